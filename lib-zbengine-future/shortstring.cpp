@@ -1,0 +1,1 @@
+#include "zbengine_future.h"

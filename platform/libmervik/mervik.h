@@ -1,0 +1,2 @@
+// libmervik: the video encoder the recorder talks to.
+#pragma once

@@ -1,0 +1,2 @@
+// libtessar: data-layer glue between PhysicsFS, SDL streams and Lua.
+#pragma once

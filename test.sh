@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, generates the data set and runs every test:
+# the unit, interface and whole-run tests, then the sanitizer build, then bounded fuzz runs.
+#   ./test.sh           everything
+#   ./test.sh --quick   the main build's tests only
+set -euo pipefail
+cd "$(dirname "$0")"
+quick=0
+if [ "${1:-}" = "--quick" ]; then quick=1; fi
+
+scripts/deps.sh
+scripts/build.sh build
+(cd build && ctest --output-on-failure -j "$(nproc)" --timeout 600)
+
+if [ $quick -eq 1 ]; then exit 0; fi
+
+echo "== Sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
+scripts/build.sh build-asan -DZB_SANITIZE=ON -DZB_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$(nproc)" --timeout 900)
+
+echo "== Fuzzing (bounded runs)"
+scripts/fuzz.sh build-fuzz 20
