@@ -1,0 +1,16 @@
+// Turn, protocol and run-control commands: "nextturn" with the turn checksum comparison, the
+// protocol check, remote-driven teams, generic front-end requests, spectating, quitting and
+// halting, and the game script with its parameter.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int32_t cNetProtoVersion = 59;
+
+// Adds "nextturn", "proto", "rdriven", "gencmd", "spectate", "quit", "forcequit", "confirm",
+// "halt", "script" and "scriptparam" to the registry; called by the built-in handlers' init.
+void RegisterTurnCommands();
+
+// The gear-state fold of "nextturn": xors GameTime and every gear's position and speed words
+// into DesyncChecksum and mixes the running value into the generator once per gear.
+void FoldGearsIntoChecksum();
