@@ -1,0 +1,50 @@
+// Incoming link messages: cutting the byte stream into messages, handling control messages at
+// once, the queue of stamped moves run at exactly their tick, and the replay of record files.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Largest incoming payload: a length byte of 255 can never complete in the 255-byte buffer.
+inline constexpr size_t MaxIncomingPayload = 254;
+
+struct TIpcQueueNode {
+    TIpcQueueNode* Next = nullptr;
+    uint16_t Stamp = 0;  // low 16 bits of the game time at which the message runs
+    std::string Msg;     // payload without its stamp ("F" and "G" carry none)
+};
+using PIpcQueueNode = TIpcQueueNode*;
+
+extern std::string IpcReceiveBuffer;   // received bytes not yet cut into messages (at most 255)
+extern PIpcQueueNode IpcQueueHead;
+extern PIpcQueueNode IpcQueueTail;
+extern uint16_t hiTicks;               // high 16 bits of the game time as seen by the link
+extern int32_t ReceivedTurnChecksum;   // checksum of the last "N" run from the queue
+
+// Empties the queue and the receive buffer and resets hiTicks (done by the link's init).
+void ResetIpcInput();
+// Frees every queued node, the spare ones included (the link's free routine).
+void DropAllQueuedCommands();
+
+void PollIpcSocket();
+void HandleIpcMessage(std::string_view Msg);
+void EnqueueIpcCommand(uint16_t Stamp, std::string_view Msg);
+void DropQueueHead();
+void RunQueuedCommands();
+void RunPrefixedCommand(std::string_view Prefix, std::string_view Msg, size_t From);
+void ReplayRecordFile(const std::string& FileName);
+void SetTargetPoint(int32_t X, int32_t Y, bool FromAI);
+
+// Appends Data to Buffer and hands every complete message in it to HandleIpcMessage, leaving an
+// incomplete tail in Buffer. Source names the stream in error texts. A length byte of 255 can
+// never complete and is a fatal error. Returns the number of bytes taken from Data (all of them
+// unless a fatal error stopped the cutting).
+size_t CutIpcMessages(std::string& Buffer, const uint8_t* Data, size_t Len, std::string_view Source);
+
+// Smallest payload length (letter and stamp included) each message letter needs; 1 for letters
+// with no further requirement.
+size_t IpcMessageMinLength(uint8_t Letter);
+// Number of queued messages (for tests and diagnostics).
+size_t IpcQueueLength();
