@@ -1,4 +1,30 @@
-// Program entry: run modes and the module init and free order.
+// Program entry: start-up, the run modes and the one fixed order in which every module of the
+// engine is initialised and freed.
 #pragma once
 
+// Exit codes of the program.
+enum TExitCode : int {
+    ecNormal = 0,
+    ecBadCommandLine = 51,
+    ecFatalWithLink = 52,
+    ecKeyNamesMissing = 53,
+    ecFatalNoLink = 54,
+    ecLuaTestFailed = 60,
+    ecLuaTestError = 61,
+    ecLuaTestNoResult = 62,
+    ecUnhandledException = 217,
+};
+
+// The program body: start-up, command line, the run the command line chose; returns the
+// process's exit code.
 int EngineMain(int argc, char** argv);
+// The first defaults, before the command line is read.
+void EarlyInit();
+// Every module's init routine in the fixed order; Complete is false for a land preview, which
+// starts only the first group of nine.
+void InitAllModules(bool Complete);
+void FreeAllModules(bool Complete);
+// A full game: InitAllModules(true), GameMain, FreeAllModules(true).
+void RunGame();
+// The land preview for the front end.
+void LandPreviewMode();
