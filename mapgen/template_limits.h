@@ -1,0 +1,28 @@
+// Limits that every template file must meet before any land is made from it. Template files are
+// outside input: a size that would overflow the grid arithmetic or ask for absurd memory, and a
+// tile or theme name that would leave the data folder, are refused when the file is read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "land2d/land2d.h"
+
+namespace mapgen::limits {
+
+// Largest play width or height of a template, and largest grid (cells of the power-of-two land).
+inline constexpr uint32_t kMaxTemplateSide = land2d::MAX_PLAY_SIDE;
+inline constexpr uint64_t kMaxGridCells = uint64_t(1) << 26;
+// Rectangles and points of outline templates stay within this many cells of the origin, so the
+// outline arithmetic of 32-bit coordinates never wraps and lines stay short.
+inline constexpr uint32_t kMaxCoordinate = 65536;
+
+// Empty when the play size is acceptable, else the reason.
+std::string check_land_size(uint64_t width, uint64_t height);
+
+// True when a name read from a data file may be used as a file or folder name below the data
+// folder: no "..", no leading "/" or "\", no drive letter, no NUL, not empty.
+bool is_safe_data_name(std::string_view name);
+
+}  // namespace mapgen::limits

@@ -1,0 +1,168 @@
+// Record mapping over yaml-cpp for the template readers.
+#include "yaml_records.h"
+
+#include <cctype>
+#include <optional>
+
+namespace mapgen::yaml_records {
+namespace {
+
+enum ScalarKind : uint8_t { skNull, skBool, skInteger, skFloat, skString };
+
+bool is_plain(const YAML::Node& node) { return node.Tag() != "!"; }
+
+ScalarKind classify(const YAML::Node& node) {
+    if (!node.IsScalar()) return skNull;
+    if (!is_plain(node)) return skString;
+    const std::string& s = node.Scalar();
+    if (s.empty() || s == "~" || s == "null" || s == "Null" || s == "NULL") return skNull;
+    if (s == "true" || s == "True" || s == "TRUE" || s == "false" || s == "False" || s == "FALSE") return skBool;
+    size_t i = (s[0] == '-' || s[0] == '+') ? 1 : 0;
+    if (i < s.size()) {
+        bool hex = s.size() > i + 2 && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'o');
+        size_t j = hex ? i + 2 : i;
+        bool digits = j < s.size();
+        for (size_t k = j; k < s.size(); ++k)
+            if (!(hex ? std::isxdigit(static_cast<unsigned char>(s[k])) : std::isdigit(static_cast<unsigned char>(s[k]))))
+                digits = false;
+        if (digits) return skInteger;
+        bool numeric = std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.';
+        for (size_t k = i; k < s.size() && numeric; ++k) {
+            char c = s[k];
+            if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+'))
+                numeric = false;
+        }
+        if (numeric) return skFloat;
+    }
+    if (s == ".inf" || s == "-.inf" || s == ".nan" || s == ".NaN") return skFloat;
+    return skString;
+}
+
+// The integer a plain scalar denotes: magnitude and sign; false when it does not fit 64 bits.
+bool parse_integer(const std::string& s, bool& negative, uint64_t& value) {
+    size_t i = 0;
+    negative = false;
+    if (s[0] == '-' || s[0] == '+') {
+        negative = s[0] == '-';
+        i = 1;
+    }
+    unsigned base = 10;
+    if (s.size() > i + 2 && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'o')) {
+        base = s[i + 1] == 'x' ? 16 : 8;
+        i += 2;
+    }
+    value = 0;
+    for (; i < s.size(); ++i) {
+        char c = static_cast<char>(std::tolower(static_cast<unsigned char>(s[i])));
+        unsigned d = (c >= '0' && c <= '9') ? unsigned(c - '0') : unsigned(c - 'a' + 10);
+        if (d >= base) return false;
+        if (value > (UINT64_MAX - d) / base) return false;
+        value = value * base + d;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Reader::is_null(const YAML::Node& node) {
+    return !node.IsDefined() || node.IsNull() || (node.IsScalar() && classify(node) == skNull);
+}
+
+std::string Reader::describe(const YAML::Node& node) const {
+    if (node.IsSequence()) return "sequence";
+    if (node.IsMap()) return "map";
+    if (is_null(node)) return "unit value";
+    switch (classify(node)) {
+        case skBool: return "boolean `" + node.Scalar() + "`";
+        case skInteger: return "integer `" + node.Scalar() + "`";
+        case skFloat: return "floating point `" + node.Scalar() + "`";
+        default: return "string \"" + node.Scalar() + "\"";
+    }
+}
+
+void Reader::fail(const std::string& message, const YAML::Node* at) {
+    std::string text;
+    for (const std::string& p : path_) {
+        if (!text.empty() && p[0] != '[') text += '.';
+        text += p;
+    }
+    text = text.empty() ? message : text + ": " + message;
+    if (at && at->IsDefined()) {
+        YAML::Mark m = at->Mark();
+        if (!m.is_null()) text += " at line " + std::to_string(m.line + 1) + " column " + std::to_string(m.column + 1);
+    }
+    throw ReadError{text};
+}
+
+YAML::Node Reader::parse_single_document(std::string_view text) {
+    std::vector<YAML::Node> docs;
+    try {
+        docs = YAML::LoadAll(std::string(text));
+    } catch (const YAML::Exception& e) {
+        fail_here(e.what());
+    }
+    if (docs.empty()) fail_here("EOF while parsing a value");
+    if (docs.size() > 1) fail_here("deserializing from YAML containing more than one document is not supported");
+    return docs[0];
+}
+
+uint64_t Reader::read_unsigned(const YAML::Node& node, uint64_t max, const char* expected) {
+    if (!node.IsScalar() || is_null(node) || classify(node) != skInteger)
+        fail("invalid type: " + describe(node) + ", expected " + expected, &node);
+    bool negative;
+    uint64_t value;
+    if (!parse_integer(node.Scalar(), negative, value) || (negative && value != 0) || value > max)
+        fail("invalid value: integer `" + node.Scalar() + "`, expected " + expected, &node);
+    return value;
+}
+
+bool Reader::read_bool(const YAML::Node& node) {
+    if (!node.IsScalar() || is_null(node) || classify(node) != skBool)
+        fail("invalid type: " + describe(node) + ", expected a boolean", &node);
+    char c = node.Scalar()[0];
+    return c == 't' || c == 'T';
+}
+
+void Reader::read_record(const YAML::Node& node, const char* record_name, const std::vector<Field>& fields) {
+    if (!node.IsMap()) fail("invalid type: " + describe(node) + ", expected " + record_name, &node);
+    std::vector<bool> seen(fields.size(), false);
+    for (auto it = node.begin(); it != node.end(); ++it) {
+        const YAML::Node& key = it->first;
+        if (!key.IsScalar()) fail("invalid type: " + describe(key) + ", expected field identifier", &key);
+        const std::string& name = key.Scalar();
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (name != fields[i].key) continue;
+            if (seen[i]) fail("duplicate field `" + name + "`", &key);
+            seen[i] = true;
+            path_.push_back(name);
+            fields[i].read(it->second);
+            path_.pop_back();
+            break;
+        }
+    }
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].required && !seen[i]) fail(std::string("missing field `") + fields[i].key + "`", &node);
+}
+
+void Reader::read_sequence(const YAML::Node& node, const std::function<void(const YAML::Node&)>& item) {
+    if (!node.IsSequence()) fail("invalid type: " + describe(node) + ", expected a sequence", &node);
+    for (size_t i = 0; i < node.size(); ++i) {
+        path_.push_back("[" + std::to_string(i) + "]");
+        item(node[i]);
+        path_.pop_back();
+    }
+}
+
+void Reader::read_map(const YAML::Node& node, const std::function<void(const std::string&, const YAML::Node&)>& entry) {
+    if (!node.IsMap()) fail("invalid type: " + describe(node) + ", expected a map", &node);
+    for (auto it = node.begin(); it != node.end(); ++it) {
+        if (!it->first.IsScalar() || is_null(it->first))
+            fail("invalid type: " + describe(it->first) + ", expected a string", &it->first);
+        const std::string& name = it->first.Scalar();
+        path_.push_back(name);
+        entry(name, it->second);
+        path_.pop_back();
+    }
+}
+
+}  // namespace mapgen::yaml_records
