@@ -11,6 +11,9 @@ struct SDL_RWops;
 
 using PDataFile = PHYSFS_File*;
 
+// Longest data-layer path, and longest line ReadDataLine and WriteDataLine handle.
+inline constexpr std::size_t MaxDataPathLength = 255;
+inline constexpr std::size_t MaxDataLineLength = 255;
 // Read buffer given to every file opened for reading.
 inline constexpr std::uint64_t DataReadBufferSize = 4096;
 

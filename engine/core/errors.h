@@ -3,12 +3,6 @@
 
 #include <string_view>
 
-// Exit codes of the fatal path.
-enum TFatalExitCode : int {
-  fecFatalWithLink = 52,  // a front-end link was open, or "fatal" was not registered yet
-  fecFatalNoLink = 54,    // no front-end link
-};
-
 // True while nothing fatal has happened; every long-running loop tests it.
 extern bool NoFatalError;
 
