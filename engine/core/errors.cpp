@@ -15,6 +15,7 @@
 #include "core/log.h"
 
 bool NoFatalError = true;
+bool (*FatalLinkIsOpen)() = nullptr;
 
 namespace {
 
@@ -38,7 +39,8 @@ thread_local bool InFatalPath = false;
 
 }  // namespace
 
-void ExitAfterFatalError(bool LinkOpen) {
+void ExitAfterFatalError() {
+  bool LinkOpen = FatalLinkIsOpen && FatalLinkIsOpen();
   SDL_Quit();
   EndProcess(LinkOpen ? ecFatalWithLink : ecFatalNoLink);
 }

@@ -16,6 +16,11 @@ bool CheckOrReport(bool Cond, std::string_view Msg, bool IsFatal);
 // CheckOrReport for SDL calls: the reported text is Msg + ": " + SDL_GetError().
 bool CheckOrReportSDL(bool Cond, std::string_view Msg, bool IsFatal);
 
-// Ends the process after a fatal error: SDL_Quit, then exit code 52 when LinkOpen, else 54.
-// No module is freed and the log gets no closing line. The "fatal" command handler ends here.
-[[noreturn]] void ExitAfterFatalError(bool LinkOpen);
+// Tells the fatal path whether a front-end link is open; the link module sets it. Null means
+// no link.
+extern bool (*FatalLinkIsOpen)();
+
+// Ends the process after a fatal error: SDL_Quit, then exit code 52 when FatalLinkIsOpen says
+// a link is open, else 54. No module is freed and the log gets no closing line. The "fatal"
+// command handler ends here.
+[[noreturn]] void ExitAfterFatalError();
