@@ -3,10 +3,6 @@
 // halting, and the game script with its parameter.
 #pragma once
 
-#include <cstdint>
-
-inline constexpr int32_t cNetProtoVersion = 59;
-
 // Adds "nextturn", "proto", "rdriven", "gencmd", "spectate", "quit", "forcequit", "confirm",
 // "halt", "script" and "scriptparam" to the registry; called by the built-in handlers' init.
 void RegisterTurnCommands();

@@ -19,7 +19,7 @@ enum TAmmoStrId : uint8_t {
     sidPiano, sidGasBomb, sidSineGun, sidFlamethrower, sidSMine, sidHammer, sidResurrector,
     sidDrillStrike, sidSnowball, sidNothing, sidTardis, sidLandGun, sidIceGun, sidKnife, sidRubber,
     sidAirMine, sidCreeper, sidMinigun,
-    sidAmmoCount
+    sidAmmoStrCount
 };
 
 enum TMsgStrId : uint8_t {
@@ -60,12 +60,12 @@ enum TCmdHelpStrId : uint8_t {
 
 inline constexpr int MaxEventVariants = 255;
 
-extern std::array<std::string, sidAmmoCount> AmmoNameTexts;         // table 0
+extern std::array<std::string, sidAmmoStrCount> AmmoNameTexts;         // table 0
 extern std::array<std::string, sidMsgCount> MsgTexts;               // table 1
 extern std::array<std::array<std::string, MaxEventVariants>, eidCount> EventTexts;  // table 2
 extern std::array<int, eidCount> EventTextCounts;
-extern std::array<std::string, sidAmmoCount> AmmoCaptionTexts;      // table 3
-extern std::array<std::string, sidAmmoCount> AmmoDescriptionTexts;  // table 4
+extern std::array<std::string, sidAmmoStrCount> AmmoCaptionTexts;      // table 3
+extern std::array<std::string, sidAmmoStrCount> AmmoDescriptionTexts;  // table 4
 extern std::array<std::string, gidCount> GoalTexts;                 // table 5
 extern std::array<std::string, sidCmdHelpCount> CmdHelpTexts;       // table 6
 

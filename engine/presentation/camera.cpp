@@ -1,0 +1,3 @@
+#include "presentation/camera.h"
+
+void UpdateCursorMode() {}

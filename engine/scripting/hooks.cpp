@@ -1,0 +1,3 @@
+#include "scripting/hooks.h"
+
+void CallScriptHook(std::string_view) {}
