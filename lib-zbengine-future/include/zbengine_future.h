@@ -10,9 +10,9 @@
  * - Everything runs on the caller's thread; the library creates no threads and takes no locks.
  *   One object may be used from one thread at a time.
  *
- * Memory bound: a game field's width and height are each rounded up to a power of two; a size
- * whose rounded grid would exceed 32-bit arithmetic or a sane memory bound (see
- * create_empty_game_field below) is refused by stopping the process, never by overflowing. */
+ * Memory bound: a game field's play width and height may each be at most ZBF_MAX_FIELD_SIDE
+ * (8192); its grids are rounded up to powers of two, so the two layers of the largest field
+ * take 384 MiB. A larger size is refused by stopping the process before anything is allocated. */
 #ifndef ZBENGINE_FUTURE_H
 #define ZBENGINE_FUTURE_H
 
@@ -94,14 +94,16 @@ ZBF_STATIC_ASSERT(offsetof(TGear, reserved1) == 96, "TGear.reserved1 offset");
 typedef struct GameField GameField;
 typedef struct AI AI;
 
+/* The largest play width or height of a game field. */
+#define ZBF_MAX_FIELD_SIDE 8192
+
 /* Number of ammo counts ai_add_team_hedgehog reads (indexed by ammo type 0..60). */
 #define ZBF_AMMO_TYPE_COUNT 61
 
 /* ---- Game field and land access (12) ---------------------------------------------------------- */
 
 /* A new field with empty collision and pixel layers of the given play size (grids rounded up to
- * powers of two); no generation settings. Sizes whose grid exceeds the memory bound stop the
- * process. */
+ * powers of two); no generation settings. A side above ZBF_MAX_FIELD_SIDE stops the process. */
 ZBF_API GameField* create_empty_game_field(uint32_t width, uint32_t height);
 /* Frees the field; the pointer and every row pointer obtained from it become invalid. */
 ZBF_API void dispose_game_field(GameField* field);
