@@ -11,7 +11,7 @@
 #include "core/utils.h"
 #include "core/variables.h"
 #include "presentation/store.h"
-#include "scripting/script_load.h"
+#include "scripting/lua_host.h"
 
 const std::array<TGameFlagName, 28> GameFlagNames{{
     {"gfOneClanMode", gfOneClanMode},

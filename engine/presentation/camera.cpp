@@ -1,3 +1,0 @@
-#include "presentation/camera.h"
-
-void UpdateCursorMode() {}

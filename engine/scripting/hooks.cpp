@@ -1,3 +1,0 @@
-#include "scripting/hooks.h"
-
-void CallScriptHook(std::string_view) {}
