@@ -6,11 +6,10 @@
 #include <string>
 #include <string_view>
 
-inline constexpr int32_t cProtocolVersion = 59;
 inline constexpr uint32_t ResizeDelayMs = 500;
 
 // EngineState values.
-enum TEngineState : uint32_t {
+enum TEngineState : int32_t {
     esLandGeneration = 0,
     esGameStart = 1,
     esRunning = 2,
@@ -27,6 +26,8 @@ void VideoRecordLoop();
 // Records a window resize event: the size rounded down to even, raised to the minimum, applied
 // ResizeDelayMs after the last such event.
 void NoteWindowResize(int32_t Width, int32_t Height);
+// Applies a pending resize once its time has come and the size differs from the screen's.
+void ApplyPendingResize();
 // The screenshot path without extension: the folder and kind prefix, the local date and time
 // ("YYYY-MM-DD_HH-mm-ss") and the game time, with no separators between them.
 std::string ScreenshotName(bool MapDump, std::string_view DateTime, uint32_t Ticks);

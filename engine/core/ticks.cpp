@@ -15,6 +15,7 @@
 #include "core/log.h"
 #include "core/variables.h"
 #include "presentation/captions.h"
+#include "presentation/music.h"
 #include "presentation/sound.h"
 #include "presentation/visual_gears.h"
 #include "world/game_tick.h"

@@ -1,0 +1,6 @@
+// Land generation stand-in: nothing is drawn into the land yet.
+#include "terrain/land_gen.h"
+
+bool LandBorderActive = false;
+
+void GenerateLand() {}
