@@ -1,0 +1,175 @@
+// The solver's collapse loop. The order of the draws (one choice per candidate cell met in
+// row-major order, then one choice of the pending entry) decides every generated land.
+#include "wfc_solver.h"
+
+#include <cstdio>
+#include <limits>
+
+#include "shortstring.h"
+
+namespace landgen::wavefront_collapse {
+
+std::string Tile::text() const {
+    switch (kind) {
+        case tkEmpty: return "Empty";
+        case tkOutsideBegin: return "OutsideBegin";
+        case tkOutsideFill: return "OutsideFill";
+        case tkOutsideEnd: return "OutsideEnd";
+        default: return "Numbered(" + std::to_string(number) + ")";
+    }
+}
+
+void TileSet::insert(Tile t) {
+    const std::size_t i = index(t);
+    if (bits_.size() <= i / 64) bits_.resize(i / 64 + 1, 0);
+    bits_[i / 64] |= uint64_t(1) << (i % 64);
+}
+
+bool TileSet::contains(Tile t) const {
+    const std::size_t i = index(t);
+    return i / 64 < bits_.size() && (bits_[i / 64] >> (i % 64)) & 1;
+}
+
+WavefrontCollapse::WavefrontCollapse(bool wrap) : wrap_(wrap) {
+    grid_ = vec2d::Vec2D<Cell>::create(integral_geometry::Size(1, 1), Cell{});
+}
+
+Cell WavefrontCollapse::get_cell(std::size_t y, std::size_t x) const {
+    const std::size_t w = grid_.width(), h = grid_.height();
+    if (wrap_) {
+        if (x == std::numeric_limits<std::size_t>::max())
+            x = w - 1;
+        else if (x == w)
+            x = 0;
+    }
+    if (y < h && x < w) return grid_.at(x, y);
+    Cell c;
+    const std::size_t along = x < w ? x : y;
+    const std::size_t count = x < w ? w : h;
+    c.tile = Tile::outside(along == 0 ? tkOutsideBegin : along + 1 == count ? tkOutsideEnd : tkOutsideFill);
+    return c;
+}
+
+// Like get_cell, without copying the possibilities.
+Tile WavefrontCollapse::tile_at(std::size_t y, std::size_t x) const {
+    const std::size_t w = grid_.width(), h = grid_.height();
+    if (wrap_) {
+        if (x == std::numeric_limits<std::size_t>::max())
+            x = w - 1;
+        else if (x == w)
+            x = 0;
+    }
+    if (y < h && x < w) return grid_.at(x, y).tile;
+    const std::size_t along = x < w ? x : y;
+    const std::size_t count = x < w ? w : h;
+    return Tile::outside(along == 0 ? tkOutsideBegin : along + 1 == count ? tkOutsideEnd : tkOutsideFill);
+}
+
+void WavefrontCollapse::compute_possibilities(std::size_t y, std::size_t x,
+                                              std::vector<std::pair<uint32_t, Tile>>& out) const {
+    const Tile right = tile_at(y, x + 1);
+    const Tile bottom = tile_at(y + 1, x);
+    const Tile left = tile_at(y, x - 1);
+    const Tile top = tile_at(y - 1, x);
+    out.clear();
+    for (const CollapseRule& rule : rules_)
+        if (rule.right.contains(right) && rule.bottom.contains(bottom) && rule.left.contains(left) &&
+            rule.top.contains(top))
+            out.emplace_back(rule.weight * rule.weight, rule.tile);
+}
+
+void WavefrontCollapse::invalidate_neighbours_cache(std::size_t x, std::size_t y) {
+    const std::size_t w = grid_.width(), h = grid_.height();
+    auto clear = [&](std::size_t cx, std::size_t cy) {
+        if (cx < w && cy < h) {
+            Cell& c = grid_.at(cx, cy);
+            c.has_possibilities = false;
+            c.possibilities.clear();
+        }
+    };
+    clear(x + 1, y);
+    clear(x, y + 1);
+    clear(x - 1, y);
+    clear(x, y - 1);
+}
+
+void WavefrontCollapse::apply_all(const std::vector<Change>& changes) {
+    for (const Change& ch : changes) {
+        if (ch.x >= grid_.width() || ch.y >= grid_.height()) zbf_fail("correct iteration over grid");
+        invalidate_neighbours_cache(ch.x, ch.y);
+        Cell& c = grid_.at(ch.x, ch.y);
+        c.tile = ch.tile;
+        c.has_possibilities = false;
+        c.possibilities.clear();
+    }
+}
+
+void WavefrontCollapse::generate_map(integral_geometry::Size size, lfprng::LaggedFibonacciPRNG& random) {
+    grid_ = vec2d::Vec2D<Cell>::create(size, Cell{});
+    backtracks_ = 0;
+    const std::size_t w = size.width, h = size.height;
+    std::vector<Change> pending;
+    std::vector<uint32_t> weights;
+    for (;;) {
+        std::size_t best = std::numeric_limits<std::size_t>::max();
+        pending.clear();
+        for (std::size_t y = 0; y < h; ++y) {
+            for (std::size_t x = 0; x < w; ++x) {
+                Cell& cell = grid_.at(x, y);
+                if (!(cell.tile == Tile::empty())) continue;
+                if (!cell.has_possibilities) {
+                    compute_possibilities(y, x, cell.possibilities);
+                    cell.has_possibilities = true;
+                }
+                const std::size_t c = cell.possibilities.size();
+                if (c == 0) {
+                    if (backtracks_ > 128) continue;
+                    if (best != 0) {
+                        pending.clear();
+                        best = 0;
+                    }
+                    if (x + 1 < w) pending.push_back({y, x + 1, Tile::empty()});
+                    if (y + 1 < h) pending.push_back({y + 1, x, Tile::empty()});
+                    if (x > 0) pending.push_back({y, x - 1, Tile::empty()});
+                    if (y > 0) pending.push_back({y - 1, x, Tile::empty()});
+                    continue;
+                }
+                if (c > best) continue;
+                weights.clear();
+                uint32_t total = 0;
+                for (const auto& p : cell.possibilities) {
+                    weights.push_back(p.first);
+                    total += p.first;
+                }
+                std::size_t chosen;
+                if (total != 0)
+                    chosen = lfprng::WeightedIndex::create(weights)->sample(random);
+                else
+                    chosen = *random.choose_index(c);
+                const Tile tile = cell.possibilities[chosen].second;
+                if (c < best) {
+                    pending.clear();
+                    best = c;
+                }
+                pending.push_back({y, x, tile});
+            }
+        }
+        if (best == 0) {
+            apply_all(pending);
+            ++backtracks_;
+            continue;
+        }
+        if (pending.empty()) {
+            if (backtracks_ != 0) std::printf("[WFC] Had to backtrack %u times...\n", backtracks_);
+            return;
+        }
+        const Change ch = pending[*random.choose_index(pending.size())];
+        invalidate_neighbours_cache(ch.x, ch.y);
+        Cell& cell = grid_.at(ch.x, ch.y);
+        cell.tile = ch.tile;
+        cell.has_possibilities = false;
+        cell.possibilities.clear();
+    }
+}
+
+}  // namespace landgen::wavefront_collapse
