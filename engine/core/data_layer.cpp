@@ -67,7 +67,12 @@ bool IsSafeDataName(std::string_view Name) {
 
 void MountDataDir(const char* Dir, const char* MountPoint) {
   if (!Dir || !*Dir) return;
-  PHYSFS_mount(Dir, MountPoint, 0);
+  // PhysicsFS mounts a folder name only once and quietly keeps the first mount; the user
+  // folder appears both under "/Config" and at the root, so a folder mounted already is
+  // mounted again under an equivalent name.
+  std::string Name = Dir;
+  for (int Attempt = 0; Attempt < 8 && PHYSFS_getMountPoint(Name.c_str()); ++Attempt) Name += "/.";
+  PHYSFS_mount(Name.c_str(), MountPoint, 0);
 }
 
 void MountDataDirAtRoot(const char* Dir) { MountDataDir(Dir, "/"); }
