@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/random.h"  // DesyncChecksum, which this module resets
 #include "core/zbfloat.h"
 
 struct TGear;
@@ -114,7 +115,6 @@ extern double ZoomRange;
 extern int32_t TopHudBottomY, CursorMoveX, CursorMoveY;
 extern uint32_t GameTime;
 extern int32_t BigHitVoiceCooldown;
-extern uint32_t DesyncChecksum;
 extern int32_t WaterLine, CameraFollowMargin;
 extern uint32_t PlayerInputMask;
 extern uint32_t GameFlags;
@@ -175,6 +175,9 @@ extern uint32_t ResizeDueAt;
 
 extern int32_t ChatSpeakerHogIndex;
 extern std::string Goals, Map;
+extern std::string Theme;  // theme folder name set by "theme"
+// The front end's answers to a script's campaign and mission variable queries.
+extern std::string CampaignVarReply, MissionVarReply;
 extern uint32_t ImageDigest;
 extern int32_t TemplateNumber;
 extern bool ScriptEndTurnRequested, ScriptEndTurnQuiet, LuaCommandUsed;

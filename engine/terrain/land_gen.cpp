@@ -2,5 +2,6 @@
 #include "terrain/land_gen.h"
 
 bool LandBorderActive = false;
+uint32_t MapHogLimit = 0;
 
 void GenerateLand() {}

@@ -2,6 +2,9 @@
 // land keeps its initial size and no border.)
 #pragma once
 
+#include <cstdint>
+
 extern bool LandBorderActive;  // the map has a border
+extern uint32_t MapHogLimit;   // highest number of hedgehogs the map allows
 
 void GenerateLand();

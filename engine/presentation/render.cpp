@@ -1,0 +1,5 @@
+// Render state: minimal until the module lands.
+#include "presentation/render.h"
+
+void InitRenderModule() {}
+void FreeRenderModule() {}

@@ -1,0 +1,4 @@
+// Cosmetic effect steps: minimal until the module lands.
+#include "presentation/vgear_steps.h"
+
+void InitVisualGearStepTable() {}

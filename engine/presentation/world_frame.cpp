@@ -1,0 +1,16 @@
+// World frame: minimal until the module lands.
+#include "presentation/world_frame.h"
+
+int32_t FadeEffectLevel = 0, FadeEffectRate = 0;
+bool AmmoMenuRebuild = false, AmmoMenuClick = false, HogPointerShown = false;
+int32_t VisibleLeftX = 0, VisibleRightX = 0, VisibleBottomY = 0, VisibleTopY = 0;
+
+void InitWorldModule() {
+    FadeEffectLevel = FadeEffectRate = 0;
+    AmmoMenuRebuild = AmmoMenuClick = HogPointerShown = false;
+}
+void FreeWorldModule() {}
+void InitWorld() {}
+void RenderWorld(int32_t) {}
+void UpdateHudMetrics() {}
+void ApplyZoom(float) {}
