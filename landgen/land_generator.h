@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "land2d/land2d.h"
+#include "random/lfprng.h"
 
 namespace landgen {
 
@@ -30,7 +31,7 @@ using CollisionSettings = GenerationSettings<uint16_t>;
 // returns a new land made with Land2D::create of the template's size: the play box is first
 // filled with one of empty_value and solid_value, the other is written where the algorithm
 // puts open or solid land. The generator value itself is left unchanged.
-template <class G, class Prng>
+template <class G, class Prng = lfprng::LaggedFibonacciPRNG>
 concept LandGenerator = requires(const G& generator, const CollisionSettings& settings, Prng& prng) {
   { generator.generate_land(settings, prng) } -> std::same_as<land2d::Land2D<uint16_t>>;
 };
