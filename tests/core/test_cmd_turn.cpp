@@ -260,7 +260,9 @@ TEST_F(TurnCommandsTest, QuitQuestionConfirmAndHalt) {
         for (const char* cmd : c.commands) ExecuteCommand(cmd, false);  // all allowed from anywhere
         EXPECT_EQ(EngineState, c.end);
         EXPECT_EQ(frontEnd.Received(), c.sent);
-        if (c.commands.size() == 1 && c.end == esQuitAsked) EXPECT_FALSE(ChatInputOpen);
+        if (c.commands.size() == 1 && c.end == esQuitAsked) {
+            EXPECT_FALSE(ChatInputOpen);
+        }
     }
 }
 
