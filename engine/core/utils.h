@@ -81,6 +81,8 @@ int32_t AttackAngleOfReals(double A, double B);
 
 // X moved across a wrapping or bouncing world edge (by WorldEdge, LeftX, RightX).
 int32_t WrapXAtWorldEdge(int32_t X, int32_t Radius);
+// The same rule for a given edge kind (a TWorldEdge ordinal) and play-area bounds.
+int32_t WrapXAtEdge(int32_t X, int32_t Radius, int32_t Edge, int32_t Left, int32_t Right);
 // Offset of a projectile's launch point from the hedgehog: 0 for every weapon.
 int32_t LaunchOffsetX(int32_t AmmoType, int32_t Dir, int32_t Angle);
 int32_t LaunchOffsetY(int32_t AmmoType, int32_t Angle);
