@@ -29,62 +29,62 @@ std::mutex FatalPathMutex;
 thread_local bool InFatalPath = false;
 
 [[noreturn]] void EndProcess(int Code) {
-  std::fflush(stdout);
-  std::fflush(stderr);
-  if (std::this_thread::get_id() == MainThreadId) std::exit(Code);
-  // From another thread the main thread is still running: end at once, without running the
-  // process's finalisers underneath it.
-  std::_Exit(Code);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    if (std::this_thread::get_id() == MainThreadId) std::exit(Code);
+    // From another thread the main thread is still running: end at once, without running the
+    // process's finalisers underneath it.
+    std::_Exit(Code);
 }
 
 }  // namespace
 
 void ExitAfterFatalError() {
-  bool LinkOpen = FatalLinkIsOpen && FatalLinkIsOpen();
-  SDL_Quit();
-  EndProcess(LinkOpen ? ecFatalWithLink : ecFatalNoLink);
+    bool LinkOpen = FatalLinkIsOpen && FatalLinkIsOpen();
+    SDL_Quit();
+    EndProcess(LinkOpen ? ecFatalWithLink : ecFatalNoLink);
 }
 
 void ReportError(std::string_view Msg, bool IsFatal) {
-  ConsoleWriteLine(Msg);
-  if (!IsFatal) return;
-  if (InFatalPath) {
+    ConsoleWriteLine(Msg);
+    if (!IsFatal) return;
+    if (InFatalPath) {
+        SDL_Quit();
+        EndProcess(ecFatalWithLink);
+    }
+    InFatalPath = true;
+    FatalPathMutex.lock();  // never unlocked: the process ends below
+    std::string Command = "fatal ";
+    Command += LastConsoleLine;
+    if (Command.size() > MaxCommandLineLength) Command.resize(MaxCommandLineLength);
+    ExecuteCommand(Command, true);
+    // The "fatal" command is not registered yet: the dispatcher has printed its unknown-command
+    // line instead.
     SDL_Quit();
     EndProcess(ecFatalWithLink);
-  }
-  InFatalPath = true;
-  FatalPathMutex.lock();  // never unlocked: the process ends below
-  std::string Command = "fatal ";
-  Command += LastConsoleLine;
-  if (Command.size() > MaxCommandLineLength) Command.resize(MaxCommandLineLength);
-  ExecuteCommand(Command, true);
-  // The "fatal" command is not registered yet: the dispatcher has printed its unknown-command
-  // line instead.
-  SDL_Quit();
-  EndProcess(ecFatalWithLink);
 }
 
 void ReportErrorUnless(bool Cond, std::string_view Msg, bool IsFatal) {
-  if (!Cond) ReportError(Msg, IsFatal);
+    if (!Cond) ReportError(Msg, IsFatal);
 }
 
 bool CheckOrReport(bool Cond, std::string_view Msg, bool IsFatal) {
-  if (!Cond) {
-    LastConsoleLine.assign(Msg.substr(0, MaxLogLineLength));
-    ReportError(Msg, IsFatal);
-  }
-  NoFatalError = NoFatalError && (Cond || !IsFatal);
-  return !Cond && IsFatal;
+    if (!Cond) {
+        LastConsoleLine.assign(Msg.substr(0, MaxLogLineLength));
+        ReportError(Msg, IsFatal);
+    }
+    NoFatalError = NoFatalError && (Cond || !IsFatal);
+    return !Cond && IsFatal;
 }
 
 bool CheckOrReportSDL(bool Cond, std::string_view Msg, bool IsFatal) {
-  if (!Cond) {
-    std::string Text(Msg);
-    Text += ": ";
-    Text += SDL_GetError();
-    if (Text.size() > MaxLogLineLength) Text.resize(MaxLogLineLength);
-    ReportError(Text, IsFatal);
-  }
-  NoFatalError = NoFatalError && (Cond || !IsFatal);
-  return !Cond && IsFatal;
+    if (!Cond) {
+        std::string Text(Msg);
+        Text += ": ";
+        Text += SDL_GetError();
+        if (Text.size() > MaxLogLineLength) Text.resize(MaxLogLineLength);
+        ReportError(Text, IsFatal);
+    }
+    NoFatalError = NoFatalError && (Cond || !IsFatal);
+    return !Cond && IsFatal;
 }

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,94 +18,94 @@ namespace fs = std::filesystem;
 namespace {
 
 void WriteFile(const fs::path& Path, const std::string& Content) {
-  fs::create_directories(Path.parent_path());
-  std::ofstream(Path, std::ios::binary) << Content;
+    fs::create_directories(Path.parent_path());
+    std::ofstream(Path, std::ios::binary) << Content;
 }
 
 std::string ReadFile(const fs::path& Path) {
-  std::ifstream In(Path, std::ios::binary);
-  std::stringstream Text;
-  Text << In.rdbuf();
-  return Text.str();
+    std::ifstream In(Path, std::ios::binary);
+    std::stringstream Text;
+    Text << In.rdbuf();
+    return Text.str();
 }
 
 std::string ReadWholeDataFile(std::string_view Path) {
-  PDataFile File = OpenDataFileForRead(Path);
-  if (!File) return "<none>";
-  std::string Text, Line;
-  while (ReadDataLineLong(File, Line) > 0) Text += Line + "|";
-  Text += Line;
-  CloseDataFile(File);
-  return Text;
+    PDataFile File = OpenDataFileForRead(Path);
+    if (!File) return "<none>";
+    std::string Text, Line;
+    while (ReadDataLineLong(File, Line) > 0) Text += Line + "|";
+    Text += Line;
+    CloseDataFile(File);
+    return Text;
 }
 
 class DataLayerTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char Template[] = "/tmp/zb_data_layer_XXXXXX";
-    Root = mkdtemp(Template);
-    Data = Root / "data";
-    Overlay = Root / "overlay";
-    User = Root / "user";
-    fs::create_directories(Data);
-    fs::create_directories(User);
-    OverlayPrefix.clear();
-    LuaTestMode = false;
-    LuaTestFile.clear();
-  }
-  void TearDown() override {
-    DataLayerFree();
-    OverlayPrefix.clear();
-    LuaTestMode = false;
-    LuaTestFile.clear();
-    fs::remove_all(Root);
-  }
-  void Init() { DataLayerInit(Data.c_str(), User.c_str()); }
+  protected:
+    void SetUp() override {
+        char Template[] = "/tmp/zb_data_layer_XXXXXX";
+        Root = mkdtemp(Template);
+        Data = Root / "data";
+        Overlay = Root / "overlay";
+        User = Root / "user";
+        fs::create_directories(Data);
+        fs::create_directories(User);
+        OverlayPrefix.clear();
+        LuaTestMode = false;
+        LuaTestFile.clear();
+    }
+    void TearDown() override {
+        DataLayerFree();
+        OverlayPrefix.clear();
+        LuaTestMode = false;
+        LuaTestFile.clear();
+        fs::remove_all(Root);
+    }
+    void Init() { DataLayerInit(Data.c_str(), User.c_str()); }
 
- public:
-  fs::path Root, Data, Overlay, User;
+  public:
+    fs::path Root, Data, Overlay, User;
 };
 
 // A minimal zip archive with stored (uncompressed) entries.
 std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& Entries) {
-  auto Crc32 = [](const std::string& Bytes) {
-    uint32_t Crc = 0xFFFFFFFFu;
-    for (unsigned char Byte : Bytes) {
-      Crc ^= Byte;
-      for (int Bit = 0; Bit < 8; ++Bit) Crc = (Crc >> 1) ^ (0xEDB88320u & (0u - (Crc & 1u)));
+    auto Crc32 = [](const std::string& Bytes) {
+        uint32_t Crc = 0xFFFFFFFFu;
+        for (unsigned char Byte : Bytes) {
+            Crc ^= Byte;
+            for (int Bit = 0; Bit < 8; ++Bit) Crc = (Crc >> 1) ^ (0xEDB88320u & (0u - (Crc & 1u)));
+        }
+        return ~Crc;
+    };
+    auto Put16 = [](std::string& Out, uint32_t V) {
+        Out += char(V & 0xFF);
+        Out += char((V >> 8) & 0xFF);
+    };
+    auto Put32 = [&](std::string& Out, uint32_t V) {
+        Put16(Out, V & 0xFFFF);
+        Put16(Out, V >> 16);
+    };
+    std::string Body, Directory;
+    for (const auto& [Name, Content] : Entries) {
+        uint32_t Offset = static_cast<uint32_t>(Body.size());
+        uint32_t Crc = Crc32(Content);
+        Put32(Body, 0x04034b50);
+        Put16(Body, 10), Put16(Body, 0), Put16(Body, 0), Put16(Body, 0), Put16(Body, 0);
+        Put32(Body, Crc), Put32(Body, Content.size()), Put32(Body, Content.size());
+        Put16(Body, Name.size()), Put16(Body, 0);
+        Body += Name + Content;
+        Put32(Directory, 0x02014b50);
+        Put16(Directory, 20), Put16(Directory, 10), Put16(Directory, 0), Put16(Directory, 0);
+        Put16(Directory, 0), Put16(Directory, 0);
+        Put32(Directory, Crc), Put32(Directory, Content.size()), Put32(Directory, Content.size());
+        Put16(Directory, Name.size()), Put16(Directory, 0), Put16(Directory, 0), Put16(Directory, 0);
+        Put16(Directory, 0), Put32(Directory, 0), Put32(Directory, Offset);
+        Directory += Name;
     }
-    return ~Crc;
-  };
-  auto Put16 = [](std::string& Out, uint32_t V) {
-    Out += char(V & 0xFF);
-    Out += char((V >> 8) & 0xFF);
-  };
-  auto Put32 = [&](std::string& Out, uint32_t V) {
-    Put16(Out, V & 0xFFFF);
-    Put16(Out, V >> 16);
-  };
-  std::string Body, Directory;
-  for (const auto& [Name, Content] : Entries) {
-    uint32_t Offset = static_cast<uint32_t>(Body.size());
-    uint32_t Crc = Crc32(Content);
-    Put32(Body, 0x04034b50);
-    Put16(Body, 10), Put16(Body, 0), Put16(Body, 0), Put16(Body, 0), Put16(Body, 0);
-    Put32(Body, Crc), Put32(Body, Content.size()), Put32(Body, Content.size());
-    Put16(Body, Name.size()), Put16(Body, 0);
-    Body += Name + Content;
-    Put32(Directory, 0x02014b50);
-    Put16(Directory, 20), Put16(Directory, 10), Put16(Directory, 0), Put16(Directory, 0);
-    Put16(Directory, 0), Put16(Directory, 0);
-    Put32(Directory, Crc), Put32(Directory, Content.size()), Put32(Directory, Content.size());
-    Put16(Directory, Name.size()), Put16(Directory, 0), Put16(Directory, 0), Put16(Directory, 0);
-    Put16(Directory, 0), Put32(Directory, 0), Put32(Directory, Offset);
-    Directory += Name;
-  }
-  std::string Zip = Body + Directory;
-  Put32(Zip, 0x06054b50);
-  Put16(Zip, 0), Put16(Zip, 0), Put16(Zip, Entries.size()), Put16(Zip, Entries.size());
-  Put32(Zip, Directory.size()), Put32(Zip, Body.size()), Put16(Zip, 0);
-  return Zip;
+    std::string Zip = Body + Directory;
+    Put32(Zip, 0x06054b50);
+    Put16(Zip, 0), Put16(Zip, 0), Put16(Zip, Entries.size()), Put16(Zip, Entries.size());
+    Put32(Zip, Directory.size()), Put32(Zip, Body.size()), Put16(Zip, 0);
+    return Zip;
 }
 
 }  // namespace
@@ -113,182 +113,187 @@ std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& Entr
 // Every layer holds "/who.txt" from the lowest up to one layer; the highest present must win,
 // so each row checks one step of the search order.
 TEST_F(DataLayerTest, LaterMountsOverrideEarlierOnes) {
-  struct TLayer {
-    const char* Name;
-    std::function<void(DataLayerTest&)> Place;
-  };
-  const std::vector<TLayer> Layers = {
-      {"data", [](DataLayerTest& T) { WriteFile(T.Data / "who.txt", "data"); }},
-      {"overlay", [](DataLayerTest& T) { WriteFile(T.Overlay / "who.txt", "overlay"); }},
-      {"user data", [](DataLayerTest& T) { WriteFile(T.User / "Data" / "who.txt", "user data"); }},
-      {"package",
-       [](DataLayerTest& T) {
-         WriteFile(T.User / "Data" / "pack.zbp", MakeZip({{"who.txt", "package"}}));
-       }},
-      {"user", [](DataLayerTest& T) { WriteFile(T.User / "who.txt", "user"); }},
-      {"lua test", [](DataLayerTest& T) { WriteFile(T.Root / "luatest" / "who.txt", "lua test"); }},
-  };
-  for (std::size_t Top = 0; Top < Layers.size(); ++Top) {
-    SCOPED_TRACE(Layers[Top].Name);
-    fs::remove_all(Root);
-    SetUp();
-    fs::create_directories(Overlay);
-    OverlayPrefix = Overlay.string();
-    LuaTestMode = true;
-    LuaTestFile = (Root / "luatest" / "test.lua").string();
-    fs::create_directories(Root / "luatest");
-    for (std::size_t Layer = 0; Layer <= Top; ++Layer) Layers[Layer].Place(*this);
-    Init();
-    EXPECT_EQ(ReadWholeDataFile("/who.txt"), Layers[Top].Name);
-    DataLayerFree();
-  }
+    struct TLayer {
+        const char* Name;
+        std::function<void(DataLayerTest&)> Place;
+    };
+    const std::vector<TLayer> Layers = {
+        {"data", [](DataLayerTest& T) { WriteFile(T.Data / "who.txt", "data"); }},
+        {"overlay", [](DataLayerTest& T) { WriteFile(T.Overlay / "who.txt", "overlay"); }},
+        {"user data", [](DataLayerTest& T) { WriteFile(T.User / "Data" / "who.txt", "user data"); }},
+        {"package",
+         [](DataLayerTest& T) {
+             WriteFile(T.User / "Data" / "pack.zbp", MakeZip({{"who.txt", "package"}}));
+         }},
+        {"user", [](DataLayerTest& T) { WriteFile(T.User / "who.txt", "user"); }},
+        {"lua test", [](DataLayerTest& T) { WriteFile(T.Root / "luatest" / "who.txt", "lua test"); }},
+    };
+    for (std::size_t Top = 0; Top < Layers.size(); ++Top) {
+        SCOPED_TRACE(Layers[Top].Name);
+        fs::remove_all(Root);
+        SetUp();
+        fs::create_directories(Overlay);
+        OverlayPrefix = Overlay.string();
+        LuaTestMode = true;
+        LuaTestFile = (Root / "luatest" / "test.lua").string();
+        fs::create_directories(Root / "luatest");
+        for (std::size_t Layer = 0; Layer <= Top; ++Layer) Layers[Layer].Place(*this);
+        Init();
+        EXPECT_EQ(ReadWholeDataFile("/who.txt"), Layers[Top].Name);
+        DataLayerFree();
+    }
 }
 
 TEST_F(DataLayerTest, UserFolderAppearsUnderConfigAndLuaTestFileBecomesItsName) {
-  WriteFile(User / "settings.ini", "[colors]");
-  WriteFile(Root / "tests" / "case.lua", "return 1");
-  LuaTestMode = true;
-  LuaTestFile = (Root / "tests" / "case.lua").string();
-  Init();
-  EXPECT_EQ(ReadWholeDataFile("/Config/settings.ini"), "[colors]");
-  EXPECT_EQ(LuaTestFile, "case.lua");
-  EXPECT_TRUE(DataFileExists("/case.lua"));
+    WriteFile(User / "settings.ini", "[colors]");
+    WriteFile(Root / "tests" / "case.lua", "return 1");
+    LuaTestMode = true;
+    LuaTestFile = (Root / "tests" / "case.lua").string();
+    Init();
+    EXPECT_EQ(ReadWholeDataFile("/Config/settings.ini"), "[colors]");
+    EXPECT_EQ(LuaTestFile, "case.lua");
+    EXPECT_TRUE(DataFileExists("/case.lua"));
 }
 
 TEST_F(DataLayerTest, ListDataDirMergesAllMounts) {
-  WriteFile(Data / "Maps" / "a" / "map.cfg", "x");
-  WriteFile(User / "Data" / "Maps" / "b" / "map.cfg", "y");
-  Init();
-  char** List = ListDataDir("/Maps");
-  ASSERT_NE(List, nullptr);
-  std::vector<std::string> Names;
-  for (char** Name = List; *Name; ++Name) Names.push_back(*Name);
-  FreeDataDirList(List);
-  std::sort(Names.begin(), Names.end());
-  EXPECT_EQ(Names, (std::vector<std::string>{"a", "b"}));
+    WriteFile(Data / "Maps" / "a" / "map.cfg", "x");
+    WriteFile(User / "Data" / "Maps" / "b" / "map.cfg", "y");
+    Init();
+    char** List = ListDataDir("/Maps");
+    ASSERT_NE(List, nullptr);
+    std::vector<std::string> Names;
+    for (char** Name = List; *Name; ++Name) Names.push_back(*Name);
+    FreeDataDirList(List);
+    std::sort(Names.begin(), Names.end());
+    EXPECT_EQ(Names, (std::vector<std::string>{"a", "b"}));
 }
 
 TEST_F(DataLayerTest, ReadDataLineSplitsCutsAndReportsTheLastRead) {
-  struct TCase {
-    const char* Name;
-    std::string Content;
-    std::vector<std::pair<std::string, int>> Lines;  // text and result of each read
-  };
-  const std::string Long(300, 'x');
-  const std::vector<TCase> Cases = {
-      {"last line without line feed", "one\ntwo", {{"one", 1}, {"two", 0}}},
-      {"CR LF", "one\r\ntwo\r\n", {{"one", 1}, {"two", 1}, {"", 0}}},
-      {"lone CR removed", "a\rb\n", {{"ab", 1}, {"", 0}}},
-      {"long line cut", Long + "\nnext", {{std::string(255, 'x'), 1}, {"next", 0}}},
-      {"empty file", "", {{"", 0}}},
-  };
-  for (const TCase& Case : Cases) {
-    SCOPED_TRACE(Case.Name);
-    WriteFile(Data / "lines.txt", Case.Content);
-    Init();
-    PDataFile File = OpenDataFileForRead("/lines.txt");
-    ASSERT_NE(File, nullptr);
-    for (const auto& [Text, Result] : Case.Lines) {
-      std::string Line = "stale";
-      EXPECT_EQ(ReadDataLine(File, Line) > 0 ? 1 : 0, Result);
-      EXPECT_EQ(Line, Text);
+    struct TCase {
+        const char* Name;
+        std::string Content;
+        std::vector<std::pair<std::string, int>> Lines;  // text and result of each read
+    };
+    const std::string Long(300, 'x');
+    const std::vector<TCase> Cases = {
+        {"last line without line feed", "one\ntwo", {{"one", 1}, {"two", 0}}},
+        {"CR LF", "one\r\ntwo\r\n", {{"one", 1}, {"two", 1}, {"", 0}}},
+        {"lone CR removed", "a\rb\n", {{"ab", 1}, {"", 0}}},
+        {"long line cut", Long + "\nnext", {{std::string(255, 'x'), 1}, {"next", 0}}},
+        {"empty file", "", {{"", 0}}},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        WriteFile(Data / "lines.txt", Case.Content);
+        Init();
+        PDataFile File = OpenDataFileForRead("/lines.txt");
+        ASSERT_NE(File, nullptr);
+        for (const auto& [Text, Result] : Case.Lines) {
+            std::string Line = "stale";
+            EXPECT_EQ(ReadDataLine(File, Line) > 0 ? 1 : 0, Result);
+            EXPECT_EQ(Line, Text);
+        }
+        EXPECT_TRUE(DataFileAtEnd(File));
+        EXPECT_TRUE(CloseDataFile(File));
+        DataLayerFree();
     }
-    EXPECT_TRUE(DataFileAtEnd(File));
-    EXPECT_TRUE(CloseDataFile(File));
-    DataLayerFree();
-  }
 }
 
 TEST_F(DataLayerTest, ReadDataLineLongKeepsTheWholeLine) {
-  const std::string Long(1000, 'y');
-  WriteFile(Data / "long.txt", Long + "\r\nz");
-  Init();
-  PDataFile File = OpenDataFileForRead("/long.txt");
-  ASSERT_NE(File, nullptr);
-  std::string Line;
-  EXPECT_EQ(ReadDataLineLong(File, Line), 1);
-  EXPECT_EQ(Line, Long);
-  EXPECT_LE(ReadDataLineLong(File, Line), 0);
-  EXPECT_EQ(Line, "z");
-  CloseDataFile(File);
+    const std::string Long(1000, 'y');
+    WriteFile(Data / "long.txt", Long + "\r\nz");
+    Init();
+    PDataFile File = OpenDataFileForRead("/long.txt");
+    ASSERT_NE(File, nullptr);
+    std::string Line;
+    EXPECT_EQ(ReadDataLineLong(File, Line), 1);
+    EXPECT_EQ(Line, Long);
+    EXPECT_LE(ReadDataLineLong(File, Line), 0);
+    EXPECT_EQ(Line, "z");
+    CloseDataFile(File);
 }
 
 TEST_F(DataLayerTest, WritesGoToTheUserFolderAndTruncate) {
-  Init();
-  ASSERT_TRUE(MakeDataDir("/Saves/Deep"));
-  EXPECT_TRUE(fs::is_directory(User / "Saves" / "Deep"));
+    Init();
+    ASSERT_TRUE(MakeDataDir("/Saves/Deep"));
+    EXPECT_TRUE(fs::is_directory(User / "Saves" / "Deep"));
 
-  PDataFile File = OpenDataFileForWrite("/Saves/Deep/out.txt");
-  ASSERT_NE(File, nullptr);
-  WriteDataLine(File, "first line");
-  WriteDataLine(File, std::string(300, 'w'));
-  WriteDataBytes(File, "raw", 3);
-  EXPECT_TRUE(FlushDataFile(File));
-  EXPECT_TRUE(CloseDataFile(File));
-  EXPECT_EQ(ReadFile(User / "Saves" / "Deep" / "out.txt"),
-            "first line\n" + std::string(255, 'w') + "\nraw");
+    PDataFile File = OpenDataFileForWrite("/Saves/Deep/out.txt");
+    ASSERT_NE(File, nullptr);
+    WriteDataLine(File, "first line");
+    WriteDataLine(File, std::string(300, 'w'));
+    WriteDataBytes(File, "raw", 3);
+    EXPECT_TRUE(FlushDataFile(File));
+    EXPECT_TRUE(CloseDataFile(File));
+    EXPECT_EQ(ReadFile(User / "Saves" / "Deep" / "out.txt"), "first line\n" + std::string(255, 'w') + "\nraw");
 
-  File = OpenDataFileForWrite("/Saves/Deep/out.txt");
-  ASSERT_NE(File, nullptr);
-  CloseDataFile(File);
-  EXPECT_EQ(ReadFile(User / "Saves" / "Deep" / "out.txt"), "");
-  // What was written is found through the tree as well.
-  EXPECT_TRUE(DataFileExists("/Saves/Deep/out.txt"));
+    File = OpenDataFileForWrite("/Saves/Deep/out.txt");
+    ASSERT_NE(File, nullptr);
+    CloseDataFile(File);
+    EXPECT_EQ(ReadFile(User / "Saves" / "Deep" / "out.txt"), "");
+    // What was written is found through the tree as well.
+    EXPECT_TRUE(DataFileExists("/Saves/Deep/out.txt"));
 }
 
 TEST_F(DataLayerTest, MissingFilesFailQuietly) {
-  Init();
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(OpenDataFileForRead("/nothing/here.txt"), nullptr);
-  EXPECT_EQ(OpenDataRWopsForRead("/nothing/here.txt"), nullptr);
-  EXPECT_FALSE(DataFileExists("/nothing"));
-  std::string Buffer(8, '\0');
-  EXPECT_EQ(ReadDataBytes(nullptr, Buffer.data(), Buffer.size()), 0);
-  std::string Line = "x";
-  EXPECT_EQ(ReadDataLine(nullptr, Line), 0);
-  EXPECT_FALSE(CloseDataFile(nullptr));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    Init();
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(OpenDataFileForRead("/nothing/here.txt"), nullptr);
+    EXPECT_EQ(OpenDataRWopsForRead("/nothing/here.txt"), nullptr);
+    EXPECT_FALSE(DataFileExists("/nothing"));
+    std::string Buffer(8, '\0');
+    EXPECT_EQ(ReadDataBytes(nullptr, Buffer.data(), Buffer.size()), 0);
+    std::string Line = "x";
+    EXPECT_EQ(ReadDataLine(nullptr, Line), 0);
+    EXPECT_FALSE(CloseDataFile(nullptr));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 // Paths that would leave the mounted folders never reach the operating system.
 TEST_F(DataLayerTest, PathsThatLeaveTheTreeAreRefused) {
-  WriteFile(Root / "secret.txt", "secret");
-  WriteFile(Data / "ok.txt", "ok");
-  Init();
-  const std::vector<std::string> Refused = {
-      "/../secret.txt", "../secret.txt", "/Maps/../../secret.txt", "/./ok.txt",
-      "\\..\\secret.txt", "C:/secret.txt", std::string("/ok.txt\0x", 8),
-      "/" + std::string(300, 'a'),
-  };
-  for (const std::string& Path : Refused) {
-    SCOPED_TRACE(Path);
-    EXPECT_FALSE(IsValidDataPath(Path));
-    EXPECT_EQ(OpenDataFileForRead(Path), nullptr);
-    EXPECT_EQ(OpenDataFileForWrite(Path), nullptr);
-    EXPECT_FALSE(MakeDataDir(Path));
-    EXPECT_FALSE(DataFileExists(Path));
-  }
-  EXPECT_FALSE(fs::exists(Root / "a"));
-  EXPECT_EQ(ReadFile(Root / "secret.txt"), "secret");
-  EXPECT_TRUE(IsValidDataPath("/ok.txt"));
-  EXPECT_EQ(ReadWholeDataFile("/ok.txt"), "ok");
+    WriteFile(Root / "secret.txt", "secret");
+    WriteFile(Data / "ok.txt", "ok");
+    Init();
+    const std::vector<std::string> Refused = {
+        "/../secret.txt",   "../secret.txt", "/Maps/../../secret.txt",     "/./ok.txt",
+        "\\..\\secret.txt", "C:/secret.txt", std::string("/ok.txt\0x", 8), "/" + std::string(300, 'a'),
+    };
+    for (const std::string& Path : Refused) {
+        SCOPED_TRACE(Path);
+        EXPECT_FALSE(IsValidDataPath(Path));
+        EXPECT_EQ(OpenDataFileForRead(Path), nullptr);
+        EXPECT_EQ(OpenDataFileForWrite(Path), nullptr);
+        EXPECT_FALSE(MakeDataDir(Path));
+        EXPECT_FALSE(DataFileExists(Path));
+    }
+    EXPECT_FALSE(fs::exists(Root / "a"));
+    EXPECT_EQ(ReadFile(Root / "secret.txt"), "secret");
+    EXPECT_TRUE(IsValidDataPath("/ok.txt"));
+    EXPECT_EQ(ReadWholeDataFile("/ok.txt"), "ok");
 }
 
 TEST(DataNameTest, NamesFromOutsideMustStayInside) {
-  struct TCase {
-    std::string Name;
-    bool Safe;
-  };
-  const std::vector<TCase> Cases = {
-      {"Nature", true},           {"Maps/Bath", true},     {"Snow Land 2", true},
-      {"..", false},              {"../Nature", false},    {"Themes/../../etc", false},
-      {"/etc/passwd", false},     {"\\Windows", false},    {"C:\\Windows", false},
-      {"c:theme", false},         {std::string("Na\0ture", 7), false},
-  };
-  for (const TCase& Case : Cases) {
-    SCOPED_TRACE(Case.Name);
-    EXPECT_EQ(IsSafeDataName(Case.Name), Case.Safe);
-  }
+    struct TCase {
+        std::string Name;
+        bool Safe;
+    };
+    const std::vector<TCase> Cases = {
+        {"Nature", true},
+        {"Maps/Bath", true},
+        {"Snow Land 2", true},
+        {"..", false},
+        {"../Nature", false},
+        {"Themes/../../etc", false},
+        {"/etc/passwd", false},
+        {"\\Windows", false},
+        {"C:\\Windows", false},
+        {"c:theme", false},
+        {std::string("Na\0ture", 7), false},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        EXPECT_EQ(IsSafeDataName(Case.Name), Case.Safe);
+    }
 }

@@ -1,6 +1,6 @@
 // Error reporting: checks that pass, warnings that go on, and the fatal path's exit codes.
-#include <gtest/gtest.h>
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,8 +11,8 @@
 
 #include "core/commands.h"
 #include "core/data_layer.h"
-#include "core/link.h"
 #include "core/errors.h"
+#include "core/link.h"
 #include "core/log.h"
 #include "core/variables.h"
 
@@ -21,147 +21,148 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string ReadFile(const fs::path& Path) {
-  std::ifstream In(Path, std::ios::binary);
-  std::stringstream Text;
-  Text << In.rdbuf();
-  return Text.str();
+    std::ifstream In(Path, std::ios::binary);
+    std::stringstream Text;
+    Text << In.rdbuf();
+    return Text.str();
 }
 
 // A log in a fresh user folder and an empty command registry.
 class ErrorsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    char Template[] = "/tmp/zb_errors_XXXXXX";
-    Root = mkdtemp(Template);
-    fs::create_directories(Root / "user");
-    GameTime = 0;
-    NoFatalError = true;
-    FatalLinkIsOpen = nullptr;
-    DataLayerInit(Root.c_str(), (Root / "user").c_str());
-    OpenLogFile(true);
-    InitCommandModule();
-  }
-  void TearDown() override {
-    FreeCommandModule();
-    CloseLogFile();
-    DataLayerFree();
-    NoFatalError = true;
-    FatalLinkIsOpen = nullptr;
-    fs::remove_all(Root);
-  }
-  std::string Log() { return ReadFile(Root / "user" / "Logs" / "game0.log"); }
+  protected:
+    void SetUp() override {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        char Template[] = "/tmp/zb_errors_XXXXXX";
+        Root = mkdtemp(Template);
+        fs::create_directories(Root / "user");
+        GameTime = 0;
+        NoFatalError = true;
+        FatalLinkIsOpen = nullptr;
+        DataLayerInit(Root.c_str(), (Root / "user").c_str());
+        OpenLogFile(true);
+        InitCommandModule();
+    }
+    void TearDown() override {
+        FreeCommandModule();
+        CloseLogFile();
+        DataLayerFree();
+        NoFatalError = true;
+        FatalLinkIsOpen = nullptr;
+        fs::remove_all(Root);
+    }
+    std::string Log() { return ReadFile(Root / "user" / "Logs" / "game0.log"); }
 
-  fs::path Root;
+    fs::path Root;
 };
 
 // Stands in for the link's "fatal" handler: shows what it was given, then ends as it would.
 void FatalHandlerForTest(std::string& Arg) {
-  std::fprintf(stderr, "fatal handler got <%s>\n", Arg.c_str());
-  ExitAfterFatalError();
+    std::fprintf(stderr, "fatal handler got <%s>\n", Arg.c_str());
+    ExitAfterFatalError();
 }
 
-bool LinkOpenForTest() { return true; }
+bool LinkOpenForTest() {
+    return true;
+}
 
 }  // namespace
 
 TEST_F(ErrorsTest, ChecksThatDoNotEndTheRun) {
-  struct TCase {
-    const char* Name;
-    bool Cond, IsFatal;
-    const char* Printed;
-  };
-  const std::vector<TCase> Cases = {
-      {"passing fatal check", true, true, ""},
-      {"passing check", true, false, ""},
-      {"failed warning", false, false, "warning text\n"},
-  };
-  for (const TCase& Case : Cases) {
-    SCOPED_TRACE(Case.Name);
-    LastConsoleLine = "before";
+    struct TCase {
+        const char* Name;
+        bool Cond, IsFatal;
+        const char* Printed;
+    };
+    const std::vector<TCase> Cases = {
+        {"passing fatal check", true, true, ""},
+        {"passing check", true, false, ""},
+        {"failed warning", false, false, "warning text\n"},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        LastConsoleLine = "before";
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(CheckOrReport(Case.Cond, "warning text", Case.IsFatal));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), Case.Printed);
+        EXPECT_TRUE(NoFatalError);
+        EXPECT_EQ(LastConsoleLine, Case.Cond ? "before" : "warning text");
+    }
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(CheckOrReport(Case.Cond, "warning text", Case.IsFatal));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), Case.Printed);
-    EXPECT_TRUE(NoFatalError);
-    EXPECT_EQ(LastConsoleLine, Case.Cond ? "before" : "warning text");
-  }
-  testing::internal::CaptureStderr();
-  ReportErrorUnless(true, "silent", false);
-  ReportErrorUnless(false, "spoken", false);
-  ReportError("Error opening file /x", false);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "spoken\nError opening file /x\n");
-  const std::string Text = Log();
-  EXPECT_NE(Text.find("0: [Con] warning text\n"), std::string::npos);
-  EXPECT_NE(Text.find("0: [Con] spoken\n"), std::string::npos);
-  EXPECT_EQ(Text.find("silent"), std::string::npos);
+    ReportErrorUnless(true, "silent", false);
+    ReportErrorUnless(false, "spoken", false);
+    ReportError("Error opening file /x", false);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "spoken\nError opening file /x\n");
+    const std::string Text = Log();
+    EXPECT_NE(Text.find("0: [Con] warning text\n"), std::string::npos);
+    EXPECT_NE(Text.find("0: [Con] spoken\n"), std::string::npos);
+    EXPECT_EQ(Text.find("silent"), std::string::npos);
 }
 
 TEST_F(ErrorsTest, SDLChecksAppendSDLsErrorText) {
-  SDL_SetError("no video device");
-  testing::internal::CaptureStderr();
-  EXPECT_FALSE(CheckOrReportSDL(false, "SDL_Init", false));
-  EXPECT_FALSE(CheckOrReportSDL(true, "SDL_Init", true));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "SDL_Init: no video device\n");
-  EXPECT_EQ(LastConsoleLine, "SDL_Init: no video device");
-  EXPECT_TRUE(NoFatalError);
+    SDL_SetError("no video device");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(CheckOrReportSDL(false, "SDL_Init", false));
+    EXPECT_FALSE(CheckOrReportSDL(true, "SDL_Init", true));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "SDL_Init: no video device\n");
+    EXPECT_EQ(LastConsoleLine, "SDL_Init: no video device");
+    EXPECT_TRUE(NoFatalError);
 }
 
 using ErrorsDeathTest = ErrorsTest;
 
 TEST_F(ErrorsDeathTest, FatalCheckRunsTheFatalCommandWithoutALink) {
-  RegisterCommand("fatal", FatalHandlerForTest, true);
-  EXPECT_EXIT(CheckOrReport(false, "FillLand: stack overflow", true),
-              testing::ExitedWithCode(54),
-              "FillLand: stack overflow\nfatal handler got <FillLand: stack overflow>\n");
+    RegisterCommand("fatal", FatalHandlerForTest, true);
+    EXPECT_EXIT(CheckOrReport(false, "FillLand: stack overflow", true), testing::ExitedWithCode(54),
+                "FillLand: stack overflow\nfatal handler got <FillLand: stack overflow>\n");
 }
 
 TEST_F(ErrorsDeathTest, FatalWithAnOpenLinkEndsWith52) {
-  RegisterCommand("fatal", FatalHandlerForTest, true);
-  FatalLinkIsOpen = LinkOpenForTest;
-  EXPECT_EXIT(ReportError("IPC connection lost", true), testing::ExitedWithCode(52),
-              "IPC connection lost\nfatal handler got <IPC connection lost>");
+    RegisterCommand("fatal", FatalHandlerForTest, true);
+    FatalLinkIsOpen = LinkOpenForTest;
+    EXPECT_EXIT(ReportError("IPC connection lost", true), testing::ExitedWithCode(52),
+                "IPC connection lost\nfatal handler got <IPC connection lost>");
 }
 
 // The link's own "fatal" handler with no front end connected (a replay or a Lua test).
 TEST_F(ErrorsDeathTest, LinkFatalHandlerWithoutASocketEndsWith54) {
-  EXPECT_EXIT(
-      {
-        InitIpcModule();
-        ReportError("Error opening file demo.zbd", true);
-      },
-      testing::ExitedWithCode(54), "Error opening file demo.zbd\n");
+    EXPECT_EXIT(
+        {
+            InitIpcModule();
+            ReportError("Error opening file demo.zbd", true);
+        },
+        testing::ExitedWithCode(54), "Error opening file demo.zbd\n");
 }
 
 TEST_F(ErrorsDeathTest, FatalBeforeTheFatalCommandExistsEndsWith52) {
-  EXPECT_EXIT(ReportError("lua_open failed", true), testing::ExitedWithCode(52),
-              "lua_open failed\nUnknown command: \"/fatal\"");
+    EXPECT_EXIT(ReportError("lua_open failed", true), testing::ExitedWithCode(52),
+                "lua_open failed\nUnknown command: \"/fatal\"");
 }
 
 // The message the fatal command carries is cut so that the command line stays a short string.
 TEST_F(ErrorsDeathTest, LongFatalMessagesAreCut) {
-  RegisterCommand("fatal", FatalHandlerForTest, true);
-  const std::string Long(400, 'm');
-  EXPECT_EXIT(ReportError(Long, true), testing::ExitedWithCode(54),
-              "fatal handler got <" + std::string(249, 'm') + ">");
+    RegisterCommand("fatal", FatalHandlerForTest, true);
+    const std::string Long(400, 'm');
+    EXPECT_EXIT(ReportError(Long, true), testing::ExitedWithCode(54),
+                "fatal handler got <" + std::string(249, 'm') + ">");
 }
 
 TEST_F(ErrorsDeathTest, FatalLinesReachTheLogWithoutAClosingLine) {
-  RegisterCommand("fatal", FatalHandlerForTest, true);
-  // A forked child writes through this process's open log, so its lines land in game0.log.
-  GTEST_FLAG_SET(death_test_style, "fast");
-  EXPECT_EXIT(CheckOrReport(false, "AddRect: overflow", true), testing::ExitedWithCode(54), "");
-  const std::string Text = Log();
-  EXPECT_NE(Text.find("0: [Con] AddRect: overflow\n"), std::string::npos) << Text;
-  EXPECT_NE(Text.find("0: [Cmd] fatal AddRect: overflow\n"), std::string::npos) << Text;
-  EXPECT_EQ(Text.find("halt at"), std::string::npos) << Text;
+    RegisterCommand("fatal", FatalHandlerForTest, true);
+    // A forked child writes through this process's open log, so its lines land in game0.log.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(CheckOrReport(false, "AddRect: overflow", true), testing::ExitedWithCode(54), "");
+    const std::string Text = Log();
+    EXPECT_NE(Text.find("0: [Con] AddRect: overflow\n"), std::string::npos) << Text;
+    EXPECT_NE(Text.find("0: [Cmd] fatal AddRect: overflow\n"), std::string::npos) << Text;
+    EXPECT_EQ(Text.find("halt at"), std::string::npos) << Text;
 }
 
 TEST_F(ErrorsDeathTest, FatalFromAnotherThreadEndsTheProcess) {
-  RegisterCommand("fatal", FatalHandlerForTest, true);
-  EXPECT_EXIT(
-      {
-        std::thread Worker([] { ReportError("snapshot: write failed", true); });
-        Worker.join();
-      },
-      testing::ExitedWithCode(54), "fatal handler got <snapshot: write failed>");
+    RegisterCommand("fatal", FatalHandlerForTest, true);
+    EXPECT_EXIT(
+        {
+            std::thread Worker([] { ReportError("snapshot: write failed", true); });
+            Worker.join();
+        },
+        testing::ExitedWithCode(54), "fatal handler got <snapshot: write failed>");
 }
