@@ -4,6 +4,7 @@
 // and to_string touch floating point.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <string>
 
@@ -21,19 +22,33 @@ inline constexpr uint64_t kSaturated = ~uint64_t{0};
 // Division by zero stops the process; the operation's name leads the message.
 [[noreturn]] void fail_division_by_zero(const char* operation);
 
-// Exact floor of the square root by the bitwise digit method (one step per pair of bits).
-constexpr uint64_t integral_sqrt_ext(u128 n) {
-    if (n == 0) return 0;
-    int top = 127;
-    while (!((n >> top) & 1)) --top;
-    int shift = top & ~1;  // the highest non-zero pair of bits
-    u128 root = 0;
-    for (; shift >= 0; shift -= 2) {
-        root <<= 1;
-        u128 candidate = root + 1;  // (2 * previous root + 1)
-        if (candidate * candidate <= (n >> shift)) root = candidate;
+// Exact floor of the square root by the bitwise digit method: from the highest non-zero pair of
+// bits down, the root doubles and gains a one when (2 * root + 1)^2 still fits the number shifted
+// to that pair. The remainder form below does the same test without multiplications.
+template <typename U>
+constexpr U digit_sqrt(U n, int top_pair_shift) {
+    U root = 0;
+    U bit = U{1} << top_pair_shift;
+    while (bit != 0) {
+        if (n >= root + bit) {
+            n -= root + bit;
+            root = (root >> 1) + bit;
+        } else {
+            root >>= 1;
+        }
+        bit >>= 2;
     }
-    return static_cast<uint64_t>(root);
+    return root;
+}
+
+constexpr uint64_t integral_sqrt_ext(u128 n) {
+    const uint64_t high = static_cast<uint64_t>(n >> 64);
+    if (high == 0) {
+        const uint64_t low = static_cast<uint64_t>(n);
+        if (low == 0) return 0;
+        return digit_sqrt<uint64_t>(low, (63 - std::countl_zero(low)) & ~1);
+    }
+    return static_cast<uint64_t>(digit_sqrt<u128>(n, (127 - std::countl_zero(high)) & ~1));
 }
 
 constexpr uint64_t integral_sqrt(uint64_t n) { return integral_sqrt_ext(n); }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fpnum/fpnum.h"
+#include "random/lfprng.h"
 
 using fpnum::FPNum;
 
@@ -145,6 +146,23 @@ TEST(FixedPoint, IntegralSquareRootsAreExactFloors) {
     const u128 p = static_cast<u128>(0x123456789ABCDEFull) * 0x123456789ABCDEFull;
     EXPECT_EQ(integral_sqrt_ext(p), 0x123456789ABCDEFull);
     EXPECT_EQ(integral_sqrt_ext(p - 1), 0x123456789ABCDEEull);
+
+    // Numbers of every width, including exact squares and their neighbours.
+    lfprng::LaggedFibonacciPRNG g("roots");
+    for (int i = 0; i < 3000; ++i) {
+        const int bits = 1 + i % 128;
+        u128 n = (static_cast<u128>(g.next_u64()) << 64) | g.next_u64();
+        if (bits < 128) n &= (u128{1} << bits) - 1;
+        if (i % 3 == 1) {
+            const uint64_t r = static_cast<uint64_t>(n >> 64) | 1;
+            n = static_cast<u128>(r) * r - (i % 2);
+        }
+        const uint64_t r = integral_sqrt_ext(n);
+        ASSERT_LE(static_cast<u128>(r) * r, n) << i;
+        if (r != kMax) {
+            ASSERT_GT(static_cast<u128>(r + 1) * (r + 1), n) << i;
+        }
+    }
 }
 
 TEST(FixedPoint, SquaresRootsAndDistances) {
