@@ -4,15 +4,24 @@
 #include <algorithm>
 #include <bit>
 
+#include "shortstring.h"
+
 namespace lfprng {
 
 namespace {
 
 __extension__ typedef unsigned __int128 u128;
 
-// The quick rejection zone of the range draws: (r << lz(r)) - 1, wrapping.
-uint32_t quick_zone32(uint32_t r) { return (r << std::countl_zero(r)) - 1; }
-uint64_t quick_zone64(uint64_t r) { return (r << std::countl_zero(r)) - 1; }
+// The quick rejection zone of the range draws: (r << lz(r)) - 1, wrapping. Callers never draw
+// from an empty range; one that slips through stops cleanly instead of shifting by the width.
+uint32_t quick_zone32(uint32_t r) {
+    if (r == 0) zbf_fail("uniform draw from an empty range");
+    return (r << std::countl_zero(r)) - 1;
+}
+uint64_t quick_zone64(uint64_t r) {
+    if (r == 0) zbf_fail("uniform draw from an empty range");
+    return (r << std::countl_zero(r)) - 1;
+}
 
 // Offset in 0 .. r - 1 for a non-zero span r.
 uint32_t sample_span32(LaggedFibonacciPRNG& rng, uint32_t r) {

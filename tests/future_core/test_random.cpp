@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -190,4 +191,10 @@ TEST(LaggedFibonacci, WeightedChoiceRefusesNoWeightsAndZeroTotal) {
     EXPECT_FALSE(WeightedIndex::create(std::array<uint32_t, 3>{0, 0, 0}).has_value());
     // The total is taken modulo 2^32: weights that wrap to zero are refused too.
     EXPECT_FALSE(WeightedIndex::create(std::array<uint32_t, 2>{0x80000000u, 0x80000000u}).has_value());
+}
+
+TEST(LaggedFibonacciDeathTest, EmptyRangeStopsInsteadOfDrawing) {
+    LaggedFibonacciPRNG g("empty");
+    EXPECT_EXIT(g.random_range_u32(4, 4), ::testing::KilledBySignal(SIGABRT), "empty range");
+    EXPECT_EXIT(g.random_range_u64(9, 9), ::testing::KilledBySignal(SIGABRT), "empty range");
 }
