@@ -5,6 +5,7 @@
 #include <SDL_net.h>
 
 #include <array>
+#include <csignal>
 #include <cstring>
 #include <string>
 
@@ -96,6 +97,8 @@ void FreeIpcModule() {
 }
 
 void ConnectFrontEnd() {
+    // A front end that goes away must show up as a failed send, not end the process by signal.
+    std::signal(SIGPIPE, SIG_IGN);
     ConsoleWrite("Init SDL_Net... ");
     if (CheckOrReportSDL(SDLNet_Init() == 0, "SDLNet_Init", true)) return;
     NetStarted = true;

@@ -1,0 +1,277 @@
+// Incoming messages: the stream cutter, the queue and its timing, the control messages and the
+// replay of record files, with recording stand-ins for the commands the queue runs.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/commands.h"
+#include "core/errors.h"
+#include "core/link.h"
+#include "core/link_in.h"
+#include "core/variables.h"
+#include "world/gears.h"
+#include "world/teams.h"
+
+namespace {
+
+std::vector<std::string> Ran;  // command lines the recording handlers saw
+
+template <const char* Name>
+void Record(std::string& Arg) {
+    Ran.push_back(Arg.empty() ? std::string(Name) : std::string(Name) + " " + Arg);
+}
+
+constexpr char kLeft[] = "+left", kLeftUp[] = "-left", kSkip[] = "skip", kTimer[] = "timer",
+               kChat[] = "chatmsg", kSetweap[] = "setweap", kSlot[] = "slot", kTeamGone[] = "teamgone",
+               kSeed[] = "seed", kGencmd[] = "gencmd", kTaunt[] = "taunt", kLandcheck[] = "landcheck";
+
+std::string Stamped(std::string_view Text, uint16_t Stamp) {
+    std::string Msg(Text);
+    Msg += static_cast<char>(Stamp >> 8);
+    Msg += static_cast<char>(Stamp & 0xFF);
+    return Msg;
+}
+
+std::string Frame(std::string_view Payload) {
+    return std::string(1, static_cast<char>(Payload.size())) + std::string(Payload);
+}
+
+void Cut(std::string& Buffer, std::string_view Data) {
+    CutIpcMessages(Buffer, reinterpret_cast<const uint8_t*>(Data.data()), Data.size(), "test");
+}
+
+class LinkInTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        PreInitVariables();
+        InitVariables();
+        InitCommandModule();
+        InitIpcModule();
+        InitTeamsModule();
+        RegisterCommand("+left", Record<kLeft>, true);
+        RegisterCommand("-left", Record<kLeftUp>, true);
+        RegisterCommand("skip", Record<kSkip>, true);
+        RegisterCommand("timer", Record<kTimer>, true);
+        RegisterCommand("chatmsg", Record<kChat>, true);
+        RegisterCommand("setweap", Record<kSetweap>, true);
+        RegisterCommand("slot", Record<kSlot>, true);
+        RegisterCommand("teamgone", Record<kTeamGone>, true);
+        RegisterCommand("seed", Record<kSeed>, true);
+        RegisterCommand("gencmd", Record<kGencmd>, true);
+        RegisterCommand("taunt", Record<kTaunt>, true);
+        RegisterCommand("landcheck", Record<kLandcheck>, true);
+        Ran.clear();
+    }
+    void TearDown() override {
+        FreeTeamsModule();
+        FreeIpcModule();
+        FreeCommandModule();
+    }
+    // A team driven from outside is playing, as in a replay.
+    void RemoteTeamPlays() {
+        const PTeam Team = AddTeam(0);
+        Team->RemoteDriven = true;
+        SetUpTeamsForGame();
+    }
+};
+
+TEST_F(LinkInTest, MessagesAreCutWhenTheirLastByteArrives) {
+    std::string Buffer;
+    // Two messages and the start of a third in one piece; the third completes with the next.
+    Cut(Buffer, Frame(Stamped("L", 1)) + Frame(Stamped("l", 2)) + "\x08" "es");
+    EXPECT_EQ(IpcQueueLength(), 2u);
+    EXPECT_EQ(Buffer, std::string("\x08" "es"));
+    EXPECT_TRUE(Ran.empty());
+    Cut(Buffer, "eed 42");
+    EXPECT_EQ(Ran, (std::vector<std::string>{"seed 42"}));
+    EXPECT_TRUE(Buffer.empty());
+    Cut(Buffer, std::string("\x00", 1));
+    Cut(Buffer, std::string("\x00\x00", 2) + Frame("eseed 7"));
+    EXPECT_EQ(Ran, (std::vector<std::string>{"seed 42", "seed 7"})) << "zero-length messages are skipped";
+    EXPECT_TRUE(Buffer.empty());
+}
+
+TEST_F(LinkInTest, QueuedMoveRunsExactlyAtItsStampAcrossTheHighWord) {
+    RemoteTeamPlays();
+    HandleIpcMessage(Stamped("#", 0xFFFF));
+    HandleIpcMessage(Stamped("L", 70000 & 0xFFFF));
+    GameTime = 70000 & 0xFFFF;  // same low word, earlier high word: "#" runs, "L" waits
+    RunQueuedCommands();
+    EXPECT_EQ(hiTicks, 1);
+    EXPECT_TRUE(Ran.empty());
+    GameTime = 69999;
+    RunQueuedCommands();
+    EXPECT_TRUE(Ran.empty());
+    EXPECT_FALSE(WaitingForInput);
+    GameTime = 70000;
+    RunQueuedCommands();
+    EXPECT_EQ(Ran, (std::vector<std::string>{"+left"}));
+    EXPECT_TRUE(WaitingForInput);
+}
+
+TEST_F(LinkInTest, TurnEndHoldsBackEverythingButTheHighWord) {
+    RemoteTeamPlays();
+    GameTime = 100;
+    HandleIpcMessage(Stamped(std::string("N\x00\x00\x01\x02", 5), 100));
+    HandleIpcMessage(Stamped("#", 100));
+    HandleIpcMessage(Stamped("L", 100));
+    RunQueuedCommands();
+    EXPECT_EQ(ReceivedTurnChecksum, 0x102);
+    EXPECT_EQ(hiTicks, 1);
+    EXPECT_TRUE(Ran.empty());
+    EXPECT_FALSE(WaitingForInput);
+    GameTime = 65536 + 100;
+    RunQueuedCommands();
+    EXPECT_EQ(Ran, (std::vector<std::string>{"+left"}));
+}
+
+TEST_F(LinkInTest, PendingKeepAliveGivesWayExceptToChatAndTeamNotices) {
+    struct Case {
+        std::string Next;
+        size_t Nodes;
+    };
+    for (const Case& C : {Case{Stamped("L", 5), 1}, Case{Stamped("s hi", 5), 2}, Case{Stamped("h hey", 5), 2},
+                          Case{"FRed", 2}, Case{Stamped("w\x03", 5), 1}}) {
+        ResetIpcInput();
+        HandleIpcMessage(Stamped("+", 4));
+        HandleIpcMessage(C.Next);
+        EXPECT_EQ(IpcQueueLength(), C.Nodes) << C.Next;
+        EXPECT_EQ(IpcQueueTail->Msg[0], C.Next[0]);
+    }
+}
+
+TEST_F(LinkInTest, QueuedLettersRunTheirCommands) {
+    RemoteTeamPlays();
+    GameTime = 9;
+    for (const std::string& M :
+         {Stamped(",", 9), Stamped("3", 9), Stamped("l", 9), Stamped("w\x07", 9), Stamped("\x80", 9),
+          Stamped("\x8A", 9), Stamped("s hello", 9), Stamped("cR", 9), Stamped("t\x02", 9), std::string("FBlue"),
+          Stamped("fGreen", 9)})
+        HandleIpcMessage(M);
+    RunQueuedCommands();
+    EXPECT_EQ(Ran, (std::vector<std::string>{"skip", "timer 3", "-left", "setweap \x07", "slot 1", "slot ;",
+                                             "chatmsg  hello", "gencmd R", "taunt \x02", "teamgone uBlue",
+                                             "teamgone sGreen"}));
+    EXPECT_EQ(IpcQueueLength(), 0u);
+}
+
+TEST_F(LinkInTest, ControlMessagesActAtOnce) {
+    HandleIpcMessage("eseed abc");
+    HandleIpcMessage("M123|456");
+    EXPECT_EQ(Ran, (std::vector<std::string>{"seed abc", "landcheck M123|456"}));
+    const std::pair<char, int32_t> Modes[] = {{'L', rmLocalGame}, {'D', rmDemo}, {'N', rmNetGame},
+                                              {'S', rmSavedGame}, {'V', rmVideoRecord}};
+    for (const auto& [Letter, Mode] : Modes) {
+        RunMode = -1;
+        HandleIpcMessage(std::string("T") + Letter);
+        EXPECT_EQ(RunMode, Mode) << Letter;
+    }
+    PongReceived = false;
+    HandleIpcMessage("!");
+    EXPECT_TRUE(PongReceived);
+    EXPECT_EQ(IpcQueueLength(), 0u);
+}
+
+TEST_F(LinkInTest, ChatIsShownAtOnceOnlyInANetworkGame) {
+    RunMode = rmNetGame;
+    HandleIpcMessage("s hi");
+    EXPECT_EQ(Ran.size(), 1u);
+    EXPECT_EQ(IpcQueueLength(), 0u);
+    RunMode = rmDemo;
+    HandleIpcMessage(Stamped("s hi", 1));
+    EXPECT_EQ(Ran.size(), 1u);
+    EXPECT_EQ(IpcQueueLength(), 1u);
+}
+
+TEST_F(LinkInTest, TargetPointFromTheQueueAimsARemoteHedgehog) {
+    RemoteTeamPlays();
+    TGear Gear;
+    Gear.State = gstChooseTarget;
+    Gear.Message = gmLeft | gmAttack;
+    CurrentHedgehog->Gear = &Gear;
+    GameTime = 3;
+    HandleIpcMessage(Stamped(std::string("p\x00\x00\x01\x00\xFF\xFF\xFF\xF6", 9), 3));
+    RunQueuedCommands();
+    EXPECT_EQ(AimTargetPoint.X, 256);
+    EXPECT_EQ(AimTargetPoint.Y, -10);
+    EXPECT_EQ(Gear.State & gstChooseTarget, 0u);
+    EXPECT_EQ(Gear.Message, gmAttack);
+    CurrentHedgehog->Gear = nullptr;
+}
+
+TEST_F(LinkInTest, RecordFileIsReplayedThroughTheSamePath) {
+    const std::string Path = ::testing::TempDir() + "link_in_record.bin";
+    {
+        std::ofstream Out(Path, std::ios::binary);
+        Out << Frame("TD") << Frame("eseed 1") << Frame(Stamped("L", 100)) << Frame(Stamped("l", 200));
+    }
+    ReplayRecordFile(Path);
+    EXPECT_EQ(RunMode, rmDemo);
+    EXPECT_EQ(Ran, (std::vector<std::string>{"seed 1"}));
+    EXPECT_EQ(IpcQueueLength(), 2u);
+    std::remove(Path.c_str());
+}
+
+TEST_F(LinkInTest, TruncatedLastRecordMessageIsReportedAndTheRestStays) {
+    const std::string Path = ::testing::TempDir() + "link_in_truncated.bin";
+    {
+        std::ofstream Out(Path, std::ios::binary);
+        Out << Frame(Stamped("L", 100)) << std::string("\x09" "eseed", 6);
+    }
+    ::testing::internal::CaptureStderr();
+    ReplayRecordFile(Path);
+    const std::string Err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(Err.find("ends inside a message: 5 of 9 bytes"), std::string::npos) << Err;
+    EXPECT_TRUE(NoFatalError);
+    EXPECT_EQ(IpcQueueLength(), 1u);
+    std::remove(Path.c_str());
+}
+
+// Each bad input ends the process through the fatal path with its own text (exit code 54: no link).
+struct FatalCase {
+    const char* Name;
+    std::string Data;  // framed stream fed to the cutter
+    bool RunQueue;     // the error shows when the queue runs
+    const char* Text;
+};
+
+class LinkInFatalTest : public LinkInTest, public ::testing::WithParamInterface<FatalCase> {};
+
+TEST_P(LinkInFatalTest, EndsWithItsMessage) {
+    const FatalCase& C = GetParam();
+    EXPECT_EXIT(
+        {
+            RemoteTeamPlays();
+            GameTime = 600;
+            std::string Buffer;
+            Cut(Buffer, C.Data);
+            if (C.RunQueue) RunQueuedCommands();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(54), C.Text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadInput, LinkInFatalTest,
+    ::testing::Values(
+        FatalCase{"PastStamp", Frame(Stamped("L", 500)), true, "oops, queue error\\. in buffer: L \\(600 > 500\\)"},
+        FatalCase{"UnknownLetter", Frame(Stamped("X", 600)), true, "Unexpected protocol command: X"},
+        FatalCase{"BadRunMode", Frame("TQ"), false, "Incorrect use IPC \"T\" :Q"},
+        FatalCase{"RunModeMissing", Frame("T"), false, "Short IPC message \"T\": 1 bytes, needs 2"},
+        FatalCase{"WeaponWithoutByte", Frame(Stamped("w", 600)), false, "Short IPC message \"w\""},
+        FatalCase{"PointCut", Frame(Stamped("p\x01\x02", 600)), false, "Short IPC message \"p\""},
+        FatalCase{"StampMissing", Frame("L"), false, "Short IPC message \"L\": 1 bytes, needs 3"},
+        FatalCase{"Length255", std::string("\xFF") + std::string(300, 'e'), false,
+                  "message length 255 is over the limit of 254 bytes"},
+        FatalCase{"FrontEndError", Frame("Eserver went away"), false, "server went away"}),
+    [](const ::testing::TestParamInfo<FatalCase>& Info) { return std::string(Info.param.Name); });
+
+TEST_F(LinkInTest, MissingRecordFileIsFatal) {
+    EXPECT_EXIT(ReplayRecordFile("/nonexistent/demo.zbd"), ::testing::ExitedWithCode(54),
+                "Error opening file /nonexistent/demo.zbd");
+}
+
+}  // namespace
