@@ -5,6 +5,9 @@
 
 #include "zbengine_future.h"
 
+static_assert(land2d::MAX_PLAY_SIDE == ZBF_MAX_FIELD_SIDE,
+              "the public header documents the land size limit");
+
 namespace game_field {
 
 GameField make_empty(uint32_t width, uint32_t height) {

@@ -35,7 +35,7 @@ TEST_F(GameFieldApi, ParametersAreGridAndPlaySizes) {
   struct Case {
     uint32_t w, h, gw, gh;
   };
-  for (const Case c : {Case{0, 0, 1, 1}, Case{1, 1, 1, 1}, Case{4096, 2048, 4096, 2048}, Case{8192, 5, 8192, 8}}) {
+  for (const Case c : {Case{0, 0, 1, 1}, Case{1, 1, 1, 1}, Case{4096, 2048, 4096, 2048}, Case{ZBF_MAX_FIELD_SIDE, 5, ZBF_MAX_FIELD_SIDE, 8}}) {
     const auto f = make_field(c.w, c.h);
     get_game_field_parameters(f.get(), &w, &h, &pw, &ph);
     EXPECT_EQ(w, c.gw) << c.w << "x" << c.h;
@@ -154,7 +154,7 @@ TEST(GameFieldApiDeathTest, RowsOutsideTheGridStopTheProcess) {
 }
 
 TEST(GameFieldApiDeathTest, OversizedFieldsAreRefused) {
-  EXPECT_DEATH(create_empty_game_field(8193, 1), "land size 8193 x 1 is too large");
+  EXPECT_DEATH(create_empty_game_field(ZBF_MAX_FIELD_SIDE + 1, 1), "land size 8193 x 1 is too large");
   EXPECT_DEATH(create_empty_game_field(1, 0x80000001u), "too large");
   EXPECT_DEATH(create_empty_game_field(0xFFFFFFFFu, 0xFFFFFFFFu), "too large");
 }
