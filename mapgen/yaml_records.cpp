@@ -127,7 +127,8 @@ void Reader::read_record(const YAML::Node& node, const char* record_name, const 
     if (!node.IsMap()) fail("invalid type: " + describe(node) + ", expected " + record_name, &node);
     std::vector<bool> seen(fields.size(), false);
     for (auto it = node.begin(); it != node.end(); ++it) {
-        const YAML::Node& key = it->first;
+        const YAML::Node key = it->first;
+        const YAML::Node value = it->second;
         if (!key.IsScalar()) fail("invalid type: " + describe(key) + ", expected field identifier", &key);
         const std::string& name = key.Scalar();
         for (size_t i = 0; i < fields.size(); ++i) {
@@ -135,7 +136,7 @@ void Reader::read_record(const YAML::Node& node, const char* record_name, const 
             if (seen[i]) fail("duplicate field `" + name + "`", &key);
             seen[i] = true;
             path_.push_back(name);
-            fields[i].read(it->second);
+            fields[i].read(value);
             path_.pop_back();
             break;
         }
@@ -156,11 +157,12 @@ void Reader::read_sequence(const YAML::Node& node, const std::function<void(cons
 void Reader::read_map(const YAML::Node& node, const std::function<void(const std::string&, const YAML::Node&)>& entry) {
     if (!node.IsMap()) fail("invalid type: " + describe(node) + ", expected a map", &node);
     for (auto it = node.begin(); it != node.end(); ++it) {
-        if (!it->first.IsScalar() || is_null(it->first))
-            fail("invalid type: " + describe(it->first) + ", expected a string", &it->first);
-        const std::string& name = it->first.Scalar();
+        const YAML::Node key = it->first;
+        const YAML::Node value = it->second;
+        if (!key.IsScalar() || is_null(key)) fail("invalid type: " + describe(key) + ", expected a string", &key);
+        const std::string name = key.Scalar();
         path_.push_back(name);
-        entry(name, it->second);
+        entry(name, value);
         path_.pop_back();
     }
 }
