@@ -37,6 +37,7 @@ struct TLineBuffer {
     void Append(std::string_view Part) {
         std::size_t Room = MaxLogLineLength - Length;
         std::size_t Count = Part.size() < Room ? Part.size() : Room;
+        if (Count == 0) return;  // an empty view may carry no data pointer at all
         std::memcpy(Text + Length, Part.data(), Count);
         Length += Count;
     }
@@ -184,7 +185,7 @@ void LogRawText(const char* Text) {
 
 void ConsoleWrite(std::string_view Text) {
     WriteLogLine(LogPrefixConsole, Text);
-    std::fwrite(Text.data(), 1, Text.size(), stderr);
+    if (!Text.empty()) std::fwrite(Text.data(), 1, Text.size(), stderr);
 }
 
 void ConsoleWriteLine(std::string_view Text) {
