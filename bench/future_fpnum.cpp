@@ -34,14 +34,24 @@ void binary(benchmark::State& state, Op op) {
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_Plus(benchmark::State& s) { binary(s, [](FPNum a, FPNum b) { return a + b; }); }
-void BM_Mul(benchmark::State& s) { binary(s, [](FPNum a, FPNum b) { return a * b; }); }
+void BM_Plus(benchmark::State& s) {
+    binary(s, [](FPNum a, FPNum b) { return a + b; });
+}
+void BM_Mul(benchmark::State& s) {
+    binary(s, [](FPNum a, FPNum b) { return a * b; });
+}
 void BM_Div(benchmark::State& s) {
     binary(s, [](FPNum a, FPNum b) { return a / (b.is_zero() ? FPNum::min_positive() : b); });
 }
-void BM_Compare(benchmark::State& s) { binary(s, [](FPNum a, FPNum b) { return a < b ? a : b; }); }
-void BM_Sqrt(benchmark::State& s) { binary(s, [](FPNum a, FPNum) { return a.sqrt(); }); }
-void BM_Distance(benchmark::State& s) { binary(s, [](FPNum a, FPNum b) { return fpnum::distance(a, b); }); }
+void BM_Compare(benchmark::State& s) {
+    binary(s, [](FPNum a, FPNum b) { return a < b ? a : b; });
+}
+void BM_Sqrt(benchmark::State& s) {
+    binary(s, [](FPNum a, FPNum) { return a.sqrt(); });
+}
+void BM_Distance(benchmark::State& s) {
+    binary(s, [](FPNum a, FPNum b) { return fpnum::distance(a, b); });
+}
 BENCHMARK(BM_Plus);
 BENCHMARK(BM_Mul);
 BENCHMARK(BM_Div);

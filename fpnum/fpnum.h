@@ -51,9 +51,13 @@ constexpr uint64_t integral_sqrt_ext(u128 n) {
     return static_cast<uint64_t>(digit_sqrt<u128>(n, (127 - std::countl_zero(high)) & ~1));
 }
 
-constexpr uint64_t integral_sqrt(uint64_t n) { return integral_sqrt_ext(n); }
+constexpr uint64_t integral_sqrt(uint64_t n) {
+    return integral_sqrt_ext(n);
+}
 
-constexpr uint64_t saturate(u128 v) { return v > kSaturated ? kSaturated : static_cast<uint64_t>(v); }
+constexpr uint64_t saturate(u128 v) {
+    return v > kSaturated ? kSaturated : static_cast<uint64_t>(v);
+}
 
 // |n| as an unsigned value, 2^31 for the least 32-bit integer.
 constexpr uint64_t unsigned_abs(int32_t n) {
@@ -108,7 +112,9 @@ struct FPNum {
     }
     constexpr int32_t round_i32() const { return static_cast<int32_t>(static_cast<uint64_t>(round())); }
 
-    constexpr FPNum sqr() const { return from_parts(false, saturate((static_cast<u128>(magnitude) * magnitude) >> 20)); }
+    constexpr FPNum sqr() const {
+        return from_parts(false, saturate((static_cast<u128>(magnitude) * magnitude) >> 20));
+    }
     constexpr FPNum sqrt() const { return from_parts(false, integral_sqrt_ext(static_cast<u128>(magnitude) << 20)); }
 
     double to_f64() const;
@@ -128,7 +134,9 @@ constexpr FPNum operator+(FPNum a, FPNum b) {
     return FPNum::from_parts(negative, static_cast<uint64_t>(m));
 }
 
-constexpr FPNum operator-(FPNum a, FPNum b) { return a + (-b); }
+constexpr FPNum operator-(FPNum a, FPNum b) {
+    return a + (-b);
+}
 
 constexpr FPNum operator*(FPNum a, FPNum b) {
     FPNum r;
@@ -160,19 +168,35 @@ constexpr FPNum operator/(FPNum a, int32_t n) {
     return r;
 }
 
-constexpr FPNum& operator+=(FPNum& a, FPNum b) { return a = a + b; }
-constexpr FPNum& operator-=(FPNum& a, FPNum b) { return a = a - b; }
-constexpr FPNum& operator*=(FPNum& a, FPNum b) { return a = a * b; }
-constexpr FPNum& operator/=(FPNum& a, FPNum b) { return a = a / b; }
+constexpr FPNum& operator+=(FPNum& a, FPNum b) {
+    return a = a + b;
+}
+constexpr FPNum& operator-=(FPNum& a, FPNum b) {
+    return a = a - b;
+}
+constexpr FPNum& operator*=(FPNum& a, FPNum b) {
+    return a = a * b;
+}
+constexpr FPNum& operator/=(FPNum& a, FPNum b) {
+    return a = a / b;
+}
 
 // Comparisons by signed value: negative zero equals zero.
 constexpr bool operator==(FPNum a, FPNum b) {
     return a.magnitude == b.magnitude && (a.sign == b.sign || a.magnitude == 0);
 }
-constexpr bool operator<(FPNum a, FPNum b) { return a.signed_value() < b.signed_value(); }
-constexpr bool operator>(FPNum a, FPNum b) { return a.signed_value() > b.signed_value(); }
-constexpr bool operator<=(FPNum a, FPNum b) { return !(a > b); }
-constexpr bool operator>=(FPNum a, FPNum b) { return !(a < b); }
+constexpr bool operator<(FPNum a, FPNum b) {
+    return a.signed_value() < b.signed_value();
+}
+constexpr bool operator>(FPNum a, FPNum b) {
+    return a.signed_value() > b.signed_value();
+}
+constexpr bool operator<=(FPNum a, FPNum b) {
+    return !(a > b);
+}
+constexpr bool operator>=(FPNum a, FPNum b) {
+    return !(a < b);
+}
 
 // Exact sum of the squares in 128 bits; the short-vector shortcut ORs the magnitudes instead.
 constexpr FPNum distance(FPNum dx, FPNum dy) {

@@ -8,6 +8,8 @@ using fpnum::FPNum;
 
 extern "C" {
 
+// One line per function keeps the family readable as a table.
+// clang-format off
 FixedPoint zbf_abs(FixedPoint a) { return FPNum(a).abs(); }
 FixedPoint zbf_distance(FixedPoint dx, FixedPoint dy) { return fpnum::distance(dx, dy); }
 bool zbf_is_negative(FixedPoint a) { return FPNum(a).is_negative(); }
@@ -34,5 +36,6 @@ FixedPoint zbf_sqrt(FixedPoint a) { return FPNum(a).sqrt(); }
 double zbf_to_f64(FixedPoint a) { return FPNum(a).to_f64(); }
 ShortString zbf_to_str(FixedPoint a) { return shortstring::to_c_out(FPNum(a).to_string()); }
 FixedPoint zbf_with_sign(FixedPoint a, bool negative) { return FPNum(a).with_sign(negative); }
+// clang-format on
 
 }  // extern "C"

@@ -30,8 +30,8 @@ std::string_view view(const ShortString& s);
 [[noreturn]] void zbf_fail(std::string_view message);
 
 // Stops with "assertion failed: <condition>" when the condition does not hold.
-#define ZBF_ASSERT(cond)                                          \
-    do {                                                          \
+#define ZBF_ASSERT(cond)                                                     \
+    do {                                                                     \
         if (!(cond)) zbf_fail(std::string_view("assertion failed: " #cond)); \
     } while (0)
 

@@ -124,8 +124,8 @@ std::size_t WeightedIndex::sample(LaggedFibonacciPRNG& rng) const {
     if (monotonic_)
         return static_cast<std::size_t>(std::upper_bound(cumulative_.begin(), cumulative_.end(), u) -
                                         cumulative_.begin());
-    return static_cast<std::size_t>(std::count_if(cumulative_.begin(), cumulative_.end(),
-                                                  [u](uint32_t c) { return c <= u; }));
+    return static_cast<std::size_t>(
+        std::count_if(cumulative_.begin(), cumulative_.end(), [u](uint32_t c) { return c <= u; }));
 }
 
 }  // namespace lfprng

@@ -15,7 +15,7 @@
 namespace lfprng {
 
 class LaggedFibonacciPRNG {
-public:
+  public:
     static constexpr std::size_t kRingSize = 64;
     static constexpr std::size_t kSeedBytesUsed = 54;
     static constexpr uint32_t kFill = 0x00A98765;
@@ -63,7 +63,7 @@ public:
     uint32_t index() const { return index_; }
     const std::array<uint32_t, kRingSize>& state() const { return state_; }
 
-private:
+  private:
     uint32_t step() {
         uint32_t j = (index_ + 1) % kRingSize;
         state_[j] = state_[(index_ + 10) % kRingSize] + state_[(index_ + 41) % kRingSize];
@@ -78,18 +78,18 @@ private:
 // Weighted choice over 32-bit weights: cumulative sums built once, one next_u32 per attempt with
 // the exact rejection bound.
 class WeightedIndex {
-public:
+  public:
     // None when there are no weights or their total (modulo 2^32) is zero.
     static std::optional<WeightedIndex> create(std::span<const uint32_t> weights);
     std::size_t sample(LaggedFibonacciPRNG& rng) const;
     uint32_t total() const { return total_; }
 
-private:
+  private:
     WeightedIndex() = default;
     std::vector<uint32_t> cumulative_;  // sums of the first 1 .. k-1 weights
     uint32_t total_ = 0;
-    uint32_t zone_ = 0;       // 2^32 - 1 - ((2^32 - W) mod W)
-    bool monotonic_ = true;   // false only when a partial sum wrapped
+    uint32_t zone_ = 0;      // 2^32 - 1 - ((2^32 - W) mod W)
+    bool monotonic_ = true;  // false only when a partial sum wrapped
 };
 
 }  // namespace lfprng

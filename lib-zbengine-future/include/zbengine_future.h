@@ -67,10 +67,10 @@ ZBF_STATIC_ASSERT(sizeof(ShortString) == 256, "ShortString must be 256 bytes");
  * (104 bytes) is part of the interface; reserved fields are copied but never read. */
 typedef struct TGear {
     uint8_t reserved0[16];
-    FixedPoint x;  /* column of the centre */
-    FixedPoint y;  /* row of the centre, growing downward */
-    FixedPoint dx; /* horizontal speed per tick; its sign word is also the facing (all ones = left) */
-    FixedPoint dy; /* vertical speed per tick, negative = upward */
+    FixedPoint x;            /* column of the centre */
+    FixedPoint y;            /* row of the centre, growing downward */
+    FixedPoint dx;           /* horizontal speed per tick; its sign word is also the facing (all ones = left) */
+    FixedPoint dy;           /* vertical speed per tick, negative = upward */
     uint32_t state;          /* 0x4 moving, 0x100 jumping, 0x2000 high or back jump; others kept */
     int32_t radius;          /* pixels */
     uint16_t collision_mask; /* ANDed with collision cells */
@@ -108,8 +108,8 @@ ZBF_API GameField* create_empty_game_field(uint32_t width, uint32_t height);
 /* Frees the field; the pointer and every row pointer obtained from it become invalid. */
 ZBF_API void dispose_game_field(GameField* field);
 /* The collision layer's grid width and height and its play box width and height. */
-ZBF_API void get_game_field_parameters(const GameField* field, uint32_t* width, uint32_t* height,
-                                       int32_t* play_width, int32_t* play_height);
+ZBF_API void get_game_field_parameters(const GameField* field, uint32_t* width, uint32_t* height, int32_t* play_width,
+                                       int32_t* play_height);
 /* The 16-bit collision cell at (x, y); 0 outside the grid. */
 ZBF_API uint16_t land_get(const GameField* field, int32_t x, int32_t y);
 /* Writes a collision cell; ignored outside the grid. */
@@ -141,8 +141,8 @@ ZBF_API GameField* generate_maze_game_field(uint32_t feature_size, const char* s
 ZBF_API GameField* generate_outline_templated_game_field(uint32_t feature_size, const char* seed,
                                                          const char* template_type, const char* data_path);
 /* A new field generated from "wfc_templates.toml" in data_path; feature size must lie in 1..25. */
-ZBF_API GameField* generate_wfc_templated_game_field(uint32_t feature_size, const char* seed,
-                                                     const char* template_type, const char* data_path);
+ZBF_API GameField* generate_wfc_templated_game_field(uint32_t feature_size, const char* seed, const char* template_type,
+                                                     const char* data_path);
 /* Replaces the pixel layer of a generated field with the land textured from Themes/<theme_name>. */
 ZBF_API void apply_theme(GameField* field, const char* data_path, const char* theme_name);
 

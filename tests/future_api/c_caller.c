@@ -9,15 +9,17 @@
 
 static int failures = 0;
 
-#define CHECK(cond)                                                      \
-    do {                                                                 \
-        if (!(cond)) {                                                   \
+#define CHECK(cond)                                                                  \
+    do {                                                                             \
+        if (!(cond)) {                                                               \
             fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
-            ++failures;                                                  \
-        }                                                                \
+            ++failures;                                                              \
+        }                                                                            \
     } while (0)
 
-static int same(FixedPoint a, uint64_t sign, uint64_t magnitude) { return a.sign == sign && a.magnitude == magnitude; }
+static int same(FixedPoint a, uint64_t sign, uint64_t magnitude) {
+    return a.sign == sign && a.magnitude == magnitude;
+}
 
 static int text_is(ShortString s, const char* text) {
     return s.length == strlen(text) && memcmp(s.text, text, s.length) == 0;

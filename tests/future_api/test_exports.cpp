@@ -40,24 +40,32 @@ std::set<std::string> header_functions() {
 }
 
 // The families of the interface, for checking that each is exported whole.
-const std::set<std::string> kGameField = {
-    "create_empty_game_field", "dispose_game_field", "get_game_field_parameters", "land_get", "land_set",
-    "land_row", "land_fill", "land_pixel_get", "land_pixel_set", "land_pixel_row", "test_collision_x",
-    "test_collision_y"};
+const std::set<std::string> kGameField = {"create_empty_game_field",
+                                          "dispose_game_field",
+                                          "get_game_field_parameters",
+                                          "land_get",
+                                          "land_set",
+                                          "land_row",
+                                          "land_fill",
+                                          "land_pixel_get",
+                                          "land_pixel_set",
+                                          "land_pixel_row",
+                                          "test_collision_x",
+                                          "test_collision_y"};
 const std::set<std::string> kFixedPoint = {
-    "zbf_abs",       "zbf_distance",   "zbf_is_negative", "zbf_is_zero",  "zbf_min_positive", "zbf_new",
-    "zbf_op_div",    "zbf_op_div_int", "zbf_op_eq",       "zbf_op_gt",    "zbf_op_lt",        "zbf_op_minus",
-    "zbf_op_mul",    "zbf_op_mul_int", "zbf_op_neg",      "zbf_op_plus",  "zbf_raw",          "zbf_round",
-    "zbf_sign_as",   "zbf_signum",     "zbf_sqr",         "zbf_sqr_distance", "zbf_sqrt",     "zbf_to_f64",
-    "zbf_to_str",    "zbf_with_sign"};
+    "zbf_abs",     "zbf_distance",   "zbf_is_negative", "zbf_is_zero",      "zbf_min_positive", "zbf_new",
+    "zbf_op_div",  "zbf_op_div_int", "zbf_op_eq",       "zbf_op_gt",        "zbf_op_lt",        "zbf_op_minus",
+    "zbf_op_mul",  "zbf_op_mul_int", "zbf_op_neg",      "zbf_op_plus",      "zbf_raw",          "zbf_round",
+    "zbf_sign_as", "zbf_signum",     "zbf_sqr",         "zbf_sqr_distance", "zbf_sqrt",         "zbf_to_f64",
+    "zbf_to_str",  "zbf_with_sign"};
 const std::set<std::string> kLandGeneration = {"generate_maze_game_field", "generate_outline_templated_game_field",
                                                "generate_wfc_templated_game_field", "apply_theme"};
-const std::set<std::string> kPhysics = {"hedgehog_step",           "hedgehog_jump_step",     "hedgehog_start_long_jump",
-                                        "hedgehog_start_high_jump", "hedgehog_can_back_jump", "hedgehog_start_back_jump",
-                                        "hedgehog_stop_jump",       "gear_checksum"};
-const std::set<std::string> kPlanner = {"create_ai",      "dispose_ai",   "ai_clear_team",
-                                        "ai_add_team_hedgehog", "ai_add_target", "ai_clear_targets",
-                                        "ai_think",       "ai_have_plan", "ai_get_action"};
+const std::set<std::string> kPhysics = {
+    "hedgehog_step",          "hedgehog_jump_step",       "hedgehog_start_long_jump", "hedgehog_start_high_jump",
+    "hedgehog_can_back_jump", "hedgehog_start_back_jump", "hedgehog_stop_jump",       "gear_checksum"};
+const std::set<std::string> kPlanner = {"create_ai",     "dispose_ai",       "ai_clear_team", "ai_add_team_hedgehog",
+                                        "ai_add_target", "ai_clear_targets", "ai_think",      "ai_have_plan",
+                                        "ai_get_action"};
 
 }  // namespace
 

@@ -15,16 +15,19 @@ namespace {
 constexpr uint64_t kNeg = ~uint64_t{0};
 constexpr uint64_t kMax = ~uint64_t{0};
 
-FixedPoint fp(bool negative, uint64_t magnitude) { return FixedPoint{negative ? kNeg : 0, magnitude}; }
+FixedPoint fp(bool negative, uint64_t magnitude) {
+    return FixedPoint{negative ? kNeg : 0, magnitude};
+}
 
 ::testing::AssertionResult Same(FixedPoint actual, FixedPoint expected) {
-    if (actual.sign == expected.sign && actual.magnitude == expected.magnitude)
-        return ::testing::AssertionSuccess();
+    if (actual.sign == expected.sign && actual.magnitude == expected.magnitude) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << std::hex << "got sign " << actual.sign << " mag " << actual.magnitude
                                          << ", expected sign " << expected.sign << " mag " << expected.magnitude;
 }
 
-std::string text_of(const ShortString& s) { return std::string(s.text, s.length); }
+std::string text_of(const ShortString& s) {
+    return std::string(s.text, s.length);
+}
 
 }  // namespace
 

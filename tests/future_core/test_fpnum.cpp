@@ -15,13 +15,16 @@ namespace {
 
 constexpr uint64_t kMax = ~uint64_t{0};
 
-FPNum pos(uint64_t m) { return FPNum::from_parts(false, m); }
-FPNum neg(uint64_t m) { return FPNum::from_parts(true, m); }
+FPNum pos(uint64_t m) {
+    return FPNum::from_parts(false, m);
+}
+FPNum neg(uint64_t m) {
+    return FPNum::from_parts(true, m);
+}
 
 // Bitwise identity: sign word and magnitude both.
 ::testing::AssertionResult Same(FPNum actual, FPNum expected) {
-    if (actual.sign == expected.sign && actual.magnitude == expected.magnitude)
-        return ::testing::AssertionSuccess();
+    if (actual.sign == expected.sign && actual.magnitude == expected.magnitude) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << std::hex << "got sign " << actual.sign << " mag " << actual.magnitude
                                          << ", expected sign " << expected.sign << " mag " << expected.magnitude;
 }

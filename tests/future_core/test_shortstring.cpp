@@ -53,10 +53,10 @@ TEST(ShortString, Utf8CheckAcceptsValidTextAndNamesTheFirstError) {
         {"plain ascii", nullptr},
         {"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\xA6\x94", nullptr},  // two-, three- and four-byte forms
         {"ab\xFF", "invalid utf-8 sequence of 1 bytes from index 2"},
-        {"\xC0\x80", "invalid utf-8 sequence of 1 bytes from index 0"},           // overlong zero
-        {"x\xE0\x80\x80", "invalid utf-8 sequence of 1 bytes from index 1"},      // overlong three-byte
-        {"\xED\xA0\x80", "invalid utf-8 sequence of 1 bytes from index 0"},       // surrogate
-        {"\xF4\x90\x80\x80", "invalid utf-8 sequence of 1 bytes from index 0"},   // above U+10FFFF
+        {"\xC0\x80", "invalid utf-8 sequence of 1 bytes from index 0"},          // overlong zero
+        {"x\xE0\x80\x80", "invalid utf-8 sequence of 1 bytes from index 1"},     // overlong three-byte
+        {"\xED\xA0\x80", "invalid utf-8 sequence of 1 bytes from index 0"},      // surrogate
+        {"\xF4\x90\x80\x80", "invalid utf-8 sequence of 1 bytes from index 0"},  // above U+10FFFF
         {"\xE2\x82x", "invalid utf-8 sequence of 2 bytes from index 0"},
         {"ok\xE2\x82", "incomplete utf-8 byte sequence from index 2"},
     };
