@@ -77,6 +77,21 @@ int32_t AngleSector32(zbFloat A, zbFloat B);
 int32_t AttackAngle(zbFloat A, zbFloat B);
 int32_t AttackAngleOfReals(double A, double B);
 
+// Enumeration names ---------------------------------------------------------------------------
+// The declared identifier of an enumeration value, as logs and the Lua constants spell it
+// ("gtFlame", "sprAmGirder", "siGameResult"); empty for an ordinal outside the type.
+
+std::string GearTypeName(int32_t Value);        // TGearType
+std::string VisualGearTypeName(int32_t Value);  // TVisualGearType
+std::string SoundName(int32_t Value);           // TSound
+std::string AmmoTypeName(int32_t Value);        // TAmmoType
+std::string StatInfoTypeName(int32_t Value);    // TStatInfoType
+std::string HogEffectName(int32_t Value);       // THogEffect
+std::string CapGroupName(int32_t Value);        // TCapGroup
+std::string SpriteName(int32_t Value);          // TSprite
+std::string MapGenName(int32_t Value);          // TMapGen
+std::string WorldEdgeName(int32_t Value);       // TWorldEdge
+
 // Game helpers --------------------------------------------------------------------------------
 
 // X moved across a wrapping or bouncing world edge (by WorldEdge, LeftX, RightX).

@@ -5,11 +5,17 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <functional>
+#include <set>
 #include <thread>
 
 #include "core/data_layer.h"
 #include "core/variables.h"
 #include "core/utils.h"
+#include "presentation/captions.h"
+#include "presentation/sound.h"
+#include "presentation/visual_gears.h"
+#include "world/stats.h"
 
 namespace fs = std::filesystem;
 
@@ -277,6 +283,49 @@ TEST(Utils, VolumeAndCursorSteps) {
   }
   EXPECT_EQ(LaunchOffsetX(5, -1, 1024), 0);
   EXPECT_EQ(LaunchOffsetY(5, 1024), 0);
+}
+
+TEST(Utils, EnumerationNames) {
+  struct {
+    std::function<std::string(int32_t)> Name;
+    const char* Prefix;
+    int32_t Count;
+    const char* First;
+    const char* Last;
+  } Types[] = {
+      {GearTypeName, "gt", 69, "gtFlame", "gtMinigunBullet"},
+      {VisualGearTypeName, "vgt", vgtCount, "vgtFlake", "vgtNoPlaceWarn"},
+      {SoundName, "snd", sndCount, "sndNone", "sndPlaneWater"},
+      {AmmoTypeName, "am", 60, "amNothing", "amMinigun"},
+      {StatInfoTypeName, "si", siCount, "siGameResult", "siEverAfter"},
+      {HogEffectName, "he", 6, "heInvulnerable", "heArtillery"},
+      {CapGroupName, "capgrp", capgrpCount, "capgrpGameState", "capgrpAmmostate"},
+      {SpriteName, "spr", 215, "sprWater", "sprThroughWrap"},
+      {MapGenName, "mg", 5, "mgRandom", "mgForts"},
+      {WorldEdgeName, "we", 5, "weNone", "weSky"},
+  };
+  for (const auto& T : Types) {
+    SCOPED_TRACE(T.Prefix);
+    EXPECT_EQ(T.Name(0), T.First);
+    EXPECT_EQ(T.Name(T.Count - 1), T.Last);
+    EXPECT_EQ(T.Name(T.Count), "") << "the table is longer than the type";
+    EXPECT_EQ(T.Name(-1), "");
+    std::set<std::string> Seen;
+    for (int32_t V = 0; V < T.Count; ++V) {
+      const std::string N = T.Name(V);
+      EXPECT_EQ(N.rfind(T.Prefix, 0), 0u) << N;
+      EXPECT_TRUE(Seen.insert(N).second) << "duplicate " << N;
+    }
+  }
+  // Values from the middle of the declared types land on their own names.
+  EXPECT_EQ(SoundName(sndRopeShot), "sndRopeShot");
+  EXPECT_EQ(SoundName(sndCustom8), "sndCustom8");
+  EXPECT_EQ(VisualGearTypeName(vgtBulletHit), "vgtBulletHit");
+  EXPECT_EQ(StatInfoTypeName(siTeamRank), "siTeamRank");
+  EXPECT_EQ(CapGroupName(capgrpMessage2), "capgrpMessage2");
+  EXPECT_EQ(GearTypeName(12), "gtRope");
+  EXPECT_EQ(AmmoTypeName(3), "amBazooka");
+  EXPECT_EQ(SpriteName(165), "sprSDWater");
 }
 
 class KeyFileTest : public ::testing::Test {
