@@ -212,6 +212,14 @@ TEST(Bezier, StraightSegmentWithZeroVectors) {
                                                       FPNum::from_int(8), half));
   ASSERT_EQ(bent.size(), 3u);
   EXPECT_EQ(bent[1], Point(5, -6));  // y = 0.375 * -8 * 2
+
+  // Quarter steps away from the origin, all four weights in play: c1 = (10, -4), c2 = (20, 12);
+  // the weights at t = 1/4 are 27/64, 27/64, 9/64, 1/64, so y = 1.75 and x = 11.5625, both
+  // truncated.
+  const FPNum quarter = FPNum::new_frac(1, 4);
+  EXPECT_EQ(drain(BezierCurveSegments::create({10, 4}, {20, 4}, zero, FPNum::from_int(8), zero,
+                                              FPNum::from_int(-8), quarter)),
+            (std::vector<Point>{{10, 4}, {11, 1}, {15, 4}, {18, 6}, {20, 4}}));
 }
 
 // The smoothing uses magnitudes and truncation toward zero only, so mirroring the outline
