@@ -3,6 +3,7 @@
 #include "core/random.h"
 
 #include <atomic>
+#include <chrono>
 
 #include "core/errors.h"
 
@@ -27,7 +28,7 @@ inline uint32_t Step() {
 
 }  // namespace
 
-void SeedRandom(const std::string& Seed, bool StopAtBar) {
+void SeedRandom(std::string_view Seed, bool StopAtBar) {
   RingIndex = 54;
   const std::size_t Used = Seed.size() < SeedLength ? Seed.size() : SeedLength;
   std::size_t I = 0;
@@ -95,7 +96,13 @@ uint32_t RandomRingEntry(int Index) { return Ring[Index & 63]; }
 // all draw), reseeded whenever SeedCosmeticRandom has been called since the thread last drew.
 namespace {
 
-std::atomic<uint64_t> CosmeticSeed{0x9E3779B97F4A7C15ull};
+// Seeded from the clock at start-up so looks differ between runs even when nobody seeds it.
+uint64_t ClockSeed() {
+  return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+         (static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) << 17);
+}
+
+std::atomic<uint64_t> CosmeticSeed{ClockSeed()};
 std::atomic<uint32_t> CosmeticGeneration{1};
 std::atomic<uint64_t> CosmeticThreadCounter{0};
 

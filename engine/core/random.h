@@ -7,7 +7,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "core/zbfloat.h"
 
@@ -17,7 +17,7 @@ extern uint32_t DesyncChecksum;
 
 // Resets the ring from the first 54 characters of Seed (stopping at the first "|" when
 // StopAtBar), fills the rest with a fixed value and runs 2048 steps.
-void SeedRandom(const std::string& Seed, bool StopAtBar);
+void SeedRandom(std::string_view Seed, bool StopAtBar);
 // One step discarded, the next value modulo M. M must be at least 1; a bound of 0 is reported
 // through the normal error path (not fatal), still advances the ring by two steps and gives 0.
 uint32_t RandomBelow(uint32_t M);
@@ -38,5 +38,5 @@ uint32_t RandomRingEntry(int Index);
 // runs. Never use it for anything that changes the game state.
 uint32_t CosmeticRandom(uint32_t N);
 uint64_t CosmeticRandom64(uint64_t N);
-// Seeds the cosmetic source; the program entry seeds it from the clock at start-up.
+// Reseeds the cosmetic source (it starts seeded from the clock); for tests and the program entry.
 void SeedCosmeticRandom(uint64_t Seed);
