@@ -270,8 +270,12 @@ TEST_F(DataLayerTest, PathsThatLeaveTheTreeAreRefused) {
     }
     EXPECT_FALSE(fs::exists(Root / "a"));
     EXPECT_EQ(ReadFile(Root / "secret.txt"), "secret");
-    EXPECT_TRUE(IsValidDataPath("/ok.txt"));
-    EXPECT_EQ(ReadWholeDataFile("/ok.txt"), "ok");
+    // Doubled slashes, as in the script loader's "//" prefix, stay inside the tree.
+    for (const char* Path : {"/ok.txt", "ok.txt", "//ok.txt"}) {
+        SCOPED_TRACE(Path);
+        EXPECT_TRUE(IsValidDataPath(Path));
+        EXPECT_EQ(ReadWholeDataFile(Path), "ok");
+    }
 }
 
 TEST(DataNameTest, NamesFromOutsideMustStayInside) {
