@@ -2,6 +2,8 @@
 // operation keeps bit for bit.
 #include "core/zbfloat.h"
 
+#include <bit>
+
 const std::array<uint64_t, 1025> SineTable = {
     0ULL, 6588395ULL, 13176774ULL, 19765122ULL, 26353424ULL, 32941664ULL,
     39529826ULL, 46117895ULL, 52705856ULL, 59293692ULL, 65881389ULL, 72468931ULL,
@@ -197,16 +199,17 @@ zbFloat zbFloatDiv(zbFloat A, zbFloat B) {
 }
 
 zbFloat zbFloatSqrt(zbFloat X) {
-  // Bit-by-bit integer square root of the 64-bit magnitude.
-  uint64_t N = X.Magnitude, Res = 0, Bit = uint64_t{1} << 62;
-  for (int I = 0; I < 32; ++I) {
+  // Bit-by-bit integer square root of the 64-bit magnitude. The rounds whose bit lies above the
+  // magnitude change nothing (Res stays 0), so the loop starts at the highest bit that can count.
+  uint64_t N = X.Magnitude, Res = 0;
+  if (N == 0) return zbFloatRaw(0, false);
+  for (uint64_t Bit = uint64_t{1} << ((63 - std::countl_zero(N)) & ~1); Bit != 0; Bit >>= 2) {
     const uint64_t T = Res + Bit;
     Res >>= 1;
     if (N >= T) {
       N -= T;
       Res += Bit;
     }
-    Bit >>= 2;
   }
   return zbFloatRaw(Res << 16, false);
 }
