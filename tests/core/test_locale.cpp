@@ -199,6 +199,31 @@ TEST_F(LocaleTest, RandomEventTextDrawsTwoStepsOnlyWhenThereIsText) {
     EXPECT_EQ(RandomBelow(3), pick);  // nothing was drawn
 }
 
+// The generated English file: every entry line is well formed and every name, message, goal, help
+// text and event the engine shows has a text.
+TEST(GeneratedLocaleTest, EnglishFillsEveryTable) {
+    const std::filesystem::path data = ZB_TEST_DATA_DIR;
+    if (!std::filesystem::exists(data / "Locale/en.txt")) GTEST_SKIP() << "data set not generated";
+    const std::filesystem::path user = std::filesystem::temp_directory_path() / ("zb_locale_en_" + std::to_string(getpid()));
+    std::filesystem::create_directories(user);
+    DataLayerInit(data.c_str(), user.c_str());
+    ClearLocaleTables();
+    testing::internal::CaptureStderr();
+    LoadLocale("en.txt");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    for (size_t i = 0; i < AmmoNameTexts.size(); ++i) EXPECT_FALSE(AmmoNameTexts[i].empty()) << "ammo " << i;
+    for (size_t i = 0; i < MsgTexts.size(); ++i) EXPECT_FALSE(MsgTexts[i].empty()) << "message " << i;
+    for (size_t i = 0; i < GoalTexts.size(); ++i) EXPECT_FALSE(GoalTexts[i].empty()) << "goal " << i;
+    for (size_t i = 0; i < CmdHelpTexts.size(); ++i) EXPECT_FALSE(CmdHelpTexts[i].empty()) << "help " << i;
+    for (size_t e = 0; e < EventTextCounts.size(); ++e) EXPECT_GE(EventTextCounts[e], 2) << "event " << e;
+    // Texts that are filled with arguments carry the placeholders their callers fill.
+    EXPECT_EQ(FillPlaceholders(MsgTexts[sidWinner3], "A", "B", "C").find('%'), std::string::npos);
+    EXPECT_NE(MsgTexts[sidConfirm].find("%2"), std::string::npos);
+    EXPECT_NE(MsgTexts[sidChatTeam].find("%2"), std::string::npos);
+    DataLayerFree();
+    std::filesystem::remove_all(user);
+}
+
 TEST(FillPlaceholdersTest, ReplacesNumberedPlaceholdersInOnePass) {
     struct Case {
         const char* fmt;
