@@ -19,6 +19,10 @@ static_assert(std::endian::native == std::endian::little,
               "zbFloat overlays IntPart/FracPart on Magnitude in little-endian order");
 
 struct zbFloat {
+  constexpr zbFloat() = default;
+  // zbFloat{IsNeg, Magnitude}: the raw form, as the constants below are written.
+  constexpr zbFloat(bool Negative, uint64_t RawMagnitude) : IsNeg(Negative), Magnitude(RawMagnitude) {}
+
   bool IsNeg = false;
   // The absolute value times 2^32. FracPart is the low word (units of 2^-32), IntPart the high
   // word. Code may read or write any of the three; writing them keeps the sign.
@@ -33,12 +37,7 @@ struct zbFloat {
 static_assert(sizeof(zbFloat) == 16);
 
 // A zbFloat from its raw magnitude; the way every named constant is written.
-constexpr zbFloat zbFloatRaw(uint64_t Magnitude, bool IsNeg = false) {
-  zbFloat R;
-  R.IsNeg = IsNeg;
-  R.Magnitude = Magnitude;
-  return R;
-}
+constexpr zbFloat zbFloatRaw(uint64_t Magnitude, bool IsNeg = false) { return zbFloat(IsNeg, Magnitude); }
 
 // sin(i * pi / 2048) * 2^32 rounded to nearest, i = 0 .. 1024 (a quarter turn).
 extern const std::array<uint64_t, 1025> SineTable;
