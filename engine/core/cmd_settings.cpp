@@ -47,7 +47,8 @@ const std::array<TGameFlagName, 28> GameFlagNames{{
 namespace {
 
 // Names of maps and themes arrive from the front end or a record file and are joined under a
-// data folder; a name that would leave the data folders is refused and changes nothing.
+// data folder; a name that would leave the data folders is refused and changes nothing. (An
+// empty name names no folder of its own and is taken as it is.)
 bool AcceptDataName(std::string_view kind, std::string_view name) {
     if (IsSafeDataName(name)) return true;
     ReportError("Refused " + std::string(kind) + " name \"" + MaskControlChars(name) + "\"", false);
@@ -65,7 +66,7 @@ void CmdMap(std::string& arg) {
 }
 
 void CmdTheme(std::string& arg) {
-    if (!ConfigPhaseOpen || !AcceptDataName("theme", arg)) return;
+    if (!ConfigPhaseOpen || (!arg.empty() && !AcceptDataName("theme", arg))) return;
     DataPaths[dpTheme] = DataPaths[dpThemes] + "/" + arg;
     Theme = arg;
     GameParamFlags |= gpfMapOrTheme;
