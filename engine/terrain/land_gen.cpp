@@ -3,5 +3,6 @@
 
 bool LandBorderActive = false;
 uint32_t MapHogLimit = 0;
+bool MapHasGirders = false;
 
 void GenerateLand() {}

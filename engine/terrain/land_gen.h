@@ -6,5 +6,6 @@
 
 extern bool LandBorderActive;  // the map has a border
 extern uint32_t MapHogLimit;   // highest number of hedgehogs the map allows
+extern bool MapHasGirders;     // girders are to be placed on this land
 
 void GenerateLand();

@@ -1,0 +1,17 @@
+// The Perlin-noise land generator: a height field of fixed-point gradient noise, tilted so the
+// bottom is solid and the top open. The permutation shuffle is its only use of the generator.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+extern std::array<uint32_t, 512> PerlinPerm;
+extern const std::array<int32_t, 256> PerlinFade;
+
+// Builds the land on a 4096 x 2048 land (sized by the caller). A feature size outside 1 .. 25 is
+// a fatal error.
+void GeneratePerlinLand();
+void ShufflePerlinPermutation();
+// Noise at (R, C) given in 16.16 fixed point (R the row, C the column coordinate).
+int32_t PerlinNoise2D(uint32_t R, uint32_t C);
+int32_t PerlinGradient(uint32_t H, int32_t U0, int32_t V0);
