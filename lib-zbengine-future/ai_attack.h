@@ -1,0 +1,51 @@
+// Rating a shot from a given place: the bazooka test flies launch speeds aimed at every target
+// over the collision land and scores the blast against enemies, friends and the shooter.
+// Computes in single precision, as the engine's own aiming does.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "ai_state.h"
+#include "integral-geometry/integral_geometry.h"
+#include "land2d/land2d.h"
+
+namespace attack_tests {
+
+using integral_geometry::Point;
+
+struct AttackTestResult {
+    Point starting_point;
+    Point landing_point;
+    int32_t score = 0;
+    int32_t angle = 0;  // pi/2048 units from straight up, positive to the right
+    uint32_t power = 0;  // 1500 for a launch speed of one pixel per tick
+    uint32_t timer = 0;  // fuse in milliseconds, 0 for the bazooka
+};
+
+std::string describe(const AttackTestResult& r);
+
+// Float to integer: toward zero, 0 for not-a-number, saturated at the ends.
+int32_t to_i32(float v);
+uint32_t to_u32(float v);
+// Nearest integer, halves away from zero, then converted as above.
+int32_t round_to_i32(float v);
+
+std::optional<AttackTestResult> analyze_bazooka(const land2d::Land2D<uint16_t>& land,
+                                                std::span<const ai_state::Target> targets, float x, float y);
+
+// The weapon dispatch: only the bazooka has a test; every other type gives nothing.
+std::optional<AttackTestResult> analyze_attacks(ai_state::AmmoType ammo, const land2d::Land2D<uint16_t>& land,
+                                                std::span<const ai_state::Target> targets, float x, float y);
+
+}  // namespace attack_tests
+
+namespace collision {
+
+// True when one of the four corners of the box (x +- r, y +- r), tested in a fixed order, holds a
+// cell with any bit of 0xFF7F; the first corner off the grid ends the test with false.
+bool test_coll(const land2d::Land2D<uint16_t>& land, int32_t x, int32_t y, int32_t r);
+
+}  // namespace collision
