@@ -117,6 +117,9 @@ void EarlyInit() {
     // Cosmetic randomness only; the game's own generator is seeded from the game's seed.
     std::srand(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
     PreInitVariables();
+    // The variables' finaliser runs however the process ends, the fatal path included.
+    static bool finaliserSet = false;
+    if (!finaliserSet) finaliserSet = std::atexit(FreeVariables) == 0;
     PreInitSound();
 }
 

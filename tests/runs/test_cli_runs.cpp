@@ -1,0 +1,205 @@
+// Whole runs of the engine binary: what the command line prints, the exit codes it ends with,
+// and where a run writes its log.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zbtest::ProcessOptions;
+using zbtest::ProcessResult;
+
+const std::string Hint = "Please use --help to see possible arguments and their usage.";
+
+class CliRun : public ::testing::Test {
+protected:
+    zbtest::TempDir user;
+
+    ProcessOptions Options(std::vector<std::string> Args) const {
+        ProcessOptions o;
+        o.args = {ZB_ENGINE_BINARY};
+        o.args.insert(o.args.end(), Args.begin(), Args.end());
+        o.env = {{"SDL_AUDIODRIVER", "dummy"}, {"SDL_VIDEODRIVER", "dummy"}};
+        o.workingDir = user.path();
+        o.timeout = std::chrono::seconds(60);
+        return o;
+    }
+
+    // Runs with the fresh user folder as the only place the engine may write.
+    ProcessResult Run(std::vector<std::string> Args) const {
+        Args.insert(Args.begin(), {"--user-prefix", user.path()});
+        return zbtest::RunProcess(Options(Args));
+    }
+
+    bool LogsCreated() const { return fs::exists(fs::path(user.path()) / "Logs"); }
+};
+
+TEST_F(CliRun, ProtocolPrintsTheNumberAndStartsNothing) {
+    ProcessResult r = Run({"--protocol"});
+    ASSERT_TRUE(r.started) << r.error;
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "59\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_FALSE(LogsCreated());
+}
+
+TEST_F(CliRun, HelpPrintsTheUsageText) {
+    ProcessResult r = Run({"--help"});
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "");
+    const std::vector<std::string> lines = zbtest::SplitLines(r.out);
+    ASSERT_EQ(lines.size(), 48u);
+    EXPECT_EQ(lines[0], "This is the Zanbor Engine (zbengine), used to play Zanbor games and demos.");
+    EXPECT_EQ(lines[3], "Usage: zbengine <path to demo file> [options]");
+    EXPECT_EQ(lines[8], "  --prefix <path to folder>: Set the path to the system game data folder");
+    EXPECT_EQ(lines[44],
+              "  --frame-interval <milliseconds>: Set minimum interval (in ms) between each frame. Eg, 40 would make "
+              "the game run at most 25 fps");
+    EXPECT_EQ(lines[47], "  --lua-test <path to script>: Run a Lua test script");
+    for (size_t empty : {2, 4, 6, 12, 22, 28, 36, 41}) EXPECT_EQ(lines[empty], "") << "line " << empty + 1;
+    EXPECT_EQ(r.out.back(), '\n');
+    EXPECT_FALSE(LogsCreated());
+}
+
+struct BadLineCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> err;  // standard error, line by line
+};
+
+TEST_F(CliRun, BadCommandLinesEndWith51AndTheirText) {
+    const std::vector<BadLineCase> cases = {
+        {"no arguments", {}, {"You must specify a demo file.", Hint}},
+        {"unknown option", {"demo.rec", "--wat"}, {"\"--wat\" is not a valid option.", Hint}},
+        {"not a number", {"demo.rec", "--width", "big"}, {"ERROR: --width expects a number, you passed \"big\"!", Hint}},
+        {"missing string value", {"demo.rec", "--locale"},
+         {"ERROR: --locale expects a string, you passed \"--locale\"!", Hint}},
+        {"port without internal", {"demo.rec", "--port", "4000"}, {"ERROR: use of --port is not allowed!", Hint}},
+    };
+    for (const BadLineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProcessResult r = Run(c.args);
+        ASSERT_TRUE(r.exited) << r.error;
+        EXPECT_EQ(r.exitCode, 51);
+        EXPECT_EQ(zbtest::SplitLines(r.err), c.err);
+        EXPECT_FALSE(LogsCreated());
+    }
+}
+
+TEST_F(CliRun, InternalAloneIsRefused) {
+    // "--internal" must be the only argument to count as alone: no user folder here.
+    ProcessOptions o = Options({"--internal"});
+    ProcessResult r = zbtest::RunProcess(o);
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exitCode, 51);
+    EXPECT_EQ(zbtest::SplitLines(r.err),
+              (std::vector<std::string>{"The \"--internal\" option should not be manually used!", Hint}));
+    EXPECT_EQ(r.out, "");
+}
+
+TEST_F(CliRun, HostileArgumentsNeverCrash) {
+    const std::string huge(100000, 'x');
+    const std::vector<std::vector<std::string>> lines = {
+        {huge},
+        {"d", "--prefix", huge},
+        {"d", "--prefix64", huge},
+        {"d", "--width", huge},
+        {"d", "--recorder", "1", "1", "/abs", "mp4", "x", "1", "y"},
+        {"--internal", "--port", "-99999999999"},
+        {"d", "--stereo", "-2147483648", "--zoom", "2147483647", "--volume", "-2147483648", "--bogus"},
+    };
+    for (const auto& args : lines) {
+        ProcessResult r = Run(args);
+        ASSERT_TRUE(r.exited) << "signal " << r.signal << " for " << args[0].substr(0, 20);
+        EXPECT_EQ(r.exitCode, 51);
+        EXPECT_FALSE(LogsCreated());
+    }
+}
+
+// A loopback listener that accepts the engine's connection and then never answers, so that the
+// engine waits with its log file open.
+class SilentFrontEnd {
+public:
+    SilentFrontEnd() {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = 0;
+        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd_, 4) != 0) return;
+        socklen_t len = sizeof a;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+    }
+    ~SilentFrontEnd() {
+        if (client_ >= 0) close(client_);
+        if (fd_ >= 0) close(fd_);
+    }
+    int port() const { return port_; }
+    bool Accept(int TimeoutMs) {
+        pollfd p{fd_, POLLIN, 0};
+        if (poll(&p, 1, TimeoutMs) != 1) return false;
+        client_ = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+        return client_ >= 0;
+    }
+
+private:
+    int fd_ = -1;
+    int client_ = -1;
+    int port_ = 0;
+};
+
+TEST_F(CliRun, RunsLogIntoTheUserFolderAndSkipAHeldLogFile) {
+    SilentFrontEnd frontEnd;
+    ASSERT_NE(frontEnd.port(), 0);
+
+    // The first engine opens game0.log and then waits for the front end that never answers.
+    zbtest::BackgroundProcess first;
+    ASSERT_TRUE(first.Start(Options({"--internal", "--user-prefix", user.path(), "--port",
+                                     std::to_string(frontEnd.port()), "--stats-only"})));
+    const bool connected = frontEnd.Accept(30000);
+    if (!connected) {
+        first.Signal(SIGKILL);
+        ProcessResult r = first.Wait();
+        FAIL() << "the engine did not connect; exit " << r.exitCode << "\n" << r.err;
+    }
+    const fs::path logs = fs::path(user.path()) / "Logs";
+    EXPECT_TRUE(fs::exists(logs / "game0.log"));
+
+    // A second engine at the same time must not share that file.
+    ProcessResult second = Run({"--stats-only", (fs::path(user.path()) / "missing.rec").string()});
+    EXPECT_TRUE(second.exited);
+    EXPECT_TRUE(first.Running());
+    first.Signal(SIGKILL);
+    first.Wait();
+
+    std::string firstLog, secondLog;
+    ASSERT_TRUE(zbtest::ReadWholeFile((logs / "game0.log").string(), firstLog));
+    ASSERT_TRUE(zbtest::ReadWholeFile((logs / "game1.log").string(), secondLog)) << second.err;
+    EXPECT_FALSE(firstLog.empty());
+    EXPECT_FALSE(secondLog.empty());
+    EXPECT_NE(secondLog.find("missing.rec"), std::string::npos);
+    EXPECT_EQ(firstLog.find("missing.rec"), std::string::npos);
+    // Each run wrote its own file and nothing else.
+    for (const auto& entry : fs::directory_iterator(logs)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "game0.log" || name == "game1.log") << name;
+    }
+}
+
+}  // namespace
