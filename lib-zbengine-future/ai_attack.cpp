@@ -25,7 +25,8 @@ int32_t saturating_add(int32_t a, int64_t b) {
     return int32_t(s);
 }
 
-// The blast of a shot landing at (hx, hy) against one entry (a target or the shooter).
+}  // namespace
+
 int32_t blast_score(const ai_state::Target& e, Point landing, float hx, float hy) {
     const int64_t reach = int64_t(e.radius / 2) + 100;
     const int64_t manhattan = std::llabs(int64_t(landing.x) - e.x) + std::llabs(int64_t(landing.y) - e.y);
@@ -41,8 +42,6 @@ int32_t blast_score(const ai_state::Target& e, Point landing, float hx, float hy
     if (int64_t(a) >= -int64_t(e.health)) return -kFriendKillPenalty;
     return -((a * 300 / 100) * 1024);
 }
-
-}  // namespace
 
 int32_t to_i32(float v) {
     if (std::isnan(v)) return 0;

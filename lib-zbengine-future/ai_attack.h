@@ -33,6 +33,10 @@ uint32_t to_u32(float v);
 // Nearest integer, halves away from zero, then converted as above.
 int32_t round_to_i32(float v);
 
+// The score of a shot landing at (hx, hy), rounded to landing, against one entry (a target or
+// the shooter): damage up to 50 within reach, a bonus for a kill, a penalty for hurting a friend.
+int32_t blast_score(const ai_state::Target& e, Point landing, float hx, float hy);
+
 std::optional<AttackTestResult> analyze_bazooka(const land2d::Land2D<uint16_t>& land,
                                                 std::span<const ai_state::Target> targets, float x, float y);
 

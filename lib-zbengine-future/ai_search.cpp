@@ -232,20 +232,14 @@ void report_plan(const ai_state::Actions& plan) {
 
 }  // namespace
 
-void plan(AI& ai, SearchStats* stats) {
-    ai.planned.reset();
-    if (ai.team.empty()) return;
-    const ai_state::Hedgehog& hog = ai.team.front();
-    const gear::Land& land = ai.game_field->collision_land;
-
-    Waypoints points;
+void explore(const gear::Land& land, const TGear& team_gear, Waypoints& points, SearchStats* stats) {
     WaypointHeap open;
     open.reserve(1u << 12);
-    Search search{land, hog.gear, points, open};
+    Search search{land, team_gear, points, open};
 
     Waypoint start;
-    start.x = hog.gear.x;
-    start.y = hog.gear.y;
+    start.x = team_gear.x;
+    start.y = team_gear.y;
     points.add_point(start);
     open.push(start);
 
@@ -265,6 +259,16 @@ void plan(AI& ai, SearchStats* stats) {
         stats->positions = points.size();
         stats->expansions = expansions;
     }
+}
+
+void plan(AI& ai, SearchStats* stats) {
+    ai.planned.reset();
+    if (ai.team.empty()) return;
+    const ai_state::Hedgehog& hog = ai.team.front();
+    const gear::Land& land = ai.game_field->collision_land;
+
+    Waypoints points;
+    explore(land, hog.gear, points, stats);
 
     // Positions are rated in the order their pixels were first reached; the first of equal
     // ratings wins.

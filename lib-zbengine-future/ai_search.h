@@ -9,6 +9,7 @@
 #include "ai_state.h"
 #include "fpnum/fpnum.h"
 #include "integral-geometry/integral_geometry.h"
+#include "land2d/land2d.h"
 
 namespace ai_search {
 
@@ -67,6 +68,11 @@ struct SearchStats {
     std::size_t positions = 0;   // stored waypoints
     std::size_t expansions = 0;  // waypoints taken from the open list
 };
+
+// Fills points with every reachable pixel and the cheapest way there, starting from the gear's
+// position, and writes the "Found ... positions" line.
+void explore(const land2d::Land2D<uint16_t>& land, const TGear& team_gear, Waypoints& points,
+             SearchStats* stats = nullptr);
 
 // Replaces ai.planned with the plan for the first team hedgehog, or none.
 void plan(AI& ai, SearchStats* stats = nullptr);
