@@ -143,13 +143,13 @@ std::vector<CollapseRule> WavefrontCollapseLandGenerator::build_rules(const std:
     return rules;
 }
 
-land2d::Land2D<uint16_t> WavefrontCollapseLandGenerator::generate_land(const CollisionSettings& settings,
+land2d::Land2D<uint16_t> WavefrontCollapseLandGenerator::generate_land(const CollisionSettings& parameters,
                                                                        lfprng::LaggedFibonacciPRNG& random) const {
-    ZBF_ASSERT(settings.distance_divisor >= 1);
-    ZBF_ASSERT(settings.distance_divisor <= 25);
-    const std::vector<TileImage> tiles = load_tiles(settings);
+    ZBF_ASSERT(parameters.distance_divisor >= 1);
+    ZBF_ASSERT(parameters.distance_divisor <= 25);
+    const std::vector<TileImage> tiles = load_tiles(parameters);
     WavefrontCollapse solver(template_.wrap);
-    solver.set_rules(build_rules(tiles, settings.distance_divisor));
+    solver.set_rules(build_rules(tiles, parameters.distance_divisor));
 
     integral_geometry::Size grid(1, 1);
     if (!tiles.empty())
@@ -157,7 +157,7 @@ land2d::Land2D<uint16_t> WavefrontCollapseLandGenerator::generate_land(const Col
                                        template_.size.height / tiles[0].block_height());
     solver.generate_map(grid, random);
 
-    auto land = land2d::Land2D<uint16_t>::create(template_.size, settings.empty_value);
+    auto land = land2d::Land2D<uint16_t>::create(template_.size, parameters.empty_value);
     const auto& box = land.play_box();
     for (uint32_t r = 0; r < grid.height; ++r) {
         for (uint32_t c = 0; c < grid.width; ++c) {
@@ -169,7 +169,7 @@ land2d::Land2D<uint16_t> WavefrontCollapseLandGenerator::generate_land(const Col
                     const int32_t y = int32_t(uint32_t(box.top) + r * th + ty);
                     for (uint32_t tx = 0; tx < tw; ++tx) {
                         const int32_t x = int32_t(uint32_t(box.left) + c * tw + tx);
-                        if (land.is_valid_coordinate(x, y)) land.at(x, y) = tile.pixel(tx, ty, settings.empty_value);
+                        if (land.is_valid_coordinate(x, y)) land.at(x, y) = tile.pixel(tx, ty, parameters.empty_value);
                     }
                 }
                 continue;

@@ -146,7 +146,8 @@ bool decode_raw(RawPng& s) {
     png_read_update_info(s.png, s.info);
     s.row_bytes = png_get_rowbytes(s.png, s.info);
     if (uint64_t(s.row_bytes) * s.height > kDecoderLimit || s.width == 0 || s.height == 0) return false;
-    s.data = static_cast<unsigned char*>(std::malloc(s.row_bytes * s.height));
+    // Zeroed: libpng leaves the padding bits of a low-depth row's last byte untouched.
+    s.data = static_cast<unsigned char*>(std::calloc(s.row_bytes, s.height));
     s.rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * s.height));
     if (!s.data || !s.rows) return false;
     for (png_uint_32 y = 0; y < s.height; ++y) s.rows[y] = s.data + size_t(y) * s.row_bytes;
