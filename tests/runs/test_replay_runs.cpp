@@ -1,0 +1,142 @@
+// Whole runs that replay record files headless: the end of a demo, a missing file, and damaged
+// or hostile files, each ending cleanly with its own message.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <random>
+#include <string>
+
+#include "process.h"
+#include "record_writer.h"
+
+namespace {
+
+using zbtest::RecordWriter;
+
+bool DataReady() {
+    struct stat St;
+    return stat(ZB_TEST_DATA_DIR "/misc/keys.csv", &St) == 0 && stat(ZB_TEST_DATA_DIR "/Locale/en.txt", &St) == 0;
+}
+
+class ReplayRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!DataReady()) GTEST_SKIP() << "the generated data set has no misc/keys.csv or Locale/en.txt yet";
+    }
+
+    zbtest::ProcessResult Replay(const std::string& File) {
+        zbtest::ProcessOptions Options;
+        Options.args = {ZB_ENGINE_BINARY, "--user-prefix", User.path(), "--stats-only", File};
+        Options.env = {{"SDL_AUDIODRIVER", "dummy"}};
+        Options.timeout = std::chrono::milliseconds(60000);
+        return zbtest::RunProcess(Options);
+    }
+    zbtest::ProcessResult Replay(const RecordWriter& Record) {
+        const std::string Path = User.path() + "/game.zbd";
+        EXPECT_TRUE(Record.WriteTo(Path));
+        return Replay(Path);
+    }
+    std::string Log() {
+        std::string Text;
+        zbtest::ReadWholeFile(User.path() + "/Logs/game0.log", Text);
+        return Text;
+    }
+
+    // A short valid demo up to the configuration.
+    static RecordWriter Demo() {
+        RecordWriter R('D');
+        R.Command("seed 42").Command("theme Nature").Team("p1", 4294901764u, "Red").Hedgehog(0, 100, "Spiky");
+        return R;
+    }
+
+    zbtest::TempDir User;
+};
+
+TEST_F(ReplayRun, HeadlessDemoEndsWhenItsInputEnds) {
+    RecordWriter R = Demo();
+    R.Move(100, "L").Move(900, "l").Move(50000, "+");
+    const auto Result = Replay(R);
+    ASSERT_TRUE(Result.exited);
+    EXPECT_EQ(Result.exitCode, 0) << Result.err;
+    const std::string Log = this->Log();
+    EXPECT_NE(Log.find("50000: End of input, halting now"), std::string::npos) << Log;
+    EXPECT_NE(Log.find("halt at 50000 ticks"), std::string::npos);
+}
+
+TEST_F(ReplayRun, DescriptionBuildsTheSameFileAsTheCalls) {
+    RecordWriter FromText;
+    std::string Error;
+    ASSERT_TRUE(RecordWriter::FromDescription("mode D\ncmd seed 42\ncmd theme Nature\nteam p1 4294901764 Red\n"
+                                              "hog 0 100 Spiky\n# moves\nmove 100 L\nmovehex 70000 77 07\n",
+                                              FromText, Error))
+        << Error;
+    RecordWriter Calls = Demo();
+    Calls.Move(100, "L").Move(70000, "w\x07");
+    EXPECT_EQ(FromText.Bytes(), Calls.Bytes());
+    EXPECT_NE(Calls.Bytes().find(std::string("\x03#\xFF\xFF", 4)), std::string::npos) << "high word announced";
+    const auto Result = Replay(Calls);
+    EXPECT_EQ(Result.exitCode, 0) << Result.err;
+    EXPECT_NE(Log().find("70000: End of input, halting now"), std::string::npos) << Log();
+}
+
+TEST_F(ReplayRun, MissingRecordFileIsFatalWithoutHaltLine) {
+    const auto Result = Replay(User.path() + "/nothere.zbd");
+    EXPECT_EQ(Result.exitCode, 54);
+    EXPECT_NE(Result.err.find("Error opening file " + User.path() + "/nothere.zbd"), std::string::npos) << Result.err;
+    EXPECT_EQ(Log().find("halt at"), std::string::npos);
+}
+
+struct DamagedCase {
+    const char* Name;
+    std::string Tail;  // bytes after the valid configuration
+    int ExitCode;
+    const char* Text;  // expected on standard error
+};
+
+std::string Frame(std::string_view Payload) {
+    return std::string(1, static_cast<char>(Payload.size())) + std::string(Payload);
+}
+
+class DamagedRecord : public ReplayRun, public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(DamagedRecord, ClearErrorAndCleanExit) {
+    RecordWriter R = Demo();
+    R.Raw(GetParam().Tail);
+    const auto Result = Replay(R);
+    ASSERT_TRUE(Result.exited) << "no crash, no hang";
+    EXPECT_EQ(Result.exitCode, GetParam().ExitCode) << Result.err;
+    const std::string Seen = Result.err + Log();  // console lines and log lines
+    EXPECT_NE(Seen.find(GetParam().Text), std::string::npos) << Seen;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedRecord,
+    ::testing::Values(
+        DamagedCase{"PastStamp", Frame(std::string("L\x01\x00", 3)) + Frame(std::string("l\x00\x10", 3)), 54,
+                    "oops, queue error. in buffer: l (256 > 16)"},
+        DamagedCase{"UnexpectedLetter", Frame(std::string("X\x00\x05", 3)), 54, "Unexpected protocol command: X"},
+        DamagedCase{"BadRunMode", Frame("TZ"), 54, "Incorrect use IPC \"T\" :Z"},
+        DamagedCase{"LengthByte255", "\xFF" + std::string(400, 'e'), 54, "message length 255 is over the limit"},
+        DamagedCase{"TruncatedLastMessage", Frame(std::string("L\x00\x05", 3)) + std::string("\x20" "eseed", 6), 0,
+                    "ends inside a message: 5 of 32 bytes"},
+        DamagedCase{"ZeroLengthMessages", std::string(5, '\0') + Frame(std::string("L\x00\x05", 3)), 0,
+                    "End of input"},
+        DamagedCase{"OverLongCommand", Frame("e" + std::string(253, 'q')) + Frame(std::string("L\x00\x05", 3)), 0,
+                    "Unknown command"}),
+    [](const ::testing::TestParamInfo<DamagedCase>& Info) { return std::string(Info.param.Name); });
+
+TEST_F(ReplayRun, GarbageFilesEndCleanly) {
+    std::mt19937 Gen(20261217);
+    for (int Round = 0; Round < 4; ++Round) {
+        std::string Bytes(2000, '\0');
+        for (char& c : Bytes) c = static_cast<char>(Gen() & 0xFF);
+        RecordWriter R('D');
+        R.Raw(Bytes);
+        const auto Result = Replay(R);
+        ASSERT_TRUE(Result.exited) << "round " << Round << ": no crash, no hang";
+        EXPECT_TRUE(Result.exitCode == 0 || Result.exitCode == 54) << "round " << Round << ": " << Result.exitCode;
+    }
+}
+
+}  // namespace
