@@ -1,6 +1,6 @@
 // Graphics store: the data folder table by path kind, the sprite table and image loading.
-// Minimal until the module lands: the folder table, the module's init and free routines and the
-// loaders' names; images are not loaded yet.
+// Minimal until the module lands: the folder and sprite tables are complete, images are not
+// loaded yet (every Surface and Texture stays nil).
 #pragma once
 
 #include <array>
@@ -9,6 +9,7 @@
 #include <string_view>
 
 struct SDL_Surface;
+struct TTexture;
 
 enum TDataPath : uint8_t {
     dpNone, dpData, dpGraphics, dpThemes, dpTheme, dpConfig, dpTeams, dpMaps, dpMap, dpDemos,
@@ -25,14 +26,67 @@ extern std::array<std::string, dpCount> DataPaths;
 // Image loading flags.
 inline constexpr int32_t ilCritical = 0x2;
 inline constexpr int32_t ilColorKey = 0x4;
-inline constexpr int32_t ilNoLimit = 0x8;
+inline constexpr int32_t ilNoSizeLimit = 0x8;
 inline constexpr int32_t ilDigestAlpha = 0x10;
-inline constexpr int32_t ilDigestAll = 0x20;
+inline constexpr int32_t ilDigestPixels = 0x20;
+
+enum TSprite : uint8_t {
+    sprWater, sprCloud, sprBomb, sprBigDigit, sprBigDigitGray, sprBigDigitGreen, sprBigDigitRed, sprFrame,
+    sprLag, sprArrow, sprBazookaShell, sprTargetP, sprBee, sprSmokeTrace, sprRopeHook, sprExplosion50,
+    sprMineOff, sprMineOn, sprMineDead, sprCase, sprFAid, sprDynamite, sprPower, sprClusterBomb,
+    sprClusterParticle, sprFlame, sprHorizont, sprHorizontL, sprHorizontR, sprSky, sprSkyL, sprSkyR, sprAMSlot,
+    sprAMAmmos, sprAMAmmosBW, sprAMSlotKeys, sprAMCorners, sprFinger, sprAirBomb, sprAirplane, sprAmAirplane,
+    sprAmGirder, sprHHTelepMask, sprSwitch, sprParachute, sprTarget, sprRopeNode, sprQuestion, sprPowerBar,
+    sprWindBar, sprWindL, sprWindR, sprFlake, sprHandRope, sprHandBazooka, sprHandShotgun, sprHandDEagle,
+    sprHandAirAttack, sprHandBaseball, sprPHammer, sprHandBlowTorch, sprBlowTorch, sprTeleport, sprHHDeath,
+    sprShotgun, sprDEagle, sprHHIdle, sprMortar, sprTurnsLeft, sprKamikaze, sprWhip, sprKowtow, sprSad,
+    sprWave, sprHurrah, sprLemonade, sprShrug, sprJuggle, sprExplPart, sprExplPart2, sprCakeWalk, sprCakeDown,
+    sprWatermelon, sprEvilTrace, sprHellishBomb, sprSeduction, sprDress, sprCensored, sprDrill, sprHandDrill,
+    sprHandBallgun, sprBalls, sprPlane, sprHandPlane, sprUtility, sprInvulnerable, sprVampiric, sprGirder,
+    sprSpeechCorner, sprSpeechEdge, sprSpeechTail, sprThoughtCorner, sprThoughtEdge, sprThoughtTail,
+    sprShoutCorner, sprShoutEdge, sprShoutTail, sprSniperRifle, sprBubbles, sprJetpack, sprHealth,
+    sprHandMolotov, sprMolotov, sprSmoke, sprSmokeWhite, sprShell, sprDust, sprSnowDust, sprExplosives,
+    sprExplosivesRoll, sprAmTeleport, sprSplash, sprDroplet, sprBirdy, sprHandCake, sprHandConstruction,
+    sprHandGrenade, sprHandMelon, sprHandMortar, sprHandSkip, sprHandCluster, sprHandDynamite, sprHandHellish,
+    sprHandMine, sprHandSeduction, sprHandVamp, sprBigExplosion, sprSmokeRing, sprBeeTrace, sprEgg,
+    sprTargetBee, sprHandBee, sprFeather, sprPiano, sprHandSineGun, sprPortalGun, sprPortal, sprCheese,
+    sprHandCheese, sprHandFlamethrower, sprChunk, sprNote, sprSMineOff, sprSMineOn, sprHandSMine, sprHammer,
+    sprHandResurrector, sprCross, sprAirDrill, sprNapalmBomb, sprBulletHit, sprSnowball, sprHandSnowball,
+    sprSnow, sprSDFlake, sprSDWater, sprSDCloud, sprSDSplash, sprSDDroplet, sprTardis, sprSlider, sprBotlevels,
+    sprHandKnife, sprKnife, sprStar, sprIceTexture, sprIceGun, sprFrozenHog, sprAmRubber, sprBoing, sprCustom1,
+    sprCustom2, sprCustom3, sprCustom4, sprCustom5, sprCustom6, sprCustom7, sprCustom8, sprFrozenAirMine,
+    sprAirMine, sprHandAirMine, sprFlakeL, sprSDFlakeL, sprCloudL, sprSDCloudL, sprCreeper, sprHandCreeper,
+    sprMinigun, sprSliderInverted, sprFingerBack, sprFingerBackInv, sprTargetPBack, sprTargetPBackInv,
+    sprHealthHud, sprHealthPoisonHud, sprVampHud, sprKarmaHud, sprMedicHud, sprMedicPoisonHud, sprHaloHud,
+    sprInvulnHUD, sprAmPiano, sprHandLandGun, sprFirePunch, sprThroughWrap, sprCount
+};
+
+// One sprite: where its image is, its frame size and how it is loaded. A frame height of -1 or
+// -2 in the built-in table is filled from the image.
+struct TSpriteInfo {
+    std::string_view FileName;
+    TDataPath Path = dpGraphics;
+    TDataPath AltPath = dpNone;
+    TTexture* Texture = nullptr;
+    SDL_Surface* Surface = nullptr;
+    int32_t Width = 0, Height = 0;
+    int32_t ImageWidth = 0, ImageHeight = 0;
+    bool AlwaysLoad = false;
+    bool Critical = true;
+    bool DigestAlpha = false;
+    float Priority = 0.5f;
+    bool SizeFromImage = false;
+    bool ImageSizeFromImage = true;
+};
+
+extern const std::array<TSpriteInfo, sprCount> SpritesDataDefault;
+// Working copy, restored at every game-variable init.
+extern std::array<TSpriteInfo, sprCount> SpritesData;
 
 // Registers "fullscr".
 void InitStoreModule();
 void FreeStoreModule();
-// Restores the sprite table to its built-in rows (nothing to restore yet).
+// Restores the sprite table to its built-in rows.
 void ResetSpritesData();
 // Loads every graphic of the game; nothing yet.
 void StoreLoad(bool Reload);

@@ -164,6 +164,8 @@ TEST_F(VariablesTest, EveryInitRestoresTheBuiltInTables) {
     DataPaths[dpTheme] = "/Themes/Snow";
     DataPaths[dpMap] = "/Maps/Cave";
     Fonts[fntBig].Height = 99;
+    SpritesData[sprIceTexture].Width = 1;
+    SpritesData[sprWater].Height = 77;
     MutedSounds[3] = true;
     AmmoShowExtra[5] = false;
     TeamSlots[2] = reinterpret_cast<PTeam>(8);
@@ -174,6 +176,13 @@ TEST_F(VariablesTest, EveryInitRestoresTheBuiltInTables) {
     EXPECT_EQ(DataPaths[dpMisc], "/misc");
     EXPECT_EQ(Fonts[fntBig].Height, 24);
     EXPECT_EQ(Fonts[fntSmallCJK].Name, "wqy-zenhei.ttc");
+    EXPECT_EQ(SpritesData[sprIceTexture].Width, 128);
+    EXPECT_EQ(SpritesData[sprIceTexture].ImageWidth, 128);
+    EXPECT_EQ(SpritesData[sprWater].Height, -1);  // filled from the image when it loads
+    EXPECT_EQ(SpritesData[sprAmGirder].Path, dpTheme);
+    EXPECT_EQ(SpritesData[sprAmGirder].AltPath, dpGraphics);
+    EXPECT_TRUE(SpritesData[sprAmGirder].DigestAlpha);
+    EXPECT_EQ(SpritesData[sprThroughWrap].FileName, "throughWrap");
     EXPECT_FALSE(MutedSounds[3]);
     EXPECT_TRUE(AmmoShowExtra[5]);
     EXPECT_EQ(TeamSlots[2], nullptr);

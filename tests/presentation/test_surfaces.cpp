@@ -1,0 +1,128 @@
+// The 32-bit image operations shared by text, bubbles, the store and the land.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "core/variables.h"
+#include "presentation/text.h"
+#include "presentation/textures.h"
+
+namespace {
+
+constexpr uint32_t Rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24;
+}
+
+using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+
+// An image in the engine's pixel format (red in the low byte, alpha in the high byte).
+SurfacePtr MakeImage(int W, int H, const std::vector<uint32_t>& Pixels) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ABGR8888);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x] = Pixels[size_t(y * W + x)];
+    return SurfacePtr(s, &SDL_FreeSurface);
+}
+
+uint32_t At(SDL_Surface* s, int x, int y) {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x];
+}
+
+TEST(BlendSurfaceRect, BlendsTranslucentOverFilledAndCopiesOverEmpty) {
+    const uint32_t halfRed = Rgba(255, 0, 0, 128);
+    auto src = MakeImage(2, 1, {halfRed, Rgba(1, 2, 3, 255)});
+    auto dst = MakeImage(3, 1, {Rgba(0, 0, 255, 255), Rgba(9, 9, 9, 0), Rgba(0, 0, 255, 255)});
+
+    BlendSurfaceRect(src.get(), dst.get(), 0, 0, 1, 1, 0, 0);
+    EXPECT_EQ(At(dst.get(), 0, 0), Rgba(128, 0, 127, 255));
+
+    BlendSurfaceRect(src.get(), dst.get(), 0, 0, 1, 1, 1, 0);
+    EXPECT_EQ(At(dst.get(), 1, 0), halfRed);  // an empty pixel takes the source as it is
+
+    // Clipped at the destination's right edge: only one column lands, nothing is written past it.
+    BlendSurfaceRect(src.get(), dst.get(), 0, 0, 2, 1, 2, 0);
+    EXPECT_EQ(At(dst.get(), 2, 0), Rgba(128, 0, 127, 255));
+}
+
+TEST(BlendSurfaceRect, TranslucentOverTranslucentRaisesAlpha) {
+    auto src = MakeImage(1, 1, {Rgba(200, 100, 0, 100)});
+    auto dst = MakeImage(1, 1, {Rgba(0, 100, 200, 50)});
+    BlendSurfaceRect(src.get(), dst.get(), 0, 0, 1, 1, 0, 0);
+    EXPECT_EQ(At(dst.get(), 0, 0),
+              Rgba((0 * 155 + 200 * 100) / 255, (100 * 155 + 100 * 100) / 255, (200 * 155) / 255, 205 * 100 / 255 + 50));
+}
+
+TEST(FlipSurface, MirrorsAndTwiceRestores) {
+    const std::vector<uint32_t> pixels = {1, 2, 3, 4, 5, 6};  // 3 wide, 2 tall
+    auto img = MakeImage(3, 2, pixels);
+    flipSurface(img.get(), true);
+    EXPECT_EQ(At(img.get(), 0, 0), 4u);
+    EXPECT_EQ(At(img.get(), 2, 1), 3u);
+    flipSurface(img.get(), true);
+    flipSurface(img.get(), false);
+    EXPECT_EQ(At(img.get(), 0, 0), 3u);
+    EXPECT_EQ(At(img.get(), 2, 1), 4u);
+    flipSurface(img.get(), false);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(At(img.get(), i % 3, i / 3), pixels[size_t(i)]);
+}
+
+TEST(RotateSurface, TurnsClockwise) {
+    auto src = MakeImage(3, 2, {1, 2, 3, 4, 5, 6});
+    auto dst = MakeImage(2, 3, {0, 0, 0, 0, 0, 0});
+    rotateSurface(src.get(), dst.get());
+    // Each source column, read bottom to top, becomes a destination row.
+    const std::vector<uint32_t> expected = {4, 1, 5, 2, 6, 3};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(At(dst.get(), i % 2, i / 2), expected[size_t(i)]) << i;
+}
+
+TEST(ConvertToGrayscale, UsesTheLuminanceAndKeepsAlpha) {
+    auto img = MakeImage(3, 1, {Rgba(255, 0, 0, 7), Rgba(0, 255, 0, 255), Rgba(255, 255, 255, 0)});
+    ConvertToGrayscale(img.get());
+    EXPECT_EQ(At(img.get(), 0, 0), Rgba(54, 54, 54, 7));      // 54.23
+    EXPECT_EQ(At(img.get(), 1, 0), Rgba(182, 182, 182, 255));  // 182.37
+    EXPECT_EQ(At(img.get(), 2, 0), Rgba(255, 255, 255, 0));
+}
+
+TEST(FillTransparentNeighbours, ColoursTheRimButKeepsItTransparent) {
+    const uint32_t red = Rgba(200, 10, 10, 255), clear = Rgba(0, 0, 0, 0);
+    // 3 x 3, one opaque pixel in the middle.
+    std::vector<uint32_t> px = {clear, clear, clear, clear, red, clear, clear, clear, clear};
+    FillTransparentNeighbours(px.data(), 3, 3);
+    const uint32_t rim = red & 0x00FFFFFF;
+    EXPECT_EQ(px[4], red);
+    EXPECT_EQ(px[3], rim);  // left
+    EXPECT_EQ(px[5], rim);  // right
+    EXPECT_EQ(px[1], rim);  // above
+    EXPECT_EQ(px[7], rim);  // below
+    EXPECT_EQ(px[0], clear);
+    for (uint32_t p : px) EXPECT_TRUE((p >> 24) == 0 || p == red);
+
+    // A single row gets only the row pass.
+    std::vector<uint32_t> row = {red, clear, clear};
+    FillTransparentNeighbours(row.data(), 1, 3);
+    EXPECT_EQ(row[1], rim);
+    EXPECT_EQ(row[2], clear);
+}
+
+TEST(TextureList, ReleaseUnlinksFromEitherEnd) {
+    InitTextureModule();
+    PTexture a = CreateTexture(1, 1, nullptr);
+    PTexture b = CreateTexture(2, 2, nullptr);
+    PTexture c = CreateTexture(3, 3, nullptr);
+    ReleaseTexture(c);  // the newest
+    EXPECT_EQ(c, nullptr);
+    ReleaseTexture(a);  // the oldest
+    EXPECT_EQ(b->PrevTexture, nullptr);
+    EXPECT_EQ(b->NextTexture, nullptr);
+    PTexture d = CreateTexture(4, 4, nullptr);
+    EXPECT_EQ(d->PrevTexture, b);
+    ReleaseTexture(b);
+    ReleaseTexture(d);
+    PTexture none = nullptr;
+    ReleaseTexture(none);
+    FreeTextureModule();  // nothing left to report
+}
+
+}  // namespace
