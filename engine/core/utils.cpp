@@ -9,6 +9,7 @@
 #include "core/data_layer.h"
 #include "core/errors.h"
 #include "core/variables.h"
+#include "terrain/land.h"
 
 namespace {
 
@@ -348,6 +349,8 @@ int32_t WrapXAtEdge(int32_t X, int32_t Radius, int32_t Edge, int32_t Left, int32
   }
   return X;
 }
+
+int32_t WrapXAtWorldEdge(int32_t X, int32_t Radius) { return WrapXAtEdge(X, Radius, WorldEdge, LeftX, RightX); }
 
 int32_t LaunchOffsetX(int32_t, int32_t, int32_t) { return 0; }
 int32_t LaunchOffsetY(int32_t, int32_t) { return 0; }

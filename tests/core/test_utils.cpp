@@ -15,6 +15,7 @@
 #include "presentation/captions.h"
 #include "presentation/sound.h"
 #include "presentation/visual_gears.h"
+#include "terrain/land.h"
 #include "world/stats.h"
 
 namespace fs = std::filesystem;
@@ -235,6 +236,18 @@ TEST(Utils, WorldEdgeWrap) {
   };
   for (const auto& C : Cases)
     EXPECT_EQ(WrapXAtEdge(C.X, C.Radius, C.Edge, 100, 500), C.Want) << C.Edge << " " << C.X;
+
+  // The game form reads the world's edge kind and play bounds.
+  const int32_t SavedEdge = WorldEdge, SavedLeft = LeftX, SavedRight = RightX;
+  WorldEdge = Wrap;
+  LeftX = 100;
+  RightX = 500;
+  EXPECT_EQ(WrapXAtWorldEdge(90, 0), 490);
+  WorldEdge = Bounce;
+  EXPECT_EQ(WrapXAtWorldEdge(80, 10), 110);
+  WorldEdge = SavedEdge;
+  LeftX = SavedLeft;
+  RightX = SavedRight;
 }
 
 TEST(Utils, FontForEastAsianText) {
