@@ -1,0 +1,81 @@
+// A small land for terrain tests: fresh game variables, a land of the asked size, headless (no
+// texture work) unless a test switches it off, and helpers to build and read cells.
+#pragma once
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "core/errors.h"
+#include "core/variables.h"
+#include "terrain/land.h"
+#include "terrain/land_paint.h"
+#include "terrain/land_tiles.h"
+
+using TSurfaceHolder = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+
+// A 32-bit surface whose pixel (x, y) is Pixel(x, y).
+template <typename TPixel>
+TSurfaceHolder MakeSurface(int32_t W, int32_t H, TPixel&& Pixel) {
+    TSurfaceHolder S(SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGBA32), &SDL_FreeSurface);
+    auto* Pixels = static_cast<uint32_t*>(S->pixels);
+    for (int32_t Y = 0; Y < H; ++Y)
+        for (int32_t X = 0; X < W; ++X) Pixels[Y * (S->pitch / 4) + X] = Pixel(X, Y);
+    return S;
+}
+
+class LandTest : public ::testing::Test {
+  protected:
+    void SetUp() override { MakeLand(256, 256); }
+    void TearDown() override {
+        LandBackSurface = nullptr;  // tests own their surfaces; FreeLandTiles would free it
+        FreeLandTiles();
+        FreeLand();
+        IceTextureSurface = nullptr;
+        QualityFlags = 0;
+        HeadlessMode = false;
+    }
+
+    // Fresh variables and an empty land of W x H; play area is the whole land.
+    void MakeLand(uint32_t W, uint32_t H, uint32_t Quality = 0) {
+        LandBackSurface = nullptr;
+        FreeLandTiles();
+        FreeLand();
+        PreInitVariables();
+        QualityFlags = Quality;
+        InitVariables();
+        InitLand();
+        NoFatalError = true;
+        HeadlessMode = true;
+        NoLandBackground = false;
+        SetLandSize(W, H);
+        LeftX = 0;
+        RightX = LAND_WIDTH - 1;
+        TopY = 0;
+        playWidth = LAND_WIDTH;
+        playHeight = LAND_HEIGHT;
+    }
+
+    // Fills a rectangle (inclusive) with one word and one colour.
+    static void Fill(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, uint16_t Word, uint32_t Color) {
+        for (int32_t Y = Y1; Y <= Y2; ++Y)
+            for (int32_t X = X1; X <= X2; ++X) {
+                LandCollision[Y][X] = Word;
+                LandColorAt(X, Y) = Color;
+            }
+    }
+    static uint16_t& W(int32_t X, int32_t Y) { return LandCollision[Y][X]; }
+    static uint32_t& C(int32_t X, int32_t Y) { return LandColorAt(X, Y); }
+    static int32_t CountWords(uint16_t Word) {
+        int32_t N = 0;
+        for (uint16_t V : LandCollision.Cells) N += V == Word;
+        return N;
+    }
+    static int32_t DirtyChunkCount() {
+        int32_t N = 0;
+        for (uint8_t V : LandDirtyChunks.Cells) N += V;
+        return N;
+    }
+};
