@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -131,11 +132,11 @@ TEST_F(CliRun, HostileArgumentsNeverCrash) {
     }
 }
 
-// A loopback listener that accepts the engine's connection and then never answers, so that the
-// engine waits with its log file open.
-class SilentFrontEnd {
+// A loopback listener standing in for the front end: it accepts the engine's connection, sends
+// what a test asks and collects what comes back. Left silent, it keeps an engine waiting.
+class LoopbackFrontEnd {
 public:
-    SilentFrontEnd() {
+    LoopbackFrontEnd() {
         fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -146,7 +147,7 @@ public:
         getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
         port_ = ntohs(a.sin_port);
     }
-    ~SilentFrontEnd() {
+    ~LoopbackFrontEnd() {
         if (client_ >= 0) close(client_);
         if (fd_ >= 0) close(fd_);
     }
@@ -157,6 +158,26 @@ public:
         client_ = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
         return client_ >= 0;
     }
+    // One framed message: its length byte, then the text.
+    bool Send(const std::string& Text) {
+        std::string framed(1, static_cast<char>(Text.size()));
+        framed += Text;
+        return write(client_, framed.data(), framed.size()) == static_cast<ssize_t>(framed.size());
+    }
+    // Everything the engine sends until it closes the link (or the time runs out).
+    std::string ReadAll(int TimeoutMs) {
+        std::string got;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
+        char buf[65536];
+        while (std::chrono::steady_clock::now() < deadline) {
+            pollfd p{client_, POLLIN, 0};
+            if (poll(&p, 1, 100) != 1) continue;
+            const ssize_t n = read(client_, buf, sizeof buf);
+            if (n <= 0) break;
+            got.append(buf, size_t(n));
+        }
+        return got;
+    }
 
 private:
     int fd_ = -1;
@@ -165,7 +186,7 @@ private:
 };
 
 TEST_F(CliRun, RunsLogIntoTheUserFolderAndSkipAHeldLogFile) {
-    SilentFrontEnd frontEnd;
+    LoopbackFrontEnd frontEnd;
     ASSERT_NE(frontEnd.port(), 0);
 
     // The first engine opens game0.log and then waits for the front end that never answers.
@@ -200,6 +221,46 @@ TEST_F(CliRun, RunsLogIntoTheUserFolderAndSkipAHeldLogFile) {
         const std::string name = entry.path().filename().string();
         EXPECT_TRUE(name == "game0.log" || name == "game1.log") << name;
     }
+}
+
+TEST_F(CliRun, LandPreviewSendsThePictureAndTheHogLimitUnframed) {
+    LoopbackFrontEnd frontEnd;
+    ASSERT_NE(frontEnd.port(), 0);
+    zbtest::BackgroundProcess engine;
+    ASSERT_TRUE(engine.Start(Options({"--internal", "--user-prefix", user.path(), "--port",
+                                      std::to_string(frontEnd.port()), "--landpreview"})));
+    ASSERT_TRUE(frontEnd.Accept(30000));
+    ASSERT_TRUE(frontEnd.Send("eseed preview-seed"));
+    ASSERT_TRUE(frontEnd.Send("!"));
+    const std::string bytes = frontEnd.ReadAll(30000);
+    ProcessResult r = engine.Wait();
+    ASSERT_TRUE(r.exited) << r.err;
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(bytes.size(), 32768u + 1u);
+    const std::vector<std::string> lines = zbtest::SplitLines(r.err);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Sending preview..."), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Preview sent, disconnect"), lines.end());
+    EXPECT_TRUE(fs::exists(fs::path(user.path()) / "Logs" / "preview0.log"));
+    // A preview opens no window and no game log.
+    EXPECT_FALSE(fs::exists(fs::path(user.path()) / "Logs" / "game0.log"));
+}
+
+TEST_F(CliRun, LandPreviewWithAThemeIsAFatalError) {
+    LoopbackFrontEnd frontEnd;
+    ASSERT_NE(frontEnd.port(), 0);
+    zbtest::BackgroundProcess engine;
+    ASSERT_TRUE(engine.Start(Options({"--internal", "--user-prefix", user.path(), "--port",
+                                      std::to_string(frontEnd.port()), "--landpreview"})));
+    ASSERT_TRUE(frontEnd.Accept(30000));
+    ASSERT_TRUE(frontEnd.Send("eseed preview-seed"));
+    ASSERT_TRUE(frontEnd.Send("etheme Nature"));
+    ASSERT_TRUE(frontEnd.Send("!"));
+    const std::string bytes = frontEnd.ReadAll(30000);
+    ProcessResult r = engine.Wait();
+    ASSERT_TRUE(r.exited) << r.err;
+    EXPECT_EQ(r.exitCode, 52);  // the link is open
+    EXPECT_NE(r.err.find("Some parameters not set (flags = 3)"), std::string::npos) << r.err;
+    EXPECT_LT(bytes.size(), 32768u);
 }
 
 }  // namespace
