@@ -14,3 +14,4 @@ std::array<TFontInfo, fntCount> Fonts;
 
 void LoadFonts() {}
 void LoadDefaultClanColors(std::string_view) {}
+void LoadHedgehogHat(THedgehog*, std::string_view) {}

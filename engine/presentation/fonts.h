@@ -27,3 +27,6 @@ extern std::array<TFontInfo, fntCount> Fonts;
 void LoadFonts();
 // Reads the "[colors]" section of the settings file into ClanColorPalette; nothing yet.
 void LoadDefaultClanColors(std::string_view File);
+struct THedgehog;
+// Loads the named hat image as the hedgehog's hat texture; nothing yet.
+void LoadHedgehogHat(THedgehog* Hedgehog, std::string_view Hat);

@@ -49,6 +49,7 @@ void PlaySfx(TSound, bool) {}
 int32_t LoopSfx(TSound) { return -1; }
 void StopSfx(TSound) {}
 void StopSfxChannel(int32_t) {}
+void FadeOutSfxChannel(int32_t, int32_t) {}
 void PlayVoicepackSound(TSound, PVoicepack) {}
 void QueueVoice(TSound, PVoicepack) {}
 void QueueVoice(TSound, PVoicepack, bool, bool) {}

@@ -59,6 +59,7 @@ void PlaySfx(TSound Sound, bool KeepPlaying);
 int32_t LoopSfx(TSound Sound);
 void StopSfx(TSound Sound);
 void StopSfxChannel(int32_t Channel);
+void FadeOutSfxChannel(int32_t Channel, int32_t FadeMs);
 void PlayVoicepackSound(TSound Sound, PVoicepack Voicepack);
 void QueueVoice(TSound Sound, PVoicepack Voicepack);
 void QueueVoice(TSound Sound, PVoicepack Voicepack, bool IgnoreMask, bool Flag);

@@ -1,6 +1,8 @@
 // World frame: minimal until the module lands.
 #include "presentation/world_frame.h"
 
+#include "core/variables.h"
+
 int32_t FadeEffectLevel = 0, FadeEffectRate = 0;
 bool AmmoMenuRebuild = false, AmmoMenuClick = false, HogPointerShown = false;
 int32_t VisibleLeftX = 0, VisibleRightX = 0, VisibleBottomY = 0, VisibleTopY = 0;
@@ -14,3 +16,4 @@ void InitWorld() {}
 void RenderWorld(int32_t) {}
 void UpdateHudMetrics() {}
 void ApplyZoom(float) {}
+void HideMissionPanel() { MissionPanelShown = false; }

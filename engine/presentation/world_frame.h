@@ -17,3 +17,5 @@ void InitWorld();
 void RenderWorld(int32_t Lag);
 void UpdateHudMetrics();
 void ApplyZoom(float Zoom);
+// Hides the mission panel ("-mission").
+void HideMissionPanel();
