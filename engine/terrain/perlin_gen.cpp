@@ -1,0 +1,142 @@
+// The Perlin-noise land generator.
+#include "terrain/perlin_gen.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/errors.h"
+#include "core/random.h"
+#include "core/variables.h"
+#include "terrain/land.h"
+#include "terrain/land_gen.h"
+#include "terrain/outline.h"
+
+std::array<uint32_t, 512> PerlinPerm{};
+
+namespace {
+
+// floor(4096 * f(I / 256)) with f(t) = 6t^5 - 15t^4 + 10t^3, in exact integers.
+constexpr std::array<int32_t, 256> MakeFade() {
+    std::array<int32_t, 256> T{};
+    for (int64_t I = 0; I < 256; ++I) {
+        const int64_t I3 = I * I * I;
+        T[static_cast<size_t>(I)] = static_cast<int32_t>((6 * I3 * I * I - 3840 * I3 * I + 655360 * I3) >> 28);
+    }
+    return T;
+}
+
+// The rows above stay open sky; the generator writes only from here down.
+constexpr int32_t PerlinFirstRow = 500;
+constexpr int32_t PerlinWidth = 4096, PerlinHeight = 2048;
+// Columns this close to either side are pushed down so the land falls away at the edges.
+constexpr int32_t PerlinEdgeColumns = 200;
+// Marks land cells until the fill from the bottom decides which of them stay.
+constexpr uint16_t PerlinPendingLand = 127;
+
+int32_t Fade(int32_t F) {
+    const int32_t K = F >> 8;
+    const int32_t T0 = PerlinFade[static_cast<size_t>(K)];
+    const int32_t T1 = T0 == PerlinFade[255] ? T0 : PerlinFade[static_cast<size_t>(K + 1)];
+    return T0 + (((F & 255) * (T1 - T0)) >> 8);
+}
+
+// (P * Q) / 4096 rounded towards minus infinity, the product taken in 64 bits.
+int32_t MulShift12(int32_t P, int32_t Q) {
+    return static_cast<int32_t>((static_cast<int64_t>(P) * Q) >> 12);
+}
+
+int32_t Lerp(int32_t A, int32_t B, int32_t T) {
+    return static_cast<int32_t>(static_cast<uint32_t>(A) + static_cast<uint32_t>(MulShift12(B - A, T)));
+}
+
+}  // namespace
+
+const std::array<int32_t, 256> PerlinFade = MakeFade();
+
+void ShufflePerlinPermutation() {
+    for (uint32_t I = 0; I < 255; ++I) PerlinPerm[I] = I + 1;
+    PerlinPerm[255] = 0;
+    for (uint32_t I = 0; I < 255; ++I) {
+        const uint32_t J = RandomBelow(256 - I) + I;
+        std::swap(PerlinPerm[I], PerlinPerm[J]);
+    }
+    for (uint32_t I = 0; I < 256; ++I) PerlinPerm[256 + I] = PerlinPerm[I];
+}
+
+int32_t PerlinGradient(uint32_t H, int32_t U0, int32_t V0) {
+    H &= 15;
+    const int32_t U = H < 8 ? U0 : V0;
+    const int32_t V = H < 4 ? V0 : (H == 12 || H == 14) ? U0 : 0;
+    return ((H & 1) ? -U : U) + ((H & 2) ? -V : V);
+}
+
+int32_t PerlinNoise2D(uint32_t R, uint32_t C) {
+    const uint32_t RI = (R >> 16) & 255, CI = (C >> 16) & 255;
+    const int32_t RF = static_cast<int32_t>(R & 65535), CF = static_cast<int32_t>(C & 65535);
+    const int32_t UR = Fade(RF), UC = Fade(CF);
+    const uint32_t A = PerlinPerm[RI] + CI, B = PerlinPerm[RI + 1] + CI;
+    const int32_t G11 = PerlinGradient(PerlinPerm[PerlinPerm[B + 1]], RF - 65536, CF - 65536);
+    const int32_t G01 = PerlinGradient(PerlinPerm[PerlinPerm[A + 1]], RF, CF - 65536);
+    const int32_t N1 = Lerp(G01, G11, UR);
+    const int32_t G10 = PerlinGradient(PerlinPerm[PerlinPerm[B]], RF - 65536, CF);
+    const int32_t G00 = PerlinGradient(PerlinPerm[PerlinPerm[A]], RF, CF);
+    const int32_t N0 = Lerp(G00, G10, UR);
+    return Lerp(N0, N1, UC);
+}
+
+void GeneratePerlinLand() {
+    if (CheckOrReport(cFeatureSize >= 1 && cFeatureSize <= 25,
+                      "Perlin land: feature size " + std::to_string(cFeatureSize) + " is outside 1 to 25", true))
+        return;
+    if (CheckOrReport(LAND_WIDTH >= PerlinWidth && LAND_HEIGHT >= PerlinHeight,
+                      "Perlin land: the land is smaller than 4096 x 2048", true))
+        return;
+    const uint32_t D = TemplateFilter / 3, V = TemplateFilter % 3;
+    const int32_t Threshold = std::clamp((26 - cFeatureSize) * 4, 15, 85);
+    const int64_t Scale = static_cast<int64_t>(6 - 2 * static_cast<int32_t>(V)) * ((26 - cFeatureSize) * 16000 + 50000);
+
+    if (D == 0) {
+        uint32_t Limit = V == 0   ? static_cast<uint32_t>(cFeatureSize + 11)
+                         : V == 1 ? static_cast<uint32_t>(std::max(cFeatureSize - 3, 0) + 14)
+                                  : static_cast<uint32_t>(std::max(cFeatureSize - 5, 0) + 16);
+        MapHogLimit = std::min(Limit, 24u);
+    } else if (D == 1) {
+        const int64_t K = static_cast<int64_t>(26 - cFeatureSize) * 1000000 / 24;
+        const int64_t Per = V == 0 ? 32 : V == 1 ? 28 : 24;
+        MapHogLimit = static_cast<uint32_t>(K * Per / 1000000 + Per);
+    }
+    if (MapHogLimit != 0 && (MapHogLimit & 1) != 0) --MapHogLimit;
+
+    ShufflePerlinPermutation();
+    const uint16_t LandMark = D == 0 ? PerlinPendingLand : lfBasic;
+    for (int32_t Y = PerlinFirstRow; Y < PerlinHeight; ++Y) {
+        uint16_t* Row = LandCollision[Y];
+        const uint32_t PY = static_cast<uint32_t>(static_cast<uint64_t>(Y * Scale / 2048));
+        const int32_t Tilt = 8 * (2048 - Y);
+        for (int32_t X = 0; X < PerlinWidth; ++X) {
+            const uint32_t PX = static_cast<uint32_t>(static_cast<uint64_t>(X * Scale / 4096));
+            const int32_t N = PerlinNoise2D(PY, PX);
+            int32_t G = ((std::abs(N) + 4 * Y) % 65536 - Tilt) / 256;
+            if (X < PerlinEdgeColumns || X > PerlinWidth - PerlinEdgeColumns)
+                G = G - std::abs(X - 2048) + 1848;
+            Row[X] = G < Threshold ? uint16_t{0} : LandMark;
+        }
+    }
+    if (D == 0) {
+        // Only land that reaches the bottom row stays.
+        const int32_t Bottom = PerlinHeight - 1;
+        for (int32_t X = 0; X < PerlinWidth; ++X)
+            if (LandCollision[Bottom][X] == PerlinPendingLand) FillLand(X, Bottom, 0, lfBasic);
+        for (int32_t Y = PerlinFirstRow; Y < LAND_HEIGHT; ++Y) {
+            uint16_t* Row = LandCollision[Y];
+            for (int32_t X = 0; X < LAND_WIDTH; ++X)
+                if (Row[X] == PerlinPendingLand) Row[X] = 0;
+        }
+    }
+    playWidth = PerlinWidth;
+    playHeight = PerlinHeight;
+    LeftX = 0;
+    RightX = PerlinWidth - 1;
+    TopY = 0;
+    LandBorderActive = false;
+}
