@@ -1,0 +1,72 @@
+// Module start and release order: what each run kind brings up, and that release takes it all
+// down again so a second run in the same process starts clean.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "core/commands.h"
+#include "core/entry.h"
+#include "core/errors.h"
+#include "core/log.h"
+#include "core/variables.h"
+#include "presentation/store.h"
+#include "scripting/lua_host.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ModuleOrderTest : public ::testing::Test {
+protected:
+    std::string user;
+
+    void SetUp() override {
+        char name[] = "/tmp/zbentry-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        user = name;
+        NoFatalError = true;
+        PreInitVariables();
+        DataPrefix = ZB_TEST_DATA_DIR;
+        UserPrefix = user;
+        HeadlessMode = true;
+    }
+    void TearDown() override { fs::remove_all(user); }
+};
+
+TEST_F(ModuleOrderTest, PreviewStartsOnlyTheFirstGroup) {
+    QualityFlags = 1;  // the small land, which the variables size their sky span from
+    InitAllModules(false);
+    EXPECT_TRUE(LogToFile());
+    EXPECT_TRUE(fs::exists(fs::path(user) / "Logs" / "preview0.log"));
+    EXPECT_EQ(SDFlakeCount, (2048 + 2 * 3072) * 30 / 2048);
+    EXPECT_NE(FindCommand("seed"), nullptr);   // built-in handlers
+    EXPECT_NE(FindCommand("fatal"), nullptr);  // the link module is up
+    EXPECT_NE(LuaState, nullptr);              // scripting is the last of the group
+    EXPECT_EQ(FindCommand("fullscr"), nullptr);
+    EXPECT_EQ(FindCommand("chatmsg"), nullptr);
+    FreeAllModules(false);
+    EXPECT_EQ(LuaState, nullptr);
+    EXPECT_FALSE(LogToFile());
+    EXPECT_EQ(FindCommand("seed"), nullptr);
+}
+
+TEST_F(ModuleOrderTest, GameStartsEveryModuleAndReleasesThemAll) {
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        InitAllModules(true);
+        EXPECT_TRUE(fs::exists(fs::path(user) / "Logs" / "game0.log"));
+        for (const char* cmd : {"fatal", "seed", "fullscr", "chatmsg", "say", "team", "history", "chat", "dbind",
+                                "voicepack"})
+            EXPECT_NE(FindCommand(cmd), nullptr) << cmd;
+        EXPECT_EQ(DataPaths[dpTheme], "/Themes/Nature");
+        // The video module raises the window to the smallest size it records.
+        EXPECT_GE(WindowWidth, 640);
+        FreeAllModules(true);
+        EXPECT_EQ(FindCommand("fullscr"), nullptr);
+        EXPECT_EQ(LuaState, nullptr);
+    }
+}
+
+}  // namespace
