@@ -13,7 +13,10 @@
 #include "core/link.h"
 #include "core/locale.h"
 #include "core/log.h"
+#include "core/utils.h"
 #include "core/variables.h"
+#include "presentation/sound.h"
+#include "presentation/world_frame.h"
 #include "world/gears.h"
 #include "world/teams.h"
 
@@ -52,6 +55,15 @@ bool RunsWhenAtHead(uint8_t Letter) {
 }
 
 uint64_t QueuedTime(const TIpcQueueNode& Node) { return (static_cast<uint64_t>(hiTicks) << 16) + Node.Stamp; }
+
+// Ammo property bits that decide how a chosen target point is taken.
+constexpr uint32_t apPlaceWhileMoving = 0x10, apAttackOnTarget = 0x80, apHideTargetCursor = 0x400000,
+                   apNoWrapTarget = 0x800000;
+constexpr int32_t WorldEdgeBounce = 2;
+
+// The property bits of the hedgehog's current weapon. The ammo table is not part of the game yet,
+// so no weapon has any of these bits.
+uint32_t WeaponProps(const THedgehog&) { return 0; }
 
 bool ActiveTeamHasGone() { return ActiveTeam != nullptr && ActiveTeam->HasGone; }
 
@@ -367,17 +379,33 @@ void ReplayRecordFile(const std::string& FileName) {
 }
 
 void SetTargetPoint(int32_t X, int32_t Y, bool FromAI) {
-    (void)FromAI;
-    if (ActiveTeam == nullptr || CurrentHedgehog == nullptr || CurrentHedgehog->Gear == nullptr || GamePaused)
-        return;
+    if (NoActiveHedgehog() || GamePaused) return;
+    HogPointerShown = false;
     const PGear Gear = CurrentHedgehog->Gear;
-    if ((Gear->State & gstChooseTarget) != 0) {
-        AimTargetPoint = {X, Y};
-        if (!ActiveTeam->RemoteDriven) PostIpcPoint('p', X, Y);
-        LogLine("put: " + std::to_string(AimTargetPoint.X) + ", " + std::to_string(AimTargetPoint.Y));
-        Gear->State &= ~gstChooseTarget;
-        Gear->Message &= ~(gmLeft | gmRight | gmUp | gmDown | gmLJump | gmHJump);
-    } else if (ActiveTeam->RemoteDriven) {
-        ReportError("Got /put while not being in choose target mode", false);
+    const bool Local = !ActiveTeam->RemoteDriven;
+    if ((Gear->State & gstChooseTarget) == 0) {
+        if (!Local) ReportError("Got /put while not being in choose target mode", false);
+        return;
     }
+    const uint32_t Props = WeaponProps(*CurrentHedgehog);
+    if ((Props & apPlaceWhileMoving) == 0 && (Gear->State & gstMoving) != 0 && (Props & apAttackOnTarget) != 0) {
+        PlaySfx(sndDenied);
+        return;
+    }
+    if ((Props & apHideTargetCursor) != 0) TargetCursorShown = false;
+    if (Local) {
+        // The local point is the cursor's world position, which the caller hands over (the AI its
+        // own choice); it is wrapped like any position on a wrapping world.
+        TAimPoint Point{X, Y};
+        if (WorldEdge != WorldEdgeBounce && (Props & apNoWrapTarget) == 0) Point.X = WrapXAtWorldEdge(Point.X, 0);
+        AimTargetPoint = Point;
+        PostIpcPoint('p', Point.X, Point.Y);
+    } else {
+        AimTargetPoint = {X, Y};
+    }
+    (void)FromAI;
+    LogLine("put: " + std::to_string(AimTargetPoint.X) + ", " + std::to_string(AimTargetPoint.Y));
+    Gear->State &= ~gstChooseTarget;
+    if ((Props & apAttackOnTarget) != 0) Gear->Message |= gmAttack & PlayerInputMask;
+    Gear->Message &= ~(gmLeft | gmRight | gmUp | gmDown | gmLJump | gmHJump);
 }

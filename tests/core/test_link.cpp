@@ -27,11 +27,11 @@ Bytes B(std::initializer_list<int> Values) {
 }
 
 Bytes Framed(std::string_view Text, uint32_t Time) {
-    Bytes Out;
-    Out.push_back(static_cast<uint8_t>(Text.size() + 2));
-    Out.insert(Out.end(), Text.begin(), Text.end());
-    Out.push_back(static_cast<uint8_t>((Time >> 8) & 0xFF));
-    Out.push_back(static_cast<uint8_t>(Time & 0xFF));
+    Bytes Out(Text.size() + 3);
+    Out[0] = static_cast<uint8_t>(Text.size() + 2);
+    for (size_t i = 0; i < Text.size(); ++i) Out[1 + i] = static_cast<uint8_t>(Text[i]);
+    Out[Text.size() + 1] = static_cast<uint8_t>((Time >> 8) & 0xFF);
+    Out[Text.size() + 2] = static_cast<uint8_t>(Time & 0xFF);
     return Out;
 }
 
