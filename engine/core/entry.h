@@ -20,6 +20,9 @@ enum TExitCode : int {
 int EngineMain(int argc, char** argv);
 // The first defaults, before the command line is read.
 void EarlyInit();
+// Installed as the handler of exceptions nothing catches: reports the exception and the call
+// stack as console lines, then ends the process with exit code 217 without freeing modules.
+[[noreturn]] void DumpUnhandledException();
 // Every module's init routine in the fixed order; Complete is false for a land preview, which
 // starts only the first group of nine.
 void InitAllModules(bool Complete);

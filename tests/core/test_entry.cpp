@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <exception>
+#include <stdexcept>
 #include <filesystem>
 #include <string>
 
@@ -67,6 +69,34 @@ TEST_F(ModuleOrderTest, GameStartsEveryModuleAndReleasesThemAll) {
         EXPECT_EQ(FindCommand("fullscr"), nullptr);
         EXPECT_EQ(LuaState, nullptr);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Throws through a pointer the compiler cannot see through, from a function that may not throw,
+// so the exception escapes every catch and reaches the terminate handler.
+void ThrowRuntimeError() { throw std::runtime_error("boom"); }
+void ThrowInt() { throw 42; }
+void (*volatile Thrower)() = nullptr;
+void EscapeEveryCatch() noexcept { Thrower(); }
+
+TEST(UnhandledExceptionDeathTest, ReportsAndEndsWith217) {
+    EXPECT_EXIT(
+        {
+            std::set_terminate(DumpUnhandledException);
+            Thrower = ThrowRuntimeError;
+            EscapeEveryCatch();
+        },
+        ::testing::ExitedWithCode(217), "An unhandled exception occurred at \\$[0-9A-F]{16}:\n.*runtime_error: boom");
+    EXPECT_EXIT(
+        {
+            std::set_terminate(DumpUnhandledException);
+            Thrower = ThrowInt;
+            EscapeEveryCatch();
+        },
+        ::testing::ExitedWithCode(217), "Exception object int is not of class Exception\\.");
 }
 
 }  // namespace
