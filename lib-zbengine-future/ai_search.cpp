@@ -200,11 +200,11 @@ struct Search {
         Waypoint current = w;
         for (;;) {
             if (!gear::step(land, g)) break;
-            current = reached(p, Action::walk(d), g, e - kWalkFirstOffset);
-            if (!points.add_point(current) || e - kWalkFirstOffset >= kCostLimit) break;
-            ++steps;
-            e += kWalkStepTicks;
             if ((g.state & gear::kStateMoving) != 0) {
+                // The pixel where a fall begins is no place to stand (a plan that stopped or
+                // fired there would find the hedgehog gone), so only the landing is recorded.
+                ++steps;
+                e += kWalkStepTicks;
                 uint32_t falling = 0;
                 if (fly_until_landed(land, g, falling)) {
                     gear::stop_jump(land, g);
@@ -214,6 +214,10 @@ struct Search {
                 }
                 break;
             }
+            current = reached(p, Action::walk(d), g, e - kWalkFirstOffset);
+            if (!points.add_point(current) || e - kWalkFirstOffset >= kCostLimit) break;
+            ++steps;
+            e += kWalkStepTicks;
         }
         // Pixels passed on the way are recorded but only the end of a real walk is expanded.
         if (steps >= 2) open.push(current);

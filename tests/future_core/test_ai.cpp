@@ -390,6 +390,15 @@ TEST_F(AiField, FallingOffACliffCostsTheFall) {
         EXPECT_LT(w.ticks, uint64_t(29 * edge_steps + 410 + 2000));
     }
     EXPECT_TRUE(found) << "the landing below is recorded from the start";
+    // The pixel where the fall begins is not a place to stand, so it is not recorded; the last
+    // pixel still on the plateau is.
+    bool edge = false, last_standing = false;
+    for (const auto& entry : points.entries()) {
+        edge |= entry.first == ai_search::Point(500 + edge_steps, 291);
+        last_standing |= entry.first == ai_search::Point(500 + edge_steps - 1, 291);
+    }
+    EXPECT_FALSE(edge);
+    EXPECT_TRUE(last_standing);
 }
 
 TEST_F(AiField, SearchEndsWithoutLandOrWithAHugeRadius) {
