@@ -1,0 +1,235 @@
+// Land despeckle, smoothing and lines: loose rim cells, the chunk sweep across chunk borders, rim
+// colour smoothing, the background texture, and the one-pixel line and thick stroke.
+#include <set>
+#include <utility>
+
+#include "land_fixture.h"
+#include "terrain/land_lines.h"
+
+namespace {
+
+constexpr uint32_t Dirt = 0xFF00FF00;
+constexpr uint16_t Rim = lfBasic | lfDamaged;
+
+uint32_t BackPixel(int32_t X, int32_t Y) { return 0xFF000000u | uint32_t(X % 16) | (uint32_t(Y % 8) << 8); }
+
+class LinesTest : public LandTest {
+  protected:
+    void SetUp() override {
+        LandTest::SetUp();
+        Back = MakeSurface(16, 8, BackPixel);
+        LandBackSurface = Back.get();
+        BorderRed = 80;
+        BorderGreen = 80;
+        BorderBlue = 80;
+    }
+    void TearDown() override {
+        LandTest::TearDown();
+        Back.reset();
+    }
+    // The cells whose word is Value.
+    static std::set<std::pair<int32_t, int32_t>> CellsWith(uint16_t Value) {
+        std::set<std::pair<int32_t, int32_t>> Cells;
+        for (int32_t Y = 0; Y < LAND_HEIGHT; ++Y)
+            for (int32_t X = 0; X < LAND_WIDTH; ++X)
+                if (W(X, Y) == Value) Cells.emplace(X, Y);
+        return Cells;
+    }
+    TSurfaceHolder Back{nullptr, &SDL_FreeSurface};
+};
+
+TEST_F(LinesTest, LooseCellRemoval) {
+    struct Case {
+        const char* What;
+        int32_t X, Y;
+        uint16_t Word;
+        uint32_t Color;
+        int32_t SolidNeighbours;  // how many of the eight neighbours are solid (and coloured)
+        bool NoBackground;
+        bool WantRemoved;
+        uint16_t WantWord;
+        uint32_t WantColor;
+    };
+    const uint32_t Bg = BackPixel(50, 50);
+    const Case Cases[] = {
+        {"lone basic rim", 50, 50, Rim, Dirt, 0, false, true, 0, Bg},
+        {"lone object rim", 50, 50, lfObject | lfDamaged, 0xFF123456, 0, false, true, 0, 0x00123456},
+        {"lone basic rim, no background", 50, 50, Rim, Dirt, 0, true, true, 0, 0x0000FF00},
+        {"three neighbours", 50, 50, Rim, Dirt, 3, false, true, 0, Bg},
+        {"four neighbours", 50, 50, Rim, Dirt, 4, false, false, Rim, Dirt},
+        {"undamaged", 50, 50, lfBasic, Dirt, 0, false, false, lfBasic, Dirt},
+        {"indestructible rim", 50, 50, lfIndestructible | lfDamaged, Dirt, 0, false, false,
+         lfIndestructible | lfDamaged, Dirt},
+        {"colour only, alone", 50, 50, 0, Dirt, 0, false, false, 0, 0x0000FF00},
+        {"colour only, four coloured", 50, 50, 0x11, Dirt, 4, false, false, 0x11, Dirt},
+        {"corner rim", 0, 0, Rim, Dirt, 3, false, true, 0, BackPixel(0, 0)},  // three is all it has
+    };
+    const std::pair<int32_t, int32_t> Around[] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
+                                                  {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
+    for (const Case& K : Cases) {
+        SetUp();
+        NoLandBackground = K.NoBackground;
+        W(K.X, K.Y) = K.Word;
+        C(K.X, K.Y) = K.Color;
+        int32_t Placed = 0;
+        for (auto [DX, DY] : Around) {
+            if (Placed == K.SolidNeighbours) break;
+            if (!IsLandCell(K.X + DX, K.Y + DY)) continue;
+            W(K.X + DX, K.Y + DY) = lfBasic;
+            C(K.X + DX, K.Y + DY) = Dirt;
+            ++Placed;
+        }
+        SCOPED_TRACE(K.What);
+        EXPECT_EQ(RemoveLooseLandCell(K.X, K.Y), K.WantRemoved);
+        EXPECT_EQ(W(K.X, K.Y), K.WantWord);
+        EXPECT_EQ(C(K.X, K.Y), K.WantColor);
+    }
+}
+
+TEST_F(LinesTest, SweepFollowsRemovalsIntoNeighbourChunks) {
+    // Chunk (1, 1) is tagged; its top-row cell is loose, and so is a cell in the untagged chunk
+    // above it, which the sweep reaches only through the tag the removal sets.
+    W(40, 32) = Rim;
+    W(40, 10) = Rim;
+    LandDirtyChunks[1][1] = 1;
+    W(200, 200) = Rim;  // loose too, but nothing leads the sweep there
+    // A thin hanging sliver: each cell has two solid neighbours and goes.
+    for (int32_t Y = 70; Y < 80; ++Y) W(100, Y) = Rim;
+    LandDirtyChunks[2][3] = 1;
+    EXPECT_TRUE(CleanDirtyLandChunks());
+    EXPECT_EQ(W(40, 32), 0);
+    EXPECT_EQ(W(40, 10), 0);
+    EXPECT_EQ(W(200, 200), Rim);
+    EXPECT_EQ(CellsWith(Rim).size(), 1u);
+    EXPECT_EQ(DirtyChunkCount(), 0);
+    EXPECT_FALSE(CleanDirtyLandChunks());
+}
+
+TEST_F(LinesTest, SweepTagsTheLeftChunkAndReportsSweptChunksToTheTiles) {
+    HeadlessMode = false;
+    InitLandTiles();
+    W(160, 5) = Rim;  // left column of chunk (0, 5)
+    W(150, 5) = Rim;  // in chunk (0, 4)
+    LandDirtyChunks[0][5] = 1;
+    EXPECT_TRUE(CleanDirtyLandChunks());
+    EXPECT_EQ(W(150, 5), 0);
+    EXPECT_EQ(LandTileCount, 1);
+    EXPECT_TRUE(LandTileAt(1, 0).NeedsUpload);
+}
+
+TEST_F(LinesTest, SweepSmoothsRimColoursOnlyAtFullResolution) {
+    for (uint32_t Quality : {0u, 2u}) {
+        MakeLand(256, 256, Quality);
+        Fill(90, 90, 110, 110, lfBasic, 0xFF102030);
+        W(100, 100) = Rim;
+        W(101, 100) = Rim;
+        C(100, 100) = 0xFFFFFFFF;
+        LandDirtyChunks[3][3] = 1;
+        EXPECT_FALSE(CleanDirtyLandChunks());
+        SCOPED_TRACE(Quality);
+        // Seven undamaged samples and one border-coloured one, averaged over eight.
+        EXPECT_EQ(C(100, 100), Quality ? 0xFFFFFFFFu : 0xFF182634u);
+        EXPECT_EQ(W(100, 100), Rim);
+    }
+}
+
+TEST_F(LinesTest, SmoothingStaysAwayFromThePlayAreaEdges) {
+    Fill(0, 0, 10, 10, lfBasic, 0xFF102030);
+    W(1, 5) = Rim;
+    C(1, 5) = 0xFFFFFFFF;
+    SmoothDamagedCell(1, 5);  // X must be above LeftX + 1
+    EXPECT_EQ(C(1, 5), 0xFFFFFFFFu);
+    W(2, 5) = Rim;
+    C(2, 5) = 0xFFFFFFFF;
+    SmoothDamagedCell(2, 5);
+    EXPECT_NE(C(2, 5), 0xFFFFFFFFu);
+    W(5, 1) = Rim;  // Y must be above TopY + 1
+    C(5, 1) = 0xFFFFFFFF;
+    SmoothDamagedCell(5, 1);
+    EXPECT_EQ(C(5, 1), 0xFFFFFFFFu);
+}
+
+TEST_F(LinesTest, BackgroundTextureIsTiledFromTheTopLeft) {
+    EXPECT_EQ(BackgroundTexturePixel(0, 0), BackPixel(0, 0));
+    EXPECT_EQ(BackgroundTexturePixel(37, 21), BackPixel(5, 5));
+    LandBackSurface = nullptr;
+    EXPECT_EQ(BackgroundTexturePixel(37, 21), 0u);
+}
+
+TEST_F(LinesTest, LineWritesEightConnectedCellsInsideTheLand) {
+    using Cells = std::set<std::pair<int32_t, int32_t>>;
+    struct Case {
+        int32_t X1, Y1, X2, Y2;
+        Cells Want;
+    };
+    const Case Cases[] = {
+        {0, 0, 4, 2, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}}},
+        {4, 2, 0, 0, {{4, 2}, {3, 2}, {2, 1}, {1, 1}, {0, 0}}},
+        {7, 7, 7, 7, {{7, 7}}},
+        {3, 9, 3, 6, {{3, 9}, {3, 8}, {3, 7}, {3, 6}}},
+        {-2, -2, 2, 2, {{0, 0}, {1, 1}, {2, 2}}},  // clipped to the land
+        {254, 3, 258, 3, {{254, 3}, {255, 3}}},
+    };
+    for (const Case& K : Cases) {
+        SetUp();
+        DrawLandLine(K.X1, K.Y1, K.X2, K.Y2, 0x1234);
+        EXPECT_EQ(CellsWith(0x1234), K.Want) << K.X1 << "," << K.Y1 << " - " << K.X2 << "," << K.Y2;
+        EXPECT_EQ(C(0, 0), 0u);
+    }
+}
+
+TEST_F(LinesTest, StrokeCarriesTheCircleAlongTheSegment) {
+    const uint32_t Count = DrawLandStroke(100, 100, 110, 100, 3, lfBasic);
+    EXPECT_EQ(Count, CellsWith(lfBasic).size());
+    for (int32_t Y = 97; Y <= 103; ++Y) EXPECT_EQ(W(105, Y), lfBasic) << Y;
+    EXPECT_EQ(W(105, 96), 0);
+    EXPECT_EQ(W(105, 104), 0);
+    EXPECT_EQ(W(113, 100), lfBasic);
+    EXPECT_EQ(W(114, 100), 0);
+    // Drawing the same stroke again changes nothing.
+    EXPECT_EQ(DrawLandStroke(100, 100, 110, 100, 3, lfBasic), 0u);
+    // Radius 0 is the 4-connected centre line.
+    SetUp();
+    const uint32_t Thin = DrawLandStroke(10, 10, 13, 12, 0, 7);
+    EXPECT_EQ(Thin, CellsWith(7).size());
+    EXPECT_EQ(CellsWith(7), (std::set<std::pair<int32_t, int32_t>>{
+                                {10, 10}, {11, 10}, {11, 11}, {12, 11}, {13, 11}, {13, 12}}));
+}
+
+TEST_F(LinesTest, StrokesAcrossAndBeyondTheEdgeAreClipped) {
+    DrawLandStroke(-50, -50, 300, 300, 6, lfBasic);
+    DrawLandStroke(-1000, 5, -900, 5, 10, lfBasic);
+    EXPECT_EQ(W(128, 128), lfBasic);
+    EXPECT_EQ(W(0, 255), 0);
+}
+
+TEST_F(LinesTest, CornerOfRimSoftensAnEmptyCell) {
+    W(50, 51) = Rim;  // below
+    W(49, 50) = Rim;  // left
+    C(50, 50) = 0;
+    BorderColorOpaque = 0xFF808080;
+    SmoothLandCell(50, 50);
+    EXPECT_EQ(C(50, 50), 0x80808080u);
+    C(50, 50) = 0xFF000000;
+    SmoothLandCell(50, 50);
+    EXPECT_EQ(C(50, 50), 0xFF404040u);
+    // A lone diagonal rim cell gives a quarter.
+    C(60, 60) = 0;
+    W(61, 61) = Rim;
+    SmoothLandCell(60, 60);
+    EXPECT_EQ(C(60, 60), 0x40808080u);
+}
+
+TEST_F(LinesTest, DumpShowsLandStampsAndCentre) {
+    W(4, 4) = lfBasic;
+    W(6, 5) = 0x10;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    DumpLandArea(5, 5, 1);
+    const std::string Out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    EXPECT_NE(Out.find("Land dump: O..\n"), std::string::npos) << Out;
+    EXPECT_NE(Out.find("Land dump: .X*\n"), std::string::npos) << Out;
+    EXPECT_NE(Out.find("Land dump: ...\n"), std::string::npos) << Out;
+}
+
+}  // namespace
