@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -127,7 +129,7 @@ protected:
         }
         const std::string err = testing::internal::GetCapturedStderr();
         const std::string outp = testing::internal::GetCapturedStdout();
-        if (getenv("AI_DEBUG")) fprintf(stderr, "%s\n%s\n", err.c_str(), outp.c_str());
+        if (std::getenv("ZBF_TEST_VERBOSE")) std::fprintf(stderr, "%s\n%s\n", err.c_str(), outp.c_str());
         return texts;
     }
 
@@ -136,7 +138,7 @@ protected:
         testing::internal::CaptureStderr();
         ai_think(ai);
         const std::string err = testing::internal::GetCapturedStderr();
-        if (getenv("AI_DEBUG")) fprintf(stderr, "%s\n", err.c_str());
+        if (std::getenv("ZBF_TEST_VERBOSE")) std::fprintf(stderr, "%s\n", err.c_str());
         testing::internal::GetCapturedStdout();
     }
 };
