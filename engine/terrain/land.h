@@ -39,9 +39,7 @@ struct TLandGrid {
     int32_t Height = 0;  // rows
 
     T* operator[](int32_t Y) { return Cells.data() + static_cast<size_t>(Y) * static_cast<size_t>(Width); }
-    const T* operator[](int32_t Y) const {
-        return Cells.data() + static_cast<size_t>(Y) * static_cast<size_t>(Width);
-    }
+    const T* operator[](int32_t Y) const { return Cells.data() + static_cast<size_t>(Y) * static_cast<size_t>(Width); }
     bool Empty() const { return Cells.empty(); }
 };
 
@@ -60,14 +58,24 @@ extern int32_t LandColorShift;
 // Play area: columns LeftX .. RightX (inclusive), rows TopY .. LAND_HEIGHT - 1.
 extern int32_t LeftX, RightX, TopY, playWidth, playHeight;
 
-inline bool IsLandX(int32_t X) { return (X & LandXBoundMask) == 0; }
-inline bool IsLandY(int32_t Y) { return (Y & LandYBoundMask) == 0; }
-inline bool IsLandCell(int32_t X, int32_t Y) { return ((X & LandXBoundMask) | (Y & LandYBoundMask)) == 0; }
+inline bool IsLandX(int32_t X) {
+    return (X & LandXBoundMask) == 0;
+}
+inline bool IsLandY(int32_t Y) {
+    return (Y & LandYBoundMask) == 0;
+}
+inline bool IsLandCell(int32_t X, int32_t Y) {
+    return ((X & LandXBoundMask) | (Y & LandYBoundMask)) == 0;
+}
 
 // The colour cell that land cell (X, Y) writes; the cell must lie inside the land.
-inline uint32_t& LandColorAt(int32_t X, int32_t Y) { return LandColors[Y >> LandColorShift][X >> LandColorShift]; }
+inline uint32_t& LandColorAt(int32_t X, int32_t Y) {
+    return LandColors[Y >> LandColorShift][X >> LandColorShift];
+}
 // The dirty tag of the chunk holding land cell (X, Y).
-inline uint8_t& LandDirtyAt(int32_t X, int32_t Y) { return LandDirtyChunks[Y / LandChunkSize][X / LandChunkSize]; }
+inline uint8_t& LandDirtyAt(int32_t X, int32_t Y) {
+    return LandDirtyChunks[Y / LandChunkSize][X / LandChunkSize];
+}
 
 // Sizes the land to at least Width x Height (powers of two). The same size keeps the contents;
 // either way the sky span is recomputed.

@@ -16,10 +16,16 @@
 
 namespace {
 
-uint32_t AlphaOf(uint32_t C) { return C >> 24; }
-int32_t Sign(int32_t V) { return (V > 0) - (V < 0); }
+uint32_t AlphaOf(uint32_t C) {
+    return C >> 24;
+}
+int32_t Sign(int32_t V) {
+    return (V > 0) - (V < 0);
+}
 
-bool IsDamaged(int32_t X, int32_t Y) { return IsLandCell(X, Y) && (LandCollision[Y][X] & lfDamaged); }
+bool IsDamaged(int32_t X, int32_t Y) {
+    return IsLandCell(X, Y) && (LandCollision[Y][X] & lfDamaged);
+}
 
 // Mixes Num/4 of Over into 4-Num quarters of C, per channel.
 uint32_t MixQuarters(uint32_t C, uint32_t Over, uint32_t Num) {
@@ -42,6 +48,9 @@ bool SweepChunk(int32_t I, int32_t J, bool& Removed) {
         Changed = false;
         for (int32_t Y = Y0; Y < Y0 + LandChunkSize; ++Y)
             for (int32_t X = X0; X < X0 + LandChunkSize; ++X) {
+                // Undamaged solid land is neither rim nor colour-only: nothing to look at.
+                const uint16_t Word = LandCollision[Y][X];
+                if (Word > 255 && !(Word & lfDamaged)) continue;
                 if (!RemoveLooseLandCell(X, Y)) continue;
                 Changed = true;
                 Removed = true;
@@ -120,8 +129,8 @@ void SmoothDamagedCell(int32_t X, int32_t Y) {
     const int32_t N = 8 - Undamaged;
     if (N <= 0) return;
     // Each damaged neighbour counts as one border-coloured sample; the block always has eight.
-    const uint32_t Border[4] = {uint32_t(BorderRed & 0xFF), uint32_t(BorderGreen & 0xFF),
-                                uint32_t(BorderBlue & 0xFF), 255};
+    const uint32_t Border[4] = {uint32_t(BorderRed & 0xFF), uint32_t(BorderGreen & 0xFF), uint32_t(BorderBlue & 0xFF),
+                                255};
     uint32_t C = 0;
     for (int K = 0; K < 4; ++K) C |= std::min<uint32_t>((Sum[K] + uint32_t(N) * Border[K]) / 8, 255) << (8 * K);
     LandColors[Y][X] = C;
@@ -145,7 +154,8 @@ bool CleanDirtyLandChunks() {
             for (int32_t J = 0; J < Cols; ++J) {
                 if (LandDirtyChunks[I][J] == 0) continue;
                 for (int32_t Y = I * LandChunkSize; Y < (I + 1) * LandChunkSize; ++Y)
-                    for (int32_t X = J * LandChunkSize; X < (J + 1) * LandChunkSize; ++X) SmoothDamagedCell(X, Y);
+                    for (int32_t X = J * LandChunkSize; X < (J + 1) * LandChunkSize; ++X)
+                        if (LandCollision[Y][X] & lfDamaged) SmoothDamagedCell(X, Y);
             }
 
     for (int32_t I = 0; I < Rows; ++I)
@@ -238,8 +248,8 @@ void SmoothLandCell(int32_t X, int32_t Y) {
     uint32_t Quarters = 0;
     if ((L || R) && (U || D))
         Quarters = 2;  // a corner of rim: half border colour
-    else if (!(L || R || U || D) && (IsDamaged(X - 1, Y - 1) || IsDamaged(X + 1, Y - 1) || IsDamaged(X - 1, Y + 1) ||
-                                    IsDamaged(X + 1, Y + 1)))
+    else if (!(L || R || U || D) &&
+             (IsDamaged(X - 1, Y - 1) || IsDamaged(X + 1, Y - 1) || IsDamaged(X - 1, Y + 1) || IsDamaged(X + 1, Y + 1)))
         Quarters = 1;  // a diagonal step of rim: a quarter
     if (Quarters == 0) return;
     if (AlphaOf(Color) < 10)

@@ -17,7 +17,9 @@ namespace {
 
 constexpr uint16_t NotFreeBits = 0xF700;  // every land bit but ice
 
-uint32_t AlphaOf(uint32_t C) { return C >> 24; }
+uint32_t AlphaOf(uint32_t C) {
+    return C >> 24;
+}
 
 uint32_t IceTexturePixel(int32_t CX, int32_t CY) {
     const SDL_Surface* S = IceTextureSurface;
@@ -115,7 +117,8 @@ uint32_t ApplyLandSpanMode(int32_t Y, int32_t X1, int32_t X2, uint8_t Mode) {
     switch (Mode) {
         case lsmClear:
             for (int32_t X = X1; X <= X2; ++X)
-                if (!(Words[X] & lfIndestructible) && (!NoLandBackground || Words[X] > 255)) Colors[X >> S] = BorderColor;
+                if (!(Words[X] & lfIndestructible) && (!NoLandBackground || Words[X] > 255))
+                    Colors[X >> S] = BorderColor;
             break;
         case lsmExplode:
             for (int32_t X = X1; X <= X2; ++X) Count += ExplodeCell(Words[X], Colors[X >> S], X, Y);
@@ -207,8 +210,7 @@ uint32_t CarveExplosionHole(int32_t X, int32_t Y, int32_t Radius) {
     const int64_t R = int64_t(Radius) + 5;
     const int64_t X0 = std::max<int64_t>(0, X - R), X1 = std::min<int64_t>(X + R, LAND_WIDTH);
     const int64_t Y0 = std::max<int64_t>(0, Y - R), Y1 = std::min<int64_t>(Y + R, LAND_HEIGHT);
-    if (X1 > X0 && Y1 > Y0)
-        UpdateLandTexture(int32_t(X0), int32_t(X1 - X0), int32_t(Y0), int32_t(Y1 - Y0), false);
+    if (X1 > X0 && Y1 > Y0) UpdateLandTexture(int32_t(X0), int32_t(X1 - X0), int32_t(Y0), int32_t(Y1 - Y0), false);
     return Count;
 }
 
@@ -282,4 +284,6 @@ uint32_t ExplosionPixel(int32_t X, int32_t Y, int32_t CX, int32_t CY) {
     return ExplodeCell(LandCollision[Y][X], LandColors[CY][CX], X, Y);
 }
 
-void FreezeLandCell(int32_t X, int32_t Y, int32_t CX, int32_t CY) { FreezeCell(X, Y, LandColors[CY][CX]); }
+void FreezeLandCell(int32_t X, int32_t Y, int32_t CX, int32_t CY) {
+    FreezeCell(X, Y, LandColors[CY][CX]);
+}

@@ -8,11 +8,11 @@ struct SDL_Surface;
 
 // Span modes of ApplyLandSpanMode.
 enum TLandSpanMode : uint8_t {
-    lsmClear = 0,          // transparent, unless indestructible
-    lsmExplode = 1,        // background texture or transparent; the word is kept
-    lsmRim = 2,            // burnt rim on basic and object land, marked for the sweep
-    lsmFreeze = 3,         // ice
-    lsmObjectUp = 4,       // gear stamp counters and the current-hog/crate bit
+    lsmClear = 0,     // transparent, unless indestructible
+    lsmExplode = 1,   // background texture or transparent; the word is kept
+    lsmRim = 2,       // burnt rim on basic and object land, marked for the sweep
+    lsmFreeze = 3,    // ice
+    lsmObjectUp = 4,  // gear stamp counters and the current-hog/crate bit
     lsmObjectDown = 5,
     lsmHedgehogUp = 6,
     lsmHedgehogDown = 7,

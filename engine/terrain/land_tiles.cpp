@@ -27,11 +27,15 @@ int32_t FloorDiv(int32_t A, int32_t B) {
     return Q;
 }
 
-bool TileCellOpaque(const uint32_t* Row, int32_t Col) { return (Row[Col] >> 24) != 0; }
+bool TileCellOpaque(const uint32_t* Row, int32_t Col) {
+    return (Row[Col] >> 24) != 0;
+}
 
 }  // namespace
 
-int32_t LandTileSize() { return (QualityFlags & 0x2) ? 2 * LandTileCells : LandTileCells; }
+int32_t LandTileSize() {
+    return (QualityFlags & 0x2) ? 2 * LandTileCells : LandTileCells;
+}
 
 void InitLandTiles() {
     FreeLandTileTextures();

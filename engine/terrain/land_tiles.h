@@ -3,8 +3,8 @@
 // LandTileUploadHook, which the presentation fills; headless runs do no texture work at all.
 #pragma once
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 struct TTexture;
@@ -30,7 +30,9 @@ extern TLandTileUpload LandTileUploadHook;
 
 // Land pixels per tile side: 128, or 256 when the colour grid is halved.
 int32_t LandTileSize();
-inline TLandRecord& LandTileAt(int32_t TX, int32_t TY) { return LandTiles[static_cast<size_t>(TX * LandTilesY + TY)]; }
+inline TLandRecord& LandTileAt(int32_t TX, int32_t TY) {
+    return LandTiles[static_cast<size_t>(TX * LandTilesY + TY)];
+}
 
 // Sizes the tile grid from the land size, all records cleared.
 void InitLandTiles();

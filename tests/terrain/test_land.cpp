@@ -14,10 +14,7 @@ TEST_F(LandSizeTest, RoundsUpToPowersOfTwoAndZoomsOutOnlyForLargeRequests) {
     };
     const Case Cases[] = {
         {4097, 2048, 8192, 2048, false},  // rounded width reaches 8192, the request does not
-        {8192, 2048, 8192, 2048, true},
-        {100, 4096, 128, 4096, true},
-        {0, 1, 1, 1, false},
-        {33, 31, 64, 32, false},
+        {8192, 2048, 8192, 2048, true},  {100, 4096, 128, 4096, true}, {0, 1, 1, 1, false}, {33, 31, 64, 32, false},
     };
     for (const Case& K : Cases) {
         MakeLand(256, 256);  // a land of another size first
@@ -108,10 +105,8 @@ TEST_F(PlayBoundsTest, EdgeScanAddsMarginAndClampsToTheLand) {
         int32_t Left, Right, Width;
     };
     const Case Cases[] = {
-        {weWrap, mgRandom, 1000, 3000, 800, 3200, 2401},
-        {weWrap, mgRandom, 100, 4000, 0, 4095, 4096},
-        {weBounce, mgMaze, 2000, 2000, 1800, 2200, 401},
-        {weNone, mgRandom, 1000, 3000, 0, 4095, 4096},
+        {weWrap, mgRandom, 1000, 3000, 800, 3200, 2401},  {weWrap, mgRandom, 100, 4000, 0, 4095, 4096},
+        {weBounce, mgMaze, 2000, 2000, 1800, 2200, 401},  {weNone, mgRandom, 1000, 3000, 0, 4095, 4096},
         {weWrap, mgForts, 1000, 3000, 11, 22, 0},  // the fort map keeps its bounds
         {weBounce, mgForts, 1000, 3000, 800, 3200, 2401},
     };

@@ -11,7 +11,9 @@ namespace {
 constexpr uint32_t Dirt = 0xFF00FF00;
 constexpr uint16_t Rim = lfBasic | lfDamaged;
 
-uint32_t BackPixel(int32_t X, int32_t Y) { return 0xFF000000u | uint32_t(X % 16) | (uint32_t(Y % 8) << 8); }
+uint32_t BackPixel(int32_t X, int32_t Y) {
+    return 0xFF000000u | uint32_t(X % 16) | (uint32_t(Y % 8) << 8);
+}
 
 class LinesTest : public LandTest {
   protected:
@@ -64,8 +66,7 @@ TEST_F(LinesTest, LooseCellRemoval) {
         {"colour only, four coloured", 50, 50, 0x11, Dirt, 4, false, false, 0x11, Dirt},
         {"corner rim", 0, 0, Rim, Dirt, 3, false, true, 0, BackPixel(0, 0)},  // three is all it has
     };
-    const std::pair<int32_t, int32_t> Around[] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
-                                                  {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
+    const std::pair<int32_t, int32_t> Around[] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
     for (const Case& K : Cases) {
         SetUp();
         NoLandBackground = K.NoBackground;
@@ -192,8 +193,8 @@ TEST_F(LinesTest, StrokeCarriesTheCircleAlongTheSegment) {
     SetUp();
     const uint32_t Thin = DrawLandStroke(10, 10, 13, 12, 0, 7);
     EXPECT_EQ(Thin, CellsWith(7).size());
-    EXPECT_EQ(CellsWith(7), (std::set<std::pair<int32_t, int32_t>>{
-                                {10, 10}, {11, 10}, {11, 11}, {12, 11}, {13, 11}, {13, 12}}));
+    EXPECT_EQ(CellsWith(7),
+              (std::set<std::pair<int32_t, int32_t>>{{10, 10}, {11, 10}, {11, 11}, {12, 11}, {13, 11}, {13, 12}}));
 }
 
 TEST_F(LinesTest, StrokesAcrossAndBeyondTheEdgeAreClipped) {

@@ -12,7 +12,9 @@ constexpr uint32_t BorderOpaque = 0xFFABCDEF;
 constexpr uint32_t Dirt = 0xFF00FF00;
 
 // Background pixel at (x, y) of a 16 x 8 texture: position coded in the colour.
-uint32_t BackPixel(int32_t X, int32_t Y) { return 0xFF000000u | uint32_t(X % 16) | (uint32_t(Y % 8) << 8); }
+uint32_t BackPixel(int32_t X, int32_t Y) {
+    return 0xFF000000u | uint32_t(X % 16) | (uint32_t(Y % 8) << 8);
+}
 
 class PaintTest : public LandTest {
   protected:
@@ -32,11 +34,7 @@ class PaintTest : public LandTest {
 
 TEST(DiscWalk, VisitsTheMidpointSteps) {
     const std::vector<std::pair<int32_t, std::vector<std::pair<int32_t, int32_t>>>> Cases = {
-        {0, {{0, 0}}},
-        {1, {{0, 1}}},
-        {2, {{0, 2}, {1, 2}}},
-        {3, {{0, 3}, {1, 3}, {2, 2}}},
-        {-1, {}},
+        {0, {{0, 0}}}, {1, {{0, 1}}}, {2, {{0, 2}, {1, 2}}}, {3, {{0, 3}, {1, 3}, {2, 2}}}, {-1, {}},
     };
     for (const auto& [R, Want] : Cases) {
         std::vector<std::pair<int32_t, int32_t>> Got;
@@ -160,8 +158,8 @@ TEST_F(PaintTest, HolesAndDiscsNearOrBeyondTheEdgeAreClipped) {
     HeadlessMode = false;
     InitLandTiles();
     Fill(0, 0, 255, 255, lfBasic, Dirt);
-    const std::pair<int32_t, int32_t> Centres[] = {{0, 0}, {255, 255}, {-15, 128}, {300, 300}, {-100000, 5},
-                                                   {128, INT32_MAX - 10}};
+    const std::pair<int32_t, int32_t> Centres[] = {{0, 0},     {255, 255},   {-15, 128},
+                                                   {300, 300}, {-100000, 5}, {128, INT32_MAX - 10}};
     for (auto [X, Y] : Centres) {
         CarveExplosionHole(X, Y, 20);
         FillLandDisc(X, Y, 20, lfObject);
@@ -213,7 +211,8 @@ TEST_F(PaintTest, GearStampsUndoExactlyUnlessSaturated) {
     for (const Case& K : Cases) {
         SetUp();
         Fill(90, 90, 110, 110, K.Start, 0);
-        for (bool Add : {true, true, false, false}) UpdateGearCircleInLand(100, 100, 5, Add, K.CurHogCrate, K.IsHedgehog);
+        for (bool Add : {true, true, false, false})
+            UpdateGearCircleInLand(100, 100, 5, Add, K.CurHogCrate, K.IsHedgehog);
         SCOPED_TRACE(testing::Message() << K.CurHogCrate << K.IsHedgehog << " " << K.Start);
         EXPECT_EQ(W(100, 100), K.WantCentre);
         EXPECT_EQ(W(100, 96), K.WantUp4);
@@ -236,12 +235,10 @@ TEST(BlendPixelOver, Table) {
         uint32_t Under, Over, Want;
     };
     const Case Cases[] = {
-        {0x00123456, 0x80FFFFFF, 0x80FFFFFF},  // transparent under: over as is
-        {0x00123456, 0x00000000, 0x00000000},
-        {0xFF0000FF, 0x800000FF, 0xFF0000FF},  // 127 + 128 red
-        {0xFF102030, 0xFFABCDEF, 0xFFABCDEF},  // opaque over
-        {0x80102030, 0x40FF0000, 0xC0460C12},
-        {0xFFFFFFFF, 0xFEFFFFFF, 0xFFFFFFFF},  // channels capped at 255
+        {0x00123456, 0x80FFFFFF, 0x80FFFFFF},                                        // transparent under: over as is
+        {0x00123456, 0x00000000, 0x00000000}, {0xFF0000FF, 0x800000FF, 0xFF0000FF},  // 127 + 128 red
+        {0xFF102030, 0xFFABCDEF, 0xFFABCDEF},                                        // opaque over
+        {0x80102030, 0x40FF0000, 0xC0460C12}, {0xFFFFFFFF, 0xFEFFFFFF, 0xFFFFFFFF},  // channels capped at 255
     };
     for (const Case& K : Cases)
         EXPECT_EQ(BlendPixelOver(K.Under, K.Over), K.Want) << std::hex << K.Under << " " << K.Over;

@@ -12,7 +12,9 @@ namespace {
 
 // Records what the upload hook was given.
 std::vector<std::pair<TTexture*, uint32_t>> Uploads;  // texture, first pixel
-void RecordUpload(TTexture* Tex, const uint32_t* Pixels) { Uploads.emplace_back(Tex, Pixels[0]); }
+void RecordUpload(TTexture* Tex, const uint32_t* Pixels) {
+    Uploads.emplace_back(Tex, Pixels[0]);
+}
 
 class TilesTest : public LandTest {
   protected:
@@ -107,16 +109,12 @@ TEST_F(TilesTest, EmptinessIsJudgedFromTheSampledCells) {
         bool LooksEmpty;
     };
     const Case Cases[] = {
-        {1, 2, true},   // between the samples
-        {2, 1, true},
-        {0, 64, false},  // left column
-        {127, 5, false},
-        {64, 127, false},  // bottom row
-        {2, 2, false},    // even checkerboard
-        {126, 126, false},
-        {1, 1, false},  // odd checkerboard
-        {125, 125, false},
-        {126, 125, true},
+        {1, 2, true},                         // between the samples
+        {2, 1, true},      {0, 64, false},    // left column
+        {127, 5, false},   {64, 127, false},  // bottom row
+        {2, 2, false},                        // even checkerboard
+        {126, 126, false}, {1, 1, false},     // odd checkerboard
+        {125, 125, false}, {126, 125, true},
     };
     for (const Case& K : Cases) {
         SetUp();
@@ -127,7 +125,7 @@ TEST_F(TilesTest, EmptinessIsJudgedFromTheSampledCells) {
 
 TEST_F(TilesTest, UploadCreatesReleasesOrKeepsTextures) {
     ViewAll();
-    C(0, 0) = 0xFF112233;       // tile (0, 0) has colour
+    C(0, 0) = 0xFF112233;        // tile (0, 0) has colour
     C(128 + 1, 2) = 0xFF445566;  // tile (1, 0): only an unsampled cell
     C(1, 128 + 2) = 0xFF778899;  // tile (0, 1): the same, but its last change only added land
     UpdateLandTexture(0, 256, 0, 128, false);

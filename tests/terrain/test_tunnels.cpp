@@ -11,7 +11,9 @@ constexpr uint32_t Dirt = 0xFF00FF00;
 constexpr uint32_t BorderOpaque = 0xFFABCDEF;
 constexpr uint16_t Rim = lfBasic | lfDamaged;
 
-uint32_t BackPixel(int32_t X, int32_t Y) { return 0xFF000000u | uint32_t(X % 16) | (uint32_t(Y % 8) << 8); }
+uint32_t BackPixel(int32_t X, int32_t Y) {
+    return 0xFF000000u | uint32_t(X % 16) | (uint32_t(Y % 8) << 8);
+}
 
 class TunnelTest : public LandTest {
   protected:
@@ -98,12 +100,10 @@ TEST_F(TunnelTest, WrappingWorldRepeatsTheCutAcrossTheSeam) {
         uint16_t Want;
     };
     const Case Cases[] = {
-        {2, weWrap, 252, Rim},      // the left cut's far rim reappears at the right edge
-        {2, weNone, 252, lfBasic},
-        {2, weBounce, 252, lfBasic},
-        {253, weWrap, 3, Rim},      // the right cut's near rim reappears at the left edge
-        {253, weNone, 3, lfBasic},
-        {128, weWrap, 3, lfBasic},  // far from both edges: one cut
+        {2, weWrap, 252, Rim},  // the left cut's far rim reappears at the right edge
+        {2, weNone, 252, lfBasic}, {2, weBounce, 252, lfBasic},
+        {253, weWrap, 3, Rim},                                 // the right cut's near rim reappears at the left edge
+        {253, weNone, 3, lfBasic}, {128, weWrap, 3, lfBasic},  // far from both edges: one cut
     };
     for (const Case& K : Cases) {
         SetUp();
