@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -421,6 +422,7 @@ namespace {
 
 struct Planner {
     AI ai;
+    std::string diagnostics;  // what the planner wrote to standard error
     explicit Planner(const GameField& field) { ai.game_field = &field; }
     void hog(const TGear& g, std::initializer_list<AmmoType> ammo) {
         ai_state::Hedgehog h;
@@ -433,7 +435,7 @@ struct Planner {
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         ai_search::plan(ai);
-        testing::internal::GetCapturedStderr();
+        diagnostics = testing::internal::GetCapturedStderr();
         return testing::internal::GetCapturedStdout();
     }
 };
@@ -478,6 +480,21 @@ TEST_F(AiField, ShootsFromWhereItStandsWhenItCannotMove) {
     EXPECT_EQ(list[3], Action::look(Direction::Right));
     EXPECT_EQ(list[4], Action::select_weapon(AmmoType::Bazooka));
     EXPECT_FALSE(p.ai.planned->current_action);
+}
+
+// A shot that lands far from everybody scores 0, and a rating of 0 is still worth a plan.
+TEST_F(AiField, HarmlessShotStillMakesAPlan) {
+    flat();
+    shaft_at(300);
+    Planner p(field);
+    p.hog(hog_at(300, kStanding), {AmmoType::Bazooka});
+    p.target(700, kStanding - 150, 100);  // floating above the floor, so shots pass it by
+    p.think();
+    EXPECT_NE(p.diagnostics.find("&parameters = AttackTestResult {\n    starting_point: Point {\n        x: 300,"),
+              std::string::npos);
+    EXPECT_NE(p.diagnostics.find("    score: 0,\n"), std::string::npos) << p.diagnostics;
+    ASSERT_TRUE(p.ai.planned);
+    EXPECT_EQ(p.ai.planned->actions.size(), 5u);
 }
 
 TEST_F(AiField, NoPlanWhenEveryShotHurtsOwnSide) {
@@ -532,4 +549,37 @@ TEST_F(AiField, SameInputsGiveTheSamePlan) {
         text = ai_state::describe(*p.ai.planned);
     }
     EXPECT_EQ(plans[0], plans[1]);
+}
+
+// The planner keeps its own copies, reads exactly the ammo counts of every type and weighs a
+// bounded number of targets.
+TEST(AiInput, CopiesAndBounds) {
+    GameField field = game_field::make_empty(64, 64);
+    AI* ai = create_ai(&field);
+    TGear g = hog_at(10, 20);
+    std::memset(g.reserved0, 0xAB, sizeof g.reserved0);
+    std::memset(g.padding1, 0xCD, sizeof g.padding1);
+    std::vector<uint32_t> ammo(ai_state::kAmmoTypeCount + 1, 7);
+    ammo.back() = 0xDEAD;  // one past the last type: never read into the planner
+    ai_add_team_hedgehog(ai, &g, ammo.data());
+    g.x = FPNum::from_int(99);
+    ammo[3] = 0;
+    ASSERT_EQ(ai->team.size(), 1u);
+    const ai_state::Hedgehog& h = ai->team[0];
+    EXPECT_EQ(FPNum(h.gear.x).round(), 10);
+    EXPECT_EQ(h.gear.reserved0[15], 0xAB);
+    EXPECT_EQ(h.gear.padding1[0], 0) << "the trailing padding is not copied";
+    EXPECT_EQ(h.ammo[3], 7u);
+    EXPECT_EQ(h.ammo[ai_state::kAmmoTypeCount - 1], 7u);
+
+    for (int i = 0; i < 1000; ++i) ai_add_target(ai, i, i, 100, 9, 1.0f);
+    EXPECT_EQ(ai->targets.size(), ai_state::kMaxTargets);
+    EXPECT_EQ(ai->targets.back().x, int32_t(ai_state::kMaxTargets) - 1);
+    ai_clear_targets(ai);
+    EXPECT_TRUE(ai->targets.empty());
+    ai_add_target(ai, 5, 6, -30, 9, 2.5f);
+    EXPECT_EQ(ai->targets.size(), 1u);
+    ai_clear_team(ai);
+    EXPECT_TRUE(ai->team.empty());
+    dispose_ai(ai);
 }
