@@ -56,7 +56,9 @@ uint32_t to_u32(float v) {
     return uint32_t(v);
 }
 
-int32_t round_to_i32(float v) { return to_i32(std::round(v)); }
+int32_t round_to_i32(float v) {
+    return to_i32(std::round(v));
+}
 
 std::string describe(const AttackTestResult& r) {
     using std::to_string;

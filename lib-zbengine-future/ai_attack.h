@@ -20,7 +20,7 @@ struct AttackTestResult {
     Point starting_point;
     Point landing_point;
     int32_t score = 0;
-    int32_t angle = 0;  // pi/2048 units from straight up, positive to the right
+    int32_t angle = 0;   // pi/2048 units from straight up, positive to the right
     uint32_t power = 0;  // 1500 for a launch speed of one pixel per tick
     uint32_t timer = 0;  // fuse in milliseconds, 0 for the bazooka
 };

@@ -41,7 +41,9 @@ std::size_t capacity_for(std::size_t entries) {
 
 }  // namespace
 
-Waypoints::Waypoints(std::size_t expected) : index_(capacity_for(expected), 0) { entries_.reserve(expected); }
+Waypoints::Waypoints(std::size_t expected) : index_(capacity_for(expected), 0) {
+    entries_.reserve(expected);
+}
 
 std::size_t Waypoints::find_slot(Point p) const {
     const std::size_t mask = index_.size() - 1;
@@ -230,8 +232,7 @@ void report_best(const attack_tests::AttackTestResult& r) {
 }
 
 void report_plan(const ai_state::Actions& plan) {
-    std::fprintf(stderr, "[lib-zbengine-future/ai_search.cpp:309:37] actions = %s\n",
-                 ai_state::describe(plan).c_str());
+    std::fprintf(stderr, "[lib-zbengine-future/ai_search.cpp:309:37] actions = %s\n", ai_state::describe(plan).c_str());
 }
 
 }  // namespace
@@ -330,7 +331,8 @@ void plan(AI& ai, SearchStats* stats) {
                 list.push_back(Action::high_jump(how.direction, how.word));
                 list.push_back(Action::look(how.direction));
                 break;
-            default: break;
+            default:
+                break;
         }
         v = &points.get_waypoint(v->previous_point);
     }

@@ -34,7 +34,7 @@ struct Waypoint {
 // entries are kept (and iterated) in the order their pixels were first reached, so the same
 // search always rates positions in the same order.
 class Waypoints {
-public:
+  public:
     explicit Waypoints(std::size_t expected = 1u << 14);
     // True when the pixel is new or the waypoint is strictly cheaper than the stored one.
     bool add_point(const Waypoint& w);
@@ -43,7 +43,7 @@ public:
     const std::vector<std::pair<Point, Waypoint>>& entries() const { return entries_; }
     std::size_t size() const { return entries_.size(); }
 
-private:
+  private:
     std::size_t find_slot(Point p) const;
     void grow();
     std::vector<std::pair<Point, Waypoint>> entries_;
@@ -54,13 +54,13 @@ private:
 // when sift-down moves to the cheaper child (the right one on a tie) and sift-up stops at an
 // equal parent; nothing depends on addresses or hashing.
 class WaypointHeap {
-public:
+  public:
     void push(const Waypoint& w);
     bool pop(Waypoint& out);
     bool empty() const { return data_.empty(); }
     void reserve(std::size_t n) { data_.reserve(n); }
 
-private:
+  private:
     std::vector<Waypoint> data_;
 };
 

@@ -76,13 +76,25 @@ namespace {
 // A long jump keeps its action for at least this many calls so the flight can finish.
 constexpr uint32_t kLongJumpTicks = 1000;
 
-const char* press(Direction d) { return d == Direction::Left ? "/+left" : "/+right"; }
-const char* release(Direction d) { return d == Direction::Left ? "/-left" : "/-right"; }
-const char* direction_name(Direction d) { return d == Direction::Left ? "Left" : "Right"; }
+const char* press(Direction d) {
+    return d == Direction::Left ? "/+left" : "/+right";
+}
+const char* release(Direction d) {
+    return d == Direction::Left ? "/-left" : "/-right";
+}
+const char* direction_name(Direction d) {
+    return d == Direction::Left ? "Left" : "Right";
+}
 
-bool faces_left(const TGear& g) { return g.dx.sign != 0; }
-int32_t gear_x(const TGear& g) { return fpnum::FPNum(g.x).round_i32(); }
-int32_t gear_y(const TGear& g) { return fpnum::FPNum(g.y).round_i32(); }
+bool faces_left(const TGear& g) {
+    return g.dx.sign != 0;
+}
+int32_t gear_x(const TGear& g) {
+    return fpnum::FPNum(g.x).round_i32();
+}
+int32_t gear_y(const TGear& g) {
+    return fpnum::FPNum(g.y).round_i32();
+}
 
 void report_result(const std::string& text) {
     std::fprintf(stderr, "[lib-zbengine-future/ai_state.cpp:198:13] result = %s\n", quoted(text).c_str());
@@ -109,17 +121,24 @@ std::string tuple(const char* name, std::initializer_list<std::string> fields) {
 std::string describe(const Action& a) {
     using std::to_string;
     switch (a.kind) {
-        case ActionKind::Walk: return tuple("Walk", {direction_name(a.direction)});
-        case ActionKind::Look: return tuple("Look", {direction_name(a.direction)});
+        case ActionKind::Walk:
+            return tuple("Walk", {direction_name(a.direction)});
+        case ActionKind::Look:
+            return tuple("Look", {direction_name(a.direction)});
         case ActionKind::CheckPosition:
             return tuple("CheckPosition", {to_string(a.x), to_string(a.y), to_string(a.angle)});
         case ActionKind::StopAt:
             return tuple("StopAt", {direction_name(a.direction), to_string(a.x), to_string(a.y)});
-        case ActionKind::LongJump: return tuple("LongJump", {direction_name(a.direction)});
-        case ActionKind::HighJump: return tuple("HighJump", {direction_name(a.direction), to_string(a.word)});
-        case ActionKind::SelectWeapon: return tuple("SelectWeapon", {to_string(int(a.ammo))});
-        case ActionKind::Aim: return tuple("Aim", {to_string(a.angle)});
-        case ActionKind::Fire: return tuple("Fire", {to_string(a.power), to_string(a.timer)});
+        case ActionKind::LongJump:
+            return tuple("LongJump", {direction_name(a.direction)});
+        case ActionKind::HighJump:
+            return tuple("HighJump", {direction_name(a.direction), to_string(a.word)});
+        case ActionKind::SelectWeapon:
+            return tuple("SelectWeapon", {to_string(int(a.ammo))});
+        case ActionKind::Aim:
+            return tuple("Aim", {to_string(a.angle)});
+        case ActionKind::Fire:
+            return tuple("Fire", {to_string(a.power), to_string(a.timer)});
     }
     return "?";
 }
@@ -137,11 +156,21 @@ std::string quoted(const std::string& text) {
     std::string s = "\"";
     for (unsigned char c : text) {
         switch (c) {
-            case '\n': s += "\\n"; break;
-            case '\r': s += "\\r"; break;
-            case '\t': s += "\\t"; break;
-            case '"': s += "\\\""; break;
-            case '\\': s += "\\\\"; break;
+            case '\n':
+                s += "\\n";
+                break;
+            case '\r':
+                s += "\\r";
+                break;
+            case '\t':
+                s += "\\t";
+                break;
+            case '"':
+                s += "\\\"";
+                break;
+            case '\\':
+                s += "\\\\";
+                break;
             default:
                 if (c < 0x20 || c == 0x7F) {
                     char buf[16];
@@ -263,7 +292,9 @@ AI* create_ai(const GameField* field) {
     return ai;
 }
 
-void dispose_ai(AI* ai) { delete ai; }
+void dispose_ai(AI* ai) {
+    delete ai;
+}
 
 void ai_clear_team(AI* ai) {
     ai->team.clear();
@@ -283,11 +314,17 @@ void ai_add_target(AI* ai, int32_t x, int32_t y, int32_t health, int32_t radius,
     ai->targets.push_back(ai_state::Target{x, y, health, radius, scale});
 }
 
-void ai_clear_targets(AI* ai) { ai->targets.clear(); }
+void ai_clear_targets(AI* ai) {
+    ai->targets.clear();
+}
 
-void ai_think(AI* ai) { ai_search::plan(*ai); }
+void ai_think(AI* ai) {
+    ai_search::plan(*ai);
+}
 
-bool ai_have_plan(const AI* ai) { return ai->planned.has_value(); }
+bool ai_have_plan(const AI* ai) {
+    return ai->planned.has_value();
+}
 
 void ai_get_action(AI* ai, const TGear* gear, ShortString* out) {
     *out = shortstring::to_c_out(ai_state::get_action(ai->planned, *gear));

@@ -13,6 +13,7 @@
 namespace ai_state {
 
 // Weapons and tools by the number the engine's "/setweap" carries and the ammo counts index.
+// clang-format off
 enum class AmmoType : uint8_t {
     Nothing, Grenade, ClusterBomb, Bazooka, Bee, Shotgun, PickHammer, Skip, Rope, Mine, DEagle, Dynamite,
     FirePunch, Whip, BaseballBat, Parachute, AirAttack, MineStrike, BlowTorch, Girder, Teleport, Switch, Mortar,
@@ -21,6 +22,7 @@ enum class AmmoType : uint8_t {
     SineGun, Flamethrower, SMine, Hammer, Resurrector, DrillStrike, Snowball, Tardis, LandGun, IceGun, Knife, Rubber,
     AirMine, Creeper, Minigun, Sentry,
 };
+// clang-format on
 inline constexpr int kAmmoTypeCount = ZBF_AMMO_TYPE_COUNT;
 static_assert(int(AmmoType::Sentry) + 1 == kAmmoTypeCount);
 

@@ -12,11 +12,17 @@ namespace {
 const FPNum kOnePixel = FPNum::from_int(1);
 
 // Whole pixels of the centre, rounded toward zero and kept to 32 bits like every land access.
-int32_t pixel(const FixedPoint& v) { return FPNum(v).round_i32(); }
+int32_t pixel(const FixedPoint& v) {
+    return FPNum(v).round_i32();
+}
 // Row arithmetic wraps like the 32-bit coordinates it works on instead of overflowing.
-int32_t offset(int32_t row, int32_t k) { return int32_t(uint32_t(row) + uint32_t(k)); }
+int32_t offset(int32_t row, int32_t k) {
+    return int32_t(uint32_t(row) + uint32_t(k));
+}
 
-int8_t facing(const TGear& g) { return faces_left(g) ? -1 : 1; }
+int8_t facing(const TGear& g) {
+    return faces_left(g) ? -1 : 1;
+}
 
 bool wall(const Land& land, const TGear& g, int32_t row) {
     return game_field::test_collision_x(land, pixel(g.x), row, g.radius, facing(g), g.collision_mask) != 0;
@@ -28,10 +34,16 @@ bool ground(const Land& land, const TGear& g, int32_t row) {
     return game_field::test_collision_y(land, pixel(g.x), row, g.radius, 1, g.collision_mask) != 0;
 }
 
-void set_dx_magnitude(TGear& g, uint64_t magnitude) { g.dx.magnitude = magnitude; }
-void set(FixedPoint& f, FPNum v) { f = v; }
+void set_dx_magnitude(TGear& g, uint64_t magnitude) {
+    g.dx.magnitude = magnitude;
+}
+void set(FixedPoint& f, FPNum v) {
+    f = v;
+}
 
-void start_jump_state(TGear& g) { g.state = (g.state & ~kJumpBits) | kStateMoving | kStateJumping; }
+void start_jump_state(TGear& g) {
+    g.state = (g.state & ~kJumpBits) | kStateMoving | kStateJumping;
+}
 
 constexpr int kMaxClimb = 6;
 constexpr int kMaxSettle = 6;
@@ -152,17 +164,29 @@ uint32_t checksum(const TGear& g) {
 
 extern "C" {
 
-bool hedgehog_step(const GameField* field, TGear* gear) { return gear::step(field->collision_land, *gear); }
-bool hedgehog_jump_step(const GameField* field, TGear* gear) { return gear::jump_step(field->collision_land, *gear); }
+bool hedgehog_step(const GameField* field, TGear* gear) {
+    return gear::step(field->collision_land, *gear);
+}
+bool hedgehog_jump_step(const GameField* field, TGear* gear) {
+    return gear::jump_step(field->collision_land, *gear);
+}
 bool hedgehog_start_long_jump(const GameField* field, TGear* gear) {
     return gear::start_long_jump(field->collision_land, *gear);
 }
 bool hedgehog_start_high_jump(const GameField* field, TGear* gear) {
     return gear::start_high_jump(field->collision_land, *gear);
 }
-bool hedgehog_can_back_jump(const TGear* gear) { return gear::can_back_jump(*gear); }
-bool hedgehog_start_back_jump(TGear* gear) { return gear::start_back_jump(*gear); }
-void hedgehog_stop_jump(const GameField* field, TGear* gear) { gear::stop_jump(field->collision_land, *gear); }
-uint32_t gear_checksum(const TGear* gear) { return gear::checksum(*gear); }
+bool hedgehog_can_back_jump(const TGear* gear) {
+    return gear::can_back_jump(*gear);
+}
+bool hedgehog_start_back_jump(TGear* gear) {
+    return gear::start_back_jump(*gear);
+}
+void hedgehog_stop_jump(const GameField* field, TGear* gear) {
+    gear::stop_jump(field->collision_land, *gear);
+}
+uint32_t gear_checksum(const TGear* gear) {
+    return gear::checksum(*gear);
+}
 
 }  // extern "C"

@@ -22,14 +22,16 @@ inline constexpr uint32_t kStateHighJump = 0x2000;
 inline constexpr uint32_t kJumpBits = kStateMoving | kStateJumping | kStateHighJump;
 
 // Speeds, raw magnitudes with 20 fraction bits.
-inline constexpr uint64_t kLongJumpSpeed = 0x26666;       // 0.15 up and forward
-inline constexpr uint64_t kHighJumpLift = 0x33333;        // 0.2 up
-inline constexpr uint64_t kBackJumpLift = 0x40000;        // 0.25 up
-inline constexpr uint64_t kBackJumpSpeed = 0x51EB;        // about 0.02 backward
-inline constexpr uint64_t kBackJumpLimit = 0xCCCC;        // dy below 0.05 still allows a back jump
-inline constexpr uint64_t kGravity = 524;                 // per tick, about 0.0005
+inline constexpr uint64_t kLongJumpSpeed = 0x26666;  // 0.15 up and forward
+inline constexpr uint64_t kHighJumpLift = 0x33333;   // 0.2 up
+inline constexpr uint64_t kBackJumpLift = 0x40000;   // 0.25 up
+inline constexpr uint64_t kBackJumpSpeed = 0x51EB;   // about 0.02 backward
+inline constexpr uint64_t kBackJumpLimit = 0xCCCC;   // dy below 0.05 still allows a back jump
+inline constexpr uint64_t kGravity = 524;            // per tick, about 0.0005
 
-inline bool faces_left(const TGear& g) { return g.dx.sign != 0; }
+inline bool faces_left(const TGear& g) {
+    return g.dx.sign != 0;
+}
 
 // One walking pixel in the facing direction (the magnitude of dx does not matter), climbing
 // steps of up to 6 pixels, then settling up to 6 pixels down or starting to fall; true when

@@ -41,7 +41,9 @@ TGear hog_at(int32_t x, int32_t y) {
     return g;
 }
 
-std::string text_of(const ShortString& s) { return std::string(s.text, s.length); }
+std::string text_of(const ShortString& s) {
+    return std::string(s.text, s.length);
+}
 
 // Holds keys like a player and moves the gear one tick at a time.
 struct Driver {
@@ -52,23 +54,36 @@ struct Driver {
     int fired = 0;
 
     void command(const std::string& line) {
-        if (line == "/+left") left = true;
-        else if (line == "/-left") left = false;
-        else if (line == "/+right") right = true;
-        else if (line == "/-right") right = false;
-        else if (line == "/+up") up = true;
-        else if (line == "/+down") down = true;
-        else if (line == "/-up") up = false;
-        else if (line == "/-down") down = false;
-        else if (line == "/ljump") hedgehog_start_long_jump(field, &gear);
-        else if (line == "/hjump") hedgehog_start_high_jump(field, &gear);
-        else if (line.rfind("/setweap ", 0) == 0) weapon = line.substr(9);
+        if (line == "/+left")
+            left = true;
+        else if (line == "/-left")
+            left = false;
+        else if (line == "/+right")
+            right = true;
+        else if (line == "/-right")
+            right = false;
+        else if (line == "/+up")
+            up = true;
+        else if (line == "/+down")
+            down = true;
+        else if (line == "/-up")
+            up = false;
+        else if (line == "/-down")
+            down = false;
+        else if (line == "/ljump")
+            hedgehog_start_long_jump(field, &gear);
+        else if (line == "/hjump")
+            hedgehog_start_high_jump(field, &gear);
+        else if (line.rfind("/setweap ", 0) == 0)
+            weapon = line.substr(9);
         else if (line.rfind("/timer ", 0) == 0) {
-        } else if (line == "/+attack") attacking = true;
+        } else if (line == "/+attack")
+            attacking = true;
         else if (line == "/-attack") {
             attacking = false;
             ++fired;
-        } else ADD_FAILURE() << "unknown command " << line;
+        } else
+            ADD_FAILURE() << "unknown command " << line;
     }
     void apply(const std::string& text) {
         std::istringstream lines(text);
@@ -92,7 +107,7 @@ struct Driver {
 };
 
 class AiApi : public ::testing::Test {
-protected:
+  protected:
     FieldPtr field{create_empty_game_field(1024, 512)};
     uint32_t ammo[ZBF_AMMO_TYPE_COUNT] = {};
 

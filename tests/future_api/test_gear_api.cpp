@@ -19,11 +19,15 @@ constexpr int32_t kRadius = 9;
 constexpr int32_t kFloor = 200;
 constexpr int32_t kStanding = kFloor - kRadius;
 
-FixedPoint whole(int32_t v) { return zbf_new(v, 1); }
-int64_t px(FixedPoint f) { return zbf_round(f); }
+FixedPoint whole(int32_t v) {
+    return zbf_new(v, 1);
+}
+int64_t px(FixedPoint f) {
+    return zbf_round(f);
+}
 
 class GearApi : public ::testing::Test {
-protected:
+  protected:
     FieldPtr field{create_empty_game_field(512, 256)};
 
     void solid(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {

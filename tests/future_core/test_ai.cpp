@@ -69,8 +69,12 @@ TEST(AiPlayback, ActionsBecomeConsoleText) {
           {right, "", true},
           {right, "/-attack", false},
           {right, "", false}}},
-        {"fire with a fuse", {Action::fire(1, 2500)}, {{right, "/timer 2\n/+attack", true}, {right, "/-attack", false}}},
-        {"fire with no power still releases", {Action::fire(0, 999)}, {{right, "/timer 0\n/+attack", true}, {right, "/-attack", false}}},
+        {"fire with a fuse",
+         {Action::fire(1, 2500)},
+         {{right, "/timer 2\n/+attack", true}, {right, "/-attack", false}}},
+        {"fire with no power still releases",
+         {Action::fire(0, 999)},
+         {{right, "/timer 0\n/+attack", true}, {right, "/-attack", false}}},
         {"look where the gear already faces",
          {Action::look(Direction::Left)},
          {{left, "/-left", true}, {left, "", false}}},
@@ -83,11 +87,15 @@ TEST(AiPlayback, ActionsBecomeConsoleText) {
         {"aim down to a larger angle",
          {Action::aim(300)},
          {{aimed(100), "/+down", true}, {aimed(200), "", true}, {aimed(300), "/-up\n/-down", true}}},
-        {"aim up to a smaller angle", {Action::aim(10)}, {{aimed(100), "/+up", true}, {aimed(10), "/-up\n/-down", true}}},
+        {"aim up to a smaller angle",
+         {Action::aim(10)},
+         {{aimed(100), "/+up", true}, {aimed(10), "/-up\n/-down", true}}},
         {"stop right at x once down at y",
          {Action::stop_at(Direction::Right, 10, 20)},
          {{at(5, 20), "", true}, {at(10, 15), "", true}, {at(11, 20), "/-right", true}, {right, "", false}}},
-        {"stop left", {Action::stop_at(Direction::Left, 10, 20)}, {{at(12, 20), "", true}, {at(10, 21), "/-left", true}}},
+        {"stop left",
+         {Action::stop_at(Direction::Left, 10, 20)},
+         {{at(12, 20), "", true}, {at(10, 21), "/-left", true}}},
         {"check position ignores aim at angle 0",
          {Action::walk(Direction::Left), Action::check_position(5, 7, 0)},
          {{aimed(999), "", true}, {right, "/+left", true}}},
@@ -115,7 +123,8 @@ TEST(AiPlayback, ActionsBecomeConsoleText) {
 
 // A long jump holds its action for 1000 calls and then until the gear stops moving.
 TEST(AiPlayback, LongJumpWaitsForTheLanding) {
-    std::optional<Actions> plan = Actions{{Action::select_weapon(AmmoType::Grenade), Action::long_jump(Direction::Right)}, {}, 0};
+    std::optional<Actions> plan =
+        Actions{{Action::select_weapon(AmmoType::Grenade), Action::long_jump(Direction::Right)}, {}, 0};
     TGear g = hog_at(5, 7);
     EXPECT_EQ(ai_state::get_action(plan, g), "/ljump");
     for (int t = 1; t < 1000; ++t) ASSERT_EQ(ai_state::get_action(plan, g), "") << t;
@@ -205,7 +214,7 @@ TEST(AiAttack, FloatConversions) {
 namespace {
 
 class AiField : public ::testing::Test {
-protected:
+  protected:
     GameField field = game_field::make_empty(1024, 512);
     gear::Land& land = field.collision_land;
     static constexpr int32_t kFloor = 400;

@@ -15,15 +15,21 @@ namespace {
 
 constexpr uint16_t kLand = 0x8000;
 constexpr int32_t kRadius = 9;
-constexpr int32_t kGroundRow = 100;                  // first solid row of the floor
+constexpr int32_t kGroundRow = 100;                   // first solid row of the floor
 constexpr int32_t kStandingY = kGroundRow - kRadius;  // centre row of a gear standing on it
 
-FixedPoint fp(int64_t whole) { return FPNum::from_int(whole); }
-FixedPoint raw(bool negative, uint64_t magnitude) { return FPNum::from_parts(negative, magnitude); }
-int64_t px(const FixedPoint& f) { return FPNum(f).round(); }
+FixedPoint fp(int64_t whole) {
+    return FPNum::from_int(whole);
+}
+FixedPoint raw(bool negative, uint64_t magnitude) {
+    return FPNum::from_parts(negative, magnitude);
+}
+int64_t px(const FixedPoint& f) {
+    return FPNum(f).round();
+}
 
 class GearPhysics : public ::testing::Test {
-protected:
+  protected:
     GameField field = game_field::make_empty(256, 128);
     gear::Land& land = field.collision_land;
 
