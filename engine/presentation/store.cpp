@@ -1,9 +1,18 @@
-// Graphics store: minimal until the module lands (folder table and empty loaders).
+// Graphics store: minimal until the module lands (folder and sprite tables, the image loader).
 #include "presentation/store.h"
 
 #include <string>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <vector>
+
 #include "core/commands.h"
+#include "core/data_layer.h"
+#include "core/log.h"
+#include "core/random.h"
+#include "core/variables.h"
 #include "core/errors.h"
 
 const std::array<std::string_view, dpCount> DataPathsDefault = {
@@ -256,6 +265,7 @@ const std::array<TSpriteInfo, sprCount> SpritesDataDefault = {{
 }};
 
 std::array<TSpriteInfo, sprCount> SpritesData;
+int32_t MaxTextureSize = 1024;
 
 namespace {
 // No window exists yet; a game runs headless.
@@ -267,10 +277,65 @@ void FreeStoreModule() {}
 void ResetSpritesData() { SpritesData = SpritesDataDefault; }
 void StoreLoad(bool) {}
 
-SDL_Surface* LoadDataImage(TDataPath, std::string_view Name, int32_t Flags) {
-    // No image can be read yet: a critical image is a fatal error, as it will be.
-    if (Flags & ilCritical) ReportError(std::string("Could not load image: ") + std::string(Name), true);
-    return nullptr;
+SDL_Surface* LoadImage(std::string_view FileName, int32_t Flags) {
+    const bool Critical = (Flags & ilCritical) != 0;
+    const std::string S = "Loading " + std::string(FileName) + ".png [flags: " + std::to_string(Flags) + "]";
+    const std::string Path = std::string(FileName) + ".png";
+    SDL_Surface* Raw = nullptr;
+    bool Opened = false;
+    if (DataFileExists(Path)) {
+        if (SDL_RWops* Rw = OpenDataRWopsForRead(Path)) {
+            Opened = true;
+            Raw = IMG_Load_RW(Rw, 1);
+        }
+    }
+    if (!Raw) {
+        if (Opened) {
+            ReportError(S + " failed", false);
+            CheckOrReportSDL(false, "LoadImage: " + S + " failed", Critical);
+        } else {
+            ReportError(S + " failed", Critical);
+        }
+        return nullptr;
+    }
+    if (!(Flags & ilNoSizeLimit) && (Raw->w > MaxTextureSize || Raw->h > MaxTextureSize)) {
+        SDL_FreeSurface(Raw);
+        ReportError(S + " failed due to size", Critical && !HeadlessMode);
+        return SDL_CreateRGBSurface(0, 2, 2, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
+    }
+    // The engine's pixel format: red in the low byte, alpha in the high byte.
+    SDL_Surface* Img = SDL_ConvertSurfaceFormat(Raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(Raw);
+    if (CheckOrReportSDL(Img != nullptr, "LoadImage: " + S + " failed", Critical) || !Img) return nullptr;
+    if (Flags & ilColorKey) {
+        if (CheckOrReport(SDL_SetColorKey(Img, SDL_TRUE, 0) == 0, "Error setting transparent color", true)) {
+            SDL_FreeSurface(Img);
+            return nullptr;
+        }
+    }
+    std::string Tag;
+    if ((Flags & (ilDigestPixels | ilDigestAlpha)) && Img->format->BytesPerPixel == 4) {
+        const bool Locked = SDL_MUSTLOCK(Img) && SDL_LockSurface(Img) == 0;
+        const auto* Bytes = static_cast<const uint8_t*>(Img->pixels);
+        if (Flags & ilDigestPixels) {
+            for (int32_t Y = 0; Y < Img->h; ++Y) ImageDigest = Adler32Update(ImageDigest, Bytes + Y * Img->pitch, Img->w * 4);
+            Tag = " [CD: " + std::to_string(ImageDigest) + "]";
+        } else {
+            std::vector<uint8_t> Alpha(static_cast<size_t>(Img->w));
+            for (int32_t Y = 0; Y < Img->h; ++Y) {
+                for (int32_t X = 0; X < Img->w; ++X) Alpha[static_cast<size_t>(X)] = Bytes[Y * Img->pitch + X * 4 + 3];
+                ImageDigest = Adler32Update(ImageDigest, Alpha.data(), Img->w);
+            }
+            Tag = " [AD: " + std::to_string(ImageDigest) + "]";
+        }
+        if (Locked) SDL_UnlockSurface(Img);
+    }
+    ConsoleWriteLine(S + " ok (" + std::to_string(Img->w) + "x" + std::to_string(Img->h) + ")" + Tag);
+    return Img;
+}
+
+SDL_Surface* LoadDataImage(TDataPath Path, std::string_view Name, int32_t Flags) {
+    return LoadImage(DataPaths[Path] + "/" + std::string(Name), Flags);
 }
 
 SDL_Surface* LoadDataImageAltPath(TDataPath Path, TDataPath AltPath, std::string_view Name, int32_t Flags) {

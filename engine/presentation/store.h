@@ -1,6 +1,6 @@
 // Graphics store: the data folder table by path kind, the sprite table and image loading.
-// Minimal until the module lands: the folder and sprite tables are complete, images are not
-// loaded yet (every Surface and Texture stays nil).
+// Minimal until the module lands: the folder and sprite tables and the image loader are complete;
+// StoreLoad loads no sprites yet (every Surface and Texture stays nil).
 #pragma once
 
 #include <array>
@@ -91,5 +91,11 @@ void ResetSpritesData();
 // Loads every graphic of the game; nothing yet.
 void StoreLoad(bool Reload);
 
+// Largest texture side the driver takes; images beyond it load as 2 x 2 transparent surfaces
+// unless ilNoSizeLimit is given.
+extern int32_t MaxTextureSize;
+// FileName + ".png" from the data layer as a 32-bit image in the engine's pixel format (red in
+// the low byte); nil when missing (fatal with ilCritical). The caller owns the image.
+SDL_Surface* LoadImage(std::string_view FileName, int32_t Flags);
 SDL_Surface* LoadDataImage(TDataPath Path, std::string_view Name, int32_t Flags);
 SDL_Surface* LoadDataImageAltPath(TDataPath Path, TDataPath AltPath, std::string_view Name, int32_t Flags);

@@ -1,0 +1,501 @@
+// Theme objects, sprays and girders. Images from data files may have any size, so every stamp
+// is clipped to the land. The placement searches keep their candidates in fixed module arrays:
+// nothing is allocated while they run.
+#include "terrain/theme_objects.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "core/cmd_settings.h"
+#include "core/errors.h"
+#include "core/log.h"
+#include "core/random.h"
+#include "core/variables.h"
+#include "presentation/store.h"
+#include "presentation/text.h"
+#include "presentation/window.h"
+#include "terrain/land.h"
+#include "terrain/land_gen.h"
+
+namespace {
+
+struct TPlacedRect {
+    int32_t X = 0, Y = 0, W = 0, H = 0;
+};
+
+// One slot more than the limit: the rectangle that overflows is stored before the check fails.
+std::array<TPlacedRect, MaxPlacedRects + 1> PlacedRects;
+int32_t PlacedCount = 0;
+
+struct TCandidate {
+    int32_t X = 0, Y = 0;
+};
+std::array<TCandidate, MaxObjectCandidates> ObjectCandidates;
+std::array<TCandidate, MaxSprayCandidates> SprayCandidates;
+
+// Locks a surface when SDL asks for it; Ok() is false when that lock failed.
+class TSurfaceLock {
+  public:
+    explicit TSurfaceLock(SDL_Surface* S) : S_(S), Locked_(SDL_MUSTLOCK(S)) {
+        if (Locked_ && SDL_LockSurface(S) != 0) {
+            Locked_ = false;
+            Failed_ = true;
+        }
+    }
+    ~TSurfaceLock() {
+        if (Locked_) SDL_UnlockSurface(S_);
+    }
+    TSurfaceLock(const TSurfaceLock&) = delete;
+    TSurfaceLock& operator=(const TSurfaceLock&) = delete;
+    bool Ok() const { return !Failed_; }
+
+  private:
+    SDL_Surface* S_;
+    bool Locked_;
+    bool Failed_ = false;
+};
+
+inline uint32_t Pixel(const SDL_Surface* S, int32_t X, int32_t Y) {
+    return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(S->pixels) + Y * S->pitch)[X];
+}
+
+inline uint32_t Channel(uint32_t C, int Shift) { return (C >> Shift) & 0xFF; }
+
+// Opaque land in front of an image pixel P: the land colour T laid over P.
+uint32_t LandOverImage(uint32_t T, uint32_t P) {
+    const uint32_t Ta = T >> 24, Pa = P >> 24;
+    uint32_t Out = 0;
+    for (int Shift = 0; Shift < 24; Shift += 8)
+        Out |= (((255 - Ta) * Channel(P, Shift) + Ta * Channel(T, Shift)) / 255) << Shift;
+    return Out | (((Pa * 255 + (255 - Pa) * Ta) / 255) << 24);
+}
+
+// An overlay pixel P laid over the land colour Q.
+uint32_t OverlayOverLand(uint32_t Q, uint32_t P) {
+    const uint32_t Qa = Q >> 24, Pa = P >> 24;
+    uint32_t Out = 0;
+    for (int Shift = 0; Shift < 24; Shift += 8)
+        Out |= (((255 - Pa) * Channel(Q, Shift) + Pa * Channel(P, Shift)) / 255) << Shift;
+    return Out | (((Qa * 255 + (255 - Qa) * Pa) / 255) << 24);
+}
+
+void BlendImagePixelIntoLand(int32_t X, int32_t Y, uint32_t P) {
+    uint32_t& T = LandColorAt(X, Y);
+    if ((P >> 24) > 0 && (T >> 24) < 255) T = (T >> 24) > 0 ? LandOverImage(T, P) : P;
+}
+
+// Collision word from a mask pixel, or Word itself for colour mixes that mean nothing.
+uint16_t WordFromMask(uint32_t M, uint16_t Word) {
+    const uint32_t R = M & 0xFF, G = (M >> 8) & 0xFF, B = (M >> 16) & 0xFF, A = M >> 24;
+    if (A == 0) return 0;
+    if (R && G && B) return lfObject;
+    if (!R && !G && !B) {
+        NoLandBackground = false;
+        return lfBasic;
+    }
+    if (R && !G && !B) return lfIndestructible;
+    if (!R && !G && B) return lfObject | lfIce;
+    if (!R && G && !B) return lfObject | lfBouncy;
+    return Word;
+}
+
+// Lock and depth checks shared by the stamps; true when the stamp may go on.
+bool StampReady(SDL_Surface* Image, const TSurfaceLock& Lock, const char* DepthMessage) {
+    if (CheckOrReportSDL(Lock.Ok(), "SDL_LockSurface", true)) return false;
+    if (CheckOrReport(Image->format->BytesPerPixel == 4, DepthMessage, true)) return false;
+    return true;
+}
+
+// The part of an image of W x H placed at (X, Y) that lies inside the land: columns C0 .. C1 - 1
+// and rows R0 .. R1 - 1 of the image.
+struct TClip {
+    int32_t C0, C1, R0, R1;
+};
+TClip ClipToLand(int32_t X, int32_t Y, int32_t W, int32_t H) {
+    TClip C;
+    C.C0 = static_cast<int32_t>(std::clamp<int64_t>(-int64_t(X), 0, W));
+    C.C1 = static_cast<int32_t>(std::clamp<int64_t>(int64_t(LAND_WIDTH) - X, 0, W));
+    C.R0 = static_cast<int32_t>(std::clamp<int64_t>(-int64_t(Y), 0, H));
+    C.R1 = static_cast<int32_t>(std::clamp<int64_t>(int64_t(LAND_HEIGHT) - Y, 0, H));
+    return C;
+}
+
+bool RectInsideLand(int64_t X, int64_t Y, int64_t W, int64_t H) {
+    return X >= 0 && Y >= 0 && X + W <= LAND_WIDTH && Y + H <= LAND_HEIGHT;
+}
+
+inline bool CellHolds(int64_t X, int64_t Y, uint16_t Value) {
+    return X >= 0 && Y >= 0 && X < LAND_WIDTH && Y < LAND_HEIGHT && LandCollision[int32_t(Y)][int32_t(X)] == Value;
+}
+
+inline bool CellTouches(int32_t X, int32_t Y, uint16_t Bits) { return (LandCollision[Y][X] & Bits) != 0; }
+
+// MaxCount scaled by the map's hedgehog limit (unsigned arithmetic), at least 1.
+int32_t ScaledCount(int32_t MaxCount) {
+    const uint32_t N = (static_cast<uint32_t>(MaxCount) * MapHogLimit) / 18u;
+    return static_cast<int32_t>(std::max<uint32_t>(N, 1));
+}
+
+// Passes over the entries from a random start, each placing at most one, until a pass places
+// nothing.
+template <typename TTry, typename TMaxCount>
+void ScatterPasses(int32_t Count, TTry&& TryEntry, TMaxCount&& MaxCountOf) {
+    bool Placed;
+    do {
+        const int32_t S = static_cast<int32_t>(RandomBelow(static_cast<uint32_t>(Count)));
+        Placed = false;
+        for (int32_t J = 0; J < Count; ++J) {
+            const int32_t K = (J + S) % Count;
+            if (MaxCountOf(K) != 0 && !Placed) Placed = TryEntry(K);
+        }
+    } while (Placed && NoFatalError);
+}
+
+}  // namespace
+
+void BlitImageToLand(int32_t X, int32_t Y, int32_t FrameWidth, SDL_Surface* Image, uint16_t LandFlags, bool Flip) {
+    ConsoleWrite("Generating collision info... ");
+    if (CheckOrReport(Image != nullptr, "Land object should be 32bit", true)) return;
+    {
+        TSurfaceLock Lock(Image);
+        if (!StampReady(Image, Lock, "Land object should be 32bit")) return;
+        const int32_t W = FrameWidth == 0 ? Image->w : std::min(FrameWidth, Image->w);
+        const TClip Clip = ClipToLand(X, Y, W, Image->h);
+        for (int32_t R = Clip.R0; R < Clip.R1; ++R)
+            for (int32_t C = Clip.C0; C < Clip.C1; ++C) {
+                const uint32_t P = Pixel(Image, Flip ? Image->w - 1 - C : C, R);
+                if ((P >> 24) == 0) continue;
+                BlendImagePixelIntoLand(X + C, Y + R, P);
+                uint16_t& Word = LandCollision[Y + R][X + C];
+                if (Word <= 255) Word = LandFlags | lfObject;
+            }
+    }
+    ConsoleWriteLine("ok");
+}
+
+void BlitImageToLandMasked(int32_t X, int32_t Y, SDL_Surface* Image, SDL_Surface* Mask) {
+    ConsoleWrite("Generating collision info... ");
+    if (CheckOrReport(Image != nullptr && Mask != nullptr, "Land object should be 32bit", true)) return;
+    {
+        TSurfaceLock Lock(Image), MaskLock(Mask);
+        if (!StampReady(Image, Lock, "Land object should be 32bit")) return;
+        if (!StampReady(Mask, MaskLock, "Land object should be 32bit")) return;
+        const TClip Clip = ClipToLand(X, Y, Image->w, Image->h);
+        for (int32_t R = Clip.R0; R < Clip.R1; ++R)
+            for (int32_t C = Clip.C0; C < Clip.C1; ++C) {
+                const uint32_t P = Pixel(Image, C, R);
+                BlendImagePixelIntoLand(X + C, Y + R, P);
+                uint16_t& Word = LandCollision[Y + R][X + C];
+                // Land that is not object land stays; a mask smaller than its image leaves the
+                // rest of the collision alone.
+                if ((Word >= 256 && !(Word & lfObject)) || C >= Mask->w || R >= Mask->h) continue;
+                Word = WordFromMask(Pixel(Mask, C, R), Word);
+            }
+    }
+    ConsoleWriteLine("ok");
+}
+
+void BlitOverlayToLand(int32_t X, int32_t Y, SDL_Surface* Image) {
+    ConsoleWrite("Generating overlay collision info... ");
+    if (CheckOrReport(Image != nullptr, "Land object overlay should be 32bit", true)) return;
+    {
+        TSurfaceLock Lock(Image);
+        if (!StampReady(Image, Lock, "Land object overlay should be 32bit")) return;
+        const TClip Clip = ClipToLand(X, Y, Image->w, Image->h);
+        for (int32_t R = Clip.R0; R < Clip.R1; ++R)
+            for (int32_t C = Clip.C0; C < Clip.C1; ++C) {
+                const uint32_t P = Pixel(Image, C, R);
+                if ((P >> 24) == 0) continue;
+                uint32_t& Q = LandColorAt(X + C, Y + R);
+                Q = ((P >> 24) < 255 && Q != 0) ? OverlayOverLand(Q, P) : P;
+                uint16_t& Word = LandCollision[Y + R][X + C];
+                if (Word <= 255) Word = lfObject;
+            }
+    }
+    ConsoleWriteLine("ok");
+}
+
+void AddRect(int32_t X, int32_t Y, int32_t W, int32_t H) {
+    if (PlacedCount > MaxPlacedRects) return;  // already reported
+    PlacedRects[static_cast<std::size_t>(PlacedCount)] = TPlacedRect{X, Y, W, H};
+    ++PlacedCount;
+    CheckOrReport(PlacedCount <= MaxPlacedRects, "AddRect: overflow", true);
+}
+
+bool RectOverlapsPlaced(int32_t X, int32_t Y, int32_t W, int32_t H) {
+    const int32_t N = std::min(PlacedCount, MaxPlacedRects);
+    for (int32_t I = 0; I < N; ++I) {
+        const TPlacedRect& P = PlacedRects[static_cast<std::size_t>(I)];
+        if (int64_t(P.X) < int64_t(X) + W && int64_t(X) < int64_t(P.X) + P.W && int64_t(P.Y) < int64_t(Y) + H &&
+            int64_t(Y) < int64_t(P.Y) + P.H)
+            return true;
+    }
+    return false;
+}
+
+void ResetPlacedRects() { PlacedCount = 0; }
+void FreePlacedRects() { PlacedCount = 0; }
+int32_t PlacedRectCount() { return PlacedCount; }
+
+int32_t CountLandInColumn(int32_t X, int32_t Y, int32_t H) {
+    if (!IsLandX(X)) return 0;
+    const int32_t Y0 = std::max(Y, 0);
+    const int32_t Y1 = static_cast<int32_t>(std::min<int64_t>(int64_t(Y) + H, LAND_HEIGHT));
+    int32_t N = 0;
+    for (int32_t Yy = Y0; Yy < Y1; ++Yy) N += LandCollision[Yy][X] != 0;
+    return N;
+}
+
+bool CheckRectOutline(const TThemeRect& Rect, int32_t X, int32_t Y, uint16_t Value) {
+    const int64_t L = int64_t(X) + Rect.X, T = int64_t(Y) + Rect.Y;
+    const int64_t Rt = L + Rect.W, B = T + Rect.H;
+    // Pairs from both ends; for an even size the middle column or row is not tested.
+    for (int64_t K = 0, I = L, J = Rt; I <= Rt - Rect.W / 2 - 1; ++K, I = L + K, J = Rt - K)
+        if (!CellHolds(I, T, Value) || !CellHolds(J, T, Value) || !CellHolds(I, B, Value) || !CellHolds(J, B, Value))
+            return false;
+    for (int64_t K = 0, I = T + 1, J = B - 1; I <= B - Rect.H / 2 - 1; ++K, I = T + 1 + K, J = B - 1 - K)
+        if (!CellHolds(L, I, Value) || !CellHolds(Rt, I, Value) || !CellHolds(L, J, Value) || !CellHolds(Rt, J, Value))
+            return false;
+    return true;
+}
+
+bool RectOutlineTouches(const TThemeRect& Rect, int32_t X, int32_t Y, uint16_t Bits) {
+    const int64_t L = int64_t(X) + Rect.X, T = int64_t(Y) + Rect.Y;
+    const int64_t R = L + Rect.W - 1, B = T + Rect.H - 1;
+    auto Inside = [](int64_t Cx, int64_t Cy) { return Cx >= 0 && Cy >= 0 && Cx < LAND_WIDTH && Cy < LAND_HEIGHT; };
+    if (!Inside(L, T) || !Inside(R, T) || !Inside(L, B) || !Inside(R, B)) return false;
+    const int32_t L32 = int32_t(L), T32 = int32_t(T), R32 = int32_t(R), B32 = int32_t(B);
+    for (int32_t I = std::min(L32, R32); I <= std::max(L32, R32); ++I)
+        if (CellTouches(I, T32, Bits) || CellTouches(I, B32, Bits)) return true;
+    for (int32_t I = std::min(T32, B32); I <= std::max(T32, B32); ++I)
+        if (CellTouches(L32, I, Bits) || CellTouches(R32, I, Bits)) return true;
+    return false;
+}
+
+bool CheckCanPlaceObject(int32_t X, int32_t Y, const TThemeObject& Obj) {
+    for (int32_t I = 0; I < Obj.OverlayCount; ++I) {
+        const TThemeOverlay& O = Obj.Overlays[static_cast<std::size_t>(I)];
+        const int64_t OX = int64_t(X) + O.X, OY = int64_t(Y) + O.Y;
+        if (!RectInsideLand(OX, OY, O.Width, O.Height)) return false;
+        if (RectOverlapsPlaced(int32_t(OX), int32_t(OY), O.Width, O.Height)) return false;
+    }
+    for (int32_t I = 0; I < Obj.InlandCount; ++I)
+        if (!CheckRectOutline(Obj.InlandRects[static_cast<std::size_t>(I)], X, Y, lfBasic)) return false;
+    for (int32_t I = 0; I < Obj.OutlandCount; ++I)
+        if (!CheckRectOutline(Obj.OutlandRects[static_cast<std::size_t>(I)], X, Y, 0)) return false;
+    if (Obj.AnchorCount > 0) {
+        bool Anchored = false;
+        for (int32_t I = 0; I < Obj.AnchorCount && !Anchored; ++I)
+            Anchored = RectOutlineTouches(Obj.AnchorRects[static_cast<std::size_t>(I)], X, Y, lfLandMask);
+        if (!Anchored) return false;
+    }
+    return !RectOverlapsPlaced(X, Y, Obj.Width, Obj.Height);
+}
+
+bool TryPutThemeObject(TThemeObject& Obj) {
+    if (Obj.MaxCount == 0) return false;
+    if (!Obj.Surf) {  // a description read without its images
+        Obj.MaxCount = 0;
+        return false;
+    }
+    const bool OnBottom = Obj.InlandCount > 0 && Obj.InlandRects[0].X == 0 && Obj.InlandRects[0].Y == 0 &&
+                          Obj.InlandRects[0].W == 0 && Obj.InlandRects[0].H == 0;
+    int32_t Count = 0;
+    int64_t X = LeftX;
+    do {
+        int64_t Y = int64_t(TopY) + 32;
+        do {
+            if (OnBottom) Y = int64_t(LAND_HEIGHT) - Obj.Height;
+            if (CheckCanPlaceObject(int32_t(X), int32_t(Y), Obj)) {
+                if (Count < MaxObjectCandidates - 1) {
+                    ObjectCandidates[static_cast<std::size_t>(Count++)] = TCandidate{int32_t(X), int32_t(Y)};
+                } else {
+                    // The list is full: end the search (the column step still draws).
+                    X = LAND_WIDTH;
+                    Y = LAND_HEIGHT;
+                }
+            }
+            Y += 3;
+        } while (Y < int64_t(LAND_HEIGHT) - Obj.Height);
+        X += RandomBelow(6) + 3;
+    } while (X < int64_t(RightX) - Obj.Width);
+
+    if (Count == 0) {
+        Obj.MaxCount = 0;
+        return false;
+    }
+    const TCandidate C = ObjectCandidates[RandomBelow(static_cast<uint32_t>(Count))];
+    if (Obj.Mask)
+        BlitImageToLandMasked(C.X, C.Y, Obj.Surf, Obj.Mask);
+    else
+        BlitImageToLand(C.X, C.Y, 0, Obj.Surf, 0, false);
+    AddRect(C.X, C.Y, Obj.Width, Obj.Height);
+    for (int32_t I = 0; I < Obj.OverlayCount; ++I) {
+        const TThemeOverlay& O = Obj.Overlays[static_cast<std::size_t>(I)];
+        BlitOverlayToLand(C.X + O.X, C.Y + O.Y, O.Surf);
+        AddRect(C.X + O.X, C.Y + O.Y, Obj.Width, Obj.Height);
+    }
+    --Obj.MaxCount;
+    return true;
+}
+
+void ScatterThemeObjects(TThemeObjects& Objects) {
+    if (Objects.Count <= 0) return;
+    ConsoleWriteLine("Adding theme objects...");
+    const int32_t Count = std::min(Objects.Count, MaxThemeObjects);
+    for (int32_t I = 0; I < Count; ++I) {
+        TThemeObject& Obj = Objects.Objects[static_cast<std::size_t>(I)];
+        Obj.MaxCount = ScaledCount(Obj.MaxCount);
+    }
+    ScatterPasses(
+        Count, [&](int32_t K) { return TryPutThemeObject(Objects.Objects[static_cast<std::size_t>(K)]); },
+        [&](int32_t K) { return Objects.Objects[static_cast<std::size_t>(K)].MaxCount; });
+}
+
+bool TryPutSpray(TThemeSpray& Spray, SDL_Surface* Surface) {
+    if (Spray.MaxCount == 0) return false;
+    // A spray without its image, or too large for the land, cannot be placed; the random bounds
+    // below must stay above zero.
+    if (!Spray.Surf || !Surface || int64_t(LAND_WIDTH) - Spray.Width < 1 ||
+        int64_t(LAND_HEIGHT) - Spray.Height - 16 < 1) {
+        if (Spray.Surf) ReportError("Spray image too large for the land, skipped", false);
+        Spray.MaxCount = 0;
+        return false;
+    }
+    const int64_t X0 = RandomBelow(static_cast<uint32_t>(LAND_WIDTH - Spray.Width));
+    const int64_t Y0 = RandomBelow(static_cast<uint32_t>(LAND_HEIGHT - Spray.Height - 16));
+    const TThemeRect TestRect{0, 0, Spray.Width, Spray.Height + 16};
+    // A full candidate list moves the scan here, past every limit, so the current passes end.
+    constexpr int64_t PastTheLand = 0xFF000000;
+
+    int32_t Count = 0;
+    int64_t X = X0, Y = Y0 + 8;
+    int32_t XPass = 0;
+    do {
+        int32_t YPass = 0;
+        do {
+            if (X < LAND_WIDTH && Y < LAND_HEIGHT && CheckRectOutline(TestRect, int32_t(X), int32_t(Y - 8), lfBasic) &&
+                !RectOverlapsPlaced(int32_t(X), int32_t(Y), Spray.Width, Spray.Height)) {
+                if (Count < MaxSprayCandidates - 1) {
+                    SprayCandidates[static_cast<std::size_t>(Count++)] = TCandidate{int32_t(X), int32_t(Y)};
+                } else {
+                    X = PastTheLand;
+                    Y = PastTheLand;
+                }
+            }
+            Y += 12;
+            if (Y >= int64_t(LAND_HEIGHT) - Spray.Height - 8 || (YPass == 1 && Y >= Y0 + 8)) {
+                ++YPass;
+                Y = 8;
+            }
+        } while (YPass != 2);
+        X += RandomBelow(12) + 12;
+        if (X >= int64_t(LAND_WIDTH) - Spray.Width || (XPass == 1 && X >= X0)) {
+            ++XPass;
+            X = 0;
+        }
+    } while (XPass != 2);
+
+    if (Count == 0) {
+        Spray.MaxCount = 0;
+        return false;
+    }
+    const TCandidate C = SprayCandidates[RandomBelow(static_cast<uint32_t>(Count))];
+    BlendSurfaceRect(Spray.Surf, Surface, 0, 0, Spray.Surf->w, Spray.Surf->h, C.X, C.Y);
+    AddRect(C.X - 32, C.Y - 32, Spray.Width + 64, Spray.Height + 64);
+    --Spray.MaxCount;
+    return true;
+}
+
+void ScatterSprayObjects(SDL_Surface* Surface, TThemeSprays& Sprays) {
+    if (Sprays.Count <= 0) return;
+    ConsoleWriteLine("Adding spray objects...");
+    const int32_t Count = std::min(Sprays.Count, MaxThemeSprays);
+    for (int32_t I = 0; I < Count; ++I) {
+        TThemeSpray& Spray = Sprays.Sprays[static_cast<std::size_t>(I)];
+        Spray.MaxCount = ScaledCount(Spray.MaxCount);
+    }
+    ScatterPasses(
+        Count, [&](int32_t K) { return TryPutSpray(Sprays.Sprays[static_cast<std::size_t>(K)], Surface); },
+        [&](int32_t K) { return Sprays.Sprays[static_cast<std::size_t>(K)].MaxCount; });
+}
+
+void ScatterSprays(SDL_Surface* Surface) {
+    ResetPlacedRects();
+    ScatterSprayObjects(Surface, ThemeSprays);
+    FreePlacedRects();
+}
+
+bool TryPlaceGirder(int32_t FromX, SDL_Surface*& GirderImage) {
+    if (!GirderImage) GirderImage = LoadDataImageAltPath(dpTheme, dpGraphics, "Girder", 0x1E);
+    if (!GirderImage || GirderImage->w <= 0) return false;
+    const int32_t H = GirderImage->h;
+    auto CL = [H](int32_t X, int32_t Y) { return CountLandInColumn(X, Y, H); };
+
+    int32_t X = 0, X1 = 0, C = 0;
+    int32_t Y = TopY + 150;
+    for (;;) {
+        Y += 24;
+        X = FromX;
+        while (X > LeftX + 150 && CL(X, Y) == 0) X -= 2;
+        const int32_t L0 = X;
+        do {
+            C = CL(X, Y);
+            X1 = X;
+            X -= 2;
+        } while (!(X < LeftX + 100 || C == 0 || C == H || X < L0 - 12));
+
+        if (C == H) {
+            X = FromX;
+            while (X < RightX - 100 && CL(X, Y) == 0) X += 2;
+            const int32_t R0 = X;
+            do {
+                X += 2;
+                C = CL(X, Y);
+            } while (!(X >= RightX - 150 || C == 0 || C == H || X > R0 + 12 || X - X1 > 899));
+            if (X < RightX - 100 && C == H && X - X1 > 200 && X - X1 < 900 &&
+                !RectOverlapsPlaced(X1 - 32, Y - 64, X - X1 + 64, 144))
+                break;
+        }
+        if (Y > LAND_HEIGHT - 125) return false;
+    }
+
+    const int32_t ImageW = GirderImage->w;
+    for (int32_t D = X1; D < X && NoFatalError; D += ImageW)
+        BlitImageToLand(D, Y, std::min(X - D, ImageW), GirderImage, ThemeIce ? lfIce : uint16_t(0), false);
+    AddRect(X1 - 8, Y - 32, X - X1 + 16, 80);
+    return true;
+}
+
+void PlaceGirdersAndObjects() {
+    ResetPlacedRects();
+    if (MapHasGirders) {
+        SDL_Surface* GirderImage = nullptr;
+        const int32_t Step = std::max(playWidth / 8, 256);
+        int32_t X = LeftX + Step;
+        do {
+            TryPlaceGirder(X, GirderImage);
+            X += Step;
+        } while (X <= RightX - Step && NoFatalError);
+        if (GirderImage) SDL_FreeSurface(GirderImage);
+    }
+    if ((GameFlags & gfDisableLandObjects) == 0) ScatterThemeObjects(ThemeObjects);
+    DrawLoadingProgress();
+    FreePlacedRects();
+}
+
+void ReleaseThemeObjectImages() {
+    auto Free = [](SDL_Surface*& S) {
+        if (S) SDL_FreeSurface(S);
+        S = nullptr;
+    };
+    for (TThemeObject& Obj : ThemeObjects.Objects) {
+        Free(Obj.Surf);
+        Free(Obj.Mask);
+        for (TThemeOverlay& O : Obj.Overlays) Free(O.Surf);
+    }
+    for (TThemeSpray& Spray : ThemeSprays.Sprays) Free(Spray.Surf);
+}
