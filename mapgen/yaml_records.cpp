@@ -1,6 +1,8 @@
 // Record mapping over yaml-cpp for the template readers.
 #include "yaml_records.h"
 
+#include "shortstring.h"
+
 #include <cctype>
 #include <optional>
 
@@ -62,6 +64,75 @@ bool parse_integer(const std::string& s, bool& negative, uint64_t& value) {
     return true;
 }
 
+
+// yaml-cpp 0.7 never returns from a document in which a "," stands where a block node should
+// begin (at the start of a document or line, after "- ", "? ", ": ", "---", a tag or an
+// anchor): it allocates until memory runs out. Such a comma is not valid YAML anyway, so the
+// text is refused before the parser sees it. Returns the 1-based line of the first such comma,
+// or 0. Control characters, which YAML does not allow and which confuse the parser the same
+// way, are refused likewise. A comma at the start of a line inside a block scalar is refused
+// too; template files have no use for one.
+size_t stray_block_comma(std::string_view s) {
+    size_t line = 1, depth = 0, i = 0;
+    bool token_start = true;
+    auto space_at = [&](size_t k) { return k >= s.size() || s[k] == ' ' || s[k] == '\t' || s[k] == '\n' || s[k] == '\r'; };
+    while (i < s.size()) {
+        const char c = s[i];
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\r' && c != '\t') || c == 0x7F) {
+            return line;  // not a printable character: YAML has no place for it
+        } else if (c == '\n') {
+            ++line;
+            token_start = true;
+            ++i;
+        } else if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+        } else if (c == '#' && (i == 0 || space_at(i - 1))) {
+            while (i < s.size() && s[i] != '\n') ++i;
+        } else if ((c == '\'' || c == '"') && token_start) {
+            for (++i; i < s.size(); ++i) {
+                if (s[i] == '\n') ++line;
+                if (c == '"' && s[i] == '\\') {
+                    ++i;
+                    continue;
+                }
+                if (s[i] == c) {
+                    if (c == '\'' && i + 1 < s.size() && s[i + 1] == '\'') {
+                        ++i;
+                        continue;
+                    }
+                    break;
+                }
+            }
+            ++i;
+            token_start = false;
+        } else if ((c == '[' || c == '{') && (token_start || depth > 0)) {
+            ++depth;
+            token_start = true;
+            ++i;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+            token_start = false;
+            ++i;
+        } else if (c == ',') {
+            if (depth == 0 && token_start) return line;
+            token_start = depth > 0;
+            ++i;
+        } else if ((c == '-' || c == '?' || c == ':') && space_at(i + 1)) {
+            token_start = true;
+            ++i;
+        } else if (c == '-' && s.substr(i, 3) == "---" && space_at(i + 3)) {
+            token_start = true;
+            i += 3;
+        } else if ((c == '!' || c == '&' || c == '*') && token_start) {
+            while (!space_at(i)) ++i;
+        } else {
+            token_start = false;
+            ++i;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 bool Reader::is_null(const YAML::Node& node) {
@@ -95,6 +166,12 @@ void Reader::fail(const std::string& message, const YAML::Node* at) {
 }
 
 YAML::Node Reader::parse_single_document(std::string_view text) {
+    // The text must be UTF-8 before the YAML reader sees it: some invalid byte sequences make
+    // it ask for unbounded memory.
+    char buffer[128];
+    if (const char* bad = zbf_utf8_error(text, buffer, sizeof buffer)) fail_here(bad);
+    if (size_t line = stray_block_comma(text))
+        fail_here("stray comma or control character at line " + std::to_string(line));
     std::vector<YAML::Node> docs;
     try {
         docs = YAML::LoadAll(std::string(text));

@@ -69,6 +69,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, OutlineTemplateErrors,
     testing::Values(
         BadDoc{"empty", "", "EOF while parsing a value"},
+        // Texts on which the YAML parser would exhaust memory instead of failing.
+        BadDoc{"leading_comma", ",", "stray comma or control character at line 1"},
+        BadDoc{"comma_after_block_sequence", "templates:\n  - 1\n,\n", "stray comma or control character at line 3"},
+        BadDoc{"comma_after_tag", "--- !t ,", "stray comma"},
+        BadDoc{"control_character", std::string("\0,", 2), "stray comma or control character"},
+        BadDoc{"not_utf8", ",\xb4m", "invalid utf-8 sequence"},
         BadDoc{"two_documents", outline_doc(kOutlineTemplate) + "---\n" + outline_doc(kOutlineTemplate),
                "more than one document is not supported"},
         BadDoc{"no_fill_points", outline_doc(replace(kOutlineTemplate, "    fill_points: [{x: 1, y: 1}]\n", "")),
