@@ -17,6 +17,7 @@ constexpr int32_t kFlightTimeLimit = 4651;
 constexpr int32_t kExtraFlightTicks = 300;
 constexpr int32_t kKillBonus = 204800;
 constexpr int32_t kFriendKillPenalty = 614400;
+constexpr uint16_t kShotLandMask = 0xFF7F;
 
 int32_t saturating_add(int32_t a, int64_t b) {
     const int64_t s = int64_t(a) + b;
@@ -71,8 +72,22 @@ std::string describe(const AttackTestResult& r) {
            ",\n    timer: " + to_string(r.timer) + ",\n}";
 }
 
+Skyline::Skyline(const land2d::Land2D<uint16_t>& land) : tops_(land.width(), INT32_MAX) {
+    std::size_t open_columns = tops_.size();
+    for (uint32_t y = 0; y < land.height() && open_columns > 0; ++y) {
+        const auto row = land.row(int32_t(y));
+        for (std::size_t x = 0; x < row.size(); ++x) {
+            if (tops_[x] == INT32_MAX && (row[x] & kShotLandMask) != 0) {
+                tops_[x] = int32_t(y);
+                --open_columns;
+            }
+        }
+    }
+}
+
 std::optional<AttackTestResult> analyze_bazooka(const land2d::Land2D<uint16_t>& land,
-                                                std::span<const ai_state::Target> targets, float x, float y) {
+                                                std::span<const ai_state::Target> targets, float x, float y,
+                                                const Skyline* sky) {
     if (targets.empty()) return std::nullopt;
     const Point start(round_to_i32(x), round_to_i32(y));
     const ai_state::Target shooter{start.x, start.y, kShooterHealth, kShooterRadius, 0};
@@ -94,7 +109,9 @@ std::optional<AttackTestResult> analyze_bazooka(const land2d::Land2D<uint16_t>& 
                 px += vx;
                 py += vy;
                 vy += kGravity;
-                if (collision::test_coll(land, to_i32(px), to_i32(py), kShotRadius)) {
+                const int32_t ix = to_i32(px), iy = to_i32(py);
+                if (sky && sky->clear(ix, iy, kShotRadius)) continue;
+                if (collision::test_coll(land, ix, iy, kShotRadius)) {
                     hit = true;
                     break;
                 }
@@ -122,8 +139,9 @@ std::optional<AttackTestResult> analyze_bazooka(const land2d::Land2D<uint16_t>& 
 }
 
 std::optional<AttackTestResult> analyze_attacks(ai_state::AmmoType ammo, const land2d::Land2D<uint16_t>& land,
-                                                std::span<const ai_state::Target> targets, float x, float y) {
-    if (ammo == ai_state::AmmoType::Bazooka) return analyze_bazooka(land, targets, x, y);
+                                                std::span<const ai_state::Target> targets, float x, float y,
+                                                const Skyline* sky) {
+    if (ammo == ai_state::AmmoType::Bazooka) return analyze_bazooka(land, targets, x, y, sky);
     return std::nullopt;
 }
 
@@ -140,7 +158,7 @@ bool test_coll(const land2d::Land2D<uint16_t>& land, int32_t x, int32_t y, int32
                                    {corner(x, r), corner(y, r)}};
     for (const auto& c : corners) {
         if (!land.is_valid_coordinate(c[0], c[1])) return false;
-        if ((land.at(c[0], c[1]) & 0xFF7F) != 0) return true;
+        if ((land.at(c[0], c[1]) & 0xFF7F) != 0) return true;  // bit 0x80 never stops a shot
     }
     return false;
 }

@@ -3,10 +3,12 @@
 // Computes in single precision, as the engine's own aiming does.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "ai_state.h"
 #include "integral-geometry/integral_geometry.h"
@@ -37,12 +39,33 @@ int32_t round_to_i32(float v);
 // the shooter): damage up to 50 within reach, a bonus for a kill, a penalty for hurting a friend.
 int32_t blast_score(const ai_state::Target& e, Point landing, float hx, float hy);
 
+// The topmost row of every column that holds a cell a shot can hit. A shot whose lowest corners
+// are still above the land in both their columns cannot hit, which lets a flight skip the cell
+// reads for most of its ticks without changing where it lands.
+class Skyline {
+  public:
+    explicit Skyline(const land2d::Land2D<uint16_t>& land);
+    // True when no corner of the box (x +- r, y +- r) can hold a hit.
+    bool clear(int32_t x, int32_t y, int32_t r) const {
+        const int64_t bottom = int64_t(y) + r;
+        return bottom < top(int64_t(x) - r) && bottom < top(int64_t(x) + r);
+    }
+
+  private:
+    int64_t top(int64_t column) const {
+        return column < 0 || column >= int64_t(tops_.size()) ? INT64_MAX : tops_[std::size_t(column)];
+    }
+    std::vector<int32_t> tops_;
+};
+
 std::optional<AttackTestResult> analyze_bazooka(const land2d::Land2D<uint16_t>& land,
-                                                std::span<const ai_state::Target> targets, float x, float y);
+                                                std::span<const ai_state::Target> targets, float x, float y,
+                                                const Skyline* sky = nullptr);
 
 // The weapon dispatch: only the bazooka has a test; every other type gives nothing.
 std::optional<AttackTestResult> analyze_attacks(ai_state::AmmoType ammo, const land2d::Land2D<uint16_t>& land,
-                                                std::span<const ai_state::Target> targets, float x, float y);
+                                                std::span<const ai_state::Target> targets, float x, float y,
+                                                const Skyline* sky = nullptr);
 
 }  // namespace attack_tests
 

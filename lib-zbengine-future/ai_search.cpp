@@ -277,6 +277,7 @@ void plan(AI& ai, SearchStats* stats) {
 
     // Positions are rated in the order their pixels were first reached; the first of equal
     // ratings wins.
+    const attack_tests::Skyline sky(land);
     std::optional<attack_tests::AttackTestResult> best;
     AmmoType best_ammo = AmmoType::Nothing;
     Point best_point;
@@ -286,7 +287,7 @@ void plan(AI& ai, SearchStats* stats) {
         const float y = float(v.y.to_f64());
         for (int a = 0; a < ai_state::kAmmoTypeCount; ++a) {
             if (hog.ammo[a] == 0) continue;
-            const auto r = attack_tests::analyze_attacks(AmmoType(a), land, ai.targets, x, y);
+            const auto r = attack_tests::analyze_attacks(AmmoType(a), land, ai.targets, x, y, &sky);
             if (!r) continue;
             const int64_t rating = int64_t(r->score) + int64_t(int32_t(uint32_t(v.ticks))) / 10;
             if (best && rating <= best_rating) continue;

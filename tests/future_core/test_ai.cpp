@@ -266,6 +266,34 @@ TEST_F(AiField, BazookaGivesNothingWithoutTargetsReachOrLand) {
     EXPECT_FALSE(attack_tests::analyze_bazooka(land, far, 300, float(kStanding))) << "needs more than full power";
 }
 
+// The skyline shortcut only skips cell reads: with overhangs, caves, 0x80 cells and shots that
+// leave the grid, every shot lands where the plain corner test puts it.
+TEST_F(AiField, SkylineChangesNoResult) {
+    flat();
+    solid(100, 150, 400, 170);  // a floating island above open air
+    solid(600, 250, 640, kFloor - 1);
+    for (int32_t x = 650; x < 800; ++x) land.set(x, 300, 0x0080);  // not land for shots
+    solid(900, 0, 1023, 60);                                       // a ceiling at the top edge
+    const attack_tests::Skyline sky(land);
+    const ai_state::Target targets[] = {{250, 140, 100, 9, 1},
+                                        {700, kStanding, 30, 9, 1},
+                                        {980, 100, -100, 9, 1},
+                                        {50, kStanding, 100, 9, 1},
+                                        {300, 200, 100, 9, 1}};
+    int compared = 0;
+    for (const float x : {20.0f, 180.5f, 350.0f, 620.0f, 700.0f, 1010.0f}) {
+        for (const float y : {100.0f, 200.0f, 291.0f, float(kStanding)}) {
+            const auto plain = attack_tests::analyze_bazooka(land, targets, x, y);
+            const auto fast = attack_tests::analyze_bazooka(land, targets, x, y, &sky);
+            ASSERT_EQ(plain.has_value(), fast.has_value()) << x << "," << y;
+            if (!plain) continue;
+            ++compared;
+            EXPECT_EQ(attack_tests::describe(*plain), attack_tests::describe(*fast)) << x << "," << y;
+        }
+    }
+    EXPECT_GT(compared, 10);
+}
+
 // ---- Waypoints and the open list -----------------------------------------------------------------
 
 namespace {
