@@ -11,6 +11,14 @@
 namespace mapgen::templates::wavefront_collapse {
 namespace {
 
+// "[i]" on the key path (built piecewise: GCC 12 at -O3 warns wrongly about the one-line form).
+std::string index_step(size_t i) {
+    std::string step = "[";
+    step += std::to_string(i);
+    step += ']';
+    return step;
+}
+
 struct ReadError {
     std::string text;
 };
@@ -82,7 +90,7 @@ public:
         const toml::array* a = node.as_array();
         if (!a) fail("invalid type: " + describe(node) + ", expected " + expected, &node);
         for (size_t i = 0; i < a->size(); ++i) {
-            path_.push_back("[" + std::to_string(i) + "]");
+            path_.push_back(index_step(i));
             item(*a->get(i));
             path_.pop_back();
         }
@@ -126,7 +134,7 @@ public:
         if (a->size() < 4) fail("invalid length " + std::to_string(a->size()) + ", expected an array of length 4", &node);
         if (a->size() > 4) fail("invalid length " + std::to_string(a->size()) + ", expected 4 elements in sequence", &node);
         for (size_t i = 0; i < 4; ++i) {
-            path_.push_back("[" + std::to_string(i) + "]");
+            path_.push_back(index_step(i));
             item(i, *a->get(i));
             path_.pop_back();
         }

@@ -9,6 +9,14 @@
 namespace mapgen::yaml_records {
 namespace {
 
+// "[i]" on the key path (built piecewise: GCC 12 at -O3 warns wrongly about the one-line form).
+std::string index_step(size_t i) {
+    std::string step = "[";
+    step += std::to_string(i);
+    step += ']';
+    return step;
+}
+
 enum ScalarKind : uint8_t { skNull, skBool, skInteger, skFloat, skString };
 
 bool is_plain(const YAML::Node& node) { return node.Tag() != "!"; }
@@ -225,7 +233,7 @@ void Reader::read_record(const YAML::Node& node, const char* record_name, const 
 void Reader::read_sequence(const YAML::Node& node, const std::function<void(const YAML::Node&)>& item) {
     if (!node.IsSequence()) fail("invalid type: " + describe(node) + ", expected a sequence", &node);
     for (size_t i = 0; i < node.size(); ++i) {
-        path_.push_back("[" + std::to_string(i) + "]");
+        path_.push_back(index_step(i));
         item(node[i]);
         path_.pop_back();
     }
