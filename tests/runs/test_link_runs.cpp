@@ -47,16 +47,46 @@ TEST_F(LinkRun, StartUpExchangeIsByteExact) {
     ASSERT_TRUE(C && Q);
     EXPECT_EQ(*C, std::string("C\0\0", 3));
     EXPECT_EQ(*Q, std::string("?\0\0", 3));
-    ASSERT_TRUE(Front.SendCommand("seed 1"));
+    ASSERT_TRUE(Front.SendCommand("seed 42"));
     ASSERT_TRUE(Front.SendCommand("theme Nature"));
     ASSERT_TRUE(Front.Send("!"));
     auto Proto = Front.Next();
     ASSERT_TRUE(Proto);
     EXPECT_EQ(*Proto, "eproto 59") << "framed with length 9 and no stamp";
+    // A local game with nothing to send keeps the link alive once a second.
+    const auto KeepAlive = Front.WaitFor([](const std::string& M) { return StampedText(M) == "+"; }, 5s);
+    EXPECT_TRUE(KeepAlive);
     ASSERT_TRUE(Front.SendCommand("halt"));
     const auto Result = Front.Finish();
     EXPECT_TRUE(Result.exited);
     EXPECT_EQ(Result.exitCode, 0) << Result.err;
+}
+
+TEST_F(LinkRun, FrontEndGoingAwayEndsTheRun) {
+    ASSERT_TRUE(Front.Next() && Front.Next());
+    ASSERT_TRUE(Front.SendRaw(std::string("\x09" "eseed", 6)));  // a message cut off by the close
+    Front.CloseConnection();
+    const auto Result = Front.Finish();
+    ASSERT_TRUE(Result.exited);
+    EXPECT_EQ(Result.exitCode, 52);
+    EXPECT_NE(Result.err.find("IPC connection lost"), std::string::npos) << Result.err;
+}
+
+TEST(LinkRunNoFrontEnd, UnreachablePortIsFatalWithoutLink) {
+    if (!DataReady()) GTEST_SKIP() << "the generated data set has no misc/keys.csv or Locale/en.txt yet";
+    zbtest::TempDir User;
+    uint16_t Port;
+    {
+        FakeFrontEnd Closed;  // a port that was free a moment ago and has no listener now
+        Port = Closed.Port();
+    }
+    zbtest::ProcessOptions Options;
+    Options.args = {ZB_ENGINE_BINARY, "--internal", "--port", std::to_string(Port), "--user-prefix", User.path(),
+                    "--stats-only"};
+    const auto Result = zbtest::RunProcess(Options);
+    ASSERT_TRUE(Result.exited);
+    EXPECT_EQ(Result.exitCode, 54);
+    EXPECT_NE(Result.err.find("SDLNet_TCP_Open"), std::string::npos) << Result.err;
 }
 
 TEST_F(LinkRun, ConfigurationErrorsEndTheRun) {
@@ -75,7 +105,7 @@ struct ProtoCase {
 class ProtocolRun : public LinkRun, public ::testing::WithParamInterface<ProtoCase> {};
 
 TEST_P(ProtocolRun, MismatchIsFatal) {
-    ASSERT_TRUE(Front.Handshake({"seed 1", "theme Nature", GetParam().Proto}));
+    ASSERT_TRUE(Front.Handshake({"seed 42", "theme Nature", GetParam().Proto}));
     EXPECT_EQ(FatalText(), GetParam().Text);
     EXPECT_EQ(Front.Finish().exitCode, 52);
 }
@@ -102,7 +132,7 @@ class BadLinkInput : public LinkRun, public ::testing::WithParamInterface<BadInp
 TEST_P(BadLinkInput, ClearErrorAndCleanExit) {
     ASSERT_TRUE(Front.Next() && Front.Next());  // "C", "?"
     ASSERT_TRUE(Front.Send("TN"));
-    for (const char* Cmd : {"seed 1", "theme Nature", "addteam p1 255 Peer", "rdriven"})
+    for (const char* Cmd : {"seed 42", "theme Nature", "addteam p1 255 Peer", "rdriven"})
         ASSERT_TRUE(Front.SendCommand(Cmd));
     ASSERT_TRUE(Front.Send("!"));
     ASSERT_TRUE(Front.WaitFor([](const std::string& M) { return M == "eproto 59"; }));

@@ -87,6 +87,14 @@ TEST_F(ReplayRun, MissingRecordFileIsFatalWithoutHaltLine) {
     EXPECT_EQ(Log().find("halt at"), std::string::npos);
 }
 
+TEST_F(ReplayRun, RecordWithoutSeedIsFatal) {
+    RecordWriter R('D');
+    R.Command("theme Nature").Move(10, "L");
+    const auto Result = Replay(R);
+    EXPECT_EQ(Result.exitCode, 54);
+    EXPECT_NE(Result.err.find("Some parameters not set (flags = 2)"), std::string::npos) << Result.err;
+}
+
 struct DamagedCase {
     const char* Name;
     std::string Tail;  // bytes after the valid configuration
