@@ -9,6 +9,9 @@
 
 namespace landgen::wavefront_collapse {
 
+// Most cells of a solver grid: tiny tiles on a large template would ask for an absurd grid.
+constexpr uint64_t kMaxGridCells = uint64_t(1) << 20;
+
 EdgeDescription EdgeDescription::from_text(std::string_view text) {
     EdgeDescription d;
     if (!text.empty() && text[0] == '!') {
@@ -155,6 +158,9 @@ land2d::Land2D<uint16_t> WavefrontCollapseLandGenerator::generate_land(const Col
     if (!tiles.empty())
         grid = integral_geometry::Size(template_.size.width / tiles[0].block_width(),
                                        template_.size.height / tiles[0].block_height());
+    if (grid.area() > kMaxGridCells)
+        zbf_fail("wave-function-collapse grid of " + std::to_string(grid.width) + "x" + std::to_string(grid.height) +
+                 " cells is too large");
     solver.generate_map(grid, random);
 
     auto land = land2d::Land2D<uint16_t>::create(template_.size, parameters.empty_value);

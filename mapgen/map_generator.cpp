@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "mapgen/template_limits.h"
 #include "shortstring.h"
 
 namespace mapgen {
@@ -92,6 +93,11 @@ bool to_template(const templates::wavefront_collapse::TemplateDesc& desc,
             d.can_rotate270 = td.can_rotate270.value_or(false);
             t.tiles.push_back(std::move(d));
         }
+    }
+    if (t.tiles.size() > limits::kMaxTemplateTiles) {
+        error = "template lists " + std::to_string(t.tiles.size()) + " tiles, more than " +
+                std::to_string(limits::kMaxTemplateTiles);
+        return false;
     }
     t.size = Size(desc.width, desc.height);
     t.can_invert = desc.can_invert.value_or(false);

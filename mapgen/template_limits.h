@@ -11,6 +11,10 @@
 
 namespace mapgen::limits {
 
+// Most tiles a wave-function-collapse template may list (before turned and mirrored copies):
+// the adjacency rules grow with the square of the tile count.
+inline constexpr size_t kMaxTemplateTiles = 1024;
+
 // Largest play width or height of a template, and largest grid (cells of the power-of-two land).
 inline constexpr uint32_t kMaxTemplateSide = land2d::MAX_PLAY_SIDE;
 inline constexpr uint64_t kMaxGridCells = uint64_t(1) << 26;

@@ -93,6 +93,16 @@ TEST(MapGenerator, WfcConversionResolvesNamesOnlyForListedTemplates) {
     EXPECT_FALSE(t.edges.left.has_value());
 }
 
+TEST(MapGenerator, RefusesTemplatesWithTooManyTiles) {
+    std::string doc = "[[templates]]\nwidth = 64\nheight = 32\nmax_hedgehogs = 1\ntiles = [";
+    for (int i = 0; i < 1025; ++i) doc += i ? ", \"s\"" : "\"s\"";
+    doc += "]\n[[tiles.s]]\nname = \"a.png\"\nedges = [\"a\", \"a\", \"a\", \"a\"]\n[edges]\n[template_types]\nt = [0]\n";
+    mapgen::MapGenerator<mapgen::TemplateDescription> g("data");
+    std::string error;
+    EXPECT_FALSE(g.try_import_templates(doc, error));
+    EXPECT_EQ(error, "template lists 1025 tiles, more than 1024");
+}
+
 TEST(MapGeneratorDeathTest, ImportStopsWithTheReadersMessage) {
     mapgen::MapGenerator<mapgen::MazeTemplate> g("data");
     EXPECT_DEATH(g.import_yaml_templates("templates: []\n"), "missing field `template_types`");

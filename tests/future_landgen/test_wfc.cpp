@@ -236,8 +236,12 @@ TEST(WavefrontCollapse, EveryDecidedPairIsAllowed) {
         for (size_t x = 0; x < 8; ++x) {
             const Tile t = solver.get_cell(y, x).tile;
             ASSERT_EQ(t.kind, tkNumbered);
-            if (x > 0) EXPECT_NE(solver.get_cell(y, x - 1).tile, t);
-            if (y > 0) EXPECT_EQ(solver.get_cell(y - 1, x).tile, t);
+            if (x > 0) {
+                EXPECT_NE(solver.get_cell(y, x - 1).tile, t);
+            }
+            if (y > 0) {
+                EXPECT_EQ(solver.get_cell(y - 1, x).tile, t);
+            }
         }
 }
 
@@ -378,6 +382,19 @@ TEST_F(WfcGenerator, FeatureSizeOutsideOneToTwentyFiveStops) {
     lfprng::LaggedFibonacciPRNG random(std::string_view("x"));
     EXPECT_DEATH(g.generate_land(settings(0), random), "assertion failed: parameters.distance_divisor >= 1");
     EXPECT_DEATH(g.generate_land(settings(26), random), "assertion failed: parameters.distance_divisor <= 25");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WfcGenerator, AbsurdGridStopsBeforeAllocating) {
+    TemplateDescription t;
+    t.size = Size(8192, 8192);  // 2048 x 2048 cells of 4-pixel tiles
+    t.tiles = {tile("solid.png", "s", "s", "s", "s")};
+    lfprng::LaggedFibonacciPRNG random(std::string_view("big"));
+    EXPECT_DEATH(WavefrontCollapseLandGenerator(t, dir.string()).generate_land(settings(13), random),
+                 "wave-function-collapse grid of 2048x2048 cells is too large");
 }
 
 }  // namespace
