@@ -65,8 +65,12 @@ constexpr TMazeSize MazeSizes[6] = {
 
 constexpr int32_t DirX[4] = {0, 1, 0, -1};
 constexpr int32_t DirY[4] = {-1, 0, 1, 0};
-TMazeDir TurnClockwise(TMazeDir D) { return static_cast<TMazeDir>((D + 1) & 3); }
-TMazeDir TurnCounterClockwise(TMazeDir D) { return static_cast<TMazeDir>((D + 3) & 3); }
+TMazeDir TurnClockwise(TMazeDir D) {
+    return static_cast<TMazeDir>((D + 1) & 3);
+}
+TMazeDir TurnCounterClockwise(TMazeDir D) {
+    return static_cast<TMazeDir>((D + 3) & 3);
+}
 
 TPoint& StackEntry(int32_t W, int32_t I) {
     return WalkerStack[static_cast<size_t>(W) * static_cast<size_t>(NumCellsX) * static_cast<size_t>(NumCellsY) +
@@ -75,10 +79,18 @@ TPoint& StackEntry(int32_t W, int32_t I) {
 
 void OpenWall(int32_t X, int32_t Y, TMazeDir Dir) {
     switch (Dir) {
-        case mdLeft: WallRight.At(X - 1, Y) = 0; break;
-        case mdRight: WallRight.At(X, Y) = 0; break;
-        case mdUp: WallBelow.At(X, Y - 1) = 0; break;
-        case mdDown: WallBelow.At(X, Y) = 0; break;
+        case mdLeft:
+            WallRight.At(X - 1, Y) = 0;
+            break;
+        case mdRight:
+            WallRight.At(X, Y) = 0;
+            break;
+        case mdUp:
+            WallBelow.At(X, Y - 1) = 0;
+            break;
+        case mdDown:
+            WallBelow.At(X, Y) = 0;
+            break;
     }
 }
 
@@ -135,7 +147,8 @@ void AddMazeVertex(int32_t X, int32_t Y) {
             VertexCount -= 5;
             return;
         }
-        if (VertexCount < static_cast<int32_t>(OutlinePointsCapacity) - 1) Pts[VertexCount++] = TPoint{OutlineBreakX, 0};
+        if (VertexCount < static_cast<int32_t>(OutlinePointsCapacity) - 1)
+            Pts[VertexCount++] = TPoint{OutlineBreakX, 0};
         return;
     }
     int32_t OX = CellSize, OY = CellSize;
@@ -222,8 +235,8 @@ void GenerateMazeLand() {
     WalkerDone.assign(WalkerCount, 0);
     WalkerPos.assign(WalkerCount, TPoint{});
     WalkerTop.assign(WalkerCount, 0);
-    WalkerStack.assign(static_cast<size_t>(WalkerCount) * static_cast<size_t>(NumCellsX) * static_cast<size_t>(NumCellsY),
-                       TPoint{});
+    WalkerStack.assign(
+        static_cast<size_t>(WalkerCount) * static_cast<size_t>(NumCellsX) * static_cast<size_t>(NumCellsY), TPoint{});
 
     CellOwner.Reset(MazeWidth, MazeHeight, -1);
     WallRight.Reset(MazeWidth - 1, MazeHeight, 1);
@@ -242,7 +255,8 @@ void GenerateMazeLand() {
     }
 
     for (int32_t W = 0; W < WalkerCount; ++W) {
-        const int32_t X = static_cast<int32_t>(RandomBelow(MazeWidth - 1)) / WalkerCount + (MazeWidth * W) / WalkerCount;
+        const int32_t X =
+            static_cast<int32_t>(RandomBelow(MazeWidth - 1)) / WalkerCount + (MazeWidth * W) / WalkerCount;
         const int32_t Y = static_cast<int32_t>(RandomBelow(MazeHeight));
         WalkerPos[W] = TPoint{X, Y};
     }

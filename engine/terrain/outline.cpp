@@ -50,12 +50,13 @@ void PopFillSpan(int32_t& XLeft, int32_t& XRight, int32_t& Y, int32_t& Dir) {
     Dir = S.Dir;
 }
 
-int32_t FillStackDepth() { return FillTop; }
+int32_t FillStackDepth() {
+    return FillTop;
+}
 
 void FillLand(int32_t X, int32_t Y, uint16_t Border, uint16_t Value) {
     FillTop = 0;
-    if (CheckOrReport(X >= 0 && X < LAND_WIDTH && Y >= 0 && Y < LAND_HEIGHT, "FillLand: seed outside the land",
-                      true))
+    if (CheckOrReport(X >= 0 && X < LAND_WIDTH && Y >= 0 && Y < LAND_HEIGHT, "FillLand: seed outside the land", true))
         return;
     PushFillSpan(X - 1, X, Y, -1);
     PushFillSpan(X - 1, X, Y, 1);

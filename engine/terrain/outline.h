@@ -24,7 +24,9 @@ struct TOutlinePoints {
     std::array<TPoint, OutlinePointsCapacity> Points{};
 };
 
-inline constexpr bool IsOutlineBreak(TPoint P) { return P.X == OutlineBreakX; }
+inline constexpr bool IsOutlineBreak(TPoint P) {
+    return P.X == OutlineBreakX;
+}
 
 // The step of the Bezier parameter: just under 0.2, so each segment gives six points.
 inline constexpr zbFloat BezierStep = zbFloatRaw(0x33333333);

@@ -117,8 +117,7 @@ void GeneratePerlinLand() {
             const uint32_t PX = static_cast<uint32_t>(static_cast<uint64_t>(X * Scale / 4096));
             const int32_t N = PerlinNoise2D(PY, PX);
             int32_t G = ((std::abs(N) + 4 * Y) % 65536 - Tilt) / 256;
-            if (X < PerlinEdgeColumns || X > PerlinWidth - PerlinEdgeColumns)
-                G = G - std::abs(X - 2048) + 1848;
+            if (X < PerlinEdgeColumns || X > PerlinWidth - PerlinEdgeColumns) G = G - std::abs(X - 2048) + 1848;
             Row[X] = G < Threshold ? uint16_t{0} : LandMark;
         }
     }

@@ -23,7 +23,9 @@ TOutlinePoints TemplateOutline;
 constexpr int32_t BorderMargin = 40;
 
 // LongInt arithmetic: wraps modulo 2^32 like the integers the rules are written in.
-constexpr int32_t Wrap(int64_t V) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(V))); }
+constexpr int32_t Wrap(int64_t V) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(V)));
+}
 constexpr int32_t Mul32(int32_t A, int32_t B) {
     return static_cast<int32_t>(static_cast<uint32_t>(A) * static_cast<uint32_t>(B));
 }
@@ -35,7 +37,9 @@ constexpr int32_t Sub32(int32_t A, int32_t B) {
 }
 
 // The integer part of the length of (X, Y).
-int32_t Distance(int32_t X, int32_t Y) { return static_cast<int32_t>(VectorLengthInt(X, Y).IntPart); }
+int32_t Distance(int32_t X, int32_t Y) {
+    return static_cast<int32_t>(VectorLengthInt(X, Y).IntPart);
+}
 
 // The free room on both sides of a midpoint along its edge's normal.
 struct TRoom {
@@ -54,8 +58,8 @@ void RecordCrossing(TRoom& Room, TPoint M, int32_t A, int32_t B, TPoint E, TPoin
     const int32_t DX = Sub32(F.X, E.X), DY = Sub32(F.Y, E.Y);
     const int32_t Den = Sub32(Mul32(DY, A), Mul32(B, DX));
     if (Den == 0) return;
-    const int64_t Num = (static_cast<int64_t>(M.Y) * A + static_cast<int64_t>(E.X - M.X) * B) * DY -
-                        static_cast<int64_t>(E.Y) * DX * B;
+    const int64_t Num =
+        (static_cast<int64_t>(M.Y) * A + static_cast<int64_t>(E.X - M.X) * B) * DY - static_cast<int64_t>(E.Y) * DX * B;
     const int32_t IY = Wrap(Num / Den);
     int32_t IX;
     if (std::llabs(DY) < std::llabs(B))
@@ -67,7 +71,9 @@ void RecordCrossing(TRoom& Room, TPoint M, int32_t A, int32_t B, TPoint E, TPoin
 }
 
 // "Do the points lie on different sides": the sign test of two side values.
-bool SidesDiffer(int32_t S1, int32_t S2) { return (S1 > 0) != (S2 > 0); }
+bool SidesDiffer(int32_t S1, int32_t S2) {
+    return (S1 > 0) != (S2 > 0);
+}
 
 int32_t SideOf(TPoint P, TPoint C, int32_t A, int32_t B) {
     return Sub32(Mul32(Sub32(P.X, C.X), B), Mul32(Sub32(P.Y, C.Y), A));
@@ -207,8 +213,9 @@ TPoint FindSplitPoint(int32_t SI, uint32_t SeedCount, const TOutlinePoints& Outl
     Room.Back = std::min(Room.Back, Cap);
     Room.Ahead = std::min(Room.Ahead, Cap);
     if (static_cast<int64_t>(Room.Ahead) + Room.Back < 2ll * OutlineMinDistance + 10) return M;
-    const int32_t K = static_cast<int32_t>(RandomBelow(static_cast<uint32_t>(Room.Ahead + Room.Back - 2 * OutlineMinDistance))) +
-                      OutlineMinDistance - Room.Back;
+    const int32_t K =
+        static_cast<int32_t>(RandomBelow(static_cast<uint32_t>(Room.Ahead + Room.Back - 2 * OutlineMinDistance))) +
+        OutlineMinDistance - Room.Back;
     return TPoint{Wrap(M.X + static_cast<int64_t>(A) * K / Len), Wrap(M.Y + static_cast<int64_t>(B) * K / Len)};
 }
 
@@ -242,7 +249,8 @@ void RefineTemplateOutline(const TLandTemplate& Template, const TPoint* Seeds, T
 }
 
 void GenerateTemplateLand(const TLandTemplate& Template) {
-    if (CheckOrReport(TemplateIsSound(Template), "Template land: the template's rectangles or seed points are malformed", true))
+    if (CheckOrReport(TemplateIsSound(Template),
+                      "Template land: the template's rectangles or seed points are malformed", true))
         return;
     if (CheckOrReport(cFeatureSize >= 1 && cFeatureSize <= 25,
                       "Template land: feature size " + std::to_string(cFeatureSize) + " is outside 1 to 25", true))

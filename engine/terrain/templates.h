@@ -19,15 +19,15 @@ struct TTemplateRect {
 
 struct TLandTemplate {
     const TTemplateRect* Rects = nullptr;
-    uint32_t RectCount = 0;        // entries of Rects, breaks included
+    uint32_t RectCount = 0;  // entries of Rects, breaks included
     const TPoint* SeedPoints = nullptr;
-    uint32_t SeedPointCount = 0;   // fill seeds in land coordinates, at least 1
+    uint32_t SeedPointCount = 0;  // fill seeds in land coordinates, at least 1
     uint32_t Height = 0;
     uint32_t Width = 0;
     bool Mirrorable = false;
     bool Flippable = false;
-    bool Negative = false;         // inverted (a cave) whenever Invertible is false
-    bool Invertible = false;       // inverted on a coin toss
+    bool Negative = false;    // inverted (a cave) whenever Invertible is false
+    bool Invertible = false;  // inverted on a coin toss
     bool Girders = false;
     uint32_t HogLimit = 0;
 };
