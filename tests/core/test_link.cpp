@@ -14,7 +14,9 @@
 #include "core/commands.h"
 #include "core/link.h"
 #include "core/link_in.h"
+#include "core/game.h"
 #include "core/variables.h"
+#include "gears/step_table.h"
 
 namespace {
 
@@ -167,6 +169,25 @@ TEST_F(LinkTest, ALostFrontEndIsReportedAndNothingMoreIsSent) {
     }
     EXPECT_TRUE(IpcSendBroken);
     PostIpcMessage("Eafter");  // must neither crash nor try again
+}
+
+TEST_F(LinkTest, FinishedGameSendsTurnEndThenQuit) {
+    for (const bool LuaUsed : {false, true}) {
+        LuaCommandUsed = LuaUsed;
+        EngineState = esRunning;
+        GameTime = 4000;
+        TGear Finish;
+        Finish.Kind = gtATFinishGame;
+        Finish.Timer = 2;
+        doStepATGame(&Finish);
+        EXPECT_EQ(EngineState, esRunning);
+        EXPECT_TRUE(Received(30).empty());
+        doStepATGame(&Finish);
+        EXPECT_EQ(EngineState, esExit);
+        const Bytes Expected = LuaUsed ? Framed("N", 4000) + Framed("m", 4000) + Framed("q", 4000)
+                                       : Framed("N", 4000) + Framed("q", 4000);
+        EXPECT_EQ(Received(), Expected) << "Lua command used: " << LuaUsed;
+    }
 }
 
 TEST(LinkWithoutSocket, SendsNothingAndBuffersNothing) {
