@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include "terrain/land_gen.h"
+#include "terrain/land_preview.h"
+
 TCollisionArray LandCollision;
 TLandArray LandColors;
 TDirtyTag LandDirtyChunks;
@@ -93,7 +96,9 @@ void ComputePlayBounds() {
 }
 
 void InitLand() {
+    InitLandDigest();  // clears the stored digest, registers "sendlanddigest" and "landcheck"
     LandBackSurface = nullptr;
+    LandFromMask = false;
     LAND_WIDTH = 0;
     LAND_HEIGHT = 0;
     LandColorShift = 0;

@@ -7,11 +7,10 @@
 #include <algorithm>
 
 #include "core/variables.h"
+#include "presentation/store.h"
 #include "terrain/land.h"
 #include "terrain/land_lines.h"
 #include "terrain/land_tiles.h"
-
-SDL_Surface* IceTextureSurface = nullptr;
 
 namespace {
 
@@ -21,8 +20,13 @@ uint32_t AlphaOf(uint32_t C) {
     return C >> 24;
 }
 
+// The ice look tiled over frozen land; without the sprite's image only the tint is applied.
+const SDL_Surface* IceTexture() {
+    return SpritesData[sprIceTexture].Surface;
+}
+
 uint32_t IceTexturePixel(int32_t CX, int32_t CY) {
-    const SDL_Surface* S = IceTextureSurface;
+    const SDL_Surface* S = IceTexture();
     if (S == nullptr || S->w <= 0 || S->h <= 0) return 0;
     const uint32_t* Pixels = static_cast<const uint32_t*>(S->pixels);
     return Pixels[static_cast<size_t>(CY % S->h) * static_cast<size_t>(S->w) + static_cast<size_t>(CX % S->w)];
@@ -39,7 +43,7 @@ uint32_t GreyLevel(uint32_t C) {
 
 // The ice look of one colour; ice texture pixel taken at colour cell (CX, CY).
 uint32_t IceLook(uint32_t C, int32_t CX, int32_t CY) {
-    const bool HaveTexture = IceTextureSurface != nullptr;
+    const bool HaveTexture = IceTexture() != nullptr;
     if (C != 0) {
         uint32_t G = GreyLevel(C);
         if (G < 128) G += 128;

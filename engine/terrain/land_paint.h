@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-struct SDL_Surface;
-
 // Span modes of ApplyLandSpanMode.
 enum TLandSpanMode : uint8_t {
     lsmClear = 0,     // transparent, unless indestructible
@@ -20,11 +18,6 @@ enum TLandSpanMode : uint8_t {
     lsmCrateOff = 9,
     lsmCount
 };
-
-// The ice look tiled over frozen land: the Surface of the ice texture sprite, read as
-// width x height colours. The store sets it when it loads its sprites; nil gives no texture
-// (the ice tint alone).
-extern SDL_Surface* IceTextureSurface;
 
 // Cells X1 .. X2 of row Y (none when X1 > X2); the caller keeps the run inside the land. Only
 // lsmExplode returns a count: the cells that took the background texture.

@@ -10,6 +10,7 @@
 
 #include "core/errors.h"
 #include "core/variables.h"
+#include "presentation/store.h"
 #include "terrain/land.h"
 #include "terrain/land_paint.h"
 #include "terrain/land_tiles.h"
@@ -33,7 +34,7 @@ class LandTest : public ::testing::Test {
         LandBackSurface = nullptr;  // tests own their surfaces; FreeLandTiles would free it
         FreeLandTiles();
         FreeLand();
-        IceTextureSurface = nullptr;
+        SpritesData[sprIceTexture].Surface = nullptr;
         QualityFlags = 0;
         HeadlessMode = false;
     }

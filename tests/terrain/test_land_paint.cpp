@@ -308,7 +308,7 @@ TEST_F(FreezeTest, WaterBelowTheLineBecomesIceLand) {
     WaterLine = 200;
     W(100, 190) = lfBasic;
     const auto Ice = MakeSurface(4, 4, [](int32_t, int32_t) { return 0xFF010203u; });
-    IceTextureSurface = Ice.get();
+    SpritesData[sprIceTexture].Surface = Ice.get();
     FreezeWaterArea(100, 220, 32, 40);
     EXPECT_EQ(W(68, 160), lfIce);
     EXPECT_EQ(W(132, 200), lfIce);
