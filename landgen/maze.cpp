@@ -23,8 +23,8 @@ struct Walker {
 struct Maze {
     uint32_t nx, ny, sx, sy, ox, oy, cs, braidness;
     bool invert;
-    std::vector<int> seen;                   // sx * sy, -1 when no walker reached the room
-    std::vector<uint8_t> walls[2];           // sx * sy, 1 = closed
+    std::vector<int> seen;          // sx * sy, -1 when no walker reached the room
+    std::vector<uint8_t> walls[2];  // sx * sy, 1 = closed
     std::vector<Walker> walkers;
 
     int& seen_at(int32_t x, int32_t y) { return seen[size_t(y) * sx + size_t(x)]; }
@@ -119,10 +119,14 @@ struct Maze {
         auto segment = [&](Point c, Point e) -> uint8_t* {
             int g;
             int64_t i, j;
-            if (e.x == 0 && e.y == -1) g = 0, i = c.x - 1, j = c.y - 1;
-            else if (e.x == 0 && e.y == 1) g = 0, i = c.x - 1, j = c.y;
-            else if (e.x == 1) g = 1, i = c.x, j = c.y - 1;
-            else g = 1, i = c.x - 1, j = c.y - 1;
+            if (e.x == 0 && e.y == -1)
+                g = 0, i = c.x - 1, j = c.y - 1;
+            else if (e.x == 0 && e.y == 1)
+                g = 0, i = c.x - 1, j = c.y;
+            else if (e.x == 1)
+                g = 1, i = c.x, j = c.y - 1;
+            else
+                g = 1, i = c.x - 1, j = c.y - 1;
             if (i < 0 || j < 0 || i >= int64_t(nx) || j >= int64_t(ny)) return nullptr;
             return &edge(g, uint32_t(i), uint32_t(j));
         };
@@ -252,7 +256,8 @@ land2d::Land2D<uint16_t> MazeLandGenerator::generate_land(const CollisionSetting
     points.size = land.size();
     points.play_box = land.play_box();
     points.clamp_box = land.play_box();
-    if (!settings.no_distortion) points.distort(settings.distance_divisor, template_.distortion_limiting_factor, random);
+    if (!settings.no_distortion)
+        points.distort(settings.distance_divisor, template_.distortion_limiting_factor, random);
     if (!settings.no_smoothing) points.bezierize(5);
     points.draw(land, draw_value);
     for (integral_geometry::Point p : points.fill_points) land.fill(p.x, p.y, draw_value, draw_value);

@@ -26,15 +26,16 @@ struct MazeOutline {
 };
 
 class MazeLandGenerator {
-public:
+  public:
     explicit MazeLandGenerator(MazeTemplate maze_template) : template_(maze_template) {}
 
-    land2d::Land2D<uint16_t> generate_land(const CollisionSettings& settings, lfprng::LaggedFibonacciPRNG& random) const;
+    land2d::Land2D<uint16_t> generate_land(const CollisionSettings& settings,
+                                           lfprng::LaggedFibonacciPRNG& random) const;
 
     // The carving and tracing stages alone, for a grid of the given size.
     MazeOutline carve(integral_geometry::Size grid, lfprng::LaggedFibonacciPRNG& random) const;
 
-private:
+  private:
     MazeTemplate template_;
 };
 

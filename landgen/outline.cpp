@@ -10,9 +10,15 @@
 namespace landgen::outline_template_based {
 namespace {
 
-int32_t wadd(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
-int32_t wsub(int32_t a, int32_t b) { return int32_t(uint32_t(a) - uint32_t(b)); }
-int32_t wmul(int32_t a, int32_t b) { return int32_t(uint32_t(a) * uint32_t(b)); }
+int32_t wadd(int32_t a, int32_t b) {
+    return int32_t(uint32_t(a) + uint32_t(b));
+}
+int32_t wsub(int32_t a, int32_t b) {
+    return int32_t(uint32_t(a) - uint32_t(b));
+}
+int32_t wmul(int32_t a, int32_t b) {
+    return int32_t(uint32_t(a) * uint32_t(b));
+}
 // Truncating division that wraps the one overflowing quotient instead of trapping.
 int32_t wdiv(int32_t a, int32_t b) {
     if (b == -1) return int32_t(0u - uint32_t(a));
@@ -22,7 +28,9 @@ int64_t wdiv64(int64_t a, int64_t b) {
     if (b == -1) return int64_t(0ull - uint64_t(a));
     return a / b;
 }
-int sign(int32_t v) { return (v > 0) - (v < 0); }
+int sign(int32_t v) {
+    return (v > 0) - (v < 0);
+}
 uint32_t isqrt_sum(int32_t a, int32_t b) {
     uint64_t sa = uint64_t(int64_t(a) * int64_t(a));
     uint64_t sb = uint64_t(int64_t(b) * int64_t(b));
@@ -68,8 +76,8 @@ std::optional<std::pair<int32_t, uint32_t>> solve_intersection(const Rect& clamp
     const int32_t den = wsub(wmul(n.x, sy), wmul(n.y, sx));
     if (den == 0) return std::nullopt;
     const int64_t inner = int64_t(wsub(a.x, m.x)) * n.y + int64_t(m.y) * n.x;
-    const int64_t num = int64_t(uint64_t(int64_t(sy)) * uint64_t(inner) -
-                                uint64_t(int64_t(a.y) * n.y) * uint64_t(int64_t(sx)));
+    const int64_t num =
+        int64_t(uint64_t(int64_t(sy)) * uint64_t(inner) - uint64_t(int64_t(a.y) * n.y) * uint64_t(int64_t(sx)));
     const int32_t y = int32_t(uint32_t(uint64_t(wdiv64(num, den))));
     const integral_geometry::RangeInclusive rows{clamp_box.top, clamp_box.bottom};
     const integral_geometry::RangeInclusive cols{clamp_box.left, clamp_box.right};
@@ -83,8 +91,7 @@ std::optional<std::pair<int32_t, uint32_t>> solve_intersection(const Rect& clamp
     const int32_t side = wadd(wmul(n.x, wsub(m.x, xc)), wmul(n.y, wsub(m.y, yc)));
     const int32_t ex = wsub(m.x, xc);
     const int32_t ey = wsub(m.y, yc);
-    const uint32_t distance =
-        std::max(std::llabs(ex), std::llabs(ey)) > 32766 ? 2147483647u : isqrt_sum(ex, ey);
+    const uint32_t distance = std::max(std::llabs(ex), std::llabs(ey)) > 32766 ? 2147483647u : isqrt_sum(ex, ey);
     return std::make_pair(side, distance);
 }
 

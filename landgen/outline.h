@@ -38,8 +38,8 @@ struct OutlineTemplate {
 
 // Where the normal line through an edge's midpoint meets a segment: (side, distance), side <= 0
 // when the meeting point lies ahead of the midpoint along the normal. None for parallel lines.
-std::optional<std::pair<int32_t, uint32_t>> solve_intersection(const Rect& clamp_box, Point mid, Point normal,
-                                                               Point a, Point c);
+std::optional<std::pair<int32_t, uint32_t>> solve_intersection(const Rect& clamp_box, Point mid, Point normal, Point a,
+                                                               Point c);
 
 struct OutlinePoints {
     std::vector<Polygon> islands;

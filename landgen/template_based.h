@@ -7,14 +7,15 @@
 namespace landgen::outline_template_based {
 
 class TemplatedLandGenerator {
-public:
+  public:
     explicit TemplatedLandGenerator(OutlineTemplate outline_template) : template_(std::move(outline_template)) {}
 
-    land2d::Land2D<uint16_t> generate_land(const CollisionSettings& settings, lfprng::LaggedFibonacciPRNG& random) const;
+    land2d::Land2D<uint16_t> generate_land(const CollisionSettings& settings,
+                                           lfprng::LaggedFibonacciPRNG& random) const;
 
     const OutlineTemplate& outline_template() const { return template_; }
 
-private:
+  private:
     OutlineTemplate template_;
 };
 

@@ -46,8 +46,8 @@ std::vector<TileImage> WavefrontCollapseLandGenerator::load_tiles(const Collisio
     std::vector<TileImage> tiles;
     const std::filesystem::path folder = std::filesystem::path(data_path_) / "Tiles";
     for (const TileDescription& d : template_.tiles) {
-        auto image = load_tile_image((folder / d.name).string(), settings.empty_value, settings.solid_value,
-                                     d.is_negative);
+        auto image =
+            load_tile_image((folder / d.name).string(), settings.empty_value, settings.solid_value, d.is_negative);
         if (!image) {
             std::fputs("Failed to load a tile!\n", stderr);
             continue;

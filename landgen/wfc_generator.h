@@ -62,12 +62,13 @@ struct TemplateDescription {
 };
 
 class WavefrontCollapseLandGenerator {
-public:
+  public:
     WavefrontCollapseLandGenerator(TemplateDescription description, std::string data_path)
         : template_(std::move(description)), data_path_(std::move(data_path)) {}
 
     // The feature size (distance_divisor) must lie in 1 ... 25, otherwise the process stops.
-    land2d::Land2D<uint16_t> generate_land(const CollisionSettings& settings, lfprng::LaggedFibonacciPRNG& random) const;
+    land2d::Land2D<uint16_t> generate_land(const CollisionSettings& settings,
+                                           lfprng::LaggedFibonacciPRNG& random) const;
 
     // The tiles of the template with their transformed copies, in tile-number order; a tile
     // whose image cannot be loaded is reported and left out.
@@ -77,7 +78,7 @@ public:
 
     const TemplateDescription& description() const { return template_; }
 
-private:
+  private:
     TemplateDescription template_;
     std::string data_path_;
 };

@@ -11,11 +11,16 @@ namespace landgen::wavefront_collapse {
 
 std::string Tile::text() const {
     switch (kind) {
-        case tkEmpty: return "Empty";
-        case tkOutsideBegin: return "OutsideBegin";
-        case tkOutsideFill: return "OutsideFill";
-        case tkOutsideEnd: return "OutsideEnd";
-        default: return "Numbered(" + std::to_string(number) + ")";
+        case tkEmpty:
+            return "Empty";
+        case tkOutsideBegin:
+            return "OutsideBegin";
+        case tkOutsideFill:
+            return "OutsideFill";
+        case tkOutsideEnd:
+            return "OutsideEnd";
+        default:
+            return "Numbered(" + std::to_string(number) + ")";
     }
 }
 

@@ -31,11 +31,11 @@ struct Tile {
 
 // A set of tiles as a bitmap: the three outside kinds, Empty, and every tile number.
 class TileSet {
-public:
+  public:
     void insert(Tile t);
     bool contains(Tile t) const;
 
-private:
+  private:
     static std::size_t index(Tile t) { return t.kind == tkNumbered ? 4 + t.number : std::size_t(t.kind); }
     std::vector<uint64_t> bits_;
 };
@@ -53,7 +53,7 @@ struct Cell {
 };
 
 class WavefrontCollapse {
-public:
+  public:
     explicit WavefrontCollapse(bool wrap);
 
     void set_rules(std::vector<CollapseRule> rules) { rules_ = std::move(rules); }
@@ -74,7 +74,7 @@ public:
     // Backtracking steps taken by the last generate_map.
     uint32_t backtracks() const { return backtracks_; }
 
-private:
+  private:
     Tile tile_at(std::size_t y, std::size_t x) const;
     void compute_possibilities(std::size_t y, std::size_t x, std::vector<std::pair<uint32_t, Tile>>& out) const;
 

@@ -1,12 +1,12 @@
 // Tile edges, transformations, the fit test and raw PNG loading.
 #include "wfc_tile_image.h"
 
+#include <png.h>
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include <png.h>
 
 #include "landgen/wfc_generator.h"
 #include "shortstring.h"
@@ -22,7 +22,9 @@ Edge Edge::from_description(const EdgeDescription& d) {
     return e;
 }
 
-std::string Edge::name() const { return reverse ? std::string(id.rbegin(), id.rend()) : id; }
+std::string Edge::name() const {
+    return reverse ? std::string(id.rbegin(), id.rend()) : id;
+}
 
 Edge Edge::reversed() const {
     Edge e = *this;
@@ -55,7 +57,9 @@ TileImage remap(const TileImage& src, std::array<int, 4> from, bool reverse_edge
 
 namespace {
 // Exchanges the two orientation bits: a quarter turn swaps which image axis each bit reverses.
-uint8_t swap_bits(uint8_t o) { return uint8_t(((o & 1) << 1) | ((o >> 1) & 1)); }
+uint8_t swap_bits(uint8_t o) {
+    return uint8_t(((o & 1) << 1) | ((o >> 1) & 1));
+}
 }  // namespace
 
 // Placement states follow from the reading rule: each transformation re-reads the image so
@@ -139,9 +143,9 @@ bool decode_raw(RawPng& s) {
     s.height = png_get_image_height(s.png, s.info);
     const int colour = png_get_color_type(s.png, s.info);
     s.channels = colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_PALETTE ? 1
-                 : colour == PNG_COLOR_TYPE_GRAY_ALPHA                              ? 2
-                 : colour == PNG_COLOR_TYPE_RGB                                     ? 3
-                                                                                    : 4;
+                 : colour == PNG_COLOR_TYPE_GRAY_ALPHA                             ? 2
+                 : colour == PNG_COLOR_TYPE_RGB                                    ? 3
+                                                                                   : 4;
     png_set_interlace_handling(s.png);
     png_read_update_info(s.png, s.info);
     s.row_bytes = png_get_rowbytes(s.png, s.info);
@@ -167,7 +171,8 @@ std::optional<vec2d::Vec2D<uint16_t>> load_tile_image(const std::string& path, u
     bool ok = false;
     if (s.png && s.info) {
         // libpng's error callback prints to stderr by default; silence it: the caller prints its own.
-        png_set_error_fn(s.png, nullptr, [](png_structp p, png_const_charp) { png_longjmp(p, 1); }, quiet_warning);
+        png_set_error_fn(
+            s.png, nullptr, [](png_structp p, png_const_charp) { png_longjmp(p, 1); }, quiet_warning);
         ok = decode_raw(s);
     }
     std::optional<vec2d::Vec2D<uint16_t>> result;

@@ -14,7 +14,9 @@
 namespace landgen::wavefront_collapse {
 
 enum Side : uint8_t { sideTop, sideRight, sideBottom, sideLeft, sideCount };
-constexpr Side opposite(Side s) { return Side((s + 2) % 4); }
+constexpr Side opposite(Side s) {
+    return Side((s + 2) % 4);
+}
 
 struct EdgeDescription;
 
@@ -29,9 +31,7 @@ struct Edge {
     std::string name() const;
     Edge reversed() const;
     // Whether this edge fits facing the other one.
-    bool fits(const Edge& other) const {
-        return id == other.id && (reverse != other.reverse || symmetrical);
-    }
+    bool fits(const Edge& other) const { return id == other.id && (reverse != other.reverse || symmetrical); }
 };
 
 using EdgeSet = std::array<Edge, 4>;  // top, right, bottom, left

@@ -50,8 +50,8 @@ OutlineTemplate to_outline_template(const templates::outline::TemplateDesc& desc
 }
 
 MazeTemplate to_maze_template(const templates::maze::TemplateDesc& desc) {
-    return MazeTemplate{desc.width, desc.height, desc.cell_size, desc.distortion_limiting_factor, desc.braidness,
-                        desc.invert};
+    return MazeTemplate{desc.width,     desc.height, desc.cell_size, desc.distortion_limiting_factor,
+                        desc.braidness, desc.invert};
 }
 
 bool to_template(const templates::wavefront_collapse::TemplateDesc& desc,

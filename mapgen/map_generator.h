@@ -39,7 +39,7 @@ bool to_template(const templates::wavefront_collapse::TemplateDesc& desc,
 
 template <class T>
 class MapGenerator {
-public:
+  public:
     explicit MapGenerator(std::string data_path) : data_path_(std::move(data_path)) {}
 
     // Replaces the registry with the one built from the file's text; any error of the file
@@ -61,7 +61,7 @@ public:
     const std::map<std::string, std::vector<T>, std::less<>>& templates() const { return templates_; }
     const std::string& data_path() const { return data_path_; }
 
-private:
+  private:
     std::string data_path_;
     std::map<std::string, std::vector<T>, std::less<>> templates_;
 };

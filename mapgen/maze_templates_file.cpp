@@ -47,20 +47,20 @@ bool read_template_collection(std::string_view text, TemplateCollectionDesc& out
     try {
         YAML::Node root = r.parse_single_document(text);
         TemplateCollectionDesc c;
-        r.read_record(root, "struct TemplateCollectionDesc",
-                      {{"templates", true,
-                        [&](const YAML::Node& v) {
-                            r.read_sequence(v, [&](const YAML::Node& t) { c.templates.push_back(read_template(r, t)); });
-                        }},
-                       {"template_types", true, [&](const YAML::Node& v) {
-                            r.read_map(v, [&](const std::string& name, const YAML::Node& list) {
-                                std::vector<uint64_t> indices;
-                                r.read_sequence(list, [&](const YAML::Node& i) {
-                                    indices.push_back(r.read_unsigned(i, UINT64_MAX, "u64"));
-                                });
-                                c.template_types[name] = std::move(indices);
-                            });
-                        }}});
+        r.read_record(
+            root, "struct TemplateCollectionDesc",
+            {{"templates", true,
+              [&](const YAML::Node& v) {
+                  r.read_sequence(v, [&](const YAML::Node& t) { c.templates.push_back(read_template(r, t)); });
+              }},
+             {"template_types", true, [&](const YAML::Node& v) {
+                  r.read_map(v, [&](const std::string& name, const YAML::Node& list) {
+                      std::vector<uint64_t> indices;
+                      r.read_sequence(
+                          list, [&](const YAML::Node& i) { indices.push_back(r.read_unsigned(i, UINT64_MAX, "u64")); });
+                      c.template_types[name] = std::move(indices);
+                  });
+              }}});
         for (const auto& [name, indices] : c.template_types)
             for (uint64_t i : indices)
                 if (i >= c.templates.size())

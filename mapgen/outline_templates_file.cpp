@@ -11,11 +11,12 @@ using yaml_records::Reader;
 
 RectDesc read_rect(Reader& r, const YAML::Node& node) {
     RectDesc rect;
-    r.read_record(node, "struct RectDesc",
-                  {{"x", true, [&](const YAML::Node& v) { rect.x = uint32_t(r.read_unsigned(v, UINT32_MAX, "u32")); }},
-                   {"y", true, [&](const YAML::Node& v) { rect.y = uint32_t(r.read_unsigned(v, UINT32_MAX, "u32")); }},
-                   {"w", true, [&](const YAML::Node& v) { rect.w = uint32_t(r.read_unsigned(v, UINT32_MAX, "u32")); }},
-                   {"h", true, [&](const YAML::Node& v) { rect.h = uint32_t(r.read_unsigned(v, UINT32_MAX, "u32")); }}});
+    r.read_record(
+        node, "struct RectDesc",
+        {{"x", true, [&](const YAML::Node& v) { rect.x = uint32_t(r.read_unsigned(v, UINT32_MAX, "u32")); }},
+         {"y", true, [&](const YAML::Node& v) { rect.y = uint32_t(r.read_unsigned(v, UINT32_MAX, "u32")); }},
+         {"w", true, [&](const YAML::Node& v) { rect.w = uint32_t(r.read_unsigned(v, UINT32_MAX, "u32")); }},
+         {"h", true, [&](const YAML::Node& v) { rect.h = uint32_t(r.read_unsigned(v, UINT32_MAX, "u32")); }}});
     // Every rectangle receives one random corner: it must hold a cell, and stay where the
     // outline arithmetic cannot wrap.
     if (rect.w == 0 || rect.h == 0) r.fail("empty rectangle: `w` and `h` must be at least 1", &node);
@@ -60,8 +61,7 @@ TemplateDesc read_template(Reader& r, const YAML::Node& node) {
          {"fill_points", true, [&](const YAML::Node& v) {
               r.read_sequence(v, [&](const YAML::Node& p) {
                   PointDesc point;
-                  r.read_record(p, "struct PointDesc",
-                                {{"x", true, u32(point.x)}, {"y", true, u32(point.y)}});
+                  r.read_record(p, "struct PointDesc", {{"x", true, u32(point.x)}, {"y", true, u32(point.y)}});
                   t.fill_points.push_back(point);
               });
           }}});
@@ -77,29 +77,28 @@ bool read_template_collection(std::string_view text, TemplateCollectionDesc& out
     try {
         YAML::Node root = r.parse_single_document(text);
         TemplateCollectionDesc c;
-        r.read_record(
-            root, "struct TemplateCollectionDesc",
-            {{"templates", true,
-              [&](const YAML::Node& v) {
-                  r.read_sequence(v, [&](const YAML::Node& t) { c.templates.push_back(read_template(r, t)); });
-              }},
-             {"template_types", true, [&](const YAML::Node& v) {
-                  r.read_map(v, [&](const std::string& name, const YAML::Node& type) {
-                      TemplateTypeDesc desc;
-                      r.read_record(
-                          type, "struct TemplateTypeDesc",
-                          {{"indices", true,
-                            [&](const YAML::Node& list) {
-                                r.read_sequence(list, [&](const YAML::Node& i) {
-                                    desc.indices.push_back(r.read_unsigned(i, UINT64_MAX, "u64"));
-                                });
-                            }},
-                           {"force_invert", false, [&](const YAML::Node& f) {
-                                if (!Reader::is_null(f)) desc.force_invert = r.read_bool(f);
-                            }}});
-                      c.template_types[name] = std::move(desc);
-                  });
-              }}});
+        r.read_record(root, "struct TemplateCollectionDesc",
+                      {{"templates", true,
+                        [&](const YAML::Node& v) {
+                            r.read_sequence(v,
+                                            [&](const YAML::Node& t) { c.templates.push_back(read_template(r, t)); });
+                        }},
+                       {"template_types", true, [&](const YAML::Node& v) {
+                            r.read_map(v, [&](const std::string& name, const YAML::Node& type) {
+                                TemplateTypeDesc desc;
+                                r.read_record(type, "struct TemplateTypeDesc",
+                                              {{"indices", true,
+                                                [&](const YAML::Node& list) {
+                                                    r.read_sequence(list, [&](const YAML::Node& i) {
+                                                        desc.indices.push_back(r.read_unsigned(i, UINT64_MAX, "u64"));
+                                                    });
+                                                }},
+                                               {"force_invert", false, [&](const YAML::Node& f) {
+                                                    if (!Reader::is_null(f)) desc.force_invert = r.read_bool(f);
+                                                }}});
+                                c.template_types[name] = std::move(desc);
+                            });
+                        }}});
         // Every listed position must name a template, whether or not the type is ever asked for.
         for (const auto& [name, type] : c.template_types)
             for (uint64_t i : type.indices)

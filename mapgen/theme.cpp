@@ -1,14 +1,14 @@
 // Theme loading: the folder is listed and its two images read through libpng as RGBA.
 #include "theme.h"
 
+#include <png.h>
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
-
-#include <png.h>
 
 #include "shortstring.h"
 
@@ -24,7 +24,8 @@ ThemeSprite ThemeSprite::to_transposed() const {
     t.size = integral_geometry::Size(size.height, size.width);
     t.pixels.resize(pixels.size());
     for (uint32_t y = 0; y < size.height; ++y)
-        for (uint32_t x = 0; x < size.width; ++x) t.pixels[size_t(x) * size.height + y] = pixels[size_t(y) * size.width + x];
+        for (uint32_t x = 0; x < size.width; ++x)
+            t.pixels[size_t(x) * size.height + y] = pixels[size_t(y) * size.width + x];
     return t;
 }
 
@@ -104,11 +105,16 @@ void decode(SpriteRead& s) {
 
 const char* colour_name(int colour) {
     switch (colour) {
-        case PNG_COLOR_TYPE_GRAY: return "Grayscale";
-        case PNG_COLOR_TYPE_RGB: return "Rgb";
-        case PNG_COLOR_TYPE_PALETTE: return "Indexed";
-        case PNG_COLOR_TYPE_GRAY_ALPHA: return "GrayscaleAlpha";
-        default: return "Rgba";
+        case PNG_COLOR_TYPE_GRAY:
+            return "Grayscale";
+        case PNG_COLOR_TYPE_RGB:
+            return "Rgb";
+        case PNG_COLOR_TYPE_PALETTE:
+            return "Indexed";
+        case PNG_COLOR_TYPE_GRAY_ALPHA:
+            return "GrayscaleAlpha";
+        default:
+            return "Rgba";
     }
 }
 
@@ -148,7 +154,7 @@ std::variant<Theme, ThemeLoadError> Theme::load(const std::string& folder) {
     for (; it != end; it.increment(ec)) {
         if (ec) return ThemeLoadError{tleFile, ec.message()};
         const std::string name = it->path().filename().string();
-        std::optional<ThemeSprite>* slot = name == "LandTex.png" ? &theme.land_texture
+        std::optional<ThemeSprite>* slot = name == "LandTex.png"  ? &theme.land_texture
                                            : name == "Border.png" ? &theme.border_texture
                                                                   : nullptr;
         if (!slot) continue;

@@ -2,9 +2,9 @@
 // tables or as arrays of their values in field order.
 #include "wfc_templates_file.h"
 
-#include <functional>
-
 #include <toml++/toml.h>
+
+#include <functional>
 
 #include "template_limits.h"
 
@@ -24,7 +24,7 @@ struct ReadError {
 };
 
 class TomlReader {
-public:
+  public:
     struct Field {
         const char* key;
         bool required;
@@ -47,13 +47,20 @@ public:
 
     static std::string describe(const toml::node& node) {
         switch (node.type()) {
-            case toml::node_type::table: return "map";
-            case toml::node_type::array: return "sequence";
-            case toml::node_type::string: return "string \"" + std::string(*node.as_string()) + "\"";
-            case toml::node_type::integer: return "integer `" + std::to_string(node.as_integer()->get()) + "`";
-            case toml::node_type::floating_point: return "floating point `" + std::to_string(node.as_floating_point()->get()) + "`";
-            case toml::node_type::boolean: return std::string("boolean `") + (node.as_boolean()->get() ? "true" : "false") + "`";
-            default: return "date or time";
+            case toml::node_type::table:
+                return "map";
+            case toml::node_type::array:
+                return "sequence";
+            case toml::node_type::string:
+                return "string \"" + std::string(*node.as_string()) + "\"";
+            case toml::node_type::integer:
+                return "integer `" + std::to_string(node.as_integer()->get()) + "`";
+            case toml::node_type::floating_point:
+                return "floating point `" + std::to_string(node.as_floating_point()->get()) + "`";
+            case toml::node_type::boolean:
+                return std::string("boolean `") + (node.as_boolean()->get() ? "true" : "false") + "`";
+            default:
+                return "date or time";
         }
     }
 
@@ -131,8 +138,10 @@ public:
     void four(const toml::node& node, const std::function<void(size_t, const toml::node&)>& item) {
         const toml::array* a = node.as_array();
         if (!a) fail("invalid type: " + describe(node) + ", expected an array of length 4", &node);
-        if (a->size() < 4) fail("invalid length " + std::to_string(a->size()) + ", expected an array of length 4", &node);
-        if (a->size() > 4) fail("invalid length " + std::to_string(a->size()) + ", expected 4 elements in sequence", &node);
+        if (a->size() < 4)
+            fail("invalid length " + std::to_string(a->size()) + ", expected an array of length 4", &node);
+        if (a->size() > 4)
+            fail("invalid length " + std::to_string(a->size()) + ", expected 4 elements in sequence", &node);
         for (size_t i = 0; i < 4; ++i) {
             path_.push_back(index_step(i));
             item(i, *a->get(i));
@@ -140,7 +149,7 @@ public:
         }
     }
 
-private:
+  private:
     std::vector<std::string> path_;
 };
 
@@ -170,28 +179,29 @@ NonStrictComplexEdgesDesc read_edges(TomlReader& r, const toml::node& node) {
 TileDesc read_tile(TomlReader& r, const toml::node& node) {
     TileDesc t;
     auto flag = [&](std::optional<bool>& field) { return [&r, &field](const toml::node& v) { field = r.boolean(v); }; };
-    r.record(node, "struct TileDesc",
-             {{"name", true,
-               [&](const toml::node& v) {
-                   t.name = r.string(v);
-                   if (!limits::is_safe_data_name(t.name))
-                       r.fail("tile name \"" + t.name + "\" does not name a file inside the data folder", &v);
-               }},
-              {"weight", false, [&](const toml::node& v) { t.weight = uint8_t(r.unsigned_int(v, UINT8_MAX, "u8")); }},
-              {"edges", true,
-               [&](const toml::node& v) { r.four(v, [&](size_t i, const toml::node& e) { t.edges[i] = r.string(e); }); }},
-              {"anti_match", false,
-               [&](const toml::node& v) {
-                   std::array<uint64_t, 4> masks{};
-                   r.four(v, [&](size_t i, const toml::node& m) { masks[i] = r.unsigned_int(m, UINT64_MAX, "u64"); });
-                   t.anti_match = masks;
-               }},
-              {"is_negative", false, flag(t.is_negative)},
-              {"can_flip", false, flag(t.can_flip)},
-              {"can_mirror", false, flag(t.can_mirror)},
-              {"can_rotate90", false, flag(t.can_rotate90)},
-              {"can_rotate180", false, flag(t.can_rotate180)},
-              {"can_rotate270", false, flag(t.can_rotate270)}});
+    r.record(
+        node, "struct TileDesc",
+        {{"name", true,
+          [&](const toml::node& v) {
+              t.name = r.string(v);
+              if (!limits::is_safe_data_name(t.name))
+                  r.fail("tile name \"" + t.name + "\" does not name a file inside the data folder", &v);
+          }},
+         {"weight", false, [&](const toml::node& v) { t.weight = uint8_t(r.unsigned_int(v, UINT8_MAX, "u8")); }},
+         {"edges", true,
+          [&](const toml::node& v) { r.four(v, [&](size_t i, const toml::node& e) { t.edges[i] = r.string(e); }); }},
+         {"anti_match", false,
+          [&](const toml::node& v) {
+              std::array<uint64_t, 4> masks{};
+              r.four(v, [&](size_t i, const toml::node& m) { masks[i] = r.unsigned_int(m, UINT64_MAX, "u64"); });
+              t.anti_match = masks;
+          }},
+         {"is_negative", false, flag(t.is_negative)},
+         {"can_flip", false, flag(t.can_flip)},
+         {"can_mirror", false, flag(t.can_mirror)},
+         {"can_rotate90", false, flag(t.can_rotate90)},
+         {"can_rotate180", false, flag(t.can_rotate180)},
+         {"can_rotate270", false, flag(t.can_rotate270)}});
     return t;
 }
 
@@ -231,32 +241,32 @@ bool read_template_collection(std::string_view text, TemplateCollectionDesc& out
             throw ReadError{msg};
         }
         TemplateCollectionDesc c;
-        r.record(root, "struct TemplateCollectionDesc",
-                 {{"templates", true,
-                   [&](const toml::node& v) {
-                       r.sequence(v, "a sequence", [&](const toml::node& t) { c.templates.push_back(read_template(r, t)); });
-                   }},
-                  {"tiles", true,
-                   [&](const toml::node& v) {
-                       r.map(v, [&](const std::string& name, const toml::node& set) {
-                           std::vector<TileDesc> tiles;
-                           r.sequence(set, "a sequence", [&](const toml::node& t) { tiles.push_back(read_tile(r, t)); });
-                           c.tiles[name] = std::move(tiles);
-                       });
-                   }},
-                  {"edges", true,
-                   [&](const toml::node& v) {
-                       r.map(v, [&](const std::string& name, const toml::node& e) { c.edges[name] = read_edges(r, e); });
-                   }},
-                  {"template_types", true, [&](const toml::node& v) {
-                       r.map(v, [&](const std::string& name, const toml::node& list) {
-                           std::vector<uint64_t> indices;
-                           r.sequence(list, "a sequence", [&](const toml::node& i) {
-                               indices.push_back(r.unsigned_int(i, UINT64_MAX, "u64"));
-                           });
-                           c.template_types[name] = std::move(indices);
-                       });
-                   }}});
+        r.record(
+            root, "struct TemplateCollectionDesc",
+            {{"templates", true,
+              [&](const toml::node& v) {
+                  r.sequence(v, "a sequence", [&](const toml::node& t) { c.templates.push_back(read_template(r, t)); });
+              }},
+             {"tiles", true,
+              [&](const toml::node& v) {
+                  r.map(v, [&](const std::string& name, const toml::node& set) {
+                      std::vector<TileDesc> tiles;
+                      r.sequence(set, "a sequence", [&](const toml::node& t) { tiles.push_back(read_tile(r, t)); });
+                      c.tiles[name] = std::move(tiles);
+                  });
+              }},
+             {"edges", true,
+              [&](const toml::node& v) {
+                  r.map(v, [&](const std::string& name, const toml::node& e) { c.edges[name] = read_edges(r, e); });
+              }},
+             {"template_types", true, [&](const toml::node& v) {
+                  r.map(v, [&](const std::string& name, const toml::node& list) {
+                      std::vector<uint64_t> indices;
+                      r.sequence(list, "a sequence",
+                                 [&](const toml::node& i) { indices.push_back(r.unsigned_int(i, UINT64_MAX, "u64")); });
+                      c.template_types[name] = std::move(indices);
+                  });
+              }}});
         for (const auto& [name, indices] : c.template_types)
             for (uint64_t i : indices)
                 if (i >= c.templates.size())

@@ -1,10 +1,10 @@
 // Record mapping over yaml-cpp for the template readers.
 #include "yaml_records.h"
 
-#include "shortstring.h"
-
 #include <cctype>
 #include <optional>
+
+#include "shortstring.h"
 
 namespace mapgen::yaml_records {
 namespace {
@@ -19,7 +19,9 @@ std::string index_step(size_t i) {
 
 enum ScalarKind : uint8_t { skNull, skBool, skInteger, skFloat, skString };
 
-bool is_plain(const YAML::Node& node) { return node.Tag() != "!"; }
+bool is_plain(const YAML::Node& node) {
+    return node.Tag() != "!";
+}
 
 ScalarKind classify(const YAML::Node& node) {
     if (!node.IsScalar()) return skNull;
@@ -33,13 +35,15 @@ ScalarKind classify(const YAML::Node& node) {
         size_t j = hex ? i + 2 : i;
         bool digits = j < s.size();
         for (size_t k = j; k < s.size(); ++k)
-            if (!(hex ? std::isxdigit(static_cast<unsigned char>(s[k])) : std::isdigit(static_cast<unsigned char>(s[k]))))
+            if (!(hex ? std::isxdigit(static_cast<unsigned char>(s[k]))
+                      : std::isdigit(static_cast<unsigned char>(s[k]))))
                 digits = false;
         if (digits) return skInteger;
         bool numeric = std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.';
         for (size_t k = i; k < s.size() && numeric; ++k) {
             char c = s[k];
-            if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+'))
+            if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == 'e' || c == 'E' || c == '-' ||
+                  c == '+'))
                 numeric = false;
         }
         if (numeric) return skFloat;
@@ -72,7 +76,6 @@ bool parse_integer(const std::string& s, bool& negative, uint64_t& value) {
     return true;
 }
 
-
 // yaml-cpp 0.7 never returns from a document in which a "," stands where a block node should
 // begin (at the start of a document or line, after "- ", "? ", ": ", "---", a tag or an
 // anchor): it allocates until memory runs out. Such a comma is not valid YAML anyway, so the
@@ -83,7 +86,9 @@ bool parse_integer(const std::string& s, bool& negative, uint64_t& value) {
 size_t stray_block_comma(std::string_view s) {
     size_t line = 1, depth = 0, i = 0;
     bool token_start = true;
-    auto space_at = [&](size_t k) { return k >= s.size() || s[k] == ' ' || s[k] == '\t' || s[k] == '\n' || s[k] == '\r'; };
+    auto space_at = [&](size_t k) {
+        return k >= s.size() || s[k] == ' ' || s[k] == '\t' || s[k] == '\n' || s[k] == '\r';
+    };
     while (i < s.size()) {
         const char c = s[i];
         if ((static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\r' && c != '\t') || c == 0x7F) {
@@ -152,10 +157,14 @@ std::string Reader::describe(const YAML::Node& node) const {
     if (node.IsMap()) return "map";
     if (is_null(node)) return "unit value";
     switch (classify(node)) {
-        case skBool: return "boolean `" + node.Scalar() + "`";
-        case skInteger: return "integer `" + node.Scalar() + "`";
-        case skFloat: return "floating point `" + node.Scalar() + "`";
-        default: return "string \"" + node.Scalar() + "\"";
+        case skBool:
+            return "boolean `" + node.Scalar() + "`";
+        case skInteger:
+            return "integer `" + node.Scalar() + "`";
+        case skFloat:
+            return "floating point `" + node.Scalar() + "`";
+        default:
+            return "string \"" + node.Scalar() + "\"";
     }
 }
 

@@ -3,13 +3,13 @@
 // Internal to the template readers.
 #pragma once
 
+#include <yaml-cpp/yaml.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <yaml-cpp/yaml.h>
 
 namespace mapgen::yaml_records {
 
@@ -19,7 +19,7 @@ struct ReadError {
 };
 
 class Reader {
-public:
+  public:
     // Parses exactly one document; an empty text or a second document is an error.
     YAML::Node parse_single_document(std::string_view text);
 
@@ -44,7 +44,7 @@ public:
     [[noreturn]] void fail(const std::string& message, const YAML::Node* at);
     [[noreturn]] void fail_here(const std::string& message) { fail(message, nullptr); }
 
-private:
+  private:
     std::string describe(const YAML::Node& node) const;
     std::vector<std::string> path_;
 };

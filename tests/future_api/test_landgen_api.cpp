@@ -212,13 +212,14 @@ void write_png(const std::filesystem::path& path, uint32_t w, uint32_t h, int ch
 }
 
 class ThemeTest : public testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         root_ = std::filesystem::temp_directory_path() / "zbf_landgen_themes";
         std::filesystem::remove_all(root_);
         // A 3 x 2 texture of distinct opaque colours.
         std::vector<uint8_t> tex;
-        for (uint32_t i = 0; i < 6; ++i) tex.insert(tex.end(), {uint8_t(10 + i), uint8_t(100 + i), uint8_t(200 + i), 255});
+        for (uint32_t i = 0; i < 6; ++i)
+            tex.insert(tex.end(), {uint8_t(10 + i), uint8_t(100 + i), uint8_t(200 + i), 255});
         write_png(root_ / "Themes/Checker/LandTex.png", 3, 2, 4, tex);
         write_png(root_ / "Themes/Checker/Border.png", 3, 2, 4, tex);
         write_png(root_ / "Themes/Bare/Border.png", 3, 2, 4, tex);
@@ -248,7 +249,8 @@ TEST_F(ThemeTest, PaintsTextureAndEdgeBand) {
     std::vector<uint8_t> vertical(before.size());
     for (uint32_t x = 0; x < W; ++x) {
         uint8_t d = 8;
-        for (uint32_t y = 0; y < H; ++y) vertical[size_t(y) * W + x] = d = solid(x, y) ? uint8_t(std::min(8, d + 1)) : 0;
+        for (uint32_t y = 0; y < H; ++y)
+            vertical[size_t(y) * W + x] = d = solid(x, y) ? uint8_t(std::min(8, d + 1)) : 0;
         d = 8;
         for (uint32_t y = H; y-- > 0;) {
             d = solid(x, y) ? uint8_t(std::min(8, d + 1)) : 0;
@@ -264,12 +266,13 @@ TEST_F(ThemeTest, PaintsTextureAndEdgeBand) {
                 if (x >= uint32_t(dx)) best = std::min(best, dx + vertical[size_t(y) * W + x - dx]);
                 if (x + dx < W) best = std::min(best, dx + vertical[size_t(y) * W + x + dx]);
             }
-            const uint32_t expected = !solid(x, y) ? 0u
-                                      : best >= 8  ? texel(x, y)
+            const uint32_t expected = !solid(x, y)    ? 0u
+                                      : best >= 8     ? texel(x, y)
                                       : ((x + y) & 8) ? 0xFF00FFFFu
                                                       : 0xFF000000u;
             const uint32_t got = land_pixel_get(f.get(), int32_t(x), int32_t(y));
-            if (got != expected) FAIL() << "pixel " << x << "," << y << " is " << std::hex << got << " not " << expected;
+            if (got != expected)
+                FAIL() << "pixel " << x << "," << y << " is " << std::hex << got << " not " << expected;
             textured += solid(x, y) && best >= 8;
             striped += solid(x, y) && best < 8;
         }

@@ -21,7 +21,9 @@ using landgen::outline_template_based::solve_intersection;
 using landgen::outline_template_based::TemplatedLandGenerator;
 using lfprng::LaggedFibonacciPRNG;
 
-LaggedFibonacciPRNG rng(const char* seed = "outline") { return LaggedFibonacciPRNG(std::string_view(seed)); }
+LaggedFibonacciPRNG rng(const char* seed = "outline") {
+    return LaggedFibonacciPRNG(std::string_view(seed));
+}
 
 // How many next_u32 calls separate two generators of the same seed (up to a limit).
 int words_drawn(LaggedFibonacciPRNG used, const char* seed) {
@@ -59,7 +61,8 @@ TEST(OutlinePoints, PlacementDrawsTwoWordsPerRectangleAndClosesRings) {
     EXPECT_GE(o.islands[0].points()[0].x, 22);
     EXPECT_LE(o.islands[0].points()[0].x, 26);
     // A 1 x 1 rectangle always gives its own cell, offset by the play box.
-    EXPECT_EQ(o.islands[1].points(), (std::vector<Point>{Point(12, 12), Point(112, 12), Point(112, 112), Point(12, 12)}));
+    EXPECT_EQ(o.islands[1].points(),
+              (std::vector<Point>{Point(12, 12), Point(112, 12), Point(112, 112), Point(12, 12)}));
     EXPECT_EQ(o.fill_points[1], Point(18, 18));
     EXPECT_EQ(o.total_len(), 0u + 3u + 2u);
     EXPECT_EQ(o.clamp_box, Rect(-2048, -2048, 1023 + 2048, 511 + 2048));

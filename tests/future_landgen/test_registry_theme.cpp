@@ -1,6 +1,5 @@
 // The template registry (conversion, force_invert, uniform choice) and land texturing.
 #include <gtest/gtest.h>
-
 #include <png.h>
 
 #include <cstdio>
@@ -64,16 +63,17 @@ TEST(MapGenerator, ChoosesUniformlyAndDrawsNothingWhenThereIsNoTemplate) {
 
 TEST(MapGenerator, WfcConversionResolvesNamesOnlyForListedTemplates) {
     const std::string tiles = "[tiles]\n[edges]\n";
-    const std::string unlisted =
-        "[[templates]]\nwidth = 10\nheight = 10\nmax_hedgehogs = 1\ntiles = [\"nope\"]\n" + tiles +
-        "[template_types]\n";
+    const std::string unlisted = "[[templates]]\nwidth = 10\nheight = 10\nmax_hedgehogs = 1\ntiles = [\"nope\"]\n" +
+                                 tiles + "[template_types]\n";
     mapgen::MapGenerator<mapgen::TemplateDescription> g("data");
     std::string error;
     EXPECT_TRUE(g.try_import_templates(unlisted, error)) << error;
     EXPECT_FALSE(g.try_import_templates(unlisted + "t = [0]\n", error));
     EXPECT_EQ(error, "missing template tiles");
-    const std::string bad_edges = "[[templates]]\nwidth = 10\nheight = 10\nmax_hedgehogs = 1\ntiles = []\n"
-                                  "edges = \"nope\"\n" + tiles + "[template_types]\nt = [0]\n";
+    const std::string bad_edges =
+        "[[templates]]\nwidth = 10\nheight = 10\nmax_hedgehogs = 1\ntiles = []\n"
+        "edges = \"nope\"\n" +
+        tiles + "[template_types]\nt = [0]\n";
     EXPECT_FALSE(g.try_import_templates(bad_edges, error));
     EXPECT_EQ(error, "missing template edges");
 
@@ -96,7 +96,8 @@ TEST(MapGenerator, WfcConversionResolvesNamesOnlyForListedTemplates) {
 TEST(MapGenerator, RefusesTemplatesWithTooManyTiles) {
     std::string doc = "[[templates]]\nwidth = 64\nheight = 32\nmax_hedgehogs = 1\ntiles = [";
     for (int i = 0; i < 1025; ++i) doc += i ? ", \"s\"" : "\"s\"";
-    doc += "]\n[[tiles.s]]\nname = \"a.png\"\nedges = [\"a\", \"a\", \"a\", \"a\"]\n[edges]\n[template_types]\nt = [0]\n";
+    doc +=
+        "]\n[[tiles.s]]\nname = \"a.png\"\nedges = [\"a\", \"a\", \"a\", \"a\"]\n[edges]\n[template_types]\nt = [0]\n";
     mapgen::MapGenerator<mapgen::TemplateDescription> g("data");
     std::string error;
     EXPECT_FALSE(g.try_import_templates(doc, error));
@@ -129,7 +130,7 @@ TEST(MakeTexture, StripesWithinSevenCellsOfOpenLandAndTextureBeyond) {
     const mapgen::MapGenerator<mapgen::NoTemplates> g("data");
     auto land = land2d::Land2D<uint16_t>::create(Size(64, 32), 0);
     for (int32_t y = 0; y < 32; ++y) {
-        land.set(3, y, 0x8000);                                 // a column one cell wide
+        land.set(3, y, 0x8000);                                    // a column one cell wide
         for (int32_t x = 20; x < 40; ++x) land.set(x, y, 0x8000);  // a block 20 wide
     }
     const auto pixels = mapgen::make_texture(g, land, solid_settings(), texture_theme(3, 2));
@@ -138,7 +139,7 @@ TEST(MakeTexture, StripesWithinSevenCellsOfOpenLandAndTextureBeyond) {
     for (uint32_t y = 0; y < 32; ++y) {
         EXPECT_EQ(pixels.at(3, y), stripe(3, y));
         EXPECT_EQ(pixels.at(2, y), 0u);
-        EXPECT_EQ(pixels.at(26, y), stripe(26, y));                         // distance 7
+        EXPECT_EQ(pixels.at(26, y), stripe(26, y));                             // distance 7
         EXPECT_EQ(pixels.at(27, y), 0xFF000000u | ((y % 2) * 3 + 27 % 3 + 1));  // distance 8: texture
         EXPECT_EQ(pixels.at(32, y), 0xFF000000u | ((y % 2) * 3 + 32 % 3 + 1));
         EXPECT_EQ(pixels.at(33, y), stripe(33, y));
@@ -173,7 +174,7 @@ TEST(ProcessShoppaRowPair, LowersLargerCellsToTheirSourcePlusOne) {
 }
 
 class ThemeLoad : public testing::Test {
-protected:
+  protected:
     std::filesystem::path dir = std::filesystem::temp_directory_path() / "zbf_theme_load";
     void SetUp() override {
         std::filesystem::remove_all(dir);

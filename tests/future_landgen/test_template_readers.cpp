@@ -32,10 +32,10 @@ std::string replace(std::string s, const std::string& from, const std::string& t
 }
 
 TEST(OutlineTemplateFile, ReadsRecordsByKey) {
-    const std::string doc = outline_doc(
-        replace(kOutlineTemplate, "    fill_points", "    walls: ~\n    name: [1, 2, 3]\n    fill_points"),
-        "  t: {indices: [0, 0], force_invert: false}\n  u: {indices: [0], force_invert: true}\n"
-        "  t: {indices: [0, 0, 0]}\n");
+    const std::string doc =
+        outline_doc(replace(kOutlineTemplate, "    fill_points", "    walls: ~\n    name: [1, 2, 3]\n    fill_points"),
+                    "  t: {indices: [0, 0], force_invert: false}\n  u: {indices: [0], force_invert: true}\n"
+                    "  t: {indices: [0, 0, 0]}\n");
     outline::TemplateCollectionDesc c;
     std::string error;
     ASSERT_TRUE(outline::read_template_collection(doc, c, error)) << error;
@@ -98,7 +98,10 @@ INSTANTIATE_TEST_SUITE_P(
                "template type `t` lists template 1 of 1"},
         BadDoc{"empty_rectangle", outline_doc(replace(kOutlineTemplate, "w: 5, h: 1", "w: 0, h: 1")),
                "empty rectangle"},
-        BadDoc{"empty_island", outline_doc(replace(kOutlineTemplate, "      - [{x: 10, y: 20, w: 5, h: 1}, {x: 100, y: 100, w: 10, h: 10}]\n", "      - []\n")),
+        BadDoc{"empty_island",
+               outline_doc(replace(kOutlineTemplate,
+                                   "      - [{x: 10, y: 20, w: 5, h: 1}, {x: 100, y: 100, w: 10, h: 10}]\n",
+                                   "      - []\n")),
                "empty island"},
         BadDoc{"rectangle_out_of_reach",
                outline_doc(replace(kOutlineTemplate, "x: 100, y: 100", "x: 4294967295, y: 100")),
@@ -221,10 +224,12 @@ INSTANTIATE_TEST_SUITE_P(
                "invalid value: integer `256`, expected u8"},
         BadDoc{"anti_match_negative", wfc_doc(kWfcTemplate, replace(kWfcTiles, "[1, 0, 0, 2]", "[1, 0, 0, -2]")),
                "invalid value: integer `-2`"},
-        BadDoc{"three_edges", wfc_doc(kWfcTemplate, replace(kWfcTiles, "\"ab\", \"c\", \"d\", \"e\"", "\"ab\", \"c\", \"d\"")),
+        BadDoc{"three_edges",
+               wfc_doc(kWfcTemplate, replace(kWfcTiles, "\"ab\", \"c\", \"d\", \"e\"", "\"ab\", \"c\", \"d\"")),
                "invalid length 3, expected an array of length 4"},
         BadDoc{"five_edges",
-               wfc_doc(kWfcTemplate, replace(kWfcTiles, "\"ab\", \"c\", \"d\", \"e\"", "\"ab\", \"c\", \"d\", \"e\", \"f\"")),
+               wfc_doc(kWfcTemplate,
+                       replace(kWfcTiles, "\"ab\", \"c\", \"d\", \"e\"", "\"ab\", \"c\", \"d\", \"e\", \"f\"")),
                "invalid length 5, expected 4 elements in sequence"},
         BadDoc{"short_array_template", "templates = [[1024, 512]]\ntiles = {}\nedges = {}\ntemplate_types = {}\n",
                "invalid length 2, expected struct TemplateDesc with 9 elements"},

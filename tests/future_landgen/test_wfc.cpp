@@ -1,7 +1,6 @@
 // Wave-function-collapse: edge names, tile transformations and fit, raw tile loading, the solver
 // and the land generator.
 #include <gtest/gtest.h>
-
 #include <png.h>
 
 #include <cstdio>
@@ -36,10 +35,11 @@ TEST(EdgeDescription, CanonicalNamesAndMarkers) {
         const char* name;
         bool reversed, symmetrical, forbid_empty;
     };
-    for (Case c : {Case{"abc", "abc", false, false, false}, Case{"cba", "abc", true, false, false},
-                   Case{"aba", "aba", false, true, false}, Case{"!ab", "ab", false, false, true},
-                   Case{"!!ab", "!ab", false, false, true}, Case{"ba", "ab", true, false, false},
-                   Case{"\xc3\xa9z", "z\xc3\xa9", true, false, false}, Case{"z\xc3\xa9", "z\xc3\xa9", false, false, false}}) {
+    for (Case c :
+         {Case{"abc", "abc", false, false, false}, Case{"cba", "abc", true, false, false},
+          Case{"aba", "aba", false, true, false}, Case{"!ab", "ab", false, false, true},
+          Case{"!!ab", "!ab", false, false, true}, Case{"ba", "ab", true, false, false},
+          Case{"\xc3\xa9z", "z\xc3\xa9", true, false, false}, Case{"z\xc3\xa9", "z\xc3\xa9", false, false, false}}) {
         const EdgeDescription d = EdgeDescription::from_text(c.text);
         EXPECT_EQ(d.name, c.name) << c.text;
         EXPECT_EQ(d.reversed, c.reversed) << c.text;
@@ -90,7 +90,7 @@ TEST(TileImage, TransformationsMoveEdgesMasksAndPlacement) {
     EXPECT_EQ(block(f), (std::vector<uint16_t>{4, 5, 6, 1, 2, 3}));
     EXPECT_EQ(block(t.mirrored()), (std::vector<uint16_t>{3, 2, 1, 6, 5, 4}));
     EXPECT_EQ(block(r180), (std::vector<uint16_t>{6, 5, 4, 3, 2, 1}));
-    EXPECT_EQ(block(r), (std::vector<uint16_t>{4, 1, 5, 2, 6, 3}));                // clockwise
+    EXPECT_EQ(block(r), (std::vector<uint16_t>{4, 1, 5, 2, 6, 3}));               // clockwise
     EXPECT_EQ(block(t.rotated270()), (std::vector<uint16_t>{3, 6, 2, 5, 1, 4}));  // anticlockwise
     // Turning a turned tile keeps reading consistently.
     EXPECT_EQ(block(r.rotated90()), block(r180));
@@ -108,10 +108,11 @@ TEST(TileImage, AntiMatchMasksVetoFittingEdges) {
 
 // Tile images written with libpng in any colour type and depth.
 class TileLoading : public testing::Test {
-protected:
+  protected:
     std::filesystem::path dir = std::filesystem::temp_directory_path() / "zbf_tile_images";
     void SetUp() override { std::filesystem::create_directories(dir); }
-    std::string write(const char* name, uint32_t w, uint32_t h, int colour, int depth, const std::vector<uint8_t>& rows) {
+    std::string write(const char* name, uint32_t w, uint32_t h, int colour, int depth,
+                      const std::vector<uint8_t>& rows) {
         const std::string path = (dir / name).string();
         FILE* f = std::fopen(path.c_str(), "wb");
         png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -248,7 +249,7 @@ TEST(WavefrontCollapse, EveryDecidedPairIsAllowed) {
 // ---- Generator -----------------------------------------------------------------------------------
 
 class WfcGenerator : public TileLoading {
-protected:
+  protected:
     void SetUp() override {
         TileLoading::SetUp();
         std::filesystem::create_directories(dir / "Tiles");
@@ -309,7 +310,8 @@ TEST_F(WfcGenerator, RuleWeightsFollowTheFeatureSize) {
         uint32_t d;
         std::array<uint32_t, 4> weights;
     };
-    for (Case c : {Case{1, {1960, 1320, 680, 40}}, Case{25, {40, 680, 1320, 1960}}, Case{13, {1000, 1000, 1000, 1000}}}) {
+    for (Case c :
+         {Case{1, {1960, 1320, 680, 40}}, Case{25, {40, 680, 1320, 1960}}, Case{13, {1000, 1000, 1000, 1000}}}) {
         const auto rules = g.build_rules(tiles, c.d);
         for (size_t i = 0; i < 4; ++i) EXPECT_EQ(rules[i].weight, c.weights[i]) << c.d << " " << i;
     }
@@ -372,8 +374,9 @@ TEST_F(WfcGenerator, NoLoadableTilesGivesAnEmptyPlayBox) {
     testing::internal::CaptureStdout();
     const auto land = WavefrontCollapseLandGenerator(t, dir.string()).generate_land(settings(13), random);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "[WFC] Had to backtrack 129 times...\n");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Failed to load a tile!\nCouldn't find a tile to place here (row, column): (0, 0) with edges: [-, |, -, |]\n");
+    EXPECT_EQ(
+        testing::internal::GetCapturedStderr(),
+        "Failed to load a tile!\nCouldn't find a tile to place here (row, column): (0, 0) with edges: [-, |, -, |]\n");
     for (uint16_t v : land.grid().cells()) EXPECT_EQ(v, 0);
 }
 

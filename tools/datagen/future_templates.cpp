@@ -221,10 +221,10 @@ ZB_DATA_PART(future_templates) {
         t.push_back(IslandsTemplate(4096, 2048, 4 + int(i), 32, 601 + i));
     }
     cavern.push_back(wacky[3]);
-    datagen::WriteTextFile(root, "map_templates.yaml",
-                           Yaml(t, {{"small", small}, {"medium", medium}, {"large", large}, {"cavern", cavern},
-                                    {"wacky", wacky}},
-                                {"cavern"}));
+    datagen::WriteTextFile(
+        root, "map_templates.yaml",
+        Yaml(t, {{"small", small}, {"medium", medium}, {"large", large}, {"cavern", cavern}, {"wacky", wacky}},
+             {"cavern"}));
 
     // Mazes on the 4096 x 2048 land: tunnels through solid land, or corridor-shaped islands.
     struct Maze {
@@ -232,9 +232,9 @@ ZB_DATA_PART(future_templates) {
         int cell, factor, braid;
         bool invert;
     };
-    static const Maze kMazes[] = {{"small_tunnels", 128, 150, 10, false},  {"medium_tunnels", 192, 100, 8, false},
-                                  {"large_tunnels", 256, 90, 6, false},    {"small_islands", 128, 130, 10, true},
-                                  {"medium_islands", 192, 100, 10, true},  {"large_islands", 256, 85, 10, true}};
+    static const Maze kMazes[] = {{"small_tunnels", 128, 150, 10, false}, {"medium_tunnels", 192, 100, 8, false},
+                                  {"large_tunnels", 256, 90, 6, false},   {"small_islands", 128, 130, 10, true},
+                                  {"medium_islands", 192, 100, 10, true}, {"large_islands", 256, 85, 10, true}};
     std::string m = "# Maze templates of the companion library's land generator.\ntemplates:\n";
     std::string types = "template_types:\n";
     int index = 0;

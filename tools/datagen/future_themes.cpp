@@ -21,9 +21,9 @@ uint8_t Mix(int base, int spread, uint32_t noise) {
 
 struct Palette {
     const char* name;
-    int r, g, b;       // main colour of the land
-    int r2, g2, b2;    // colour of the streaks and stones
-    int br, bg, bb;    // border colour
+    int r, g, b;     // main colour of the land
+    int r2, g2, b2;  // colour of the streaks and stones
+    int br, bg, bb;  // border colour
 };
 
 datagen::Image LandTexture(const Palette& p, uint32_t salt) {

@@ -42,7 +42,9 @@ datagen::Image DrawTile(Corners c, Extra extra) {
     return img;
 }
 
-std::string EdgeName(int a, int b) { return std::string(a ? "s" : "e") + (b ? "s" : "e"); }
+std::string EdgeName(int a, int b) {
+    return std::string(a ? "s" : "e") + (b ? "s" : "e");
+}
 
 struct TileSpec {
     const char* file;
