@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -237,6 +238,8 @@ struct FatalCase {
     bool RunQueue;     // the error shows when the queue runs
     const char* Text;
 };
+
+void PrintTo(const FatalCase& C, std::ostream* Out) { *Out << C.Name; }
 
 class LinkInFatalTest : public LinkInTest, public ::testing::WithParamInterface<FatalCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -102,6 +103,8 @@ struct ProtoCase {
     const char* Text;
 };
 
+void PrintTo(const ProtoCase& C, std::ostream* Out) { *Out << C.Proto; }
+
 class ProtocolRun : public LinkRun, public ::testing::WithParamInterface<ProtoCase> {};
 
 TEST_P(ProtocolRun, MismatchIsFatal) {
@@ -124,6 +127,8 @@ struct BadInputCase {
 std::string Frame(std::string_view Payload) {
     return std::string(1, static_cast<char>(Payload.size())) + std::string(Payload);
 }
+
+void PrintTo(const BadInputCase& C, std::ostream* Out) { *Out << C.Name; }
 
 class BadLinkInput : public LinkRun, public ::testing::WithParamInterface<BadInputCase> {};
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <random>
+#include <ostream>
 #include <string>
 
 #include "process.h"
@@ -105,6 +106,8 @@ struct DamagedCase {
 std::string Frame(std::string_view Payload) {
     return std::string(1, static_cast<char>(Payload.size())) + std::string(Payload);
 }
+
+void PrintTo(const DamagedCase& C, std::ostream* Out) { *Out << C.Name; }
 
 class DamagedRecord : public ReplayRun, public ::testing::WithParamInterface<DamagedCase> {};
 
