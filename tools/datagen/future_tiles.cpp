@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kTile = 64;
 
 // Corner values: top-left, top-right, bottom-right, bottom-left (1 = land).
 struct Corners {
@@ -21,7 +20,7 @@ struct Corners {
 // Extra shape inside the tile that vanishes at its edges: > 0 adds land, < 0 carves air.
 enum Extra { exNone, exRock, exPocket, exHill };
 
-datagen::Image DrawTile(Corners c, Extra extra) {
+datagen::Image DrawTile(int kTile, Corners c, Extra extra) {
     datagen::Image img(kTile, kTile, datagen::Rgba(0, 0, 0));
     const int64_t s = 2 * kTile;  // pixel centres at odd multiples of 1 / (2 * kTile)
     for (int y = 0; y < kTile; ++y) {
@@ -31,7 +30,8 @@ datagen::Image DrawTile(Corners c, Extra extra) {
             int64_t v = (s - fx) * (s - fy) * c.tl + fx * (s - fy) * c.tr + fx * fy * c.br + (s - fx) * fy * c.bl;
             // A bump that is zero on the tile's border and largest in its middle.
             const int64_t bump = int64_t(x) * (kTile - 1 - x) * y * (kTile - 1 - y);  // up to ~ 31^4
-            const int64_t peak = int64_t(31) * 32 * 31 * 32;
+            const int64_t half = kTile / 2;
+            const int64_t peak = (half - 1) * half * (half - 1) * half;
             if (extra == exRock) v += bump * s * s * 7 / (peak * 10) - s * s / 5;
             if (extra == exPocket) v -= bump * s * s * 7 / (peak * 10) - s * s / 5;
             if (extra == exHill) v += bump * s * s * 3 / (peak * 10);
@@ -69,34 +69,46 @@ ZB_DATA_PART(future_tiles) {
         {"land.png", {1, 1, 1, 1}, exNone, 12, ""},
         {"land_pocket.png", {1, 1, 1, 1}, exPocket, 2, ""},
     };
+    // Two sets of the same shapes: "smooth" of 64-pixel tiles for small lands, "broad" of
+    // 128-pixel tiles whose larger features suit the large ones.
     std::string sets = "";
-    for (const TileSpec& t : kTiles) {
-        datagen::WritePngChannels(root, std::string("Tiles/") + t.file, DrawTile(t.corners, t.extra), 1);
-        const Corners& c = t.corners;
-        sets += "[[tiles.smooth]]\nname = \"" + std::string(t.file) + "\"\n";
-        sets += "weight = " + std::to_string(t.weight) + "\n";
-        sets += "edges = [\"" + EdgeName(c.tl, c.tr) + "\", \"" + EdgeName(c.tr, c.br) + "\", \"" +
-                EdgeName(c.br, c.bl) + "\", \"" + EdgeName(c.bl, c.tl) + "\"]\n";
-        sets += t.flags;
-        sets += "\n";
+    struct Set {
+        const char* name;
+        const char* prefix;
+        int size;
+    };
+    for (const Set& set : {Set{"smooth", "", 64}, Set{"broad", "broad_", 128}}) {
+        for (const TileSpec& t : kTiles) {
+            const std::string file = std::string(set.prefix) + t.file;
+            datagen::WritePngChannels(root, "Tiles/" + file, DrawTile(set.size, t.corners, t.extra), 1);
+            const Corners& c = t.corners;
+            sets += std::string("[[tiles.") + set.name + "]]\nname = \"" + file + "\"\n";
+            sets += "weight = " + std::to_string(t.weight) + "\n";
+            sets += "edges = [\"" + EdgeName(c.tl, c.tr) + "\", \"" + EdgeName(c.tr, c.br) + "\", \"" +
+                    EdgeName(c.br, c.bl) + "\", \"" + EdgeName(c.bl, c.tl) + "\"]\n";
+            sets += t.flags;
+            sets += "\n";
+        }
     }
 
     std::string toml = "# Wave-function-collapse templates of the companion library's land generator.\n\n";
     struct Template {
         int width, height, hogs;
+        const char* tiles;
         const char* extra;
     };
     static const Template kTemplates[] = {
-        {2048, 1024, 16, "edges = \"ground\"\n"},
-        {3072, 1536, 24, "edges = \"ground\"\ncan_invert = true\n"},
-        {4096, 2048, 48, "edges = \"ground\"\n"},
-        {4096, 1536, 32, "edges = \"ground\"\nwrap = true\n"},
-        {3072, 1536, 32, "edges = \"frame\"\nis_negative = true\n"},
+        {2048, 1024, 16, "smooth", "edges = \"ground\"\n"},
+        {3072, 1536, 24, "smooth", "edges = \"ground\"\ncan_invert = true\n"},
+        {4096, 2048, 48, "broad", "edges = \"ground\"\n"},
+        {4096, 1536, 32, "broad", "edges = \"ground\"\nwrap = true\n"},
+        {3072, 1536, 32, "smooth", "edges = \"frame\"\nis_negative = true\n"},
+        {4096, 2048, 48, "smooth", "edges = \"ground\"\n"},
     };
     for (const Template& t : kTemplates) {
         toml += "[[templates]]\nwidth = " + std::to_string(t.width) + "\nheight = " + std::to_string(t.height) +
-                "\nmax_hedgehogs = " + std::to_string(t.hogs) + "\nput_girders = false\ntiles = [\"smooth\"]\n" +
-                t.extra + "\n";
+                "\nmax_hedgehogs = " + std::to_string(t.hogs) + "\nput_girders = false\ntiles = [\"" + t.tiles +
+                "\"]\n" + t.extra + "\n";
     }
     toml += sets;
     toml += "# Air above the land, land along the bottom.\n";
@@ -105,6 +117,6 @@ ZB_DATA_PART(future_tiles) {
     toml += "# Air all round; inverted, this frames a cavern in solid land.\n";
     for (const char* side : {"top", "right", "bottom", "left"})
         toml += std::string("[edges.frame.") + side + "]\nbegin = \"ee\"\nfill = \"ee\"\nend = \"ee\"\n\n";
-    toml += "[template_types]\nsmall = [0]\nmedium = [1]\nlarge = [2]\nwrap = [3]\ncavern = [4]\n";
+    toml += "[template_types]\nsmall = [0]\nmedium = [1]\nlarge = [2, 5]\nwrap = [3]\ncavern = [4]\n";
     datagen::WriteTextFile(root, "wfc_templates.toml", toml);
 }
