@@ -81,6 +81,33 @@ TEST_F(ReplayRun, DescriptionBuildsTheSameFileAsTheCalls) {
     EXPECT_NE(Log().find("70000: End of input, halting now"), std::string::npos) << Log();
 }
 
+// The game's course as the log tells it: commands, link input and the end, with their ticks.
+std::string CourseOf(const std::string& Log) {
+    std::string Course;
+    for (const std::string& Line : zbtest::SplitLines(Log))
+        if (Line.find("[Cmd] ") != std::string::npos || Line.find("[IPC in] ") != std::string::npos ||
+            Line.find("End of input") != std::string::npos || Line.find("halt at") != std::string::npos)
+            Course += Line + "\n";
+    return Course;
+}
+
+TEST_F(ReplayRun, SameRecordReplaysTheSameWay) {
+    RecordWriter R = Demo();
+    R.Move(10, "R").Move(15, "r").Move(40, "w\x03").Move(60, "A").Move(61, "a").Move(70000, "+");
+    ASSERT_EQ(Replay(R).exitCode, 0);
+    const std::string First = CourseOf(Log());
+    zbtest::TempDir Other;
+    const std::string Path = Other.path() + "/again.zbd";
+    ASSERT_TRUE(R.WriteTo(Path));
+    zbtest::ProcessOptions Options;
+    Options.args = {ZB_ENGINE_BINARY, "--user-prefix", Other.path(), "--stats-only", Path};
+    ASSERT_EQ(zbtest::RunProcess(Options).exitCode, 0);
+    std::string Second;
+    zbtest::ReadWholeFile(Other.path() + "/Logs/game0.log", Second);
+    EXPECT_FALSE(First.empty());
+    EXPECT_EQ(CourseOf(Second), First);
+}
+
 TEST_F(ReplayRun, MissingRecordFileIsFatalWithoutHaltLine) {
     const auto Result = Replay(User.path() + "/nothere.zbd");
     EXPECT_EQ(Result.exitCode, 54);
