@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/commands.h"
 #include "core/errors.h"
 #include "core/variables.h"
 #include "presentation/store.h"
@@ -34,6 +35,7 @@ class LandTest : public ::testing::Test {
         LandBackSurface = nullptr;  // tests own their surfaces; FreeLandTiles would free it
         FreeLandTiles();
         FreeLand();
+        FreeCommandModule();
         SpritesData[sprIceTexture].Surface = nullptr;
         QualityFlags = 0;
         HeadlessMode = false;
@@ -47,6 +49,7 @@ class LandTest : public ::testing::Test {
         PreInitVariables();
         QualityFlags = Quality;
         InitVariables();
+        InitCommandModule();  // the land registers its commands, as in the module order
         InitLand();
         NoFatalError = true;
         HeadlessMode = true;
