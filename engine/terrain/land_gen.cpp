@@ -86,8 +86,10 @@ void SetBorderCell(int32_t X, int32_t Y) {
     LandColorAt(X, Y) = BorderStripeColor(X, Y);
 }
 
-// True when the top six rows of the play area hold more than half a land width of land.
-bool TopRowsCallForBorder() {
+}  // namespace
+
+bool LandNeedsBorder() {
+    if (GameFlags & gfBorder) return true;
     int32_t Count = 0;
     for (int32_t Y = TopY; Y < std::min(TopY + BorderThickness, LAND_HEIGHT); ++Y)
         for (int32_t X = std::max(LeftX, 0); X <= std::min(RightX, LAND_WIDTH - 1); ++X)
@@ -95,7 +97,7 @@ bool TopRowsCallForBorder() {
     return Count > LAND_WIDTH / 2;
 }
 
-void PaintBorder() {
+void PaintLandBorder() {
     if (WorldEdge == weNone) {
         for (int32_t Y = 0; Y < LAND_HEIGHT; ++Y) {
             uint16_t* Row = LandCollision[Y];
@@ -117,7 +119,7 @@ void PaintBorder() {
     }
 }
 
-void MakePlayAreaGrey() {
+void MakeLandGrey() {
     if (QualityFlags & 0x2) {
         for (int32_t Y = TopY / 2; Y < LAND_HEIGHT / 2; ++Y)
             for (int32_t X = LeftX / 2; X <= RightX / 2; ++X) {
@@ -134,6 +136,8 @@ void MakePlayAreaGrey() {
             C = (C & 0xFF000000u) | (Grey << 16) | (Grey << 8) | Grey;
         }
 }
+
+namespace {
 
 // Transparent colour cells next to opaque ones take an opaque neighbour's colour, so that
 // scaled textures show no dark fringe.
@@ -419,8 +423,8 @@ void GenerateLand() {
     if (!NoFatalError) return;
     DrawLoadingProgress();
 
-    LandBorderActive = (GameFlags & gfBorder) != 0 || TopRowsCallForBorder();
-    if (LandBorderActive) PaintBorder();
+    LandBorderActive = LandNeedsBorder();
+    if (LandBorderActive) PaintLandBorder();
     if (GameFlags & gfBottomBorder) AddBottomBorder();
     if (GameFlags & gfDisableGirders) MapHasGirders = false;
 
@@ -432,7 +436,7 @@ void GenerateLand() {
     ReleaseThemeObjectImages();
     if (!NoFatalError) return;
 
-    if (GrayscaleMode) MakePlayAreaGrey();
+    if (GrayscaleMode) MakeLandGrey();
     FillLandColorEdges();
     if (WorldEdge != weNone && !LandBorderActive) ComputePlayBounds();
     PushLandGlobals();

@@ -48,6 +48,14 @@ void GenerateFortsLand();
 void LoadMapImage();
 void LoadMapMask();
 void ReadMapHogLimit();
+// The border decision: asked for by the game flags, or the top six play rows hold more than half
+// a land width of land.
+bool LandNeedsBorder();
+// Indestructible land outside the play area (or above it at a world edge) and the six-pixel
+// striped border around it.
+void PaintLandBorder();
+// The play area's colours in grey.
+void MakeLandGrey();
 // 24 rows of indestructible striped border above the water line.
 void AddBottomBorder();
 
