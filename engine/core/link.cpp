@@ -165,6 +165,8 @@ void IpcKeepAliveTick(uint32_t Lag) {
 
 void AwaitIpcPong() {
     PongReceived = false;
+    // Without a link no answer can ever come; waiting would hang the run.
+    if (IpcSocket == nullptr) return;
     do {
         PollIpcSocket();
         if (PongReceived || !NoFatalError) break;
