@@ -115,7 +115,8 @@ bool RemoveLooseLandCell(int32_t X, int32_t Y) {
 }
 
 void SmoothDamagedCell(int32_t X, int32_t Y) {
-    if (!(LandCollision[Y][X] & lfDamaged)) return;
+    // Colour cells are land cells only at full resolution.
+    if (LandColorShift != 0 || !(LandCollision[Y][X] & lfDamaged)) return;
     if (!(TopY + 1 < Y && Y < LAND_HEIGHT - 2 && LeftX + 1 < X && X < RightX - 1)) return;
     uint32_t Sum[4] = {0, 0, 0, 0};
     int32_t Undamaged = 0;
@@ -237,7 +238,7 @@ uint32_t DrawLandStroke(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t 
 }
 
 void SmoothLandCell(int32_t X, int32_t Y) {
-    if (QualityFlags & 0x2) return;
+    if (LandColorShift != 0) return;
     if (!(TopY + 1 < Y && Y < LAND_HEIGHT - 2 && LeftX + 1 < X && X < RightX - 1)) return;
     const uint16_t Word = LandCollision[Y][X];
     uint32_t& Color = LandColors[Y][X];

@@ -132,6 +132,12 @@ TEST_F(LinesTest, SweepSmoothsRimColoursOnlyAtFullResolution) {
         EXPECT_EQ(C(100, 100), Quality ? 0xFFFFFFFFu : 0xFF182634u);
         EXPECT_EQ(W(100, 100), Rim);
     }
+    // Called directly on a halved colour grid, smoothing leaves it alone rather than reading
+    // land coordinates as colour coordinates.
+    Fill(180, 180, 220, 220, Rim, 0xFF102030);
+    SmoothDamagedCell(200, 200);
+    SmoothLandCell(200, 200);
+    EXPECT_EQ(C(200, 200), 0xFF102030u);
 }
 
 TEST_F(LinesTest, SmoothingStaysAwayFromThePlayAreaEdges) {
