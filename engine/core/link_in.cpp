@@ -274,7 +274,14 @@ void HandleIpcMessage(std::string_view Msg) {
         Stamp = static_cast<uint16_t>(static_cast<uint8_t>(Msg[Msg.size() - 2]) << 8 |
                                       static_cast<uint8_t>(Msg[Msg.size() - 1]));
     EnqueueIpcCommand(Stamp, Msg);
-    LogLine(std::string(LogPrefixIpcIn) + LetterText(Letter) + " ticks " + std::to_string(IpcQueueTail->Stamp));
+    // Formatted on the stack: a replay logs this line for every one of its messages.
+    char Line[48];
+    const int Len = Letter >= 32 && Letter < 127
+                        ? std::snprintf(Line, sizeof Line, "%.*s%c ticks %u", static_cast<int>(LogPrefixIpcIn.size()),
+                                        LogPrefixIpcIn.data(), static_cast<char>(Letter), IpcQueueTail->Stamp)
+                        : std::snprintf(Line, sizeof Line, "%.*s#%u ticks %u", static_cast<int>(LogPrefixIpcIn.size()),
+                                        LogPrefixIpcIn.data(), static_cast<unsigned>(Letter), IpcQueueTail->Stamp);
+    LogLine(std::string_view(Line, static_cast<size_t>(Len)));
 }
 
 void RunQueuedCommands() {
@@ -331,9 +338,10 @@ size_t CutIpcMessages(std::string& Buffer, const uint8_t* Data, size_t Len, std:
             }
             if (Buffer.size() - Pos < MsgLen + 1) break;
             // A copy: handling a message may run commands, and none of them may see this buffer move.
-            const std::string Msg = Buffer.substr(Pos + 1, MsgLen);
+            char Msg[MaxIncomingPayload];
+            Buffer.copy(Msg, MsgLen, Pos + 1);
             Pos += MsgLen + 1;
-            HandleIpcMessage(Msg);
+            HandleIpcMessage(std::string_view(Msg, MsgLen));
         }
         Buffer.erase(0, Pos);
     }
