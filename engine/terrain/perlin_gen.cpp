@@ -84,6 +84,21 @@ int32_t PerlinNoise2D(uint32_t R, uint32_t C) {
     return Lerp(N0, N1, UC);
 }
 
+int32_t PerlinThreshold(int32_t FeatureSize) {
+    return std::clamp((26 - FeatureSize) * 4, 15, 85);
+}
+
+int64_t PerlinScale(int32_t FeatureSize, uint32_t Filter) {
+    const int64_t V = Filter % 3;
+    return (6 - 2 * V) * ((26 - FeatureSize) * 16000 + 50000);
+}
+
+int32_t PerlinLevel(int32_t X, int32_t Y, int32_t N) {
+    int32_t G = ((std::abs(N) + 4 * Y) % 65536 - 8 * (PerlinHeight - Y)) / 256;
+    if (X < PerlinEdgeColumns || X > PerlinWidth - PerlinEdgeColumns) G = G - std::abs(X - 2048) + 1848;
+    return G;
+}
+
 void GeneratePerlinLand() {
     if (CheckOrReport(cFeatureSize >= 1 && cFeatureSize <= 25,
                       "Perlin land: feature size " + std::to_string(cFeatureSize) + " is outside 1 to 25", true))
@@ -92,8 +107,8 @@ void GeneratePerlinLand() {
                       "Perlin land: the land is smaller than 4096 x 2048", true))
         return;
     const uint32_t D = TemplateFilter / 3, V = TemplateFilter % 3;
-    const int32_t Threshold = std::clamp((26 - cFeatureSize) * 4, 15, 85);
-    const int64_t Scale = static_cast<int64_t>(6 - 2 * static_cast<int32_t>(V)) * ((26 - cFeatureSize) * 16000 + 50000);
+    const int32_t Threshold = PerlinThreshold(cFeatureSize);
+    const int64_t Scale = PerlinScale(cFeatureSize, TemplateFilter);
 
     if (D == 0) {
         uint32_t Limit = V == 0   ? static_cast<uint32_t>(cFeatureSize + 11)
@@ -112,12 +127,9 @@ void GeneratePerlinLand() {
     for (int32_t Y = PerlinFirstRow; Y < PerlinHeight; ++Y) {
         uint16_t* Row = LandCollision[Y];
         const uint32_t PY = static_cast<uint32_t>(static_cast<uint64_t>(Y * Scale / 2048));
-        const int32_t Tilt = 8 * (2048 - Y);
         for (int32_t X = 0; X < PerlinWidth; ++X) {
             const uint32_t PX = static_cast<uint32_t>(static_cast<uint64_t>(X * Scale / 4096));
-            const int32_t N = PerlinNoise2D(PY, PX);
-            int32_t G = ((std::abs(N) + 4 * Y) % 65536 - Tilt) / 256;
-            if (X < PerlinEdgeColumns || X > PerlinWidth - PerlinEdgeColumns) G = G - std::abs(X - 2048) + 1848;
+            const int32_t G = PerlinLevel(X, Y, PerlinNoise2D(PY, PX));
             Row[X] = G < Threshold ? uint16_t{0} : LandMark;
         }
     }

@@ -15,3 +15,10 @@ void ShufflePerlinPermutation();
 // Noise at (R, C) given in 16.16 fixed point (R the row, C the column coordinate).
 int32_t PerlinNoise2D(uint32_t R, uint32_t C);
 int32_t PerlinGradient(uint32_t H, int32_t U0, int32_t V0);
+
+// The land threshold and the noise scale of the settings (feature size 1 .. 25, filter 0 .. 5).
+int32_t PerlinThreshold(int32_t FeatureSize);
+int64_t PerlinScale(int32_t FeatureSize, uint32_t Filter);
+// The level of cell (X, Y) from the noise N there: the noise tilted so the bottom is solid, and
+// the outermost columns pushed down. The cell is land when its level reaches the threshold.
+int32_t PerlinLevel(int32_t X, int32_t Y, int32_t N);

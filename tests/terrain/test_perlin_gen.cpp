@@ -42,6 +42,41 @@ TEST(PerlinGradient, PicksAndSignsTheCornerOffsetsByTheLowFourBits) {
     }
 }
 
+TEST(PerlinSettings, ThresholdAndScaleFollowTheFeatureSizeAndFilter) {
+    struct TCase {
+        int32_t Feature;
+        uint32_t Filter;
+        int32_t Threshold;
+        int64_t Scale;
+    } Cases[] = {
+        {12, 0, 56, 1644000}, {12, 1, 56, 1096000}, {12, 5, 56, 548000}, {1, 3, 85, 2700000},  // 100, clamped
+        {25, 2, 15, 132000},                                                                   // 4, raised
+        {22, 4, 16, 456000},
+    };
+    for (const TCase& C : Cases) {
+        EXPECT_EQ(PerlinThreshold(C.Feature), C.Threshold) << C.Feature;
+        EXPECT_EQ(PerlinScale(C.Feature, C.Filter), C.Scale) << C.Feature << " " << C.Filter;
+    }
+}
+
+TEST(PerlinLevel, TiltsTheNoiseAndPushesDownTheOuterColumns) {
+    struct TCase {
+        int32_t X, Y, N, Level;
+    } Cases[] = {
+        {1000, 2047, 0, 31},  // (8188 - 8) / 256
+        {1000, 2047, -2000, 39},
+        {1000, 1000, 0, -17},                 // -4384 / 256 truncates toward zero
+        {1000, 1000, 65536 - 4000 + 5, -32},  // the noise wraps round 65536
+        {200, 2047, 0, 31},
+        {199, 2047, 0, 30},  // the first pushed columns drop by one...
+        {3896, 2047, 0, 31},
+        {3897, 2047, 0, 30},
+        {0, 2047, 0, -169},
+        {4095, 2047, 0, -168},  // ...the outermost by 200 and 199
+    };
+    for (const TCase& C : Cases) EXPECT_EQ(PerlinLevel(C.X, C.Y, C.N), C.Level) << C.X << "," << C.Y << " " << C.N;
+}
+
 class PerlinNoiseTest : public ::testing::Test {
   protected:
     void TearDown() override { PerlinPerm.fill(0); }
