@@ -63,6 +63,7 @@ TEST_F(ReplayRun, HeadlessDemoEndsWhenItsInputEnds) {
     const std::string Log = this->Log();
     EXPECT_NE(Log.find("50000: End of input, halting now"), std::string::npos) << Log;
     EXPECT_NE(Log.find("halt at 50000 ticks"), std::string::npos);
+    EXPECT_EQ(Log.find("[IPC out]"), std::string::npos) << "a replay has no link to send on";
 }
 
 TEST_F(ReplayRun, DescriptionBuildsTheSameFileAsTheCalls) {
