@@ -101,8 +101,10 @@ TEST_P(EveryTemplateType, GeneratesRepeatableLandOfTheTemplateSize) {
     EXPECT_GT(solid, cells.size() / 20);
     EXPECT_GT(open, cells.size() / 20);
 
-    for (uint32_t y = 0; y < p.height; y += 97)
-        for (uint32_t x = 0; x < p.width; x += 89) ASSERT_EQ(land_pixel_get(a.get(), int32_t(x), int32_t(y)), 0u);
+    for (uint32_t y = 0; y < p.height; ++y) {
+        const uint32_t* row = land_pixel_row(a.get(), int32_t(y));
+        for (uint32_t x = 0; x < p.width; ++x) ASSERT_EQ(row[x], 0u) << x << "," << y;
+    }
 
     Field again(c.generate(12, "alpha seed", c.type, kData));
     EXPECT_EQ(cells_of(again.get()), cells);
