@@ -322,6 +322,16 @@ void GenerateMazeLand() {
     LandBorderActive = false;
 }
 
+int32_t MazeCellOwner(int32_t X, int32_t Y) {
+    return CellOwner.Inside(X, Y) ? CellOwner.At(X, Y) : -1;
+}
+bool MazeWallRightOpen(int32_t X, int32_t Y) {
+    return WallRight.Inside(X, Y) && !WallRight.At(X, Y);
+}
+bool MazeWallBelowOpen(int32_t X, int32_t Y) {
+    return WallBelow.Inside(X, Y) && !WallBelow.At(X, Y);
+}
+
 void InitLandGenMaze() {}
 
 void FreeLandGenMaze() {

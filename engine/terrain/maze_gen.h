@@ -28,5 +28,11 @@ void TraceMazeOutline(int32_t X, int32_t Y, TMazeDir Dir);
 // Appends a vertex in tile-corner coordinates, or a break when X is OutlineBreakX.
 void AddMazeVertex(int32_t X, int32_t Y);
 
+// The carved maze of the last generation, for tests and diagnostics: the walker that visited
+// cell (X, Y) (-1 for none or outside), and whether the wall to the right of / below it is open.
+int32_t MazeCellOwner(int32_t X, int32_t Y);
+bool MazeWallRightOpen(int32_t X, int32_t Y);
+bool MazeWallBelowOpen(int32_t X, int32_t Y);
+
 void InitLandGenMaze();
 void FreeLandGenMaze();

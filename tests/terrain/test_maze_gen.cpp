@@ -91,6 +91,60 @@ TEST_F(MazeTest, GirdersFollowOnlyTheDisableFlag) {
     EXPECT_FALSE(MapHasGirders);
 }
 
+// Open walls of the carved maze, counted within each walker's cells and between walkers.
+struct TMazeCount {
+    int32_t Cells[3] = {0, 0, 0};
+    int32_t OpenWalls[3] = {0, 0, 0};
+    int32_t WallsBetweenWalkers = 0;
+};
+TMazeCount CountMaze() {
+    TMazeCount C;
+    for (int32_t X = 0; X < MazeWidth; ++X)
+        for (int32_t Y = 0; Y < MazeHeight; ++Y) {
+            const int32_t Owner = MazeCellOwner(X, Y);
+            if (Owner < 0) continue;  // island walkers that meet stop, and may leave cells behind
+            ++C.Cells[Owner];
+            for (const auto& [Open, Other] : {std::pair{MazeWallRightOpen(X, Y), MazeCellOwner(X + 1, Y)},
+                                              std::pair{MazeWallBelowOpen(X, Y), MazeCellOwner(X, Y + 1)}}) {
+                if (!Open) continue;
+                if (Other == Owner)
+                    ++C.OpenWalls[Owner];
+                else
+                    ++C.WallsBetweenWalkers;
+            }
+        }
+    return C;
+}
+
+// Island walkers open no extra walls, so each one's cells form a tree (or a forest, where two
+// walkers stepped into one cell in the same pass); a walker that meets another's cell stops, so
+// the regions stay apart but for such shared steps.
+TEST_F(MazeTest, IslandWalkersCarveTreesThatStayApart) {
+    for (const char* Seed : {"{isl-a}", "{isl-b}", "{isl-c}"}) {
+        SCOPED_TRACE(Seed);
+        Generate(4, Seed);
+        const TMazeCount C = CountMaze();
+        EXPECT_LE(C.WallsBetweenWalkers, 2);
+        for (int W = 0; W < 3; ++W) {
+            EXPECT_GT(C.Cells[W], 0) << "walker " << W;
+            EXPECT_LE(C.OpenWalls[W], C.Cells[W] - 1) << "walker " << W;
+        }
+    }
+}
+
+TEST_F(MazeTest, TunnelMazesReachEveryCellAndGetLoops) {
+    int32_t Loops = 0;
+    for (const char* Seed : {"{tun-a}", "{tun-b}", "{tun-c}"}) {
+        SCOPED_TRACE(Seed);
+        Generate(0, Seed);
+        const TMazeCount C = CountMaze();
+        EXPECT_EQ(C.Cells[0], MazeWidth * MazeHeight);
+        EXPECT_GE(C.OpenWalls[0], C.Cells[0] - 1);
+        Loops += C.OpenWalls[0] - (C.Cells[0] - 1);
+    }
+    EXPECT_GT(Loops, 0);
+}
+
 // In a tunnel maze the open tunnels are one region, enclosed by rock: a fill from any open cell
 // of the maze reaches every other open cell below the sky.
 TEST_F(MazeTest, TunnelMazesAreOneConnectedRegionInsideRock) {
