@@ -147,9 +147,9 @@ TEST(TemplateFilterLists, ListTheTemplatesOfEachFilterInOrder) {
     EXPECT_EQ(Total, 51u);  // the weights of a random filter choice
 }
 
-// Every template gives a playable land for several seeds and both generator settings that
-// change its outline most (the smallest and the largest features): the generation finishes,
-// the fill seeds end up in open air, and the play area holds both land and open space.
+// Every template gives a playable land for several seeds and for the smallest, the default and
+// the largest features: the generation finishes and the play area holds both land and open
+// space in sensible shares.
 class TemplateLands : public LandTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(TemplateLands, GenerateAPlayableLandForSeveralSeeds) {
@@ -173,8 +173,7 @@ TEST_P(TemplateLands, GenerateAPlayableLandForSeveralSeeds) {
             const int64_t Area = static_cast<int64_t>(playWidth) * playHeight;
             EXPECT_GT(Solid * 100, Area * 8) << "too little land";
             EXPECT_LT(Solid * 100, Area * 85) << "too little open space";
-            // No cell outside the play area is solid unless the land is a normal one whose
-            // sky lies above the play area (then the sky is open too).
+            // Beside the play area the land is open down to the bottom row.
             for (int32_t X = 0; X < LeftX; ++X) EXPECT_EQ(LandCollision[LAND_HEIGHT - 1][X], 0);
         }
 }
