@@ -5,11 +5,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "core/cmd_settings.h"
+#include "core/data_layer.h"
 #include "core/random.h"
 #include "land_fixture.h"
+#include "terrain/land_colour.h"
 #include "terrain/land_gen.h"
 #include "terrain/theme.h"
 #include "terrain/theme_objects.h"
@@ -429,6 +432,77 @@ TEST_F(ThemeObjectsTest, ReleaseFreesEveryImage) {
     EXPECT_EQ(ThemeObjects.Objects[3].Mask, nullptr);
     EXPECT_EQ(ThemeObjects.Objects[3].Overlays[15].Surf, nullptr);
     EXPECT_EQ(ThemeSprays.Sprays[31].Surf, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The themes of the data set on a land of rolling hills with a gap: every theme reads, colours
+// the land, and each of its objects finds a place.
+class DataSetThemeTest : public LandTest {
+  protected:
+    void SetUp() override {
+        LandTest::SetUp();
+        User = std::filesystem::temp_directory_path() / "zb_theme_dataset_user";
+        std::filesystem::create_directories(User);
+        DataLayerInit(ZB_TEST_DATA_DIR, User.c_str());
+    }
+    void TearDown() override {
+        ReleaseThemeObjectImages();
+        if (LandBackSurface) SDL_FreeSurface(LandBackSurface);
+        LandBackSurface = nullptr;
+        DataLayerFree();
+        LandTest::TearDown();
+    }
+    void Hills(const char* Theme) {
+        MakeLand(2048, 1024);
+        for (size_t I = 0; I < DataPaths.size(); ++I) DataPaths[I] = std::string(DataPathsDefault[I]);
+        DataPaths[dpTheme] = std::string("/Themes/") + Theme;
+        for (int32_t X = 0; X < LAND_WIDTH; ++X) {
+            // Gentle hills; a chasm of 400 columns in the middle for a girder.
+            const int32_t Top = 600 + (X % 512 < 256 ? X % 256 : 255 - X % 256) / 4;
+            if (X >= 900 && X < 1300) continue;
+            for (int32_t Y = Top; Y < LAND_HEIGHT; ++Y) LandCollision[Y][X] = lfBasic;
+        }
+        MapHogLimit = 18;
+        MapHasGirders = true;
+        GameFlags = 0;
+    }
+    std::filesystem::path User;
+};
+
+TEST_F(DataSetThemeTest, EveryThemeColoursTheLandAndPlacesItsObjects) {
+    for (const char* Theme : {"Nature", "Desert", "Snow"}) {
+        SCOPED_TRACE(Theme);
+        Hills(Theme);
+        SeedRandom("data set themes", false);
+        LoadCurrentTheme();
+        ASSERT_TRUE(NoFatalError);
+        ASSERT_GE(ThemeObjects.Count, 2);
+        ASSERT_GE(ThemeSprays.Count, 1);
+        RenderLandSurface();
+        ASSERT_TRUE(NoFatalError);
+        EXPECT_NE(LandBackSurface, nullptr);
+        EXPECT_EQ(C(100, LAND_HEIGHT - 1) >> 24, 0xFFu);  // textured ground
+        EXPECT_EQ(C(100, 10), 0u);                        // air
+
+        // Each object alone finds a place on these hills.
+        for (int32_t I = 0; I < ThemeObjects.Count; ++I) {
+            TThemeObject Copy = ThemeObjects.Objects[static_cast<size_t>(I)];
+            Copy.MaxCount = 1;
+            ResetPlacedRects();
+            EXPECT_TRUE(TryPutThemeObject(Copy)) << Copy.Name;
+        }
+        // The placement run bridges the chasm with a girder.
+        Hills(Theme);
+        LoadCurrentTheme();
+        PlaceGirdersAndObjects();
+        int32_t Bridge = 0;
+        for (int32_t Y = 0; Y < LAND_HEIGHT; ++Y) Bridge += (W(1100, Y) & lfObject) != 0;
+        EXPECT_GT(Bridge, 0);
+        ReleaseThemeObjectImages();
+    }
 }
 
 }  // namespace
