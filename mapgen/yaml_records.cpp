@@ -137,7 +137,9 @@ size_t stray_block_comma(std::string_view s) {
             token_start = true;
             i += 3;
         } else if ((c == '!' || c == '&' || c == '*') && token_start) {
-            while (!space_at(i)) ++i;
+            // The parser ends a tag or anchor at a flow indicator as well as at a space.
+            ++i;
+            while (!space_at(i) && s[i] != ',' && s[i] != '[' && s[i] != ']' && s[i] != '{' && s[i] != '}') ++i;
         } else {
             token_start = false;
             ++i;
