@@ -66,17 +66,6 @@ std::vector<std::string> ProcessArguments() {
     return Args;
 }
 
-void LoadLocaleFiles() {
-    ReadLocaleFile("/Locale/en.txt");
-    if (LocaleFileName != "en.txt") {
-        if (LOCALE.size() > 3 && LOCALE.compare(0, 2, "en") != 0)
-            ReadLocaleFile("/Locale/" + LOCALE.substr(0, 2) + ".txt");
-        ReadLocaleFile("/Locale/" + LocaleFileName);
-    } else {
-        LOCALE = "en";
-    }
-}
-
 std::string LocalDateTime() {
     const std::time_t Now = std::time(nullptr);
     std::tm Local{};
@@ -254,7 +243,7 @@ void GameMain() {
         ExecuteCommand(FullscreenOn ? "fullscr 1" : "fullscr 0", true);
     InitControllers();
     InitKeyNames();
-    LoadLocaleFiles();
+    LoadLocale(LocaleFileName);
     ConsoleWriteLine("Getting game config...");
     LoadFonts();
     DrawLoadingProgress();

@@ -141,7 +141,10 @@ void ReadLocaleFile(std::string_view FileName) {
 
 void LoadLocale(std::string_view LocaleFileName) {
     ReadLocaleFile("/Locale/en.txt");
-    if (LocaleFileName == "en.txt") return;
+    if (LocaleFileName == "en.txt") {
+        LOCALE = "en";
+        return;
+    }
     std::string_view language = LocaleFileName.substr(0, LocaleFileName.find('.'));
     if (language.size() > 3 && language.substr(0, 2) != "en")
         ReadLocaleFile("/Locale/" + std::string(language.substr(0, 2)) + ".txt");

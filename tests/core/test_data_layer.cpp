@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "files.h"
 #include "core/data_layer.h"
 #include "core/variables.h"
 
@@ -17,17 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void WriteFile(const fs::path& Path, const std::string& Content) {
-    fs::create_directories(Path.parent_path());
-    std::ofstream(Path, std::ios::binary) << Content;
-}
-
-std::string ReadFile(const fs::path& Path) {
-    std::ifstream In(Path, std::ios::binary);
-    std::stringstream Text;
-    Text << In.rdbuf();
-    return Text.str();
-}
+using coretest::WriteFile;
+using coretest::ReadFile;
 
 std::string ReadWholeDataFile(std::string_view Path) {
     PDataFile File = OpenDataFileForRead(Path);

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "files.h"
 #include "core/commands.h"
 #include "core/data_layer.h"
 #include "core/errors.h"
@@ -20,12 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& Path) {
-    std::ifstream In(Path, std::ios::binary);
-    std::stringstream Text;
-    Text << In.rdbuf();
-    return Text.str();
-}
+using coretest::ReadFile;
 
 // A log in a fresh user folder and an empty command registry.
 class ErrorsTest : public ::testing::Test {

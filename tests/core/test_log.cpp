@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "files.h"
 #include "core/data_layer.h"
 #include "core/log.h"
 #include "core/variables.h"
@@ -19,21 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& Path) {
-    std::ifstream In(Path, std::ios::binary);
-    std::stringstream Text;
-    Text << In.rdbuf();
-    return Text.str();
-}
-
-std::vector<std::string> SplitLines(const std::string& Text) {
-    std::vector<std::string> Lines;
-    std::size_t Start = 0;
-    for (std::size_t End; (End = Text.find('\n', Start)) != std::string::npos; Start = End + 1)
-        Lines.push_back(Text.substr(Start, End - Start));
-    if (Start < Text.size()) Lines.push_back(Text.substr(Start));
-    return Lines;
-}
+using coretest::ReadFile;
+using coretest::SplitLines;
 
 // A data layer over a fresh user folder; the log opens in it.
 class LogTest : public ::testing::Test {

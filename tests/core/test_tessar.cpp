@@ -13,21 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "files.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-void WriteFile(const fs::path& Path, const std::string& Content) {
-    fs::create_directories(Path.parent_path());
-    std::ofstream(Path, std::ios::binary) << Content;
-}
-
-std::string ReadFile(const fs::path& Path) {
-    std::ifstream In(Path, std::ios::binary);
-    std::stringstream Text;
-    Text << In.rdbuf();
-    return Text.str();
-}
+using coretest::WriteFile;
+using coretest::ReadFile;
 
 // A zip archive with stored entries, enough for a package.
 std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& Entries) {

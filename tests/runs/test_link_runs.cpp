@@ -54,8 +54,9 @@ TEST_F(LinkRun, StartUpExchangeIsByteExact) {
     auto Proto = Front.Next();
     ASSERT_TRUE(Proto);
     EXPECT_EQ(*Proto, "eproto 59") << "framed with length 9 and no stamp";
-    // A local game with nothing to send keeps the link alive once a second.
-    const auto KeepAlive = Front.WaitFor([](const std::string& M) { return StampedText(M) == "+"; }, 5s);
+    // A local game with nothing to send keeps the link alive once a second. The wait covers land
+    // generation too, which takes seconds in unoptimised and sanitizer builds.
+    const auto KeepAlive = Front.WaitFor([](const std::string& M) { return StampedText(M) == "+"; }, 60s);
     EXPECT_TRUE(KeepAlive);
     ASSERT_TRUE(Front.SendCommand("halt"));
     const auto Result = Front.Finish();

@@ -254,7 +254,7 @@ template <typename Table>
 void AppendTable(std::string& out, int table, const Table& texts) {
     for (size_t i = 0; i < texts.size(); ++i) {
         if (texts[i].empty()) continue;
-        char key[16];
+        char key[48];
         std::snprintf(key, sizeof key, "%02d:%02zu=", table, i);
         out += key;
         out += texts[i];
@@ -277,7 +277,7 @@ ZB_DATA_PART(locale_en) {
     AppendTable(out, 1, Messages);
     out += "\n; Event texts, several variants each\n";
     for (size_t e = 0; e < Events.size(); ++e) {
-        char key[16];
+        char key[48];
         std::snprintf(key, sizeof key, "02:%02zu=", e);
         for (std::string_view variant : Events[e]) {
             out += key;
