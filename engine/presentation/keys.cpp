@@ -13,7 +13,8 @@ TBinds DefaultKeyBinds;
 void InitKeyNames() {
     const std::string path = DataPaths[dpMisc] + "/keys.csv";
     if (!DataFileExists(path)) {
-        ConsoleWriteLine("Key names file not found: " + path);
+        ConsoleWriteLine("misc/keys.csv file not found");
+        LogLine("misc/keys.csv file not found");
         std::exit(ecKeyNamesMissing);
     }
 }

@@ -58,23 +58,73 @@ TEST_F(CliRun, ProtocolPrintsTheNumberAndStartsNothing) {
     EXPECT_FALSE(LogsCreated());
 }
 
+// The usage text as a user reads it, line by line.
+const std::vector<std::string> UsageText = {
+    "This is the Zanbor Engine (zbengine), used to play Zanbor games and demos.",
+    "Use the command-line arguments to play a demo.",
+    "",
+    "Usage: zbengine <path to demo file> [options]",
+    "",
+    "where [options] can be any of the following:",
+    "",
+    "File locations:",
+    "  --prefix <path to folder>: Set the path to the system game data folder",
+    "  --user-prefix <path to folder>: Set the path to the custom data folder to find game content",
+    "  --overlay <path to folder or .zbp>: Mount an additional data overlay on top of the system data fol"
+    "der",
+    "  --locale <name of file>: Set the game language (en.txt for example)",
+    "",
+    "Graphics:",
+    "  --width <width in pixels>: Set game window width",
+    "  --height <height in pixels>: Set game window height",
+    "  --maximized: Start in maximized window",
+    "  --fullscreen: Start in fullscreen",
+    "  --fullscreen-width <width in pixels>: Set fullscreen width",
+    "  --fullscreen-height <height in pixels>: Set fullscreen height",
+    "  --low-quality: Lowers the game quality",
+    "  --zoom <percent>: Start with custom zoom level",
+    "",
+    "Audio:",
+    "  --volume <sound level>: Set volume between 0 and 100",
+    "  --nomusic: Disable music",
+    "  --nosound: Disable sound effects",
+    "  --nodampen: Don't dampen sound volume when game application loses focus",
+    "",
+    "HUD:",
+    "  --altdmg: Show alternative damage",
+    "  --no-teamtag: Disable team name tags",
+    "  --no-hogtag: Disable hedgehog name tags",
+    "  --no-healthtag: Disable hedgehog health tags",
+    "  --translucent-tags: Enable translucent name and health tags",
+    "  --showfps: Show frames per second",
+    "",
+    "Miscellaneous:",
+    "  --nick <name>: Set user nickname",
+    "  --help: Show a list of command-line options and exit",
+    "  --protocol: Display protocol number and exit",
+    "",
+    "Advanced options:",
+    "  --stereo <value>: Set stereoscopic rendering (1 to 14)",
+    "  --frame-interval <milliseconds>: Set minimum interval (in ms) between each frame. Eg, 40 would mak"
+    "e the game run at most 25 fps",
+    "  --raw-quality <flags>: Manually specify the reduced quality flags",
+    "  --stats-only: Write the round information to console without launching the game, useful for statis"
+    "tics only",
+    "  --lua-test <path to script>: Run a Lua test script",
+};
+
 TEST_F(CliRun, HelpPrintsTheUsageText) {
     ProcessResult r = Run({"--help"});
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "");
-    const std::vector<std::string> lines = zbtest::SplitLines(r.out);
-    ASSERT_EQ(lines.size(), 48u);
-    EXPECT_EQ(lines[0], "This is the Zanbor Engine (zbengine), used to play Zanbor games and demos.");
-    EXPECT_EQ(lines[3], "Usage: zbengine <path to demo file> [options]");
-    EXPECT_EQ(lines[8], "  --prefix <path to folder>: Set the path to the system game data folder");
-    EXPECT_EQ(lines[44],
-              "  --frame-interval <milliseconds>: Set minimum interval (in ms) between each frame. Eg, 40 would make "
-              "the game run at most 25 fps");
-    EXPECT_EQ(lines[47], "  --lua-test <path to script>: Run a Lua test script");
-    for (size_t empty : {2, 4, 6, 12, 22, 28, 36, 41}) EXPECT_EQ(lines[empty], "") << "line " << empty + 1;
+    EXPECT_EQ(zbtest::SplitLines(r.out), UsageText);
     EXPECT_EQ(r.out.back(), '\n');
     EXPECT_FALSE(LogsCreated());
+    // Help among a bad option still fails the whole line.
+    ProcessResult bad = Run({"--help", "--wat"});
+    EXPECT_EQ(bad.exitCode, 51);
+    EXPECT_EQ(zbtest::SplitLines(bad.err), (std::vector<std::string>{"\"--wat\" is not a valid option.", Hint}));
 }
 
 struct BadLineCase {

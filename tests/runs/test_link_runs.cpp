@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -50,6 +51,7 @@ TEST_F(LinkRun, StartUpExchangeIsByteExact) {
     EXPECT_EQ(*Q, std::string("?\0\0", 3));
     ASSERT_TRUE(Front.SendCommand("seed 42"));
     ASSERT_TRUE(Front.SendCommand("theme Nature"));
+    ASSERT_TRUE(Front.SendCommand("frobnicate 1"));  // unknown: a console line, and the run goes on
     ASSERT_TRUE(Front.Send("!"));
     auto Proto = Front.Next();
     ASSERT_TRUE(Proto);
@@ -62,6 +64,8 @@ TEST_F(LinkRun, StartUpExchangeIsByteExact) {
     const auto Result = Front.Finish();
     EXPECT_TRUE(Result.exited);
     EXPECT_EQ(Result.exitCode, 0) << Result.err;
+    const auto Lines = zbtest::SplitLines(Result.err);
+    EXPECT_NE(std::find(Lines.begin(), Lines.end(), "Unknown command: \"/frobnicate\""), Lines.end()) << Result.err;
 }
 
 TEST_F(LinkRun, FrontEndGoingAwayEndsTheRun) {

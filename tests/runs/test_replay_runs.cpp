@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <random>
 #include <ostream>
 #include <string>
@@ -113,6 +115,28 @@ TEST_F(ReplayRun, MissingRecordFileIsFatalWithoutHaltLine) {
     const auto Result = Replay(User.path() + "/nothere.zbd");
     EXPECT_EQ(Result.exitCode, 54);
     EXPECT_NE(Result.err.find("Error opening file " + User.path() + "/nothere.zbd"), std::string::npos) << Result.err;
+    EXPECT_EQ(Log().find("halt at"), std::string::npos);
+}
+
+TEST_F(ReplayRun, DataWithoutKeyNamesEndsWith53) {
+    // A copy of the data set that lacks only the key names file.
+    namespace fs = std::filesystem;
+    zbtest::TempDir Data;
+    fs::copy(ZB_TEST_DATA_DIR, Data.path(), fs::copy_options::recursive);
+    ASSERT_TRUE(fs::remove(fs::path(Data.path()) / "misc" / "keys.csv"));
+    RecordWriter R = Demo();
+    R.Move(100, "+");
+    const std::string Path = User.path() + "/game.zbd";
+    ASSERT_TRUE(R.WriteTo(Path));
+    zbtest::ProcessOptions Options;
+    Options.args = {ZB_ENGINE_BINARY, "--prefix", Data.path(), "--user-prefix", User.path(), "--stats-only", Path};
+    Options.timeout = std::chrono::milliseconds(60000);
+    const auto Result = zbtest::RunProcess(Options);
+    ASSERT_TRUE(Result.exited);
+    EXPECT_EQ(Result.exitCode, 53) << Result.err;
+    const auto Lines = zbtest::SplitLines(Result.err);
+    EXPECT_NE(std::find(Lines.begin(), Lines.end(), "misc/keys.csv file not found"), Lines.end()) << Result.err;
+    EXPECT_NE(Log().find("0: misc/keys.csv file not found\n"), std::string::npos) << Log();
     EXPECT_EQ(Log().find("halt at"), std::string::npos);
 }
 
