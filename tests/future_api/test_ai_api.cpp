@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "zbengine_future.h"
 
 namespace {
@@ -262,4 +265,26 @@ TEST_F(AiApi, SameInputsGiveTheSameActions) {
     think(ai.get());
     Driver d{field.get(), g, false, false, false, false, false, {}, 0};
     EXPECT_EQ(play(ai.get(), d), runs[0]);
+}
+
+// The ammo counts are read up to the last ammo type and no further: they end right before a page
+// the process may not touch, so a single byte read past them would crash the test.
+TEST_F(AiApi, AmmoCountsAreReadUpToTheirEndOnly) {
+    flat();
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    void* pages = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    ASSERT_EQ(mprotect(static_cast<char*>(pages) + page, page, PROT_NONE), 0);
+    auto* counts = reinterpret_cast<uint32_t*>(static_cast<char*>(pages) + page) - ZBF_AMMO_TYPE_COUNT;
+    std::memset(counts, 0, ZBF_AMMO_TYPE_COUNT * sizeof(uint32_t));
+    counts[kBazooka] = 1;
+
+    const TGear g = hog_at(300, kStanding);
+    AiPtr ai(create_ai(field.get()));
+    ai_add_team_hedgehog(ai.get(), &g, counts);
+    ai_add_target(ai.get(), 800, kStanding, 100, 9, 1.0f);
+    counts[kBazooka] = 0;  // the planner works on its own copy
+    think(ai.get());
+    EXPECT_TRUE(ai_have_plan(ai.get()));
+    munmap(pages, 2 * page);
 }

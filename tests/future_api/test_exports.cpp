@@ -1,5 +1,5 @@
 // The shared library exports the C interface and nothing else: no C++ symbol may leak, every
-// exported name is declared in the public header, and a family is exported whole or not at all.
+// exported name is declared in the public header, and every declared function is exported.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -77,7 +77,7 @@ TEST(Exports, HeaderDeclaresExactlyTheFamiliesOfTheInterface) {
     EXPECT_EQ(families.size(), 59u);
 }
 
-TEST(Exports, OnlyHeaderFunctionsAreExportedAndNoCppSymbols) {
+TEST(Exports, ExactlyTheHeaderFunctionsAreExportedAndNoCppSymbols) {
     const std::set<std::string> exported = exported_symbols();
     const std::set<std::string> declared = header_functions();
     ASSERT_FALSE(exported.empty());
@@ -85,17 +85,12 @@ TEST(Exports, OnlyHeaderFunctionsAreExportedAndNoCppSymbols) {
         EXPECT_NE(name.rfind("_Z", 0), 0u) << "C++ symbol exported: " << name;
         EXPECT_TRUE(declared.count(name)) << "exported but not in the header: " << name;
     }
+    for (const std::string& name : declared) EXPECT_TRUE(exported.count(name)) << "declared but not exported: " << name;
+    EXPECT_EQ(exported.size(), 59u);
 }
 
 TEST(Exports, EachFamilyIsExportedWhole) {
     const std::set<std::string> exported = exported_symbols();
-    // The game field and fixed point are the base every other family builds on.
-    for (const auto* family : {&kGameField, &kFixedPoint})
+    for (const auto* family : {&kGameField, &kFixedPoint, &kLandGeneration, &kPhysics, &kPlanner})
         for (const std::string& name : *family) EXPECT_TRUE(exported.count(name)) << "missing export: " << name;
-    for (const auto* family : {&kLandGeneration, &kPhysics, &kPlanner}) {
-        std::size_t present = 0;
-        for (const std::string& name : *family) present += exported.count(name);
-        if (present == 0) continue;  // family not built into this library yet
-        for (const std::string& name : *family) EXPECT_TRUE(exported.count(name)) << "missing export: " << name;
-    }
 }
