@@ -303,9 +303,14 @@ SDL_Surface* LoadImage(std::string_view FileName, int32_t Flags) {
         ReportError(S + " failed due to size", Critical && !HeadlessMode);
         return SDL_CreateRGBSurface(0, 2, 2, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
     }
-    // The engine's pixel format: red in the low byte, alpha in the high byte.
-    SDL_Surface* Img = SDL_ConvertSurfaceFormat(Raw, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(Raw);
+    // The engine's pixel format (red in the low byte, alpha in the high byte) for 24-bit images and
+    // 32-bit ones with red elsewhere; palette images stay as they are, so that the readers that
+    // need 32 bits (map images and masks) can tell and refuse them.
+    SDL_Surface* Img = Raw;
+    if (Raw->format->BitsPerPixel == 24 || (Raw->format->BitsPerPixel == 32 && Raw->format->Rshift > Raw->format->Bshift)) {
+        Img = SDL_ConvertSurfaceFormat(Raw, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(Raw);
+    }
     if (CheckOrReportSDL(Img != nullptr, "LoadImage: " + S + " failed", Critical) || !Img) return nullptr;
     if (Flags & ilColorKey) {
         if (CheckOrReport(SDL_SetColorKey(Img, SDL_TRUE, 0) == 0, "Error setting transparent color", true)) {
