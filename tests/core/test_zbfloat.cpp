@@ -286,38 +286,40 @@ TEST(zbFloat, TextForLogs) {
   for (const auto& C : Cases) EXPECT_EQ(zbFloatToText(C.X), C.Text);
 }
 
-TEST(zbFloat, NamedConstantsSitWithinOneUnitOfTheirValues) {
+TEST(zbFloat, NamedConstantsHaveTheirExactMagnitudes) {
+  // Replays compare game states bit for bit, so every constant must be exactly this magnitude,
+  // which is not always the nearest one to its decimal (0.35, 0.6, 1/3 and others).
   struct {
     zbFloat C;
-    double Value;
+    uint64_t Magnitude;
   } Cases[] = {
-      {zb_1_over_1024, 1.0 / 1024}, {zb_1_over_3, 1.0 / 3}, {zb_0_000004, 0.000004}, {zb_0_000064, 0.000064},
-      {zb_0_0002, 0.0002},          {zb_0_001, 0.001},      {zb_0_003, 0.003},       {zb_0_0032, 0.0032},
-      {zb_0_004, 0.004},            {zb_0_005, 0.005},      {zb_0_01, 0.01},         {zb_0_02, 0.02},
-      {zb_0_03, 0.03},              {zb_0_08, 0.08},        {zb_0_1, 0.1},           {zb_0_15, 0.15},
-      {zb_0_2, 0.2},                {zb_0_25, 0.25},        {zb_0_3, 0.3},           {zb_0_35, 0.35},
-      {zb_0_375, 0.375},            {zb_0_39, 0.39},        {zb_0_4, 0.4},           {zb_0_45, 0.45},
-      {zb_0_5, 0.5},                {zb_0_55, 0.55},        {zb_0_6, 0.6},           {zb_0_7, 0.7},
-      {zb_0_8, 0.8},                {zb_0_84, 0.84},        {zb_0_87, 0.87},         {zb_0_9, 0.9},
-      {zb_0_93, 0.93},              {zb_0_96, 0.96},        {zb_0_995, 0.995},       {zb_0_999, 0.999},
-      {zb_0, 0},                    {zb_1, 1},              {zb_1_2, 1.2},           {zb_1_5, 1.5},
-      {zb_1_6, 1.6},                {zb_1_9, 1.9},          {zb_2, 2},               {zb_3, 3},
-      {zb_3_2, 3.2},                {zb_4, 4},              {zb_4_5, 4.5},           {zb_5, 5},
-      {zb_6, 6},                    {zb_10, 10},            {zb_12, 12},             {zb_19, 19},
-      {zb_20, 20},                  {zb_25, 25},            {zb_30, 30},             {zb_50, 50},
-      {zb_70, 70},                  {zb_90, 90},            {zb_128, 128},           {zb_256, 256},
-      {zb_360, 360},                {zb_450, 450},          {zb_1000, 1000},         {zb_2048, 2048},
-      {zb_10000, 10000},            {zb_Smallest, 1.0 / 4294967296.0},
+      {zb_1_over_1024, 0x400000}, {zb_1_over_3, 0x55555556}, {zb_0_000004, 0x431B},
+      {zb_0_000064, 0x431BE}, {zb_0_0002, 0xD1B71}, {zb_0_001, 0x418937},
+      {zb_0_003, 0xC49BA6}, {zb_0_0032, 0xD1B717}, {zb_0_004, 0x10624DD},
+      {zb_0_005, 0x147AE14}, {zb_0_01, 0x28F5C29}, {zb_0_02, 0x51EB851},
+      {zb_0_03, 0x7AE147A}, {zb_0_08, 0x147AE147}, {zb_0_1, 0x1999999A},
+      {zb_0_15, 0x26666666}, {zb_0_2, 0x33333333}, {zb_0_25, 0x40000000},
+      {zb_0_3, 0x4CCCCCCD}, {zb_0_35, 0x59999999}, {zb_0_375, 0x60000000},
+      {zb_0_39, 0x63D70A3D}, {zb_0_4, 0x66666666}, {zb_0_45, 0x73333333},
+      {zb_0_5, 0x80000000}, {zb_0_55, 0x8CCCCCCC}, {zb_0_6, 0x99999999},
+      {zb_0_7, 0xB3333333}, {zb_0_8, 0xCCCCCCCD}, {zb_0_84, 0xD70A3D70},
+      {zb_0_87, 0xDEB851EB}, {zb_0_9, 0xE6666666}, {zb_0_93, 0xEE147AE1},
+      {zb_0_96, 0xF5C28F5C}, {zb_0_995, 0xFEB851EB}, {zb_0_999, 0xFFBE76C8},
+      {zb_0, 0x0}, {zb_1, 0x100000000}, {zb_1_2, 0x133333334},
+      {zb_1_5, 0x180000000}, {zb_1_6, 0x199999999}, {zb_1_9, 0x1E6666666},
+      {zb_2, 0x200000000}, {zb_3, 0x300000000}, {zb_3_2, 0x333333333},
+      {zb_4, 0x400000000}, {zb_4_5, 0x480000000}, {zb_5, 0x500000000},
+      {zb_6, 0x600000000}, {zb_10, 0xA00000000}, {zb_12, 0xC00000000},
+      {zb_19, 0x1300000000}, {zb_20, 0x1400000000}, {zb_25, 0x1900000000},
+      {zb_30, 0x1E00000000}, {zb_50, 0x3200000000}, {zb_70, 0x4600000000},
+      {zb_90, 0x5A00000000}, {zb_128, 0x8000000000}, {zb_256, 0x10000000000},
+      {zb_360, 0x16800000000}, {zb_450, 0x1C200000000}, {zb_1000, 0x3E800000000},
+      {zb_2048, 0x80000000000}, {zb_10000, 0x271000000000}, {zb_Smallest, 0x1},
   };
   for (const auto& C : Cases) {
     EXPECT_FALSE(C.C.IsNeg);
-    EXPECT_NEAR(static_cast<double>(C.C.Magnitude), C.Value * 4294967296.0, 1.0) << C.Value;
+    EXPECT_EQ(C.C.Magnitude, C.Magnitude) << std::hex << C.Magnitude;
   }
-  // The ones that are deliberately not the nearest value.
-  EXPECT_EQ(zb_0_35.Magnitude, 0x59999999u);
-  EXPECT_EQ(zb_1_over_3.Magnitude, 0x55555556u);
-  EXPECT_EQ(zb_0_55.Magnitude, 0x8CCCCCCCu);
-  EXPECT_EQ(zb_1_2.Magnitude, 0x133333334u);
 }
 
 }  // namespace
