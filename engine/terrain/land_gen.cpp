@@ -252,13 +252,15 @@ void GenerateFortsLand() {
     if (!FeatureSizeInRange("Forts land")) return;
     const int32_t FortWidth = cFeatureSize * 20 + 1084;
     const int32_t Clans = FortClanCount ? std::clamp(FortClanCount(), 0, MaxClans) : 0;
+    // Without a clan there is no fort to stand on and no width to size the land by.
+    if (CheckOrReport(Clans > 0, "Forts land: there are no clans", true)) return;
     for (int32_t I = 0; I < Clans; ++I) {
         const uint32_t A = RandomBelow(static_cast<uint32_t>(Clans));
         const uint32_t B = RandomBelow(static_cast<uint32_t>(Clans));
         if (A != B) std::swap(ClanSlotsByCreation[A], ClanSlotsByCreation[B]);
     }
     playWidth = Clans * FortWidth;
-    SetLandSize(static_cast<uint32_t>(std::max(playWidth, 1)), 2048);
+    SetLandSize(static_cast<uint32_t>(playWidth), 2048);
     playHeight = 1200;
     LeftX = (LAND_WIDTH - playWidth) / 2;
     RightX = LeftX + playWidth - 1;

@@ -520,6 +520,11 @@ TEST_F(FortsTest, EachClanGetsItsFortSideBySide) {
     EXPECT_NE(std::find(ImageRequests.begin(), ImageRequests.end(), Right), ImageRequests.end());
 }
 
+TEST_F(FortsTest, NoClansIsAClearError) {
+    FortClanCount = [] { return 0; };
+    EXPECT_EXIT(GenerateFortsLand(), ExitedWithFailure, "Forts land: there are no clans");
+}
+
 TEST_F(FortsTest, AFortNameLeavingTheDataFoldersIsRefused) {
     FortNameOfClan = [](PClan) { return std::string("../../etc/passwd"); };
     EXPECT_EXIT(GenerateFortsLand(), ExitedWithFailure, "Refused fort name");
