@@ -1,6 +1,7 @@
 // The bazooka test and the shot collision test of the planner.
 #include "ai_attack.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -19,6 +20,11 @@ constexpr int32_t kKillBonus = 204800;
 constexpr int32_t kFriendKillPenalty = 614400;
 constexpr uint16_t kShotLandMask = 0xFF7F;
 
+// Only entries closer than this (in whole pixels, along the axes) to a landing point count.
+int64_t reach_of(const ai_state::Target& e) {
+    return int64_t(e.radius / 2) + 100;
+}
+
 int32_t saturating_add(int32_t a, int64_t b) {
     const int64_t s = int64_t(a) + b;
     if (s > INT32_MAX) return INT32_MAX;
@@ -29,7 +35,7 @@ int32_t saturating_add(int32_t a, int64_t b) {
 }  // namespace
 
 int32_t blast_score(const ai_state::Target& e, Point landing, float hx, float hy) {
-    const int64_t reach = int64_t(e.radius / 2) + 100;
+    const int64_t reach = reach_of(e);
     const int64_t manhattan = std::llabs(int64_t(landing.x) - e.x) + std::llabs(int64_t(landing.y) - e.y);
     if (!(manhattan < reach)) return 0;
     const float ex = float(e.x) - hx;
@@ -42,6 +48,35 @@ int32_t blast_score(const ai_state::Target& e, Point landing, float hx, float hy
     if (e.health > 0) return a >= e.health ? a + kKillBonus : a * 1024;
     if (int64_t(a) >= -int64_t(e.health)) return -kFriendKillPenalty;
     return -((a * 300 / 100) * 1024);
+}
+
+namespace {
+
+// The most one enemy can add to a score: the distance is never negative, so the damage is largest
+// for a blast at its centre.
+int64_t best_blast(const ai_state::Target& e) {
+    const int64_t reach = reach_of(e);
+    if (e.health <= 0 || reach <= 0) return 0;
+    const int64_t m = std::min<int64_t>(reach / 2, 100);
+    const int32_t a = to_i32(0.5f * float(m));
+    if (a < 1) return 0;
+    return a >= e.health ? int64_t(a) + kKillBonus : int64_t(a) * 1024;
+}
+
+}  // namespace
+
+int64_t score_ceiling(std::span<const ai_state::Target> targets) {
+    int64_t ceiling = 0;
+    for (const ai_state::Target& t : targets) {
+        if (best_blast(t) == 0) continue;
+        int64_t sum = 0;
+        for (const ai_state::Target& e : targets) {
+            const int64_t manhattan = std::llabs(int64_t(t.x) - e.x) + std::llabs(int64_t(t.y) - e.y);
+            if (manhattan < reach_of(t) + reach_of(e)) sum += best_blast(e);
+        }
+        ceiling = std::max(ceiling, sum);
+    }
+    return ceiling;
 }
 
 int32_t to_i32(float v) {

@@ -39,6 +39,12 @@ int32_t round_to_i32(float v);
 // the shooter): damage up to 50 within reach, a bonus for a kill, a penalty for hurting a friend.
 int32_t blast_score(const ai_state::Target& e, Point landing, float hx, float hy);
 
+// No shot rated by analyze_attacks can score above this for these targets: every enemy adds at
+// most its own best blast (the largest damage its reach allows, with the kill bonus when that
+// damage kills), friends and the shooter only subtract, and one landing point lies within reach
+// of a set of enemies only when their reach diamonds overlap pairwise with one of them.
+int64_t score_ceiling(std::span<const ai_state::Target> targets);
+
 // The topmost row of every column that holds a cell a shot can hit. A shot whose lowest corners
 // are still above the land in both their columns cannot hit, which lets a flight skip the cell
 // reads for most of its ticks without changing where it lands.

@@ -1,6 +1,7 @@
 // The planner's movement search, its choice of attack and the plan built from the chosen path.
 #include "ai_search.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -275,26 +276,43 @@ void plan(AI& ai, SearchStats* stats) {
     Waypoints points;
     explore(land, hog.gear, points, stats);
 
-    // Positions are rated in the order their pixels were first reached; the first of equal
-    // ratings wins.
+    // The choice is the highest rating, and among equal ratings the position reached first (then
+    // the lowest ammo type). A position's rating is its shot's score plus a share of its cost, and
+    // no score exceeds the ceiling of these targets; so positions are rated from the highest
+    // possible rating down, and the rest are skipped once none of them can beat or precede the
+    // best found. The choice is the same as rating every position in turn.
+    const auto& entries = points.entries();
+    const int64_t ceiling = attack_tests::score_ceiling(ai.targets);
+    auto cost_share = [&](std::size_t i) { return int64_t(int32_t(uint32_t(entries[i].second.ticks))) / 10; };
+    std::vector<uint32_t> order(entries.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = uint32_t(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint32_t a, uint32_t b) { return cost_share(a) > cost_share(b); });
+
     const attack_tests::Skyline sky(land);
     std::optional<attack_tests::AttackTestResult> best;
     AmmoType best_ammo = AmmoType::Nothing;
-    Point best_point;
+    std::size_t best_index = 0;
     int64_t best_rating = 0;
-    for (const auto& [q, v] : points.entries()) {
+    for (const uint32_t i : order) {
+        const int64_t share = cost_share(i);
+        if (best) {
+            if (ceiling + share < best_rating) break;
+            if (ceiling + share == best_rating && i > best_index) continue;
+        }
+        const Waypoint& v = entries[i].second;
         const float x = float(v.x.to_f64());
         const float y = float(v.y.to_f64());
         for (int a = 0; a < ai_state::kAmmoTypeCount; ++a) {
             if (hog.ammo[a] == 0) continue;
             const auto r = attack_tests::analyze_attacks(AmmoType(a), land, ai.targets, x, y, &sky);
             if (!r) continue;
-            const int64_t rating = int64_t(r->score) + int64_t(int32_t(uint32_t(v.ticks))) / 10;
-            if (best && rating <= best_rating) continue;
+            const int64_t rating = int64_t(r->score) + share;
+            if (best && (rating < best_rating || (rating == best_rating && i >= best_index))) continue;
             best = r;
             best_rating = rating;
             best_ammo = AmmoType(a);
-            best_point = q;
+            best_index = i;
         }
     }
     if (!best) return;
@@ -302,6 +320,7 @@ void plan(AI& ai, SearchStats* stats) {
                            : best_rating < INT32_MIN ? INT32_MIN
                                                      : int32_t(best_rating);
     best->score = rating;
+    const Point best_point = entries[best_index].first;
     report_best(*best);
     if (rating < 0) return;
 

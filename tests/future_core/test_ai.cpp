@@ -588,6 +588,98 @@ TEST_F(AiField, SameInputsGiveTheSamePlan) {
     EXPECT_EQ(plans[0], plans[1]);
 }
 
+TEST(AiAttack, ScoreCeilingOfTargetSets) {
+    using T = ai_state::Target;
+    struct Case {
+        const char* what;
+        std::vector<T> targets;
+        int64_t ceiling;
+    };
+    const Case cases[] = {
+        {"no targets", {}, 0},
+        {"friends only", {{100, 100, -100, 9, 1}, {105, 100, 0, 9, 1}}, 0},
+        {"one enemy: damage 26 at most for radius 9", {{100, 100, 100, 9, 1}}, 26 * 1024},
+        {"an enemy the best blast kills", {{100, 100, 26, 9, 1}}, 26 + 204800},
+        {"one more hit point survives it", {{100, 100, 27, 9, 1}}, 26 * 1024},
+        {"a huge radius caps the damage at 50", {{100, 100, 1000, 1 << 30, 1}}, 50 * 1024},
+        {"a negative reach never counts", {{100, 100, 100, -300, 1}}, 0},
+        {"two enemies whose reaches overlap", {{100, 100, 100, 9, 1}, {100 + 207, 100, 100, 9, 1}}, 2 * 26 * 1024},
+        {"two enemies just too far apart", {{100, 100, 100, 9, 1}, {100 + 104, 100 + 104, 100, 9, 1}}, 26 * 1024},
+        {"the best cluster wins",
+         {{0, 0, 100, 9, 1}, {1000, 0, 20, 9, 1}, {1000, 50, 100, 9, 1}, {0, 60, 100, 9, 1}, {30, 0, 100, 9, 1}},
+         3 * 26 * 1024 > 26 + 204800 + 26 * 1024 ? 3 * 26 * 1024 : 26 + 204800 + 26 * 1024},
+    };
+    for (const Case& c : cases) EXPECT_EQ(attack_tests::score_ceiling(c.targets), c.ceiling) << c.what;
+}
+
+// The planner rates the most promising positions first and stops early; its choice must be the one
+// that rating every position in the order it was reached gives: the highest rating, the first
+// position and then the lowest ammo type among equals. No shot may score above the ceiling.
+TEST_F(AiField, ChoiceIsTheSameAsRatingEveryPositionInTurn) {
+    enum Ground { kFlat, kWall, kHills };
+    struct Scene {
+        const char* what;
+        Ground ground;
+        std::vector<ai_state::Target> targets;
+    };
+    const Scene scenes[] = {
+        {"flat, one enemy", kFlat, {{800, kStanding, 100, 9, 1}}},
+        {"a wall, enemies near each other and a friend",
+         kWall,
+         {{800, kStanding, 100, 9, 1}, {860, kStanding, 25, 9, 1}, {150, kStanding, -100, 9, 1}}},
+        {"hills, an enemy beside a friend", kHills, {{700, 280, 100, 9, 1}, {730, 280, -50, 9, 1}, {100, 300, 40, 9, 1}}},
+        {"nobody worth a shot", kFlat, {{700, kStanding, -100, 9, 1}}},
+    };
+    for (const Scene& scene : scenes) {
+        field = game_field::make_empty(1024, 512);
+        if (scene.ground == kHills) {
+            for (int32_t x = 0; x < 1024; ++x) solid(x, 330 + int32_t(40 * std::sin(x / 60.0)), x, 511);
+        } else {
+            flat();
+            if (scene.ground == kWall) solid(420, kFloor - 40, 440, kFloor - 1);
+        }
+        const TGear start = hog_at(300, [&] {
+            int32_t y = 0;
+            while (y < 500 && !land.get(300, y + 9)) ++y;
+            return y;
+        }());
+
+        ai_search::Waypoints points;
+        testing::internal::CaptureStdout();
+        ai_search::explore(land, start, points);
+        testing::internal::GetCapturedStdout();
+        const int64_t ceiling = attack_tests::score_ceiling(scene.targets);
+        std::optional<attack_tests::AttackTestResult> expected;
+        int64_t expected_rating = 0;
+        integral_geometry::Point expected_point;
+        for (const auto& [q, v] : points.entries()) {
+            const auto r = attack_tests::analyze_bazooka(land, scene.targets, float(v.x.to_f64()), float(v.y.to_f64()));
+            if (!r) continue;
+            ASSERT_LE(r->score, ceiling) << scene.what;
+            const int64_t rating = int64_t(r->score) + int64_t(int32_t(uint32_t(v.ticks))) / 10;
+            if (expected && rating <= expected_rating) continue;
+            expected = r;
+            expected_rating = rating;
+            expected_point = q;
+        }
+
+        Planner p(field);
+        p.hog(start, {AmmoType::Grenade, AmmoType::Bazooka});
+        for (const auto& t : scene.targets) p.ai.targets.push_back(t);
+        p.think();
+        ASSERT_TRUE(expected.has_value()) << scene.what;
+        expected->score = int32_t(expected_rating);
+        EXPECT_NE(p.diagnostics.find("&parameters = " + attack_tests::describe(*expected) + "\n"), std::string::npos)
+            << scene.what << "\n" << p.diagnostics;
+        ASSERT_EQ(p.ai.planned.has_value(), expected_rating >= 0) << scene.what;
+        if (p.ai.planned) {
+            EXPECT_EQ(p.ai.planned->actions[1],
+                      Action::check_position(expected_point.x, expected_point.y, expected->angle))
+                << scene.what;
+        }
+    }
+}
+
 // The planner keeps its own copies, reads exactly the ammo counts of every type and weighs a
 // bounded number of targets.
 TEST(AiInput, CopiesAndBounds) {
