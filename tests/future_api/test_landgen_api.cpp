@@ -1,6 +1,7 @@
 // Land generation and theme functions through the public header and the shared library, with the
 // generated data folder.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdint>
@@ -130,7 +131,8 @@ const KindCase kKinds[] = {
 };
 
 TEST(LandGenerationDeathTest, UnknownTypeAndMissingFileStopWithTheirTexts) {
-    const std::filesystem::path empty = std::filesystem::temp_directory_path() / "zbf_landgen_empty_data";
+    const std::filesystem::path empty =
+        std::filesystem::temp_directory_path() / ("zbf_landgen_empty_data_" + std::to_string(getpid()));
     std::filesystem::create_directories(empty);
     for (const KindCase& k : kKinds) {
         // Type names match byte for byte: a case difference is not found.
@@ -138,6 +140,7 @@ TEST(LandGenerationDeathTest, UnknownTypeAndMissingFileStopWithTheirTexts) {
         EXPECT_DEATH(k.generate(12, "seed", "Small", kData), k.missing_type_message);
         EXPECT_DEATH(k.generate(12, "seed", "small", empty.c_str()), "Error reading map templates file");
     }
+    std::filesystem::remove_all(empty);
 }
 
 TEST(LandGenerationDeathTest, WaveFunctionCollapseFeatureSizeLimits) {
@@ -216,7 +219,7 @@ void write_png(const std::filesystem::path& path, uint32_t w, uint32_t h, int ch
 class ThemeTest : public testing::Test {
   protected:
     static void SetUpTestSuite() {
-        root_ = std::filesystem::temp_directory_path() / "zbf_landgen_themes";
+        root_ = std::filesystem::temp_directory_path() / ("zbf_landgen_themes_" + std::to_string(getpid()));
         std::filesystem::remove_all(root_);
         // A 3 x 2 texture of distinct opaque colours.
         std::vector<uint8_t> tex;
@@ -228,6 +231,7 @@ class ThemeTest : public testing::Test {
         std::filesystem::create_directories(root_ / "Themes/Empty");
         write_png(root_ / "Themes/Rgb/LandTex.png", 2, 1, 3, {1, 2, 3, 4, 5, 6});
     }
+    static void TearDownTestSuite() { std::filesystem::remove_all(root_); }
     static uint32_t texel(uint32_t x, uint32_t y) {
         const uint32_t i = (y % 2) * 3 + x % 3;
         return uint32_t(10 + i) | (uint32_t(100 + i) << 8) | (uint32_t(200 + i) << 16) | 0xFF000000u;

@@ -1,6 +1,7 @@
 // The template registry (conversion, force_invert, uniform choice) and land texturing.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -175,7 +176,7 @@ TEST(ProcessShoppaRowPair, LowersLargerCellsToTheirSourcePlusOne) {
 
 class ThemeLoad : public testing::Test {
   protected:
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "zbf_theme_load";
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("zbf_theme_load_" + std::to_string(getpid()));
     void SetUp() override {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "Ok");
@@ -187,6 +188,7 @@ class ThemeLoad : public testing::Test {
         write(dir / "Rgb/LandTex.png", PNG_COLOR_TYPE_RGB, 8, 3);
         write(dir / "Deep/Border.png", PNG_COLOR_TYPE_RGBA, 16, 8);
     }
+    void TearDown() override { std::filesystem::remove_all(dir); }
     static void write(const std::filesystem::path& path, int colour, int depth, int bytes_per_pixel) {
         FILE* f = std::fopen(path.c_str(), "wb");
         png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

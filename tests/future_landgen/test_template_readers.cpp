@@ -72,8 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Texts on which the YAML parser would exhaust memory instead of failing.
         BadDoc{"leading_comma", ",", "stray comma or control character at line 1"},
         BadDoc{"comma_after_block_sequence", "templates:\n  - 1\n,\n", "stray comma or control character at line 3"},
-        BadDoc{"comma_after_tag", "--- !t ,", "stray comma"},
-        BadDoc{"comma_ending_a_tag", "!,", "stray comma"},
+        BadDoc{"comma_after_tag", "--- !t ,", "stray comma"}, BadDoc{"comma_ending_a_tag", "!,", "stray comma"},
         BadDoc{"control_character", std::string("\0,", 2), "stray comma or control character"},
         BadDoc{"not_utf8", ",\xb4m", "invalid utf-8 sequence"},
         BadDoc{"two_documents", outline_doc(kOutlineTemplate) + "---\n" + outline_doc(kOutlineTemplate),

@@ -2,6 +2,7 @@
 // and the land generator.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -109,8 +110,10 @@ TEST(TileImage, AntiMatchMasksVetoFittingEdges) {
 // Tile images written with libpng in any colour type and depth.
 class TileLoading : public testing::Test {
   protected:
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "zbf_tile_images";
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("zbf_tile_images_" + std::to_string(getpid()));
     void SetUp() override { std::filesystem::create_directories(dir); }
+    void TearDown() override { std::filesystem::remove_all(dir); }
     std::string write(const char* name, uint32_t w, uint32_t h, int colour, int depth,
                       const std::vector<uint8_t>& rows) {
         const std::string path = (dir / name).string();
