@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "core/cmd_settings.h"
 #include "core/errors.h"
@@ -59,6 +60,9 @@ inline uint32_t* Row(SDL_Surface* S, int32_t Y) {
 inline uint32_t StripeColor(int32_t X, int32_t Y) { return ((X + Y) & 16) != 0 ? 0xFF00FFFFu : 0xFF000000u; }
 
 inline bool ExactlyBasic(int32_t X, int32_t Y) { return LandCollision[Y][X] == lfBasic; }
+
+// The open run of each column while the border scan walks the rows (-1: none).
+std::vector<int32_t> RunTops;
 
 // The colour of a gap cell: that of the first exactly basic neighbour with some alpha, in the
 // order given, else the cell's own; a visible alpha becomes Alpha.
@@ -141,23 +145,30 @@ void DrawLandBorderImage(SDL_Surface* Surface) {
     if (!Border || !Surface || Border->w <= 0) return;
     const uint16_t Mask = LandFromMask ? lfLandMask : lfBasic;
     const int32_t BW = Border->w;
-    auto Has = [Mask](int32_t X, int32_t Y) { return (LandCollision[Y][X] & Mask) != 0; };
-    for (int32_t X = 0; X < LAND_WIDTH; ++X) {
-        int32_t Y = LAND_HEIGHT - 1;
-        do {
-            while (Y > 0 && !Has(X, Y)) --Y;
-            while (Y < LAND_HEIGHT && Has(X, Y)) ++Y;
-            const int32_t Bottom = Y - 1;
-            int32_t Top = Bottom;
-            while (Top > 0 && Has(X, Top)) --Top;
-            while (Top < Bottom && !Has(X, Top)) ++Top;
-            if (Bottom < LAND_HEIGHT - 1 && Bottom - Top > 15)
-                BlendSurfaceRect(Border.get(), Surface, X % BW, 16, 1, 16, X, Bottom - 15);
-            if (Top > 0)
-                BlendSurfaceRect(Border.get(), Surface, X % BW, 0, 1, std::min(Bottom - Top + 1, 16), X, Top);
-            Y = Top - 1;
-        } while (Y >= 0);
+    // Every vertical run of cells with a Mask bit, rows Top .. Bottom, gets the bottom half of
+    // the border over its last 16 rows (unless it reaches the last row or is 16 rows or
+    // shorter), then the top half over its first rows (unless it starts in row 0). Runs of one
+    // column never overlap, so they are found row by row, which keeps the scan in cache order.
+    auto Decorate = [&](int32_t X, int32_t Top, int32_t Bottom) {
+        if (Bottom < LAND_HEIGHT - 1 && Bottom - Top > 15)
+            BlendSurfaceRect(Border.get(), Surface, X % BW, 16, 1, 16, X, Bottom - 15);
+        if (Top > 0) BlendSurfaceRect(Border.get(), Surface, X % BW, 0, 1, std::min(Bottom - Top + 1, 16), X, Top);
+    };
+    RunTops.assign(static_cast<size_t>(LAND_WIDTH), -1);
+    for (int32_t Y = 0; Y < LAND_HEIGHT; ++Y) {
+        const uint16_t* Words = LandCollision[Y];
+        for (int32_t X = 0; X < LAND_WIDTH; ++X) {
+            int32_t& Top = RunTops[static_cast<size_t>(X)];
+            if (Words[X] & Mask) {
+                if (Top < 0) Top = Y;
+            } else if (Top >= 0) {
+                Decorate(X, Top, Y - 1);
+                Top = -1;
+            }
+        }
     }
+    for (int32_t X = 0; X < LAND_WIDTH; ++X)
+        if (RunTops[static_cast<size_t>(X)] >= 0) Decorate(X, RunTops[static_cast<size_t>(X)], LAND_HEIGHT - 1);
 }
 
 void CopySurfaceToLand(SDL_Surface* Surface) {
@@ -214,19 +225,27 @@ void FillLandGaps() {
     static const int32_t FirstOrder[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};   // left, right, above, below
     static const int32_t SecondOrder[4][2] = {{-1, 0}, {1, 0}, {0, 1}, {0, -1}};  // left, right, below, above
     const bool FullColour = (QualityFlags & 0x2) == 0;
-    for (int32_t X = LeftX + 2; X <= RightX - 2; ++X)
-        for (int32_t Y = TopY + 2; Y <= LAND_HEIGHT - 3; ++Y) {
-            if (LandCollision[Y][X] != 0) continue;
+    // Filled cells are object land and never count as exactly basic, so the order of the scan
+    // does not change the result: rows outside, for cache order.
+    for (int32_t Y = TopY + 2; Y <= LAND_HEIGHT - 3; ++Y) {
+        const uint16_t* Above = LandCollision[Y - 1];
+        const uint16_t* Below = LandCollision[Y + 1];
+        uint16_t* Row = LandCollision[Y];
+        for (int32_t X = LeftX + 2; X <= RightX - 2; ++X) {
+            if (Row[X] != 0) continue;
+            // Both patterns need an exactly basic cell right next to this one.
+            if (Above[X] != lfBasic && Below[X] != lfBasic && Row[X - 1] != lfBasic && Row[X + 1] != lfBasic) continue;
             auto E = [X, Y](int32_t DX, int32_t DY) { return ExactlyBasic(X + DX, Y + DY); };
             if (E(0, -1) || (E(0, 1) && (E(-1, 0) || E(1, 0)))) {
                 if (FullColour) ColourGapCell(X, Y, FirstOrder, 0x80);
-                LandCollision[Y][X] = lfObject;
+                Row[X] = lfObject;
             } else if ((E(-1, 0) && E(-1, 1) && E(0, 2)) || (E(-1, 0) && E(-1, -1) && E(0, -2)) ||
                        (E(1, 0) && E(1, 1) && E(0, 2)) || (E(1, 0) && E(1, -1) && E(0, -2)) ||
                        (E(0, 1) && E(1, 1) && E(2, 0)) || (E(0, -1) && E(1, -1) && E(2, 0)) ||
                        (E(0, 1) && E(-1, 1) && E(-2, 0)) || (E(0, -1) && E(-1, -1) && E(-2, 0))) {
                 if (FullColour) ColourGapCell(X, Y, SecondOrder, 0x40);
-                LandCollision[Y][X] = lfObject;
+                Row[X] = lfObject;
             }
         }
+    }
 }

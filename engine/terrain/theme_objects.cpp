@@ -252,6 +252,21 @@ int32_t CountLandInColumn(int32_t X, int32_t Y, int32_t H) {
 bool CheckRectOutline(const TThemeRect& Rect, int32_t X, int32_t Y, uint16_t Value) {
     const int64_t L = int64_t(X) + Rect.X, T = int64_t(Y) + Rect.Y;
     const int64_t Rt = L + Rect.W, B = T + Rect.H;
+    // With a width of at least 1 the first pair tests all four corners, so an outline reaching
+    // outside the land fails there; inside it the cells need no bounds checks. This is the
+    // searches' innermost test.
+    if (Rect.W >= 1) {
+        if (L < 0 || T < 0 || Rt >= LAND_WIDTH || B >= LAND_HEIGHT) return false;
+        const uint16_t* Top = LandCollision[int32_t(T)];
+        const uint16_t* Bottom = LandCollision[int32_t(B)];
+        for (int64_t I = L, J = Rt; I <= Rt - Rect.W / 2 - 1; ++I, --J)
+            if (Top[I] != Value || Top[J] != Value || Bottom[I] != Value || Bottom[J] != Value) return false;
+        for (int64_t I = T + 1, J = B - 1; I <= B - Rect.H / 2 - 1; ++I, --J)
+            if (LandCollision[int32_t(I)][L] != Value || LandCollision[int32_t(I)][Rt] != Value ||
+                LandCollision[int32_t(J)][L] != Value || LandCollision[int32_t(J)][Rt] != Value)
+                return false;
+        return true;
+    }
     // Pairs from both ends; for an even size the middle column or row is not tested.
     for (int64_t K = 0, I = L, J = Rt; I <= Rt - Rect.W / 2 - 1; ++K, I = L + K, J = Rt - K)
         if (!CellHolds(I, T, Value) || !CellHolds(J, T, Value) || !CellHolds(I, B, Value) || !CellHolds(J, B, Value))
@@ -276,16 +291,18 @@ bool RectOutlineTouches(const TThemeRect& Rect, int32_t X, int32_t Y, uint16_t B
 }
 
 bool CheckCanPlaceObject(int32_t X, int32_t Y, const TThemeObject& Obj) {
+    // A pure test: its parts are tried cheapest first (the outlines fail at once almost
+    // everywhere), which gives the same answer as any other order.
+    for (int32_t I = 0; I < Obj.InlandCount; ++I)
+        if (!CheckRectOutline(Obj.InlandRects[static_cast<std::size_t>(I)], X, Y, lfBasic)) return false;
+    for (int32_t I = 0; I < Obj.OutlandCount; ++I)
+        if (!CheckRectOutline(Obj.OutlandRects[static_cast<std::size_t>(I)], X, Y, 0)) return false;
     for (int32_t I = 0; I < Obj.OverlayCount; ++I) {
         const TThemeOverlay& O = Obj.Overlays[static_cast<std::size_t>(I)];
         const int64_t OX = int64_t(X) + O.X, OY = int64_t(Y) + O.Y;
         if (!RectInsideLand(OX, OY, O.Width, O.Height)) return false;
         if (RectOverlapsPlaced(int32_t(OX), int32_t(OY), O.Width, O.Height)) return false;
     }
-    for (int32_t I = 0; I < Obj.InlandCount; ++I)
-        if (!CheckRectOutline(Obj.InlandRects[static_cast<std::size_t>(I)], X, Y, lfBasic)) return false;
-    for (int32_t I = 0; I < Obj.OutlandCount; ++I)
-        if (!CheckRectOutline(Obj.OutlandRects[static_cast<std::size_t>(I)], X, Y, 0)) return false;
     if (Obj.AnchorCount > 0) {
         bool Anchored = false;
         for (int32_t I = 0; I < Obj.AnchorCount && !Anchored; ++I)
