@@ -463,6 +463,105 @@ TEST_F(MapFolderTest, BadImagesEndTheRun) {
     EXPECT_EXIT(LoadMapImage(), ExitedWithFailure, "Map dimensions too big!");
 }
 
+// ---- The whole entry on the generated data set ----
+
+class GenerateLandTest : public LandTest {
+  protected:
+    void SetUp() override {
+        LandTest::SetUp();
+        if (!fs::exists(fs::path(ZB_TEST_DATA_DIR) / "Maps" / "Bridges" / "mask.png"))
+            GTEST_SKIP() << "the generated data set has no map folders yet";
+        char Template[] = "/tmp/zb_generate_land_XXXXXX";
+        User = mkdtemp(Template);
+        DataLayerInit(ZB_TEST_DATA_DIR, User.c_str());
+        FreeLand();
+        LAND_WIDTH = LAND_HEIGHT = 0;
+        DataPaths[dpTheme] = DataPaths[dpThemes] + "/Nature";
+    }
+    void TearDown() override {
+        if (LandBackSurface) SDL_FreeSurface(LandBackSurface);
+        LandBackSurface = nullptr;
+        DataPaths[dpMap].clear();
+        GameFlags = 0;
+        DataLayerFree();
+        if (!User.empty()) fs::remove_all(User);
+        LandTest::TearDown();
+    }
+    fs::path User;
+};
+
+TEST_F(GenerateLandTest, AnImageWithAMaskKeepsItsColoursAndGetsNoObjects) {
+    DataPaths[dpMap] = DataPaths[dpMaps] + "/Bridges";
+    GenerateLand();
+    ASSERT_TRUE(NoFatalError);
+    EXPECT_FALSE(LandFromMask);
+    EXPECT_EQ(MapHogLimit, 12u);
+    EXPECT_EQ(LAND_WIDTH, 2048);
+    EXPECT_EQ(playWidth, 1536);
+    // 1536 x 768 centred on 2048 x 1024: the bridge (plank colour, bouncy object land) ...
+    const int32_t BridgeX = LeftX + 768, BridgeY = TopY + 384 + 6;
+    EXPECT_EQ(W(BridgeX, BridgeY), lfObject | lfBouncy);
+    EXPECT_EQ(C(BridgeX, BridgeY), 0xFF3C6EA0u);
+    // ... the cliffs' cores indestructible, their upper parts destructible.
+    EXPECT_EQ(W(LeftX + 100, TopY + 700), lfIndestructible);
+    EXPECT_EQ(W(LeftX + 100, TopY + 500), lfBasic);
+    // No theme object was placed: every solid cell is one the mask wrote.
+    for (uint16_t V : LandCollision.Cells)
+        ASSERT_TRUE(V == 0 || V == lfBasic || V == lfIndestructible || V == (lfObject | lfBouncy)) << V;
+}
+
+TEST_F(GenerateLandTest, AMaskAloneIsColouredByTheThemeAndBordered) {
+    DataPaths[dpMap] = DataPaths[dpMaps] + "/Caverns";
+    GenerateLand();
+    ASSERT_TRUE(NoFatalError);
+    EXPECT_TRUE(LandFromMask);
+    EXPECT_EQ(MapHogLimit, 16u);
+    EXPECT_EQ(LAND_WIDTH, 2048);
+    // Its ceiling fills the top rows: a border.
+    EXPECT_TRUE(LandBorderActive);
+    EXPECT_EQ(W(0, 0), lfIndestructible);
+    EXPECT_EQ(C(0, 0), BorderStripeColor(0, 0));
+    // Destructible land took the theme's texture.
+    const int32_t X = 300, Y = LAND_HEIGHT - 10;
+    ASSERT_EQ(W(X, Y), lfBasic);
+    EXPECT_EQ(C(X, Y) >> 24, 0xFFu);
+    EXPECT_NE(C(X, Y) & 0xFFFFFF, 0u);
+    // The red pillars stay indestructible under the colours.
+    EXPECT_EQ(W(512, 500), lfIndestructible);
+}
+
+TEST_F(GenerateLandTest, GreyscaleAndBottomBorderApplyToAGeneratedLand) {
+    MapGen = mgDrawn;
+    cFeatureSize = 12;
+    GrayscaleMode = true;
+    GameFlags = gfBottomBorder | gfDisableGirders;
+    FreeDrawnLand();
+    std::string Stroke;
+    for (int16_t X : {0, 4096}) {
+        Stroke += static_cast<char>(X >> 8);
+        Stroke += static_cast<char>(X & 0xFF);
+        Stroke += std::string("\x07\x00", 2);
+        Stroke += static_cast<char>(X == 0 ? 0x80 | 60 : 60);
+    }
+    AppendDrawnPoints(Stroke);
+    GenerateLand();
+    FreeDrawnLand();
+    GrayscaleMode = false;
+    ASSERT_TRUE(NoFatalError);
+    EXPECT_FALSE(MapHasGirders);
+    EXPECT_FALSE(LandBorderActive);
+    // The drawn ground: grey texture.
+    const uint32_t Ground = C(2000, 1792);
+    ASSERT_EQ(W(2000, 1792), lfBasic);
+    EXPECT_EQ(Ground & 0xFF, (Ground >> 8) & 0xFF);
+    EXPECT_EQ(Ground & 0xFF, (Ground >> 16) & 0xFF);
+    // The bottom border: its stripes were painted before the grey, so yellow became grey too.
+    EXPECT_EQ(W(100, 2024), lfIndestructible);
+    EXPECT_EQ(W(100, 2023), lfBasic);
+    EXPECT_EQ(C(0, 2047), 0xFFEDEDEDu);  // yellow: 0.212671 * 255 + 0.71516 * 255 = 236.6
+    EXPECT_EQ(C(16, 2047), 0xFF000000u);
+}
+
 // ---- Forts ----
 
 // Two stand-in clans; only their addresses matter here.
