@@ -3,8 +3,10 @@
 // real replay.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <string>
 
 #include "core/commands.h"
@@ -14,6 +16,18 @@
 #include "core/log.h"
 #include "core/variables.h"
 #include "world/teams.h"
+
+// Every heap allocation of the program is counted, so the replay can show that it allocates
+// nothing per message once the queue has its nodes.
+std::atomic<uint64_t> HeapAllocations{0};
+
+void* operator new(std::size_t Size) {
+    HeapAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* P = std::malloc(Size ? Size : 1)) return P;
+    throw std::bad_alloc();
+}
+void operator delete(void* P) noexcept { std::free(P); }
+void operator delete(void* P, std::size_t) noexcept { std::free(P); }
 
 namespace {
 
@@ -71,7 +85,9 @@ struct ReplayWorld {
 void BM_ReplayMillionMessages(benchmark::State& State) {
     static ReplayWorld World;
     const std::string Record = SyntheticRecord();
+    uint64_t Allocations = 0;
     for (auto _ : State) {
+        const uint64_t Before = HeapAllocations.load();
         ResetIpcInput();
         GameTime = 0;
         std::string Buffer;
@@ -82,8 +98,10 @@ void BM_ReplayMillionMessages(benchmark::State& State) {
             ++GameTime;
         }
         benchmark::DoNotOptimize(GameTime);
+        Allocations = HeapAllocations.load() - Before;  // the last pass: the queue's nodes exist by then
     }
     State.SetItemsProcessed(static_cast<int64_t>(State.iterations()) * MoveCount);
+    State.counters["allocs_per_msg"] = static_cast<double>(Allocations) / MoveCount;
 }
 BENCHMARK(BM_ReplayMillionMessages)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -53,7 +53,12 @@ void ReportError(std::string_view Msg, bool IsFatal) {
         EndProcess(ecFatalWithLink);
     }
     InFatalPath = true;
-    FatalPathMutex.lock();  // never unlocked: the process ends below
+    // Held until the process ends. Only a "fatal" handler that unwinds back instead of ending
+    // the process (the message fuzzer's does) releases it and opens the path again.
+    std::unique_lock<std::mutex> Held(FatalPathMutex);
+    struct TLeaveFatalPath {
+        ~TLeaveFatalPath() { InFatalPath = false; }
+    } Leave;
     std::string Command = "fatal ";
     Command += LastConsoleLine;
     if (Command.size() > MaxCommandLineLength) Command.resize(MaxCommandLineLength);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -39,12 +40,6 @@ constexpr std::array<bool, 256> MakeBufferedLetters() {
 constexpr std::array<bool, 256> BufferedLetters = MakeBufferedLetters();
 
 bool NetStarted = false;
-
-// The letter as the log shows it: itself when printable, else "#" and its decimal code.
-std::string LetterText(uint8_t Letter) {
-    if (Letter >= 32 && Letter < 127) return std::string(1, static_cast<char>(Letter));
-    return "#" + std::to_string(Letter);
-}
 
 // One send call. A short or failed send tears the framing the front end reads, so it is reported
 // once and the link sends nothing more; the front end notices the lost connection on its side.
@@ -125,7 +120,15 @@ void PostIpcMessage(std::string_view Msg) {
     Frame[1 + Msg.size()] = static_cast<uint8_t>((GameTime >> 8) & 0xFF);
     Frame[2 + Msg.size()] = static_cast<uint8_t>(GameTime & 0xFF);
     const uint8_t Letter = static_cast<uint8_t>(Msg[0]);
-    LogLine(std::string(LogPrefixIpcOut) + LetterText(Letter));
+    // Formatted on the stack: every move of a local turn passes here.
+    char Line[32];
+    const int LineLen =
+        Letter >= 32 && Letter < 127
+            ? std::snprintf(Line, sizeof Line, "%.*s%c", static_cast<int>(LogPrefixIpcOut.size()),
+                            LogPrefixIpcOut.data(), static_cast<char>(Letter))
+            : std::snprintf(Line, sizeof Line, "%.*s#%u", static_cast<int>(LogPrefixIpcOut.size()),
+                            LogPrefixIpcOut.data(), static_cast<unsigned>(Letter));
+    LogLine(std::string_view(Line, static_cast<size_t>(LineLen)));
     if (!IsBufferedLetter(Letter)) {
         SendAll(Frame, PayloadLen + 1);
         return;

@@ -94,6 +94,26 @@ TEST_F(ErrorsTest, ChecksThatDoNotEndTheRun) {
     EXPECT_EQ(Text.find("silent"), std::string::npos);
 }
 
+// A "fatal" handler that hands control back by unwinding, as the message fuzzer's does.
+struct TFatalUnwound {
+    std::string Text;
+};
+void FatalHandlerThatThrows(std::string& Arg) { throw TFatalUnwound{Arg}; }
+
+TEST_F(ErrorsTest, FatalPathOpensAgainWhenItsHandlerUnwinds) {
+    RegisterCommand("fatal", FatalHandlerThatThrows, true);
+    // Each report reaches the handler; none of them is taken for a report from inside the
+    // fatal path, and none waits on the path's lock left behind by the one before.
+    for (const char* Msg : {"first", "second"}) {
+        try {
+            CheckOrReport(false, Msg, true);
+            ADD_FAILURE() << "a fatal check returned";
+        } catch (const TFatalUnwound& E) {
+            EXPECT_EQ(E.Text, Msg);
+        }
+    }
+}
+
 TEST_F(ErrorsTest, SDLChecksAppendSDLsErrorText) {
     SDL_SetError("no video device");
     testing::internal::CaptureStderr();
