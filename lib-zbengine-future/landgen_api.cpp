@@ -108,7 +108,15 @@ GameField* generate_wfc_templated_game_field(uint32_t feature_size, const char* 
     settings.empty_value = inverted ? 0x8000 : 0;
     settings.solid_value = inverted ? 0 : 0x8000;
     const auto land_generator = mapgen::build_generator(generator, *chosen);
-    return make_field(land_generator.generate_land(settings, random), settings);
+    auto land = land_generator.generate_land(settings, random);
+    // The generator draws an inverted land by trading the two values; the land it returns
+    // then holds 0x8000 for solid land like every other land. The field keeps the values in
+    // that meaning, so that texturing paints the solid land and not the open space (and not
+    // the zero cells around the play box).
+    landgen::CollisionSettings kept = settings;
+    kept.empty_value = 0;
+    kept.solid_value = 0x8000;
+    return make_field(std::move(land), kept);
 }
 
 void apply_theme(GameField* field, const char* data_path, const char* theme_name) {

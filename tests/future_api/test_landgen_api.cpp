@@ -320,6 +320,23 @@ TEST_F(ThemeTest, OurThemesTextureGeneratedLand) {
     }
 }
 
+// An inverted wave-function-collapse land holds 0x8000 where its tiles show air; texturing
+// paints that solid land, never the open cells or the zero margin around the play box.
+TEST_F(ThemeTest, InvertedWaveFunctionCollapseLandIsTexturedWhereItIsSolid) {
+    Field f(generate_wfc_templated_game_field(12, "inverted", "cavern", kData));
+    apply_theme(f.get(), root_.c_str(), "Checker");
+    const Params p = params_of(f.get());
+    size_t textured = 0;
+    for (uint32_t y = 0; y < p.height; ++y)
+        for (uint32_t x = 0; x < p.width; ++x) {
+            const uint32_t px = land_pixel_get(f.get(), int32_t(x), int32_t(y));
+            if (px == 0) continue;
+            ASSERT_EQ(land_get(f.get(), int32_t(x), int32_t(y)), 0x8000) << x << "," << y;
+            textured += px != 0xFF000000u && px != 0xFF00FFFFu;
+        }
+    EXPECT_GT(textured, 0u);
+}
+
 TEST_F(ThemeTest, FailuresStopTheProcess) {
     Field generated(generate_outline_templated_game_field(12, "theme", "small", kData));
     EXPECT_DEATH(apply_theme(generated.get(), root_.c_str(), "Rgb"), "Unexpected format: Rgb");
