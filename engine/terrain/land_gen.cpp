@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -68,10 +69,8 @@ bool FeatureSizeInRange(std::string_view What) {
 
 // The image's size must fit a land this engine can hold: one absurd file must not make it
 // reserve gigabytes.
-bool MapImageSizeAcceptable(const SDL_Surface* Image) {
-    return Image->w > 0 && Image->h > 0 && Image->w <= MaxMapImageSide && Image->h <= MaxMapImageSide &&
-           int64_t(Image->w) * Image->h <= MaxMapImageCells;
-}
+bool MapImageSizeAcceptable(int64_t Width, int64_t Height);
+bool MapImageSizeAcceptable(const SDL_Surface* Image) { return MapImageSizeAcceptable(Image->w, Image->h); }
 
 void SetPlayAreaFromImage(int32_t Width, int32_t Height) {
     playHeight = Height;
@@ -146,13 +145,47 @@ void FillLandColorEdges() {
                               static_cast<uint32_t>(LandColors.Width));
 }
 
+// Width and height from the header of the PNG file at Path; false when there is no such file or
+// it does not start like a PNG.
+bool PeekPngSize(const std::string& Path, uint32_t& Width, uint32_t& Height) {
+    PDataFile F = OpenDataFileForRead(Path);
+    if (!F) return false;
+    unsigned char Head[24] = {};
+    const bool Read = ReadDataBytes(F, Head, sizeof Head) == int64_t(sizeof Head);
+    CloseDataFile(F);
+    static constexpr unsigned char Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!Read || std::memcmp(Head, Signature, 8) != 0 || std::memcmp(Head + 12, "IHDR", 4) != 0) return false;
+    auto BE32 = [](const unsigned char* P) {
+        return uint32_t(P[0]) << 24 | uint32_t(P[1]) << 16 | uint32_t(P[2]) << 8 | uint32_t(P[3]);
+    };
+    Width = BE32(Head + 16);
+    Height = BE32(Head + 20);
+    return true;
+}
+
+bool MapImageSizeAcceptable(int64_t Width, int64_t Height) {
+    return Width > 0 && Height > 0 && Width <= MaxMapImageSide && Height <= MaxMapImageSide &&
+           Width * Height <= MaxMapImageCells;
+}
+
+// One image of the map folders. Its size is checked from the file's header first, so that an
+// absurd image is refused before it is decoded. Nil after a fatal error.
+SDL_Surface* LoadCheckedMapImage(TDataPath Path, const std::string& Name, int32_t Flags) {
+    uint32_t W = 0, H = 0;
+    if (PeekPngSize(DataPaths[Path] + "/" + Name + ".png", W, H) &&
+        CheckOrReport(MapImageSizeAcceptable(W, H), "Map dimensions too big!", true))
+        return nullptr;
+    return MapImageLoader(Path, Name, Flags);
+}
+
 // A map folder image, else the same name in the mission maps.
 SDL_Surface* LoadMapFolderImage(std::string_view Name, bool CriticalInMissions) {
-    if (SDL_Surface* Image = MapImageLoader(dpMap, Name, MapImageFlags)) return Image;
+    if (SDL_Surface* Image = LoadCheckedMapImage(dpMap, std::string(Name), MapImageFlags)) return Image;
+    if (!NoFatalError) return nullptr;
     const std::string MapName = MapFolderName();
     if (!IsSafeDataName(MapName)) return nullptr;
-    return MapImageLoader(dpMissionMaps, MapName + "/" + std::string(Name),
-                          CriticalInMissions ? MapImageFlagsCritical : MapImageFlags);
+    return LoadCheckedMapImage(dpMissionMaps, MapName + "/" + std::string(Name),
+                               CriticalInMissions ? MapImageFlagsCritical : MapImageFlags);
 }
 
 // Collision word of one mask pixel; -1 keeps the word as it is.
@@ -299,9 +332,10 @@ void ReadMapHogLimit() {
     if (PDataFile F = OpenDataFileForRead(Path)) {
         std::string Line;
         // The first line names the theme; the second holds the limit.
-        if (ReadDataLineLong(F, Line) > 0 && !DataFileAtEnd(F)) {
-            ReadDataLineLong(F, Line);
-            if (Line.size() > MaxMapCfgLine)
+        // Lines are read cut, so a file of one endless line cannot fill the memory.
+        if (ReadDataLine(F, Line) > 0 && !DataFileAtEnd(F)) {
+            ReadDataLine(F, Line);
+            if (Line.size() >= MaxMapCfgLine)
                 ReportError("Map config line too long: " + Path, false);
             else
                 MapHogLimit = ParseHogLimit(Line);

@@ -22,7 +22,7 @@ extern bool MapHasGirders;     // girders are to be placed on this land
 // more cells than MaxMapImageCells, are refused before any land is sized for them.
 inline constexpr int32_t MaxMapImageSide = 16384;
 inline constexpr int64_t MaxMapImageCells = int64_t(8192) * 8192;
-// The hedgehog limit line of "map.cfg" is read up to this many characters.
+// A line of "map.cfg" this long or longer is refused (the hedgehog limit is a short number).
 inline constexpr size_t MaxMapCfgLine = 255;
 
 // The image loader for map images, masks and forts: LoadDataImage of the store. Tests put their

@@ -463,6 +463,22 @@ TEST_F(MapFolderTest, BadImagesEndTheRun) {
     EXPECT_EXIT(LoadMapImage(), ExitedWithFailure, "Map dimensions too big!");
 }
 
+TEST_F(MapFolderTest, AnAbsurdImageIsRefusedFromItsHeaderBeforeDecoding) {
+    // Only the header of a PNG claiming 100000 x 100000 pixels; the loader would give a small image.
+    AddImage(dpMap, "mask", 8, 8, [](int32_t, int32_t) { return Px(0, 0, 0); });
+    std::string Head = "\x89PNG\r\n\x1a\n";
+    Head += std::string("\0\0\0\x0dIHDR", 8);
+    Head += std::string("\0\x01\x86\xa0\0\x01\x86\xa0", 8);
+    std::ofstream(Root / "data" / "Maps" / "Test" / "mask.png", std::ios::binary) << Head;
+    EXPECT_EXIT(LoadMapMask(), ExitedWithFailure, "Map dimensions too big!");
+    // A header within the limits goes on to the loader.
+    Head.replace(16, 8, std::string("\0\0\0\x08\0\0\0\x08", 8));
+    std::ofstream(Root / "data" / "Maps" / "Test" / "mask.png", std::ios::binary) << Head;
+    LoadMapMask();
+    EXPECT_EQ(LAND_WIDTH, 8);
+    EXPECT_EQ(CountWords(lfBasic), 64);
+}
+
 // ---- The whole entry on the generated data set ----
 
 class GenerateLandTest : public LandTest {
