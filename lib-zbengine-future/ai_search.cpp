@@ -87,10 +87,7 @@ const Waypoint& Waypoints::get_waypoint(Point p) const {
 
 // ---- Open list ---------------------------------------------------------------------------------
 
-void WaypointHeap::push(const Waypoint& w) {
-    data_.push_back(w);
-    std::size_t pos = data_.size() - 1;
-    const Waypoint item = data_[pos];
+void WaypointHeap::sift_up(std::size_t pos, const Waypoint& item) {
     while (pos > 0) {
         const std::size_t parent = (pos - 1) / 2;
         if (item.ticks >= data_[parent].ticks) break;
@@ -98,6 +95,11 @@ void WaypointHeap::push(const Waypoint& w) {
         pos = parent;
     }
     data_[pos] = item;
+}
+
+void WaypointHeap::push(const Waypoint& w) {
+    data_.push_back(w);
+    sift_up(data_.size() - 1, w);
 }
 
 bool WaypointHeap::pop(Waypoint& out) {
@@ -124,13 +126,7 @@ bool WaypointHeap::pop(Waypoint& out) {
         data_[pos] = data_[child];
         pos = child;
     }
-    while (pos > 0) {
-        const std::size_t parent = (pos - 1) / 2;
-        if (last.ticks >= data_[parent].ticks) break;
-        data_[pos] = data_[parent];
-        pos = parent;
-    }
-    data_[pos] = last;
+    sift_up(pos, last);
     return true;
 }
 

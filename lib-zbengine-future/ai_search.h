@@ -61,6 +61,8 @@ class WaypointHeap {
     void reserve(std::size_t n) { data_.reserve(n); }
 
   private:
+    // Moves item up from pos while its parent costs more (an equal parent stops it) and stores it.
+    void sift_up(std::size_t pos, const Waypoint& item);
     std::vector<Waypoint> data_;
 };
 

@@ -10,66 +10,23 @@
 
 namespace ai_state {
 
-Action Action::walk(Direction d) {
-    Action a;
-    a.kind = ActionKind::Walk;
-    a.direction = d;
-    return a;
-}
-Action Action::look(Direction d) {
-    Action a;
-    a.kind = ActionKind::Look;
-    a.direction = d;
-    return a;
-}
+// clang-format off
+Action Action::walk(Direction d) { return {.kind = ActionKind::Walk, .direction = d}; }
+Action Action::look(Direction d) { return {.kind = ActionKind::Look, .direction = d}; }
 Action Action::check_position(int32_t x, int32_t y, int32_t angle) {
-    Action a;
-    a.kind = ActionKind::CheckPosition;
-    a.x = x;
-    a.y = y;
-    a.angle = angle;
-    return a;
+    return {.kind = ActionKind::CheckPosition, .x = x, .y = y, .angle = angle};
 }
 Action Action::stop_at(Direction d, int32_t x, int32_t y) {
-    Action a;
-    a.kind = ActionKind::StopAt;
-    a.direction = d;
-    a.x = x;
-    a.y = y;
-    return a;
+    return {.kind = ActionKind::StopAt, .direction = d, .x = x, .y = y};
 }
-Action Action::long_jump(Direction d) {
-    Action a;
-    a.kind = ActionKind::LongJump;
-    a.direction = d;
-    return a;
-}
+Action Action::long_jump(Direction d) { return {.kind = ActionKind::LongJump, .direction = d}; }
 Action Action::high_jump(Direction d, uint64_t word) {
-    Action a;
-    a.kind = ActionKind::HighJump;
-    a.direction = d;
-    a.word = word;
-    return a;
+    return {.kind = ActionKind::HighJump, .direction = d, .word = word};
 }
-Action Action::select_weapon(AmmoType ammo) {
-    Action a;
-    a.kind = ActionKind::SelectWeapon;
-    a.ammo = ammo;
-    return a;
-}
-Action Action::aim(int32_t angle) {
-    Action a;
-    a.kind = ActionKind::Aim;
-    a.angle = angle;
-    return a;
-}
-Action Action::fire(uint32_t power, uint32_t timer) {
-    Action a;
-    a.kind = ActionKind::Fire;
-    a.power = power;
-    a.timer = timer;
-    return a;
-}
+Action Action::select_weapon(AmmoType ammo) { return {.kind = ActionKind::SelectWeapon, .ammo = ammo}; }
+Action Action::aim(int32_t angle) { return {.kind = ActionKind::Aim, .angle = angle}; }
+Action Action::fire(uint32_t power, uint32_t timer) { return {.kind = ActionKind::Fire, .power = power, .timer = timer}; }
+// clang-format on
 
 namespace {
 

@@ -265,19 +265,32 @@ typedef struct Driver {
 
 static void command(Driver* d, const char* line, size_t n) {
 #define IS(text) (n == strlen(text) && memcmp(line, text, n) == 0)
-    if (IS("/+left")) d->left = 1;
-    else if (IS("/-left")) d->left = 0;
-    else if (IS("/+right")) d->right = 1;
-    else if (IS("/-right")) d->right = 0;
-    else if (IS("/+up")) d->up = 1;
-    else if (IS("/-up")) d->up = 0;
-    else if (IS("/+down")) d->down = 1;
-    else if (IS("/-down")) d->down = 0;
-    else if (IS("/ljump")) hedgehog_start_long_jump(d->field, &d->gear);
-    else if (IS("/hjump")) hedgehog_start_high_jump(d->field, &d->gear);
-    else if (IS("/setweap \003")) d->weapon = 3;
-    else if (IS("/+attack")) d->attacking = 1;
-    else if (IS("/-attack")) d->attacking = 0, ++d->fired;
+    if (IS("/+left"))
+        d->left = 1;
+    else if (IS("/-left"))
+        d->left = 0;
+    else if (IS("/+right"))
+        d->right = 1;
+    else if (IS("/-right"))
+        d->right = 0;
+    else if (IS("/+up"))
+        d->up = 1;
+    else if (IS("/-up"))
+        d->up = 0;
+    else if (IS("/+down"))
+        d->down = 1;
+    else if (IS("/-down"))
+        d->down = 0;
+    else if (IS("/ljump"))
+        hedgehog_start_long_jump(d->field, &d->gear);
+    else if (IS("/hjump"))
+        hedgehog_start_high_jump(d->field, &d->gear);
+    else if (IS("/setweap \003"))
+        d->weapon = 3;
+    else if (IS("/+attack"))
+        d->attacking = 1;
+    else if (IS("/-attack"))
+        d->attacking = 0, ++d->fired;
     else if (n >= 7 && memcmp(line, "/timer ", 7) == 0) {
     } else {
         fprintf(stderr, "unknown command %.*s\n", (int)n, line);
