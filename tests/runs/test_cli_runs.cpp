@@ -1,25 +1,20 @@
 // Whole runs of the engine binary: what the command line prints, the exit codes it ends with,
 // and where a run writes its log.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "fake_frontend.h"
 #include "process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using zbtest::ProcessOptions;
 using zbtest::ProcessResult;
 
@@ -164,100 +159,51 @@ TEST_F(CliRun, InternalAloneIsRefused) {
 }
 
 TEST_F(CliRun, HostileArgumentsNeverCrash) {
+    // Each ends with a clear complaint; none is cut down to a different, valid-looking value.
     const std::string huge(100000, 'x');
-    const std::vector<std::vector<std::string>> lines = {
-        {huge},
-        {"d", "--prefix", huge},
-        {"d", "--prefix64", huge},
-        {"d", "--width", huge},
-        {"d", "--recorder", "1", "1", "/abs", "mp4", "x", "1", "y"},
-        {"--internal", "--port", "-99999999999"},
-        {"d", "--stereo", "-2147483648", "--zoom", "2147483647", "--volume", "-2147483648", "--bogus"},
+    const struct {
+        std::vector<std::string> args;
+        std::string complaint;
+    } cases[] = {
+        {{huge}, "ERROR: the demo file name is longer than 255 characters!"},
+        {{"d", "--prefix", huge}, "ERROR: --prefix expects a string of at most 255 characters, you passed 100000!"},
+        {{"d", "--prefix64", huge}, "ERROR: --prefix64 expects a string of at most 340 characters, you passed 100000!"},
+        {{"d", "--width", huge}, "ERROR: --width expects a number, you passed \"" + huge + "\"!"},
+        {{"d", "--recorder", "1", "1", "/abs", "mp4", "x", "1", "y"},
+         "ERROR: --recorder expects a plain file name for the prefix, you passed \"/abs\"!"},
+        {{"--internal", "--port", "-99999999999"}, "ERROR: --port expects a number, you passed \"-99999999999\"!"},
+        {{"d", "--stereo", "-2147483648", "--zoom", "2147483647", "--volume", "-2147483648", "--bogus"},
+         "\"--bogus\" is not a valid option."},
     };
-    for (const auto& args : lines) {
-        ProcessResult r = Run(args);
-        ASSERT_TRUE(r.exited) << "signal " << r.signal << " for " << args[0].substr(0, 20);
+    for (const auto& c : cases) {
+        ProcessResult r = Run(c.args);
+        ASSERT_TRUE(r.exited) << "signal " << r.signal << " for " << c.args[0].substr(0, 20);
         EXPECT_EQ(r.exitCode, 51);
+        const std::vector<std::string> lines = zbtest::SplitLines(r.err);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.complaint), lines.end()) << r.err.substr(0, 300);
         EXPECT_FALSE(LogsCreated());
     }
 }
 
-// A loopback listener standing in for the front end: it accepts the engine's connection, sends
-// what a test asks and collects what comes back. Left silent, it keeps an engine waiting.
-class LoopbackFrontEnd {
-public:
-    LoopbackFrontEnd() {
-        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = 0;
-        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd_, 4) != 0) return;
-        socklen_t len = sizeof a;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-    }
-    ~LoopbackFrontEnd() {
-        if (client_ >= 0) close(client_);
-        if (fd_ >= 0) close(fd_);
-    }
-    int port() const { return port_; }
-    bool Accept(int TimeoutMs) {
-        pollfd p{fd_, POLLIN, 0};
-        if (poll(&p, 1, TimeoutMs) != 1) return false;
-        client_ = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-        return client_ >= 0;
-    }
-    // One framed message: its length byte, then the text.
-    bool Send(const std::string& Text) {
-        std::string framed(1, static_cast<char>(Text.size()));
-        framed += Text;
-        return write(client_, framed.data(), framed.size()) == static_cast<ssize_t>(framed.size());
-    }
-    // Everything the engine sends until it closes the link (or the time runs out).
-    std::string ReadAll(int TimeoutMs) {
-        std::string got;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
-        char buf[65536];
-        while (std::chrono::steady_clock::now() < deadline) {
-            pollfd p{client_, POLLIN, 0};
-            if (poll(&p, 1, 100) != 1) continue;
-            const ssize_t n = read(client_, buf, sizeof buf);
-            if (n <= 0) break;
-            got.append(buf, size_t(n));
-        }
-        return got;
-    }
-
-private:
-    int fd_ = -1;
-    int client_ = -1;
-    int port_ = 0;
-};
-
 TEST_F(CliRun, RunsLogIntoTheUserFolderAndSkipAHeldLogFile) {
-    LoopbackFrontEnd frontEnd;
-    ASSERT_NE(frontEnd.port(), 0);
-
-    // The first engine opens game0.log and then waits for the front end that never answers.
-    zbtest::BackgroundProcess first;
-    ASSERT_TRUE(first.Start(Options({"--internal", "--user-prefix", user.path(), "--port",
-                                     std::to_string(frontEnd.port()), "--stats-only"})));
-    const bool connected = frontEnd.Accept(30000);
-    if (!connected) {
-        first.Signal(SIGKILL);
-        ProcessResult r = first.Wait();
-        FAIL() << "the engine did not connect; exit " << r.exitCode << "\n" << r.err;
-    }
+    // The first engine opens game0.log and then waits for a front end that never configures it.
+    zbtest::FakeFrontEnd first;
+    ASSERT_TRUE(first.Listening());
+    ASSERT_TRUE(first.Start(ZB_ENGINE_BINARY, {"--user-prefix", user.path(), "--stats-only"}));
+    ASSERT_TRUE(first.Accept(30s)) << "the engine did not connect";
+    ASSERT_TRUE(first.Next() && first.Next());  // "C", "?": the log is open by now
     const fs::path logs = fs::path(user.path()) / "Logs";
     EXPECT_TRUE(fs::exists(logs / "game0.log"));
 
     // A second engine at the same time must not share that file.
     ProcessResult second = Run({"--stats-only", (fs::path(user.path()) / "missing.rec").string()});
     EXPECT_TRUE(second.exited);
-    EXPECT_TRUE(first.Running());
-    first.Signal(SIGKILL);
-    first.Wait();
+    // The first one is still there and answering.
+    ASSERT_TRUE(first.Send("?"));
+    const auto pong = first.Next(10s);
+    EXPECT_TRUE(pong && zbtest::StampedText(*pong) == "!");
+    first.CloseConnection();
+    first.Finish();
 
     std::string firstLog, secondLog;
     ASSERT_TRUE(zbtest::ReadWholeFile((logs / "game0.log").string(), firstLog));
@@ -273,20 +219,27 @@ TEST_F(CliRun, RunsLogIntoTheUserFolderAndSkipAHeldLogFile) {
     }
 }
 
-TEST_F(CliRun, LandPreviewSendsThePictureAndTheHogLimitUnframed) {
-    LoopbackFrontEnd frontEnd;
-    ASSERT_NE(frontEnd.port(), 0);
-    zbtest::BackgroundProcess engine;
-    ASSERT_TRUE(engine.Start(Options({"--internal", "--user-prefix", user.path(), "--port",
-                                      std::to_string(frontEnd.port()), "--landpreview"})));
-    ASSERT_TRUE(frontEnd.Accept(30000));
-    ASSERT_TRUE(frontEnd.Send("eseed preview-seed"));
-    ASSERT_TRUE(frontEnd.Send("!"));
-    const std::string bytes = frontEnd.ReadAll(30000);
-    ProcessResult r = engine.Wait();
+// A land preview run against the fake front end, given its configuration commands.
+class PreviewCliRun : public CliRun {
+protected:
+    void StartPreview(const std::vector<std::string>& Commands) {
+        ASSERT_TRUE(frontEnd.Listening());
+        ASSERT_TRUE(frontEnd.Start(ZB_ENGINE_BINARY, {"--user-prefix", user.path(), "--landpreview"}));
+        ASSERT_TRUE(frontEnd.Accept(30s));
+        for (const std::string& c : Commands) ASSERT_TRUE(frontEnd.SendCommand(c));
+        ASSERT_TRUE(frontEnd.Send("!"));
+    }
+    zbtest::FakeFrontEnd frontEnd;
+};
+
+TEST_F(PreviewCliRun, LandPreviewSendsThePictureAndTheHogLimitUnframed) {
+    StartPreview({"seed preview-seed"});
+    const auto bytes = frontEnd.ReadRaw(32768 + 1, 30s);
+    EXPECT_TRUE(bytes) << "32768 preview bytes and the hedgehog limit";
+    EXPECT_TRUE(frontEnd.ReadUntilClosed(30s).empty()) << "nothing after them";
+    ProcessResult r = frontEnd.Finish();
     ASSERT_TRUE(r.exited) << r.err;
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(bytes.size(), 32768u + 1u);
     const std::vector<std::string> lines = zbtest::SplitLines(r.err);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Sending preview..."), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Preview sent, disconnect"), lines.end());
@@ -295,22 +248,15 @@ TEST_F(CliRun, LandPreviewSendsThePictureAndTheHogLimitUnframed) {
     EXPECT_FALSE(fs::exists(fs::path(user.path()) / "Logs" / "game0.log"));
 }
 
-TEST_F(CliRun, LandPreviewWithAThemeIsAFatalError) {
-    LoopbackFrontEnd frontEnd;
-    ASSERT_NE(frontEnd.port(), 0);
-    zbtest::BackgroundProcess engine;
-    ASSERT_TRUE(engine.Start(Options({"--internal", "--user-prefix", user.path(), "--port",
-                                      std::to_string(frontEnd.port()), "--landpreview"})));
-    ASSERT_TRUE(frontEnd.Accept(30000));
-    ASSERT_TRUE(frontEnd.Send("eseed preview-seed"));
-    ASSERT_TRUE(frontEnd.Send("etheme Nature"));
-    ASSERT_TRUE(frontEnd.Send("!"));
-    const std::string bytes = frontEnd.ReadAll(30000);
-    ProcessResult r = engine.Wait();
+TEST_F(PreviewCliRun, LandPreviewWithAThemeIsAFatalError) {
+    StartPreview({"seed preview-seed", "theme Nature"});
+    const auto fatal = frontEnd.WaitFor([](const std::string& m) { return !m.empty() && m[0] == 'E'; }, 30s);
+    ASSERT_TRUE(fatal);
+    EXPECT_EQ(zbtest::StampedText(*fatal), "ESome parameters not set (flags = 3)");
+    ProcessResult r = frontEnd.Finish();
     ASSERT_TRUE(r.exited) << r.err;
     EXPECT_EQ(r.exitCode, 52);  // the link is open
     EXPECT_NE(r.err.find("Some parameters not set (flags = 3)"), std::string::npos) << r.err;
-    EXPECT_LT(bytes.size(), 32768u);
 }
 
 }  // namespace
