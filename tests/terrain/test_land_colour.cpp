@@ -68,6 +68,8 @@ class LandColourTest : public LandTest {
     }
     // A fresh land; the game variables' init resets the theme folder, so it is set again.
     void Land(uint32_t W, uint32_t H, uint32_t Quality = 0) {
+        if (LandBackSurface) SDL_FreeSurface(LandBackSurface);  // the fixture's land drops it
+        LandBackSurface = nullptr;
         MakeLand(W, H, Quality);
         DataPaths[dpTheme] = "/Themes/Test";
     }

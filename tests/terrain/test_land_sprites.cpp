@@ -21,11 +21,19 @@ constexpr uint32_t Clear = 0x00000000u;
 class SpriteTest : public LandTest {
   protected:
     void TearDown() override {
+        FreeSprites();
+        LandTest::TearDown();
+    }
+    static void FreeSprites() {
         for (TSprite S : {sprAmGirder, sprAmRubber, sprCustom1}) {
             if (SpritesData[S].Surface) SDL_FreeSurface(SpritesData[S].Surface);
             SpritesData[S].Surface = nullptr;
         }
-        LandTest::TearDown();
+    }
+    // A fresh land; the variables' init resets the sprite table, so the test images go first.
+    void Reland(uint32_t W, uint32_t H, uint32_t Quality = 0) {
+        FreeSprites();
+        MakeLand(W, H, Quality);
     }
 
     template <typename TPattern>
@@ -120,7 +128,7 @@ TEST_F(SpriteTest, PlacedWordsFollowTheFlagsAndTheColourUnderneath) {
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(testing::Message() << std::hex << Case.Flags << " " << Case.ColourBefore);
-        MakeLand(256, 256);
+        Reland(256, 256);
         SetSolid(sprCustom1, 2, Red);
         Fill(50, 50, 51, 51, 0, Case.ColourBefore);
         ASSERT_TRUE(ForcePlaceOnLand(50, 50, sprCustom1, 0, Case.Flags, 0xFFFFFFFFu, false, false, false));
@@ -234,7 +242,7 @@ TEST_F(SpriteTest, EraseRemovesLandByFlagMatch) {
 }
 
 TEST_F(SpriteTest, HalfSizeColoursAndTextureMarks) {
-    MakeLand(256, 256, 0x2);
+    Reland(256, 256, 0x2);
     HeadlessMode = false;
     InitLandTiles();
     SetSolid(sprCustom1, 2, Red);

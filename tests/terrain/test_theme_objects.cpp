@@ -456,6 +456,8 @@ class DataSetThemeTest : public LandTest {
         LandTest::TearDown();
     }
     void Hills(const char* Theme) {
+        if (LandBackSurface) SDL_FreeSurface(LandBackSurface);  // the fixture's land drops it
+        LandBackSurface = nullptr;
         MakeLand(2048, 1024);
         for (size_t I = 0; I < DataPaths.size(); ++I) DataPaths[I] = std::string(DataPathsDefault[I]);
         DataPaths[dpTheme] = std::string("/Themes/") + Theme;
