@@ -15,7 +15,9 @@ scripts/build.sh build
 if [ $quick -eq 1 ]; then exit 0; fi
 
 echo "== Sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
-scripts/build.sh build-asan -DZB_SANITIZE=ON -DZB_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+# Warnings are held to -Werror in the main build; sanitizer instrumentation makes GCC warn
+# spuriously inside the standard library, so this build only looks for run-time faults.
+scripts/build.sh build-asan -DZB_SANITIZE=ON -DZB_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -DZB_WERROR=OFF
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$(nproc)" --timeout 900)
 
 echo "== Fuzzing (bounded runs)"
