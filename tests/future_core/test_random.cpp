@@ -3,6 +3,7 @@
 // because every later draw of a land generation depends on them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdint>
@@ -184,6 +185,38 @@ TEST(LaggedFibonacci, WeightedChoiceFollowsWeightsAndKnownSequence) {
     EXPECT_EQ(single->sample(one), 0u);
     probe.next_u32();
     EXPECT_TRUE(same_state(one, probe));
+}
+
+// The weighted choice rejects exactly (2^32 - W) mod W of the low halves of v * W and then counts
+// the cumulative sums at or below the high half; totals and sums wrap modulo 2^32.
+TEST(LaggedFibonacci, WeightedChoiceRejectsByTheExactCount) {
+    const std::vector<uint32_t> weight_sets[] = {
+        {0x80000000u, 0x40000000u},  // W = 3 * 2^30: a quarter of the words is rejected
+        {3, 0, 0x60000000u, 1},
+        {0xFFFFFFFFu, 2, 5},  // the partial sums wrap: 0xFFFFFFFF, then 1
+    };
+    for (const auto& weights : weight_sets) {
+        const auto w = WeightedIndex::create(weights);
+        ASSERT_TRUE(w.has_value());
+        std::vector<uint32_t> sums;
+        uint32_t total = 0;
+        for (std::size_t i = 0; i < weights.size(); ++i) {
+            total += weights[i];
+            if (i + 1 < weights.size()) sums.push_back(total);
+        }
+        const uint32_t zone = 0xFFFFFFFFu - (0u - total) % total;
+        for (int seed = 0; seed < 40; ++seed) {
+            LaggedFibonacciPRNG g("weighted" + std::to_string(seed)), probe("weighted" + std::to_string(seed));
+            uint64_t p;
+            do {
+                p = static_cast<uint64_t>(probe.next_u32()) * total;
+            } while (static_cast<uint32_t>(p) > zone);
+            const uint32_t u = static_cast<uint32_t>(p >> 32);
+            const auto expected = std::count_if(sums.begin(), sums.end(), [u](uint32_t c) { return c <= u; });
+            EXPECT_EQ(w->sample(g), static_cast<std::size_t>(expected)) << weights[0] << " seed " << seed;
+            EXPECT_TRUE(same_state(g, probe)) << weights[0] << " seed " << seed;
+        }
+    }
 }
 
 TEST(LaggedFibonacci, WeightedChoiceRefusesNoWeightsAndZeroTotal) {
