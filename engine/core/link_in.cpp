@@ -38,7 +38,9 @@ size_t QueueLength = 0;
 
 std::string LetterText(uint8_t Letter) {
     if (Letter >= 32 && Letter < 127) return std::string(1, static_cast<char>(Letter));
-    return "#" + std::to_string(Letter);
+    std::string Text = "#";
+    Text += std::to_string(Letter);
+    return Text;
 }
 
 uint32_t ReadBigEndian32(std::string_view Bytes) {
@@ -142,7 +144,8 @@ bool ShowTeamChatNow(std::string_view Msg) {
     const std::string_view Name = Body.substr(0, Close);
     const std::string_view Text = Close == std::string_view::npos ? std::string_view() : Body.substr(Close + 1);
     if (Name.empty() || Text.empty()) return false;
-    const std::string Line = "b" + FillPlaceholders(MsgTexts[sidChatTeam], Name, Text);
+    std::string Line = "b";
+    Line += FillPlaceholders(MsgTexts[sidChatTeam], Name, Text);
     RunPrefixedCommand("chatmsg \x04", Line, 2);
     return true;
 }
@@ -297,8 +300,10 @@ void RunQueuedCommands() {
     }
     if (!NoFatalError) return;
     if (IpcQueueHead != nullptr && Continue && !ActiveTeamHasGone()) {
+        // Checked before the text is built: this runs before every tick of a remote turn.
         const uint64_t HeadTime = QueuedTime(*IpcQueueHead);
-        if (CheckOrReport(HeadTime > GameTime,
+        if (HeadTime <= GameTime &&
+            CheckOrReport(false,
                           "oops, queue error. in buffer: " + IpcQueueHead->Msg.substr(0, 1) + " (" +
                               std::to_string(GameTime) + " > " + std::to_string(HeadTime) + ")",
                           true))
