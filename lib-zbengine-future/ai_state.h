@@ -79,7 +79,7 @@ struct Target {
 
 // The planner weighs at most this many targets (every hedgehog of a full game); targets added
 // beyond it are ignored, so a runaway caller cannot make one decision take unbounded time.
-inline constexpr std::size_t kMaxTargets = 64;
+inline constexpr std::size_t kMaxTargets = ZBF_MAX_TARGETS;
 
 // Playback of one tick: the command text for the engine (empty when there is nothing to send),
 // given the hedgehog's current record. Drops the plan when it ends, fires or finds the hedgehog

@@ -97,6 +97,9 @@ typedef struct AI AI;
 /* The largest play width or height of a game field. */
 #define ZBF_MAX_FIELD_SIDE 8192
 
+/* The most targets a planner weighs (every hedgehog of a full game fits). */
+#define ZBF_MAX_TARGETS 64
+
 /* Number of ammo counts ai_add_team_hedgehog reads (indexed by ammo type 0..60). */
 #define ZBF_AMMO_TYPE_COUNT 61
 
@@ -231,11 +234,14 @@ ZBF_API void ai_clear_team(AI* ai);
 /* Appends a hedgehog (copies of the gear and of ZBF_AMMO_TYPE_COUNT ammo counts); the first one
  * added is the one planned for. */
 ZBF_API void ai_add_team_hedgehog(AI* ai, const TGear* gear, const uint32_t* ammo);
-/* Appends a target: health > 0 an enemy, <= 0 a hedgehog of the planner's own side. */
+/* Appends a target: health > 0 an enemy, <= 0 a hedgehog of the planner's own side. Targets beyond
+ * the first ZBF_MAX_TARGETS are ignored, which keeps one decision's time bounded. */
 ZBF_API void ai_add_target(AI* ai, int32_t x, int32_t y, int32_t health, int32_t radius, float scale);
 /* Empties the target list. */
 ZBF_API void ai_clear_targets(AI* ai);
-/* Replaces the plan with a new one (may leave none). */
+/* Replaces the plan with a new one (may leave none): the move to the reachable place whose best
+ * shot rates highest, then the shot. Equal ratings go to the place the search reached first, then
+ * to the lowest ammo type, so equal inputs always give byte-identical plans. */
 ZBF_API void ai_think(AI* ai);
 /* True while a plan is present. */
 ZBF_API bool ai_have_plan(const AI* ai);
