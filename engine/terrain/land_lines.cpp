@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/log.h"
 #include "core/variables.h"
@@ -37,20 +38,49 @@ uint32_t MixQuarters(uint32_t C, uint32_t Over, uint32_t Num) {
     return R;
 }
 
+// False when RemoveLooseLandCell can neither remove the cell nor change its colour: solid land
+// that is not removable rim, or an empty word under a transparent colour. Most cells of a chunk
+// are one of these, so the sweep tests them inline.
+inline bool MayComeLoose(uint16_t Word, uint32_t Color) {
+    return Word > 255 ? (Word & (lfDamaged | lfIndestructible)) == lfDamaged : AlphaOf(Color) != 0;
+}
+
+// Per chunk: whether its last sweep saw any rim (damaged) cell.
+std::vector<uint8_t> ChunkHasRim;
+
+// A chunk's 32 rows lie far apart in memory, which the hardware does not foresee: the sweeps ask
+// for the next chunk of a row while they work on the current one.
+void PrefetchChunk(int32_t I, int32_t J, bool WithColours) {
+    const int32_t X0 = J * LandChunkSize, Y0 = I * LandChunkSize;
+    for (int32_t Y = Y0; Y < Y0 + LandChunkSize; ++Y) {
+        __builtin_prefetch(LandCollision[Y] + X0);
+        if (!WithColours) continue;
+        const uint32_t* Colors = LandColors[Y >> LandColorShift] + (X0 >> LandColorShift);
+        __builtin_prefetch(Colors);
+        __builtin_prefetch(Colors + 16);
+    }
+}
+
 // Removes the loose cells of chunk (I, J) until none is left, tagging neighbour chunks whose
 // cells may have come loose. True when a neighbour was tagged.
-bool SweepChunk(int32_t I, int32_t J, bool& Removed) {
+// HasRim is left true when the chunk's last scan saw a damaged cell. That scan changed nothing,
+// and the sweep only ever removes cells, so a chunk without rim then has none to smooth either.
+bool SweepChunk(int32_t I, int32_t J, bool& Removed, bool& HasRim) {
     const int32_t Rows = LandDirtyChunks.Height, Cols = LandDirtyChunks.Width;
     const int32_t X0 = J * LandChunkSize, Y0 = I * LandChunkSize;
     bool TaggedNeighbour = false;
     bool Changed;
+    const int32_t Shift = LandColorShift;
+    if (J + 1 < Cols) PrefetchChunk(I, J + 1, true);
     do {
         Changed = false;
-        for (int32_t Y = Y0; Y < Y0 + LandChunkSize; ++Y)
+        uint32_t WordBits = 0;
+        for (int32_t Y = Y0; Y < Y0 + LandChunkSize; ++Y) {
+            const uint16_t* Words = LandCollision[Y];
+            const uint32_t* Colors = LandColors[Y >> Shift];
             for (int32_t X = X0; X < X0 + LandChunkSize; ++X) {
-                // Undamaged solid land is neither rim nor colour-only: nothing to look at.
-                const uint16_t Word = LandCollision[Y][X];
-                if (Word > 255 && !(Word & lfDamaged)) continue;
+                WordBits |= Words[X];
+                if (!MayComeLoose(Words[X], Colors[X >> Shift])) continue;
                 if (!RemoveLooseLandCell(X, Y)) continue;
                 Changed = true;
                 Removed = true;
@@ -69,6 +99,8 @@ bool SweepChunk(int32_t I, int32_t J, bool& Removed) {
                     TaggedNeighbour = true;
                 }
             }
+        }
+        HasRim = (WordBits & lfDamaged) != 0;
     } while (Changed);
     return TaggedNeighbour;
 }
@@ -142,21 +174,32 @@ bool CleanDirtyLandChunks() {
     const size_t TagCount = LandDirtyChunks.Cells.size();
     if (TagCount == 0 || std::memchr(LandDirtyChunks.Cells.data(), 1, TagCount) == nullptr) return false;
     const int32_t Rows = LandDirtyChunks.Height, Cols = LandDirtyChunks.Width;
+    // Sized with the land, so a sweep during the game allocates nothing.
+    if (ChunkHasRim.size() != TagCount) ChunkHasRim.assign(TagCount, 1);
     bool AnotherPass;
     do {
         AnotherPass = false;
         for (int32_t I = 0; I < Rows; ++I)
             for (int32_t J = 0; J < Cols; ++J)
-                if (LandDirtyChunks[I][J] == 1 && SweepChunk(I, J, Removed)) AnotherPass = true;
+                if (LandDirtyChunks[I][J] == 1) {
+                    bool HasRim = true;
+                    if (SweepChunk(I, J, Removed, HasRim)) AnotherPass = true;
+                    ChunkHasRim[static_cast<size_t>(I) * static_cast<size_t>(Cols) + static_cast<size_t>(J)] = HasRim;
+                }
     } while (AnotherPass);
 
     if (!(QualityFlags & 0x2))
         for (int32_t I = 0; I < Rows; ++I)
             for (int32_t J = 0; J < Cols; ++J) {
-                if (LandDirtyChunks[I][J] == 0) continue;
-                for (int32_t Y = I * LandChunkSize; Y < (I + 1) * LandChunkSize; ++Y)
+                if (LandDirtyChunks[I][J] == 0 ||
+                    !ChunkHasRim[static_cast<size_t>(I) * static_cast<size_t>(Cols) + static_cast<size_t>(J)])
+                    continue;
+                if (J + 1 < Cols) PrefetchChunk(I, J + 1, false);
+                for (int32_t Y = I * LandChunkSize; Y < (I + 1) * LandChunkSize; ++Y) {
+                    const uint16_t* Words = LandCollision[Y];
                     for (int32_t X = J * LandChunkSize; X < (J + 1) * LandChunkSize; ++X)
-                        if (LandCollision[Y][X] & lfDamaged) SmoothDamagedCell(X, Y);
+                        if (Words[X] & lfDamaged) SmoothDamagedCell(X, Y);
+                }
             }
 
     for (int32_t I = 0; I < Rows; ++I)

@@ -1,7 +1,9 @@
 // Land despeckle, smoothing and lines: loose rim cells, the chunk sweep across chunk borders, rim
 // colour smoothing, the background texture, and the one-pixel line and thick stroke.
+#include <algorithm>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "land_fixture.h"
 #include "terrain/land_lines.h"
@@ -138,6 +140,90 @@ TEST_F(LinesTest, SweepSmoothsRimColoursOnlyAtFullResolution) {
     SmoothDamagedCell(200, 200);
     SmoothLandCell(200, 200);
     EXPECT_EQ(C(200, 200), 0xFF102030u);
+}
+
+// The sweep skips cells and chunks it can tell apart cheaply; it must still leave exactly the
+// land that the plain rules give: repeated passes of RemoveLooseLandCell over every cell of every
+// tagged chunk (following the tags it sets), then SmoothDamagedCell over every cell of them.
+bool ReferenceSweep() {
+    const int32_t Rows = LandDirtyChunks.Height, Cols = LandDirtyChunks.Width;
+    bool Removed = false, AnotherPass;
+    do {
+        AnotherPass = false;
+        for (int32_t I = 0; I < Rows; ++I)
+            for (int32_t J = 0; J < Cols; ++J) {
+                if (LandDirtyChunks[I][J] != 1) continue;
+                bool Changed;
+                do {
+                    Changed = false;
+                    for (int32_t Y = 32 * I; Y < 32 * I + 32; ++Y)
+                        for (int32_t X = 32 * J; X < 32 * J + 32; ++X) {
+                            if (!RemoveLooseLandCell(X, Y)) continue;
+                            Changed = Removed = true;
+                            auto Tag = [&](int32_t TI, int32_t TJ) {
+                                LandDirtyChunks[TI][TJ] = 1;
+                                AnotherPass = true;
+                            };
+                            if (Y == 32 * I && I > 0)
+                                Tag(I - 1, J);
+                            else if (Y == 32 * I + 31 && I < Rows - 1)
+                                Tag(I + 1, J);
+                            if (X == 32 * J && J > 0)
+                                Tag(I, J - 1);
+                            else if (X == 32 * J + 31 && J < Cols - 1)
+                                Tag(I, J + 1);
+                        }
+                } while (Changed);
+            }
+    } while (AnotherPass);
+    if (!(QualityFlags & 0x2))
+        for (int32_t I = 0; I < Rows; ++I)
+            for (int32_t J = 0; J < Cols; ++J)
+                if (LandDirtyChunks[I][J] != 0)
+                    for (int32_t Y = 32 * I; Y < 32 * I + 32; ++Y)
+                        for (int32_t X = 32 * J; X < 32 * J + 32; ++X) SmoothDamagedCell(X, Y);
+    std::fill(LandDirtyChunks.Cells.begin(), LandDirtyChunks.Cells.end(), 0);
+    return Removed;
+}
+
+TEST_F(LinesTest, SweepLeavesTheSameLandAsThePlainRules) {
+    for (uint32_t Quality : {0u, 2u})
+        for (uint32_t Seed : {1u, 77u, 4242u}) {
+            SCOPED_TRACE(testing::Message() << "quality " << Quality << " seed " << Seed);
+            MakeLand(256, 256, Quality);
+            // A scarred land: dirt with specks of rim, colour-only cells, indestructible rim and
+            // object land, then holes whose rims cross chunk borders.
+            uint32_t R = Seed;
+            auto Next = [&R](uint32_t Below) {
+                R = R * 1103515245u + 12345u;
+                return (R >> 8) % Below;
+            };
+            Fill(0, 100, 255, 255, lfBasic, Dirt);
+            const uint16_t Kinds[] = {Rim, Rim, 0, lfObject | lfDamaged, lfIndestructible | lfDamaged, lfBasic};
+            for (int I = 0; I < 3000; ++I) {
+                const int32_t X = int32_t(Next(256)), Y = int32_t(Next(256));
+                W(X, Y) = Kinds[Next(6)];
+                C(X, Y) = Next(3) == 0 ? 0u : 0xFF000000u | Next(0x1000000);
+            }
+            for (int I = 0; I < 12; ++I)
+                CarveExplosionHole(int32_t(Next(256)), int32_t(Next(256)), 5 + int32_t(Next(30)));
+            for (int I = 0; I < 20; ++I) LandDirtyChunks[Next(8)][Next(8)] = 1;
+
+            const std::vector<uint16_t> Words = LandCollision.Cells;
+            const std::vector<uint32_t> Colors = LandColors.Cells;
+            const std::vector<uint8_t> Tags = LandDirtyChunks.Cells;
+            const bool WantRemoved = ReferenceSweep();
+            const std::vector<uint16_t> WantWords = LandCollision.Cells;
+            const std::vector<uint32_t> WantColors = LandColors.Cells;
+
+            LandCollision.Cells = Words;
+            LandColors.Cells = Colors;
+            LandDirtyChunks.Cells = Tags;
+            EXPECT_EQ(CleanDirtyLandChunks(), WantRemoved);
+            EXPECT_TRUE(LandCollision.Cells == WantWords);
+            EXPECT_TRUE(LandColors.Cells == WantColors);
+            EXPECT_EQ(DirtyChunkCount(), 0);
+        }
 }
 
 TEST_F(LinesTest, SmoothingStaysAwayFromThePlayAreaEdges) {
