@@ -121,8 +121,8 @@ constexpr TTemplateRect Template6Rects[] = {
 constexpr TPoint Template6Seeds[] = {{1023, 0}};
 
 constexpr TTemplateRect Template7Rects[] = {
-    {184, 1424, 200, 1},   {387, 900, 495, 110}, {1289, 980, 495, 177},
-    {2190, 872, 495, 123}, {2688, 1424, 200, 1}, Break,
+    {562, 1424, 400, 1},   {626, 634, 142, 360}, {1336, 1140, 400, 200},
+    {1976, 576, 186, 550}, {1830, 1424, 454, 1}, Break,
 };
 constexpr TPoint Template7Seeds[] = {{1023, 0}};
 

@@ -2,6 +2,7 @@
 // and a playable land from each of them for several seeds.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,22 @@ TEST(TemplateFilterLists, ListTheTemplatesOfEachFilterInOrder) {
         Total += Lists[F].size();
     }
     EXPECT_EQ(Total, 51u);  // the weights of a random filter choice
+}
+
+// Template 7 is the one whose sketch is fixed entry for entry: one piece from the bottom edge
+// over three peaks and back to the bottom edge.
+TEST(TemplateTable, SevenIsTheFixedThreePeakSketch) {
+    const TTemplateRect Want[] = {{562, 1424, 400, 1},   {626, 634, 142, 360}, {1336, 1140, 400, 200},
+                                  {1976, 576, 186, 550}, {1830, 1424, 454, 1}, {OutlineBreakX, 0, 1, 1}};
+    const TLandTemplate& T = LandTemplates[7];
+    ASSERT_EQ(T.RectCount, std::size(Want));
+    for (size_t I = 0; I < std::size(Want); ++I) {
+        SCOPED_TRACE(I);
+        EXPECT_EQ(T.Rects[I].X, Want[I].X);
+        EXPECT_EQ(T.Rects[I].Y, Want[I].Y);
+        EXPECT_EQ(T.Rects[I].W, Want[I].W);
+        EXPECT_EQ(T.Rects[I].H, Want[I].H);
+    }
 }
 
 // Every template gives a playable land for several seeds and for the smallest, the default and
