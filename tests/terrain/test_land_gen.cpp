@@ -578,6 +578,40 @@ TEST_F(GenerateLandTest, GreyscaleAndBottomBorderApplyToAGeneratedLand) {
     EXPECT_EQ(C(16, 2047), 0xFF000000u);
 }
 
+TEST_F(GenerateLandTest, ABorderlessLandAtAWorldEdgeGetsNarrowedPlayBounds) {
+    // Template 39: 1536 x 512 in the middle of a 2048-wide land, open at the top.
+    auto Generate = [](int32_t Edge) {
+        MapGen = mgRandom;
+        TemplateFilter = 6;
+        TemplateNumber = 39;
+        WorldEdge = Edge;
+        SeedRandom("edges", false);
+        GenerateLand();
+    };
+    Generate(weNone);
+    ASSERT_TRUE(NoFatalError);
+    ASSERT_FALSE(LandBorderActive);
+    EXPECT_EQ(LeftX, (LAND_WIDTH - 1536) / 2);
+
+    FreeLand();
+    LAND_WIDTH = LAND_HEIGHT = 0;
+    Generate(weWrap);
+    ASSERT_FALSE(LandBorderActive);
+    int32_t First = -1, Last = -1;
+    for (int32_t X = 0; X < LAND_WIDTH; ++X)
+        for (int32_t Y = 0; Y < LAND_HEIGHT; ++Y)
+            if (W(X, Y) != 0) {
+                if (First < 0) First = X;
+                Last = X;
+                break;
+            }
+    ASSERT_GE(First, 0);
+    EXPECT_EQ(LeftX, std::max(0, First - 200));
+    EXPECT_NE(LeftX, (LAND_WIDTH - 1536) / 2);
+    EXPECT_EQ(RightX, std::min(LAND_WIDTH - 1, Last + 200));
+    WorldEdge = weNone;
+}
+
 // ---- Forts ----
 
 // Two stand-in clans; only their addresses matter here.
