@@ -26,7 +26,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // The data set the build generates.
-fs::path DataFolder() { return ZB_DATA_DIR; }
+fs::path DataFolder() {
+    return ZB_DATA_DIR;
+}
 
 struct TSetUp {
     fs::path User;
@@ -100,11 +102,19 @@ void RunWholeLand(benchmark::State& State, int32_t Gen, int32_t Feature, uint32_
 }
 
 // Template 41: 4096 x 2048, seventeen pieces.
-void BM_WholeLandTemplate(benchmark::State& S) { RunWholeLand(S, mgRandom, 12, 6, 41); }
-void BM_WholeLandMaze(benchmark::State& S) { RunWholeLand(S, mgMaze, 12, 0, 0); }
-void BM_WholeLandPerlin(benchmark::State& S) { RunWholeLand(S, mgPerlin, 12, 0, 0); }
+void BM_WholeLandTemplate(benchmark::State& S) {
+    RunWholeLand(S, mgRandom, 12, 6, 41);
+}
+void BM_WholeLandMaze(benchmark::State& S) {
+    RunWholeLand(S, mgMaze, 12, 0, 0);
+}
+void BM_WholeLandPerlin(benchmark::State& S) {
+    RunWholeLand(S, mgPerlin, 12, 0, 0);
+}
 // Feature size 12: a 4096 x 2048 drawn map.
-void BM_WholeLandDrawn(benchmark::State& S) { RunWholeLand(S, mgDrawn, 12, 0, 0); }
+void BM_WholeLandDrawn(benchmark::State& S) {
+    RunWholeLand(S, mgDrawn, 12, 0, 0);
+}
 
 BENCHMARK(BM_WholeLandTemplate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeLandMaze)->Unit(benchmark::kMillisecond);

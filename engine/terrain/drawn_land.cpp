@@ -27,9 +27,13 @@ namespace {
 constexpr int32_t ClampMinX = -318, ClampMaxX = 4414;
 constexpr int32_t ClampMinY = -318, ClampMaxY = 2366;
 
-void CmdDraw(std::string& Arg) { AppendDrawnPoints(Arg); }
+void CmdDraw(std::string& Arg) {
+    AppendDrawnPoints(Arg);
+}
 
-int16_t ReadBigEndian16(const unsigned char* P) { return static_cast<int16_t>((P[0] << 8) | P[1]); }
+int16_t ReadBigEndian16(const unsigned char* P) {
+    return static_cast<int16_t>((P[0] << 8) | P[1]);
+}
 
 }  // namespace
 

@@ -52,7 +52,9 @@ constexpr int32_t BorderThickness = 6;
 constexpr int32_t BottomBorderRows = 24;
 constexpr uint32_t DefaultMapHogLimit = 18;
 
-bool MapFolderSet() { return !DataPaths[dpMap].empty(); }
+bool MapFolderSet() {
+    return !DataPaths[dpMap].empty();
+}
 
 // The last path element of the map folder: the map's name.
 std::string MapFolderName() {
@@ -70,7 +72,9 @@ bool FeatureSizeInRange(std::string_view What) {
 // The image's size must fit a land this engine can hold: one absurd file must not make it
 // reserve gigabytes.
 bool MapImageSizeAcceptable(int64_t Width, int64_t Height);
-bool MapImageSizeAcceptable(const SDL_Surface* Image) { return MapImageSizeAcceptable(Image->w, Image->h); }
+bool MapImageSizeAcceptable(const SDL_Surface* Image) {
+    return MapImageSizeAcceptable(Image->w, Image->h);
+}
 
 void SetPlayAreaFromImage(int32_t Width, int32_t Height) {
     playHeight = Height;
@@ -104,7 +108,8 @@ void PaintLandBorder() {
                 if (Y < TopY || X < LeftX || X > RightX) Row[X] = lfIndestructible;
         }
     } else {
-        for (int32_t Y = 0; Y < std::min(TopY, LAND_HEIGHT); ++Y) std::fill_n(LandCollision[Y], LAND_WIDTH, lfIndestructible);
+        for (int32_t Y = 0; Y < std::min(TopY, LAND_HEIGHT); ++Y)
+            std::fill_n(LandCollision[Y], LAND_WIDTH, lfIndestructible);
     }
     const bool Sides = WorldEdge != weWrap && WorldEdge != weBounce;
     for (int32_t I = 0; I < BorderThickness; ++I) {
@@ -233,7 +238,8 @@ uint32_t PickTemplateIndex() {
             RandomBelow(2);
         }
     }
-    ConsoleWriteLine("Selected template #" + std::to_string(Index) + " using filter #" + std::to_string(TemplateFilter));
+    ConsoleWriteLine("Selected template #" + std::to_string(Index) + " using filter #" +
+                     std::to_string(TemplateFilter));
     return Index;
 }
 
@@ -321,7 +327,8 @@ void GenerateFortsLand() {
         }
         if (!Image) return;
         TSurfaceGuard Guard(Image, &SDL_FreeSurface);
-        BlitImageToLand(LeftX + I * FortWidth + (FortWidth - Image->w) / 2, LAND_HEIGHT - Image->h, 0, Image, 0, Mirror);
+        BlitImageToLand(LeftX + I * FortWidth + (FortWidth - Image->w) / 2, LAND_HEIGHT - Image->h, 0, Image, 0,
+                        Mirror);
     }
 }
 
@@ -384,7 +391,7 @@ void LoadMapMask() {
             const int32_t Y = Y0 + MY;
             if (!IsLandY(Y)) continue;
             const auto* Row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(Mask->pixels) +
-                                                               static_cast<size_t>(MY) * Mask->pitch);
+                                                                static_cast<size_t>(MY) * Mask->pitch);
             for (int32_t MX = 0; MX < Mask->w; ++MX) {
                 const int32_t X = X0 + MX;
                 if (!IsLandX(X)) continue;

@@ -101,7 +101,9 @@ void CmdSendLandDigest(std::string& Arg) {
     WriteIpcBytes(Framed.data(), Framed.size());
 }
 
-void CmdLandCheck(std::string& Arg) { CheckLandDigest(Arg); }
+void CmdLandCheck(std::string& Arg) {
+    CheckLandDigest(Arg);
+}
 
 }  // namespace
 
@@ -161,8 +163,7 @@ void GenerateFortsPreviewLand() {
 
 uint32_t LandCollisionDigest() {
     uint32_t D = 1;
-    for (int32_t Y = 0; Y < LAND_HEIGHT; ++Y)
-        D = Adler32Update(D, LandCollision[Y], 2 * LAND_WIDTH);
+    for (int32_t Y = 0; Y < LAND_HEIGHT; ++Y) D = Adler32Update(D, LandCollision[Y], 2 * LAND_WIDTH);
     return D;
 }
 

@@ -2,7 +2,6 @@
 // hedgehog limit byte), the template choice in a game, the land digest that peers compare, and
 // the fatal ends of a bad generator, a digest mismatch and a map image that is not 32-bit.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -148,7 +147,9 @@ struct TPreviewCase {
     bool HasLand;
 };
 
-void PrintTo(const TPreviewCase& C, std::ostream* Out) { *Out << C.Name; }
+void PrintTo(const TPreviewCase& C, std::ostream* Out) {
+    *Out << C.Name;
+}
 
 class PreviewPerGenerator : public PreviewRun, public ::testing::WithParamInterface<TPreviewCase> {};
 
@@ -207,8 +208,8 @@ TEST_F(PreviewRun, ADrawnStrokeThatChangedNothingIsReported) {
     // never reported.
     const std::string Stroke = DrawRecord(2048, 1024, 0x80 | 20) + DrawRecord(2600, 1024, 20);
     const std::string Other = DrawRecord(500, 1800, 0x80 | 10);
-    StartPreview({"seed drawn", "mapgen 3", "feature_size 1", "advmapgen", "draw " + Stroke + Stroke + Other,
-                  "draw " + Stroke});
+    StartPreview(
+        {"seed drawn", "mapgen 3", "feature_size 1", "advmapgen", "draw " + Stroke + Stroke + Other, "draw " + Stroke});
     const auto Report = Front.Next(60s);
     ASSERT_TRUE(Report);
     EXPECT_EQ(StampedText(*Report), "|1");

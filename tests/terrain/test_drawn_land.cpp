@@ -37,7 +37,9 @@ std::vector<TRecord> StoredPoints() {
     return Out;
 }
 
-bool operator==(const TRecord& A, const TRecord& B) { return A.X == B.X && A.Y == B.Y && A.Flags == B.Flags; }
+bool operator==(const TRecord& A, const TRecord& B) {
+    return A.X == B.X && A.Y == B.Y && A.Flags == B.Flags;
+}
 
 class DrawnLandTest : public LandTest {
   protected:

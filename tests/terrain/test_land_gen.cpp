@@ -23,7 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool ExitedWithFailure(int Status) { return WIFEXITED(Status) && WEXITSTATUS(Status) != 0; }
+bool ExitedWithFailure(int Status) {
+    return WIFEXITED(Status) && WEXITSTATUS(Status) != 0;
+}
 
 // ---- Template choice ----
 
@@ -69,14 +71,9 @@ TEST_F(TemplateChoiceTest, FixedFiltersDrawInTheirOrder) {
         std::vector<uint32_t> Draws;
         int32_t Index;
     } const Cases[] = {
-        {1, 0, 0, {1, 0}, -1},
-        {3, 0, 0, {1, 0}, -1},
-        {5, 0, 0, {1, 0}, -1},
-        {6, 60, 0, {1, 2}, 46},
-        {6, 5, 0, {1, 2}, 5},
-        {6, -3, 0, {1, 2}, 0},
-        {7, 0, 0, {1}, 0},
-        {0, 0, 1, {3}, -2},  // small land: filter 1's list, filter left as it was
+        {1, 0, 0, {1, 0}, -1},  {3, 0, 0, {1, 0}, -1}, {5, 0, 0, {1, 0}, -1},
+        {6, 60, 0, {1, 2}, 46}, {6, 5, 0, {1, 2}, 5},  {6, -3, 0, {1, 2}, 0},
+        {7, 0, 0, {1}, 0},      {0, 0, 1, {3}, -2},  // small land: filter 1's list, filter left as it was
     };
     for (const auto& C : Cases) {
         SeedRandom("fixed", false);
@@ -119,14 +116,10 @@ TEST_F(DrawnSizeTest, FeatureSizeGivesPlayAreaLandAndHogLimit) {
         int32_t PlayW, PlayH, LandW, LandH, Left, Top;
         uint32_t HogLimit;
     } const Cases[] = {
-        {1, 1024, 512, 1024, 512, 0, 0, 6},
-        {5, 1840, 920, 2048, 1024, 104, 104, 14},
-        {6, 2048, 1024, 2048, 1024, 0, 0, 16},
-        {7, 2389, 1194, 4096, 2048, 853, 854, 20},
-        {10, 3412, 1704, 4096, 2048, 342, 344, 32},
-        {11, 3753, 1874, 4096, 2048, 171, 174, 48},
-        {12, 4096, 2048, 4096, 2048, 0, 0, 64},
-        {24, 7876, 3932, 8192, 4096, 158, 164, 64},
+        {1, 1024, 512, 1024, 512, 0, 0, 6},         {5, 1840, 920, 2048, 1024, 104, 104, 14},
+        {6, 2048, 1024, 2048, 1024, 0, 0, 16},      {7, 2389, 1194, 4096, 2048, 853, 854, 20},
+        {10, 3412, 1704, 4096, 2048, 342, 344, 32}, {11, 3753, 1874, 4096, 2048, 171, 174, 48},
+        {12, 4096, 2048, 4096, 2048, 0, 0, 64},     {24, 7876, 3932, 8192, 4096, 158, 164, 64},
         {25, 8192, 4096, 8192, 4096, 0, 0, 64},
     };
     for (const auto& C : Cases) {
@@ -405,11 +398,17 @@ TEST_F(MapFolderTest, AMissingImageIsTakenFromTheMissionMaps) {
 TEST_F(MapFolderTest, TheMaskRewritesTheWordsOfItsColouredPixels) {
     // One column per mask colour over an image that is opaque everywhere.
     const uint32_t MaskColours[] = {
-        Px(0, 0, 0, 0),     Px(255, 255, 255), Px(0, 0, 0),     Px(200, 0, 0),
-        Px(0, 0, 90),       Px(0, 60, 0),      Px(255, 255, 0), Px(9, 9, 9, 128),
+        Px(0, 0, 0, 0), Px(255, 255, 255), Px(0, 0, 0),     Px(200, 0, 0),
+        Px(0, 0, 90),   Px(0, 60, 0),      Px(255, 255, 0), Px(9, 9, 9, 128),
     };
-    const uint16_t Words[] = {0, lfObject, lfBasic, lfIndestructible, lfObject | lfIce, lfObject | lfBouncy,
-                              lfObject /* other colour: kept */, lfObject};
+    const uint16_t Words[] = {0,
+                              lfObject,
+                              lfBasic,
+                              lfIndestructible,
+                              lfObject | lfIce,
+                              lfObject | lfBouncy,
+                              lfObject /* other colour: kept */,
+                              lfObject};
     AddImage(dpMap, "map", 8, 4, [](int32_t, int32_t) { return Px(5, 5, 5); });
     AddImage(dpMap, "mask", 8, 4, [&](int32_t X, int32_t) { return MaskColours[X]; });
     AddImage(dpTheme, "LandBackTex", 4, 4, [](int32_t, int32_t) { return Px(7, 7, 7); });
@@ -616,8 +615,12 @@ TEST_F(GenerateLandTest, ABorderlessLandAtAWorldEdgeGetsNarrowedPlayBounds) {
 
 // Two stand-in clans; only their addresses matter here.
 int ClanA, ClanB;
-std::string FortOf(PClan Clan) { return reinterpret_cast<int*>(Clan) == &ClanA ? "Alpha" : "Beta"; }
-int32_t TwoClans() { return 2; }
+std::string FortOf(PClan Clan) {
+    return reinterpret_cast<int*>(Clan) == &ClanA ? "Alpha" : "Beta";
+}
+int32_t TwoClans() {
+    return 2;
+}
 
 class FortsTest : public MapFolderTest {
   protected:

@@ -15,7 +15,9 @@
 
 namespace {
 
-bool ExitedWithFailure(int Status) { return WIFEXITED(Status) && WEXITSTATUS(Status) != 0; }
+bool ExitedWithFailure(int Status) {
+    return WIFEXITED(Status) && WEXITSTATUS(Status) != 0;
+}
 
 class PreviewTest : public LandTest {
   protected:
@@ -33,9 +35,9 @@ class PreviewTest : public LandTest {
 
 TEST_F(PreviewTest, AStandardLandGivesSixteenPixelCells) {
     MakeLand(4096, 2048);
-    Fill(0, 0, 15, 15, lfBasic, 0);            // cell (0, 0) full
-    Fill(32, 16, 47, 23, lfIndestructible, 0); // cell (2, 1): 128 of 256
-    Fill(4080, 2032, 4095, 2032, 1, 0);        // cell (255, 127): one row of gear stamps
+    Fill(0, 0, 15, 15, lfBasic, 0);             // cell (0, 0) full
+    Fill(32, 16, 47, 23, lfIndestructible, 0);  // cell (2, 1): 128 of 256
+    Fill(4080, 2032, 4095, 2032, 1, 0);         // cell (255, 127): one row of gear stamps
     const auto B = Reduce();
     EXPECT_EQ(Cell(B, 0, 0), 255);
     EXPECT_EQ(Cell(B, 2, 1), 127);
@@ -51,9 +53,9 @@ TEST_F(PreviewTest, ALandIsPlacedBottomAlignedAndCentredInTheBox) {
         const char* Name;
         uint32_t LandW, LandH;
         int32_t Gen;
-        int32_t CellSize;      // land cells per preview cell side
-        int32_t FirstRow;      // first preview row showing land
-        int32_t FirstColumn;   // first preview column showing land
+        int32_t CellSize;     // land cells per preview cell side
+        int32_t FirstRow;     // first preview row showing land
+        int32_t FirstColumn;  // first preview column showing land
     } const Cases[] = {
         {"wide template land", 8192, 2048, mgRandom, 32, 64, 0},
         {"small template land", 2048, 1024, mgRandom, 16, 64, 64},
@@ -83,8 +85,8 @@ TEST_F(PreviewTest, ALandIsPlacedBottomAlignedAndCentredInTheBox) {
 
 TEST_F(PreviewTest, TheBitPictureSetsABitForBlocksWithMoreThanEightCells) {
     MakeLand(4096, 2048);
-    Fill(0, 0, 2, 2, lfBasic, 0);  // 9 cells in block 0 of byte 0
-    Fill(8, 0, 9, 3, lfBasic, 0);  // 8 cells in block 1: not enough
+    Fill(0, 0, 2, 2, lfBasic, 0);    // 9 cells in block 0 of byte 0
+    Fill(8, 0, 9, 3, lfBasic, 0);    // 8 cells in block 1: not enough
     Fill(56, 0, 63, 7, lfBasic, 0);  // block 7
     std::array<uint8_t, LandPreviewBitsSize> Bits{};
     GenerateLandPreviewBits(Bits.data());
@@ -101,11 +103,11 @@ TEST_F(PreviewTest, TheFortsSilhouetteIsMirroredWithBattlements) {
     for (int32_t Y = 0; Y < LAND_HEIGHT; ++Y)
         for (int32_t X = 0; X < LAND_WIDTH / 2; ++X) ASSERT_EQ(W(X, Y), W(4095 - X, Y)) << X << "," << Y;
     EXPECT_EQ(W(1105, 2047), lfBasic);
-    EXPECT_EQ(W(1108, 2047), 0);  // every fourth column open
-    EXPECT_EQ(W(1809, 2047), 0);  // past the inner edge
-    EXPECT_EQ(W(1105, 1086), 0);  // above the fort
-    EXPECT_EQ(W(1105, 1087), lfBasic);  // first battlement row, merlon
-    EXPECT_EQ(W(1105 + 64, 1087), 0);   // gap between merlons
+    EXPECT_EQ(W(1108, 2047), 0);             // every fourth column open
+    EXPECT_EQ(W(1809, 2047), 0);             // past the inner edge
+    EXPECT_EQ(W(1105, 1086), 0);             // above the fort
+    EXPECT_EQ(W(1105, 1087), lfBasic);       // first battlement row, merlon
+    EXPECT_EQ(W(1105 + 64, 1087), 0);        // gap between merlons
     EXPECT_EQ(W(1105 + 64, 1140), 0);        // last battlement row
     EXPECT_EQ(W(1105 + 64, 1141), lfBasic);  // below the battlements
     // The outer fort is a checkerboard.

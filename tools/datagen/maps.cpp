@@ -89,8 +89,7 @@ Image BridgesImage(int w, int h) {
     for (int x = 0; x < w; ++x) {
         const bool cliff = x < w / 3 || x >= w * 2 / 3;
         const int top = cliff ? h / 2 : h - 60;
-        for (int y = top; y < h; ++y)
-            img.At(x, y) = Rgba(uint8_t(110 + (Hash(x, y, 5) & 31)), 90, 70);
+        for (int y = top; y < h; ++y) img.At(x, y) = Rgba(uint8_t(110 + (Hash(x, y, 5) & 31)), 90, 70);
     }
     for (int x = w / 3; x < w * 2 / 3; ++x)
         for (int y = h / 2; y < h / 2 + 12; ++y) img.At(x, y) = Rgba(160, 110, 60);
