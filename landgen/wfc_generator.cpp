@@ -11,6 +11,9 @@ namespace landgen::wavefront_collapse {
 
 // Most cells of a solver grid: tiny tiles on a large template would ask for an absurd grid.
 constexpr uint64_t kMaxGridCells = uint64_t(1) << 20;
+// Most (cell, tile) pairs: every cell caches the list of tiles its neighbours allow, so many
+// tiles on a large grid would ask for absurd memory as well.
+constexpr uint64_t kMaxCellTilePairs = uint64_t(1) << 23;
 
 EdgeDescription EdgeDescription::from_text(std::string_view text) {
     EdgeDescription d;
@@ -158,9 +161,9 @@ land2d::Land2D<uint16_t> WavefrontCollapseLandGenerator::generate_land(const Col
     if (!tiles.empty())
         grid = integral_geometry::Size(template_.size.width / tiles[0].block_width(),
                                        template_.size.height / tiles[0].block_height());
-    if (grid.area() > kMaxGridCells)
+    if (grid.area() > kMaxGridCells || grid.area() * tiles.size() > kMaxCellTilePairs)
         zbf_fail("wave-function-collapse grid of " + std::to_string(grid.width) + "x" + std::to_string(grid.height) +
-                 " cells is too large");
+                 " cells with " + std::to_string(tiles.size()) + " tiles is too large");
     solver.generate_map(grid, random);
 
     auto land = land2d::Land2D<uint16_t>::create(template_.size, parameters.empty_value);

@@ -2,6 +2,7 @@
 // row-major order, then one choice of the pending entry) decides every generated land.
 #include "wfc_solver.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 
@@ -109,59 +110,130 @@ void WavefrontCollapse::apply_all(const std::vector<Change>& changes) {
     }
 }
 
+uint32_t WavefrontCollapse::scan_key(std::size_t index) const {
+    const Cell& cell = grid_.data()[index];
+    if (!(cell.tile == Tile::empty())) return kSkipped;
+    const std::size_t c = cell.possibilities.size();
+    // A cell without possibilities takes part only while backtracking is allowed.
+    if (c == 0) return backtracks_ > 128 ? kSkipped : 0;
+    return uint32_t(std::min<std::size_t>(c, kSkipped - 1));
+}
+
+void WavefrontCollapse::set_key(std::size_t index, uint32_t key) {
+    std::size_t i = leaves_ + index;
+    keys_[i] = key;
+    for (i >>= 1; i >= 1; i >>= 1) {
+        const uint32_t m = std::min(keys_[2 * i], keys_[2 * i + 1]);
+        if (keys_[i] == m) break;
+        keys_[i] = m;
+    }
+}
+
+void WavefrontCollapse::build_keys() {
+    const std::size_t n = std::size_t(grid_.width()) * grid_.height();
+    leaves_ = 1;
+    while (leaves_ < n) leaves_ <<= 1;
+    keys_.assign(2 * leaves_, kSkipped);
+    for (std::size_t i = 0; i < n; ++i) keys_[leaves_ + i] = scan_key(i);
+    for (std::size_t i = leaves_ - 1; i >= 1; --i) keys_[i] = std::min(keys_[2 * i], keys_[2 * i + 1]);
+}
+
+void WavefrontCollapse::refresh(std::size_t x, std::size_t y) {
+    if (x >= grid_.width() || y >= grid_.height()) return;
+    Cell& cell = grid_.at(x, y);
+    if (cell.tile == Tile::empty() && !cell.has_possibilities) {
+        compute_possibilities(y, x, cell.possibilities);
+        cell.has_possibilities = true;
+    }
+    set_key(y * grid_.width() + x, scan_key(y * grid_.width() + x));
+}
+
+void WavefrontCollapse::refresh_around(std::size_t x, std::size_t y) {
+    refresh(x, y);
+    refresh(x + 1, y);
+    refresh(x, y + 1);
+    refresh(x - 1, y);
+    refresh(x, y - 1);
+}
+
+std::size_t WavefrontCollapse::next_candidate(std::size_t index, uint32_t bound) const {
+    if (index >= leaves_) return SIZE_MAX;
+    std::size_t i = leaves_ + index;
+    if (keys_[i] > bound) {
+        for (;;) {
+            while (i > 1 && (i & 1)) i >>= 1;  // out of right children
+            if (i <= 1) return SIZE_MAX;
+            ++i;  // the subtree just right of everything seen so far
+            if (keys_[i] <= bound) break;
+        }
+        while (i < leaves_) {
+            i <<= 1;
+            if (keys_[i] > bound) ++i;
+        }
+    }
+    return i - leaves_;
+}
+
 void WavefrontCollapse::generate_map(integral_geometry::Size size, lfprng::LaggedFibonacciPRNG& random) {
     grid_ = vec2d::Vec2D<Cell>::create(size, Cell{});
     backtracks_ = 0;
     const std::size_t w = size.width, h = size.height;
+    if (w == 0 || h == 0) return;
+    // Every cell of a new grid is undecided; its possibilities are those of its first scan.
+    for (std::size_t y = 0; y < h; ++y)
+        for (std::size_t x = 0; x < w; ++x) {
+            Cell& cell = grid_.at(x, y);
+            compute_possibilities(y, x, cell.possibilities);
+            cell.has_possibilities = true;
+        }
+    build_keys();
     std::vector<Change> pending;
     std::vector<uint32_t> weights;
     for (;;) {
         std::size_t best = std::numeric_limits<std::size_t>::max();
         pending.clear();
-        for (std::size_t y = 0; y < h; ++y) {
-            for (std::size_t x = 0; x < w; ++x) {
-                Cell& cell = grid_.at(x, y);
-                if (!(cell.tile == Tile::empty())) continue;
-                if (!cell.has_possibilities) {
-                    compute_possibilities(y, x, cell.possibilities);
-                    cell.has_possibilities = true;
-                }
-                const std::size_t c = cell.possibilities.size();
-                if (c == 0) {
-                    if (backtracks_ > 128) continue;
-                    if (best != 0) {
-                        pending.clear();
-                        best = 0;
-                    }
-                    if (x + 1 < w) pending.push_back({y, x + 1, Tile::empty()});
-                    if (y + 1 < h) pending.push_back({y + 1, x, Tile::empty()});
-                    if (x > 0) pending.push_back({y, x - 1, Tile::empty()});
-                    if (y > 0) pending.push_back({y - 1, x, Tile::empty()});
-                    continue;
-                }
-                if (c > best) continue;
-                weights.clear();
-                uint32_t total = 0;
-                for (const auto& p : cell.possibilities) {
-                    weights.push_back(p.first);
-                    total += p.first;
-                }
-                std::size_t chosen;
-                if (total != 0)
-                    chosen = lfprng::WeightedIndex::create(weights)->sample(random);
-                else
-                    chosen = *random.choose_index(c);
-                const Tile tile = cell.possibilities[chosen].second;
-                if (c < best) {
+        for (std::size_t i = next_candidate(0, kSkipped - 1); i != SIZE_MAX;
+             i = next_candidate(i + 1, uint32_t(std::min<std::size_t>(best, kSkipped - 1)))) {
+            const std::size_t y = i / w, x = i % w;
+            const Cell& cell = grid_.at(x, y);
+            const std::size_t c = cell.possibilities.size();
+            if (c == 0) {
+                if (best != 0) {
                     pending.clear();
-                    best = c;
+                    best = 0;
                 }
-                pending.push_back({y, x, tile});
+                if (x + 1 < w) pending.push_back({y, x + 1, Tile::empty()});
+                if (y + 1 < h) pending.push_back({y + 1, x, Tile::empty()});
+                if (x > 0) pending.push_back({y, x - 1, Tile::empty()});
+                if (y > 0) pending.push_back({y - 1, x, Tile::empty()});
+                continue;
             }
+            weights.clear();
+            uint32_t total = 0;
+            for (const auto& p : cell.possibilities) {
+                weights.push_back(p.first);
+                total += p.first;
+            }
+            std::size_t chosen;
+            if (total != 0)
+                chosen = lfprng::WeightedIndex::create(weights)->sample(random);
+            else
+                chosen = *random.choose_index(c);
+            const Tile tile = cell.possibilities[chosen].second;
+            if (c < best) {
+                pending.clear();
+                best = c;
+            }
+            pending.push_back({y, x, tile});
         }
         if (best == 0) {
             apply_all(pending);
             ++backtracks_;
+            if (backtracks_ == 129) {
+                // From now on cells without possibilities are left alone.
+                build_keys();
+            }
+            for (const Change& ch : pending) refresh_around(ch.x, ch.y);
             continue;
         }
         if (pending.empty()) {
@@ -174,6 +246,7 @@ void WavefrontCollapse::generate_map(integral_geometry::Size size, lfprng::Lagge
         cell.tile = ch.tile;
         cell.has_possibilities = false;
         cell.possibilities.clear();
+        refresh_around(ch.x, ch.y);
     }
 }
 

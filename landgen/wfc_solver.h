@@ -78,10 +78,27 @@ class WavefrontCollapse {
     Tile tile_at(std::size_t y, std::size_t x) const;
     void compute_possibilities(std::size_t y, std::size_t x, std::vector<std::pair<uint32_t, Tile>>& out) const;
 
+    // The scan of a collapse step visits, in row-major order, exactly the undecided cells whose
+    // count of possible tiles is at most the best count so far (only those draw). A tree of
+    // minimum counts over the cells finds the next such cell without walking the others; its
+    // leaves are the scan keys below, kept current after every change.
+    static constexpr uint32_t kSkipped = UINT32_MAX;
+    uint32_t scan_key(std::size_t index) const;
+    void set_key(std::size_t index, uint32_t key);
+    void build_keys();
+    // Recomputes a cleared cache of an undecided cell and refreshes its key; cells off the grid
+    // are ignored.
+    void refresh(std::size_t x, std::size_t y);
+    void refresh_around(std::size_t x, std::size_t y);
+    // The first cell at or after index whose key is at most bound, or SIZE_MAX.
+    std::size_t next_candidate(std::size_t index, uint32_t bound) const;
+
     std::vector<CollapseRule> rules_;
     vec2d::Vec2D<Cell> grid_;
     bool wrap_;
     uint32_t backtracks_ = 0;
+    std::vector<uint32_t> keys_;  // the tree of minimum keys: leaves from index leaves_
+    std::size_t leaves_ = 0;
 };
 
 }  // namespace landgen::wavefront_collapse

@@ -249,6 +249,139 @@ TEST(WavefrontCollapse, EveryDecidedPairIsAllowed) {
         }
 }
 
+// The collapse loop written plainly: every step rescans every cell in row-major order. The solver
+// finds the cells that draw without walking the others; its grid, its backtracking and the words
+// it draws must be exactly those of this plain form.
+struct PlainCollapse {
+    std::vector<CollapseRule> rules;
+    bool wrap = false;
+    size_t w = 0, h = 0;
+    std::vector<Cell> grid;
+    uint32_t backtracks = 0;
+
+    Tile tile_at(size_t y, size_t x) const {
+        if (wrap && x == SIZE_MAX) x = w - 1;
+        if (wrap && x == w) x = 0;
+        if (y < h && x < w) return grid[y * w + x].tile;
+        const size_t along = x < w ? x : y, count = x < w ? w : h;
+        return Tile::outside(along == 0 ? tkOutsideBegin : along + 1 == count ? tkOutsideEnd : tkOutsideFill);
+    }
+    void clear(size_t x, size_t y) {
+        if (x < w && y < h) {
+            grid[y * w + x].has_possibilities = false;
+            grid[y * w + x].possibilities.clear();
+        }
+    }
+    void set(size_t y, size_t x, Tile t) {
+        clear(x + 1, y), clear(x, y + 1), clear(x - 1, y), clear(x, y - 1);
+        grid[y * w + x].tile = t;
+        clear(x, y);
+    }
+    void run(Size size, lfprng::LaggedFibonacciPRNG& random) {
+        w = size.width, h = size.height;
+        grid.assign(w * h, Cell{});
+        for (;;) {
+            size_t best = SIZE_MAX;
+            std::vector<WavefrontCollapse::Change> pending;
+            for (size_t y = 0; y < h; ++y)
+                for (size_t x = 0; x < w; ++x) {
+                    Cell& cell = grid[y * w + x];
+                    if (!(cell.tile == Tile::empty())) continue;
+                    if (!cell.has_possibilities) {
+                        cell.has_possibilities = true;
+                        for (const CollapseRule& r : rules)
+                            if (r.right.contains(tile_at(y, x + 1)) && r.bottom.contains(tile_at(y + 1, x)) &&
+                                r.left.contains(tile_at(y, x - 1)) && r.top.contains(tile_at(y - 1, x)))
+                                cell.possibilities.emplace_back(r.weight * r.weight, r.tile);
+                    }
+                    const size_t c = cell.possibilities.size();
+                    if (c == 0) {
+                        if (backtracks > 128) continue;
+                        if (best != 0) pending.clear(), best = 0;
+                        if (x + 1 < w) pending.push_back({y, x + 1, Tile::empty()});
+                        if (y + 1 < h) pending.push_back({y + 1, x, Tile::empty()});
+                        if (x > 0) pending.push_back({y, x - 1, Tile::empty()});
+                        if (y > 0) pending.push_back({y - 1, x, Tile::empty()});
+                        continue;
+                    }
+                    if (c > best) continue;
+                    std::vector<uint32_t> weights;
+                    uint32_t total = 0;
+                    for (const auto& p : cell.possibilities) weights.push_back(p.first), total += p.first;
+                    const size_t chosen =
+                        total != 0 ? lfprng::WeightedIndex::create(weights)->sample(random) : *random.choose_index(c);
+                    if (c < best) pending.clear(), best = c;
+                    pending.push_back({y, x, cell.possibilities[chosen].second});
+                }
+            if (best == 0) {
+                for (const auto& ch : pending) set(ch.y, ch.x, ch.tile);
+                ++backtracks;
+                continue;
+            }
+            if (pending.empty()) return;
+            const auto ch = pending[*random.choose_index(pending.size())];
+            set(ch.y, ch.x, ch.tile);
+        }
+    }
+};
+
+// Random rule sets over a few tiles: allowed neighbours, weights (some 0) and which borders and
+// undecided neighbours each side accepts all drawn from a seed, so some sets solve at once and
+// others run into dead ends and backtrack, some to the limit.
+std::vector<CollapseRule> random_rules(lfprng::LaggedFibonacciPRNG& random, size_t tiles) {
+    std::vector<CollapseRule> rules(tiles);
+    for (size_t i = 0; i < tiles; ++i) {
+        rules[i].tile = Tile::numbered(i);
+        rules[i].weight = random.random_range_u32(0, 4);
+        for (TileSet* s : {&rules[i].top, &rules[i].right, &rules[i].bottom, &rules[i].left}) {
+            for (TileKind k : {tkEmpty, tkOutsideBegin, tkOutsideFill, tkOutsideEnd})
+                if (random.random_range_u32(0, 8) != 0) s->insert(Tile::outside(k));
+            for (size_t j = 0; j < tiles; ++j)
+                if (random.random_range_u32(0, 3) != 0) s->insert(Tile::numbered(j));
+        }
+    }
+    return rules;
+}
+
+TEST(WavefrontCollapse, DecidesExactlyAsThePlainRowMajorScan) {
+    lfprng::LaggedFibonacciPRNG maker(std::string_view("rule sets"));
+    uint32_t backtracked = 0, at_limit = 0;
+    for (int round = 0; round < 60; ++round) {
+        const size_t tiles = 1 + maker.random_range_u32(0, 6);
+        const Size size(1 + maker.random_range_u32(0, 14), 1 + maker.random_range_u32(0, 10));
+        const bool wrap = maker.random_range_u32(0, 2) == 0;
+        const std::vector<CollapseRule> rules = random_rules(maker, tiles);
+
+        const std::string seed = "round " + std::to_string(round);
+        lfprng::LaggedFibonacciPRNG a{std::string_view(seed)}, b{std::string_view(seed)};
+        WavefrontCollapse solver(wrap);
+        solver.set_rules(rules);
+        testing::internal::CaptureStdout();
+        solver.generate_map(size, a);
+        testing::internal::GetCapturedStdout();
+        PlainCollapse plain;
+        plain.rules = rules;
+        plain.wrap = wrap;
+        plain.run(size, b);
+
+        ASSERT_EQ(solver.backtracks(), plain.backtracks) << round;
+        ASSERT_EQ(a.state(), b.state()) << round;
+        ASSERT_EQ(a.index(), b.index()) << round;
+        for (size_t y = 0; y < size.height; ++y)
+            for (size_t x = 0; x < size.width; ++x) {
+                const Cell got = solver.get_cell(y, x), want = plain.grid[y * size.width + x];
+                ASSERT_EQ(got.tile, want.tile) << round << " at " << y << "," << x;
+                ASSERT_EQ(got.has_possibilities, want.has_possibilities) << round << " at " << y << "," << x;
+                ASSERT_EQ(got.possibilities.size(), want.possibilities.size()) << round << " at " << y << "," << x;
+            }
+        backtracked += plain.backtracks > 0;
+        at_limit += plain.backtracks == 129;
+    }
+    // The rounds cover both paths of the loop, the limit included.
+    EXPECT_GT(backtracked, 0u);
+    EXPECT_GT(at_limit, 0u);
+}
+
 // ---- Generator -----------------------------------------------------------------------------------
 
 class WfcGenerator : public TileLoading {
@@ -400,7 +533,12 @@ TEST_F(WfcGenerator, AbsurdGridStopsBeforeAllocating) {
     t.tiles = {tile("solid.png", "s", "s", "s", "s")};
     lfprng::LaggedFibonacciPRNG random(std::string_view("big"));
     EXPECT_DEATH(WavefrontCollapseLandGenerator(t, dir.string()).generate_land(settings(13), random),
-                 "wave-function-collapse grid of 2048x2048 cells is too large");
+                 "wave-function-collapse grid of 2048x2048 cells with 1 tiles is too large");
+    // A grid of allowed size with so many tiles that the cached tile lists would not fit.
+    t.size = Size(4096, 4096);
+    t.tiles.assign(800, tile("solid.png", "s", "s", "s", "s"));
+    EXPECT_DEATH(WavefrontCollapseLandGenerator(t, dir.string()).generate_land(settings(13), random),
+                 "wave-function-collapse grid of 1024x1024 cells with 800 tiles is too large");
 }
 
 }  // namespace
