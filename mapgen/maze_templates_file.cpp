@@ -35,6 +35,11 @@ TemplateDesc read_template(Reader& r, const YAML::Node& node) {
     if (grid_side(t.width) / t.cell_size < 5 || grid_side(t.height) / t.cell_size < 3)
         r.fail("`cell_size` " + std::to_string(t.cell_size) + " leaves fewer than 5 maze cells across or 3 down",
                &node);
+    const uint64_t maze_cells = (grid_side(t.width) / t.cell_size) * (grid_side(t.height) / t.cell_size);
+    if (maze_cells > limits::kMaxMazeCells)
+        r.fail("`cell_size` " + std::to_string(t.cell_size) + " gives " + std::to_string(maze_cells) +
+                   " maze cells, more than " + std::to_string(limits::kMaxMazeCells),
+               &node);
     if (t.braidness == 0 && !t.invert) r.fail("`braidness` must be at least 1 unless `invert` is set", &node);
     if (t.distortion_limiting_factor == 0) r.fail("`distortion_limiting_factor` must be at least 1", &node);
     return t;

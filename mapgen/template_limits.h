@@ -18,6 +18,9 @@ inline constexpr size_t kMaxTemplateTiles = 1024;
 // Largest play width or height of a template, and largest grid (cells of the power-of-two land).
 inline constexpr uint32_t kMaxTemplateSide = land2d::MAX_PLAY_SIDE;
 inline constexpr uint64_t kMaxGridCells = uint64_t(1) << 26;
+// Most maze cells of a maze template: every walker keeps a path-back stack of one slot per maze
+// cell, and the traced outline grows with the cell count.
+inline constexpr uint64_t kMaxMazeCells = uint64_t(1) << 21;
 // Rectangles and points of outline templates stay within this many cells of the origin, so the
 // outline arithmetic of 32-bit coordinates never wraps and lines stay short.
 inline constexpr uint32_t kMaxCoordinate = 65536;

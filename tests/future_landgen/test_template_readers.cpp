@@ -157,6 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
                "fewer than 5 maze cells across or 3 down"},
         BadDoc{"cell_larger_than_land", maze_doc(replace(kMazeTemplate, "cell_size: 256", "cell_size: 9000")),
                "fewer than 5"},
+        BadDoc{"cells_too_small_for_memory", maze_doc(replace(kMazeTemplate, "cell_size: 256", "cell_size: 1")),
+               "maze cells, more than 2097152"},
         BadDoc{"braidness_zero", maze_doc(replace(kMazeTemplate, "braidness: 10", "braidness: 0")),
                "`braidness` must be at least 1"},
         BadDoc{"factor_zero",
