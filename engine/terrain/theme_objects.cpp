@@ -256,7 +256,7 @@ bool CheckRectOutline(const TThemeRect& Rect, int32_t X, int32_t Y, uint16_t Val
     // outside the land fails there; inside it the cells need no bounds checks. This is the
     // searches' innermost test.
     if (Rect.W >= 1) {
-        if (L < 0 || T < 0 || Rt >= LAND_WIDTH || B >= LAND_HEIGHT) return false;
+        if (L < 0 || T < 0 || B < 0 || Rt >= LAND_WIDTH || B >= LAND_HEIGHT || T >= LAND_HEIGHT) return false;
         const uint16_t* Top = LandCollision[int32_t(T)];
         const uint16_t* Bottom = LandCollision[int32_t(B)];
         for (int64_t I = L, J = Rt; I <= Rt - Rect.W / 2 - 1; ++I, --J)

@@ -174,6 +174,10 @@ TEST_F(ThemeObjectsTest, RectangleOutlines) {
     EXPECT_FALSE(CheckRectOutline(TThemeRect{0, 0, 4, 4}, LAND_WIDTH - 4, 100, 0));
     EXPECT_TRUE(CheckRectOutline(TThemeRect{0, 0, 4, 4}, LAND_WIDTH - 5, 100, 0));
     EXPECT_TRUE(CheckRectOutline(TThemeRect{0, 0, 0, 0}, -50, -50, lfBasic));  // nothing to test
+    // A negative height puts the bottom corners above the land's top: they fail.
+    EXPECT_FALSE(CheckRectOutline(TThemeRect{0, 0, 4, -40}, 30, 30, lfBasic));
+    EXPECT_FALSE(CheckRectOutline(TThemeRect{0, 0, 4, -40}, 30, 30, 0));
+    EXPECT_TRUE(CheckRectOutline(TThemeRect{0, 0, 4, -10}, 30, 50, lfBasic));
     // Huge rectangles from a data file stop at the first cell.
     EXPECT_FALSE(CheckRectOutline(TThemeRect{0, 0, INT32_MAX, INT32_MAX}, 30, 30, lfBasic));
 
