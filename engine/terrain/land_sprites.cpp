@@ -69,6 +69,8 @@ class TSurfaceLock {
     bool Failed_ = false;
 };
 
+inline bool InLand(int64_t X, int64_t Y) { return X >= 0 && Y >= 0 && X < LAND_WIDTH && Y < LAND_HEIGHT; }
+
 uint32_t Pixel(const SDL_Surface* S, int32_t X, int32_t Y) {
     return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(S->pixels) + Y * S->pitch)[X];
 }
@@ -140,28 +142,29 @@ bool TryPlaceOnLand(int32_t X, int32_t Y, TSprite Obj, int32_t Frame, bool DoPla
         if (CheckOrReport(S->format->BytesPerPixel == 4, Not32BitMessage, true)) return false;
         const uint32_t AMask = S->format->Amask;
 
+        // Positions come from scripts and tools: the cells are worked out in 64 bits.
         for (int32_t FY = 0; FY < Area.Height; ++FY) {
-            const int32_t Yy = Y + FY;
+            const int64_t Yy = int64_t(Y) + FY;
             for (int32_t FX = 0; FX < Area.Width; ++FX) {
                 if ((Pixel(S, Area.Left + FX, Area.Top + FY) & AMask) == 0) continue;
-                const int32_t Xx = X + FX;
+                const int64_t Xx = int64_t(X) + FX;
                 if (OutOfMap) {
-                    if (IsLandCell(Xx, Yy) && !Force && LandCollision[Yy][Xx] != 0) return false;
+                    if (InLand(Xx, Yy) && !Force && LandCollision[int32_t(Yy)][int32_t(Xx)] != 0) return false;
                 } else {
                     // The frame must lie strictly inside the play area.
                     if (Yy <= TopY || Yy >= LAND_HEIGHT || Xx <= LeftX || Xx >= RightX) return false;
-                    if (!Force && LandCollision[Yy][Xx] != 0) return false;
+                    if (!Force && LandCollision[int32_t(Yy)][int32_t(Xx)] != 0) return false;
                 }
             }
         }
         if (!DoPlace) return true;
 
+        // Every opaque pixel passed the test above, so its cell lies inside the land.
         for (int32_t FY = 0; FY < Area.Height; ++FY) {
-            const int32_t Yy = Y + FY;
             for (int32_t FX = 0; FX < Area.Width; ++FX) {
                 const uint32_t P = Pixel(S, Area.Left + FX, Area.Top + FY);
                 if ((P & AMask) == 0) continue;
-                const int32_t Xx = X + FX;
+                const int32_t Xx = static_cast<int32_t>(int64_t(X) + FX), Yy = static_cast<int32_t>(int64_t(Y) + FY);
                 uint16_t& Word = LandCollision[Yy][Xx];
                 uint32_t& Color = LandColorAt(Xx, Yy);
                 if (!Behind || (Word & lfLandMask) == 0) {
@@ -179,7 +182,7 @@ bool TryPlaceOnLand(int32_t X, int32_t Y, TSprite Obj, int32_t Frame, bool DoPla
 
     int32_t W = 0, H = 0;
     UpdatePlacedBox(X, Y, S, W, H);
-    const int32_t CX = X + W / 2, CY = Y + H / 2;
+    const int32_t CX = static_cast<int32_t>(int64_t(X) + W / 2), CY = static_cast<int32_t>(int64_t(Y) + H / 2);
     CallScriptHook3("onSpritePlacement", Obj, CX, CY);
     if (Obj == sprAmGirder) CallScriptHook3("onGirderPlacement", Frame, CX, CY);
     if (Obj == sprAmRubber) CallScriptHook3("onRubberPlacement", Frame, CX, CY);
@@ -217,14 +220,14 @@ void EraseLand(int32_t X, int32_t Y, TSprite Obj, int32_t Frame, uint16_t LandFl
         for (int32_t FY = 0; FY < Area.Height; ++FY)
             for (int32_t FX = 0; FX < Area.Width; ++FX) {
                 if ((Pixel(S, Area.Left + FX, Area.Top + FY) & AMask) == 0) continue;
-                const int32_t Xx = X + FX, Yy = Y + FY;
+                const int64_t Xx = int64_t(X) + FX, Yy = int64_t(Y) + FY;
                 if (!(TopY < Yy && Yy < LAND_HEIGHT && LeftX < Xx && Xx < RightX)) return;
             }
 
         for (int32_t FY = 0; FY < Area.Height; ++FY)
             for (int32_t FX = 0; FX < Area.Width; ++FX) {
                 if ((Pixel(S, Area.Left + FX, Area.Top + FY) & AMask) == 0) continue;
-                const int32_t Xx = X + FX, Yy = Y + FY;
+                const int32_t Xx = static_cast<int32_t>(int64_t(X) + FX), Yy = static_cast<int32_t>(int64_t(Y) + FY);
                 uint16_t& Word = LandCollision[Yy][Xx];
                 if (EraseOnLFMatch && (Word & LandFlags) == 0) continue;
                 if (OnlyEraseLF) {
@@ -261,11 +264,11 @@ TTexture* GetPlaceCollisionTex(int32_t X, int32_t Y, TSprite Obj, int32_t Frame)
         for (int32_t FY = 0; FY < Area.Height; ++FY) {
             uint32_t* Row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(Out->pixels) + FY * Out->pitch);
             for (int32_t FX = 0; FX < Area.Width; ++FX) {
-                const int32_t Xx = X + FX, Yy = Y + FY;
+                const int64_t Xx = int64_t(X) + FX, Yy = int64_t(Y) + FY;
                 bool Hit = false;
                 if (Pixel(S, Area.Left + FX, Area.Top + FY) & AMask)
-                    Hit = !(TopY <= Yy && Yy < LAND_HEIGHT && LeftX <= Xx && Xx <= RightX && IsLandCell(Xx, Yy) &&
-                            LandCollision[Yy][Xx] == 0);
+                    Hit = !(TopY <= Yy && Yy < LAND_HEIGHT && LeftX <= Xx && Xx <= RightX && InLand(Xx, Yy) &&
+                            LandCollision[int32_t(Yy)][int32_t(Xx)] == 0);
                 Row[FX] = Hit ? 0xFFFFFFFFu : 0x00FFFFFFu;
             }
         }
