@@ -40,31 +40,24 @@ WavefrontCollapse::WavefrontCollapse(bool wrap) : wrap_(wrap) {
     grid_ = vec2d::Vec2D<Cell>::create(integral_geometry::Size(1, 1), Cell{});
 }
 
+std::size_t WavefrontCollapse::wrapped_column(std::size_t x) const {
+    if (!wrap_) return x;
+    if (x == std::numeric_limits<std::size_t>::max()) return grid_.width() - 1;
+    return x == grid_.width() ? 0 : x;
+}
+
 Cell WavefrontCollapse::get_cell(std::size_t y, std::size_t x) const {
-    const std::size_t w = grid_.width(), h = grid_.height();
-    if (wrap_) {
-        if (x == std::numeric_limits<std::size_t>::max())
-            x = w - 1;
-        else if (x == w)
-            x = 0;
-    }
-    if (y < h && x < w) return grid_.at(x, y);
+    x = wrapped_column(x);
+    if (y < grid_.height() && x < grid_.width()) return grid_.at(x, y);
     Cell c;
-    const std::size_t along = x < w ? x : y;
-    const std::size_t count = x < w ? w : h;
-    c.tile = Tile::outside(along == 0 ? tkOutsideBegin : along + 1 == count ? tkOutsideEnd : tkOutsideFill);
+    c.tile = tile_at(y, x);
     return c;
 }
 
 // Like get_cell, without copying the possibilities.
 Tile WavefrontCollapse::tile_at(std::size_t y, std::size_t x) const {
     const std::size_t w = grid_.width(), h = grid_.height();
-    if (wrap_) {
-        if (x == std::numeric_limits<std::size_t>::max())
-            x = w - 1;
-        else if (x == w)
-            x = 0;
-    }
+    x = wrapped_column(x);
     if (y < h && x < w) return grid_.at(x, y).tile;
     const std::size_t along = x < w ? x : y;
     const std::size_t count = x < w ? w : h;

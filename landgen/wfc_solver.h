@@ -75,6 +75,8 @@ class WavefrontCollapse {
     uint32_t backtracks() const { return backtracks_; }
 
   private:
+    // Columns one before the first and one after the last wrap round when the grid wraps.
+    std::size_t wrapped_column(std::size_t x) const;
     Tile tile_at(std::size_t y, std::size_t x) const;
     void compute_possibilities(std::size_t y, std::size_t x, std::vector<std::pair<uint32_t, Tile>>& out) const;
 
