@@ -4,12 +4,14 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdint>
 #include <memory>
 
 #include "core/commands.h"
 #include "core/errors.h"
+#include "core/random.h"
 #include "core/variables.h"
 #include "presentation/store.h"
 #include "terrain/land.h"
@@ -28,6 +30,22 @@ TSurfaceHolder MakeSurface(int32_t W, int32_t H, TPixel&& Pixel) {
     return S;
 }
 
+// Pixel (x, y) of the 16 x 8 background texture of the painting tests: the position is coded in
+// the colour, so a test sees which texture pixel a cell took.
+inline uint32_t BackPixel(int32_t X, int32_t Y) {
+    return 0xFF000000u | uint32_t(X % 16) | (uint32_t(Y % 8) << 8);
+}
+
+// Adler-32 of the whole collision layer: pins a generated land bit for bit.
+inline uint32_t CollisionDigest() {
+    return Adler32Update(1, LandCollision.Cells.data(), static_cast<int32_t>(LandCollision.Cells.size() * 2));
+}
+
+// Death tests: the child ended through an error exit (a fatal report), not by a signal.
+inline bool ExitedWithError(int Status) {
+    return WIFEXITED(Status) && WEXITSTATUS(Status) != 0;
+}
+
 class LandTest : public ::testing::Test {
   protected:
     void SetUp() override { MakeLand(256, 256); }
@@ -39,7 +57,15 @@ class LandTest : public ::testing::Test {
         SpritesData[sprIceTexture].Surface = nullptr;
         QualityFlags = 0;
         HeadlessMode = false;
+        Back.reset();
     }
+
+    // Gives removed basic land the BackPixel texture to show.
+    void UseBackTexture() {
+        Back = MakeSurface(16, 8, BackPixel);
+        LandBackSurface = Back.get();
+    }
+    TSurfaceHolder Back{nullptr, &SDL_FreeSurface};
 
     // Fresh variables and an empty land of W x H; play area is the whole land.
     void MakeLand(uint32_t W, uint32_t H, uint32_t Quality = 0) {

@@ -13,23 +13,14 @@ namespace {
 constexpr uint32_t Dirt = 0xFF00FF00;
 constexpr uint16_t Rim = lfBasic | lfDamaged;
 
-uint32_t BackPixel(int32_t X, int32_t Y) {
-    return 0xFF000000u | uint32_t(X % 16) | (uint32_t(Y % 8) << 8);
-}
-
 class LinesTest : public LandTest {
   protected:
     void SetUp() override {
         LandTest::SetUp();
-        Back = MakeSurface(16, 8, BackPixel);
-        LandBackSurface = Back.get();
+        UseBackTexture();
         BorderRed = 80;
         BorderGreen = 80;
         BorderBlue = 80;
-    }
-    void TearDown() override {
-        LandTest::TearDown();
-        Back.reset();
     }
     // The cells whose word is Value.
     static std::set<std::pair<int32_t, int32_t>> CellsWith(uint16_t Value) {
@@ -39,7 +30,6 @@ class LinesTest : public LandTest {
                 if (W(X, Y) == Value) Cells.emplace(X, Y);
         return Cells;
     }
-    TSurfaceHolder Back{nullptr, &SDL_FreeSurface};
 };
 
 TEST_F(LinesTest, LooseCellRemoval) {

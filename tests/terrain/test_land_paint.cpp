@@ -11,25 +11,14 @@ constexpr uint32_t Border = 0x00ABCDEF;
 constexpr uint32_t BorderOpaque = 0xFFABCDEF;
 constexpr uint32_t Dirt = 0xFF00FF00;
 
-// Background pixel at (x, y) of a 16 x 8 texture: position coded in the colour.
-uint32_t BackPixel(int32_t X, int32_t Y) {
-    return 0xFF000000u | uint32_t(X % 16) | (uint32_t(Y % 8) << 8);
-}
-
 class PaintTest : public LandTest {
   protected:
     void SetUp() override {
         LandTest::SetUp();
         BorderColor = Border;
         BorderColorOpaque = BorderOpaque;
-        Back = MakeSurface(16, 8, BackPixel);
-        LandBackSurface = Back.get();
+        UseBackTexture();
     }
-    void TearDown() override {
-        LandTest::TearDown();
-        Back.reset();
-    }
-    TSurfaceHolder Back{nullptr, &SDL_FreeSurface};
 };
 
 TEST(DiscWalk, VisitsTheMidpointSteps) {

@@ -14,14 +14,6 @@
 
 namespace {
 
-bool ExitedWithError(int Status) {
-    return WIFEXITED(Status) && WEXITSTATUS(Status) != 0;
-}
-
-uint32_t CollisionDigest() {
-    return Adler32Update(1, LandCollision.Cells.data(), static_cast<int32_t>(LandCollision.Cells.size() * 2));
-}
-
 class MazeTest : public LandTest {
   protected:
     void SetUp() override {

@@ -10,10 +10,6 @@
 
 namespace {
 
-bool ExitedWithError(int Status) {
-    return WIFEXITED(Status) && WEXITSTATUS(Status) != 0;
-}
-
 // Builds an outline from pieces; each piece is closed by a break.
 TOutlinePoints MakeOutline(const std::vector<std::vector<TPoint>>& Pieces) {
     TOutlinePoints O;

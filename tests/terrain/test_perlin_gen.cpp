@@ -15,14 +15,6 @@
 
 namespace {
 
-bool ExitedWithError(int Status) {
-    return WIFEXITED(Status) && WEXITSTATUS(Status) != 0;
-}
-
-uint32_t CollisionDigest() {
-    return Adler32Update(1, LandCollision.Cells.data(), static_cast<int32_t>(LandCollision.Cells.size() * 2));
-}
-
 TEST(PerlinFade, RisesFromZeroTo4095AlongTheSmoothStep) {
     EXPECT_EQ(PerlinFade[0], 0);
     EXPECT_EQ(PerlinFade[64], 424);    // 4096 * f(1/4) = 424 exactly

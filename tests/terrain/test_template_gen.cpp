@@ -15,14 +15,6 @@
 
 namespace {
 
-bool ExitedWithError(int Status) {
-    return WIFEXITED(Status) && WEXITSTATUS(Status) != 0;
-}
-
-uint32_t CollisionDigest() {
-    return Adler32Update(1, LandCollision.Cells.data(), static_cast<int32_t>(LandCollision.Cells.size() * 2));
-}
-
 constexpr TTemplateRect Brk{OutlineBreakX, 0, 1, 1};
 
 class SplitTest : public LandTest {

@@ -11,27 +11,17 @@ constexpr uint32_t Dirt = 0xFF00FF00;
 constexpr uint32_t BorderOpaque = 0xFFABCDEF;
 constexpr uint16_t Rim = lfBasic | lfDamaged;
 
-uint32_t BackPixel(int32_t X, int32_t Y) {
-    return 0xFF000000u | uint32_t(X % 16) | (uint32_t(Y % 8) << 8);
-}
-
 class TunnelTest : public LandTest {
   protected:
     void SetUp() override {
         LandTest::SetUp();
         BorderColorOpaque = BorderOpaque;
-        Back = MakeSurface(16, 8, BackPixel);
-        LandBackSurface = Back.get();
+        UseBackTexture();
         Fill(0, 0, 255, 255, lfBasic, Dirt);
-    }
-    void TearDown() override {
-        LandTest::TearDown();
-        Back.reset();
     }
     static void Vertical(int32_t X, int32_t Y, int32_t Ticks, int32_t HalfWidth) {
         CarveTunnel(zbFloatFromInt(X), zbFloatFromInt(Y), zb_0, zb_1, Ticks, HalfWidth);
     }
-    TSurfaceHolder Back{nullptr, &SDL_FreeSurface};
 };
 
 TEST_F(TunnelTest, VerticalTunnelBandRimAndCaps) {
