@@ -104,6 +104,12 @@ TEST_F(SpriteTest, OutOfMapTestsTheWholeArrayAndNeverDraws) {
     // Partly outside: only the cells inside the array are tested.
     EXPECT_TRUE(TryPlaceOnLand(-4, 10, sprCustom1, 0, true, true, false, false, false, false, 0, 0xFFFFFFFFu));
     EXPECT_EQ(CountWords(0), LAND_WIDTH * LAND_HEIGHT);
+    // Positions at the ends of the integer range are simply outside.
+    for (int32_t Far : {INT32_MAX - 2, INT32_MIN + 1}) {
+        EXPECT_TRUE(TryPlaceOnLand(Far, Far, sprCustom1, 0, true, true, false, false, false, false, 0, 0xFFFFFFFFu));
+        EXPECT_FALSE(TryPlaceOnLand(Far, 10, sprCustom1, 0, true, false, true, false, false, false, 0, 0xFFFFFFFFu));
+        EraseLand(10, Far, sprCustom1, 0, 0, false, false, false, false);
+    }
     W(2, 12) = lfBasic;
     EXPECT_FALSE(TryPlaceOnLand(-4, 10, sprCustom1, 0, true, true, false, false, false, false, 0, 0xFFFFFFFFu));
     EXPECT_TRUE(TryPlaceOnLand(-4, 10, sprCustom1, 0, true, true, true, false, false, false, 0, 0xFFFFFFFFu));
