@@ -76,6 +76,9 @@ TEST_F(TilesDeathTest, RectangleOutsideTheLandEndsTheRun) {
         {255, 2, 0, 1, "UpdateLandTexture: wrong Width parameter"},
         {0, 1, -5, 1, "UpdateLandTexture: wrong Y parameter"},
         {0, 1, 255, 2, "UpdateLandTexture: wrong Height parameter"},
+        // Sizes so large that a 32-bit end would wrap round to a small number.
+        {100, INT32_MAX, 0, 1, "UpdateLandTexture: wrong Width parameter"},
+        {0, 1, 100, INT32_MAX, "UpdateLandTexture: wrong Height parameter"},
     };
     // The fatal path ends with 52 or 54 depending on the link; either way the run is over.
     auto FatalExit = [](int Status) {
