@@ -1,8 +1,8 @@
 // Theme hot paths on a 4096 x 2048 land of rolling hills with the default theme of the data set:
 // colouring the land (texture, border decoration, sprays, copy, gap filling), placing girders
 // and theme objects, and the sprite fit test of the girder tool.
-#include <benchmark/benchmark.h>
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <filesystem>

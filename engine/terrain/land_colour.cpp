@@ -57,9 +57,13 @@ inline uint32_t* Row(SDL_Surface* S, int32_t Y) {
 }
 
 // The stripes of the striped edges: opaque yellow and black diagonals 16 cells wide.
-inline uint32_t StripeColor(int32_t X, int32_t Y) { return ((X + Y) & 16) != 0 ? 0xFF00FFFFu : 0xFF000000u; }
+inline uint32_t StripeColor(int32_t X, int32_t Y) {
+    return ((X + Y) & 16) != 0 ? 0xFF00FFFFu : 0xFF000000u;
+}
 
-inline bool ExactlyBasic(int32_t X, int32_t Y) { return LandCollision[Y][X] == lfBasic; }
+inline bool ExactlyBasic(int32_t X, int32_t Y) {
+    return LandCollision[Y][X] == lfBasic;
+}
 
 // The open run of each column while the border scan walks the rows (-1: none).
 std::vector<int32_t> RunTops;

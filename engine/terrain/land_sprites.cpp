@@ -69,7 +69,9 @@ class TSurfaceLock {
     bool Failed_ = false;
 };
 
-inline bool InLand(int64_t X, int64_t Y) { return X >= 0 && Y >= 0 && X < LAND_WIDTH && Y < LAND_HEIGHT; }
+inline bool InLand(int64_t X, int64_t Y) {
+    return X >= 0 && Y >= 0 && X < LAND_WIDTH && Y < LAND_HEIGHT;
+}
 
 uint32_t Pixel(const SDL_Surface* S, int32_t X, int32_t Y) {
     return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(S->pixels) + Y * S->pitch)[X];

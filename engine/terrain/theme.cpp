@@ -30,9 +30,9 @@ TThemeImageLoader ThemeImageLoader = &LoadDataImage;
 namespace {
 
 // Image flags of the theme's pictures.
-constexpr int32_t ObjectMaskFlags = 0x2C;          // digest of every pixel, no size limit, colour key
-constexpr int32_t ObjectImageFlags = 0x1E;         // critical, digest of the alpha, no size limit, colour key
-constexpr int32_t MaskedObjectImageFlags = 0x0E;   // critical, no size limit, colour key
+constexpr int32_t ObjectMaskFlags = 0x2C;         // digest of every pixel, no size limit, colour key
+constexpr int32_t ObjectImageFlags = 0x1E;        // critical, digest of the alpha, no size limit, colour key
+constexpr int32_t MaskedObjectImageFlags = 0x0E;  // critical, no size limit, colour key
 constexpr int32_t OverlayImageFlags = 0x1E;
 constexpr int32_t SprayImageFlags = 0x09;
 
@@ -58,7 +58,9 @@ std::string NextFieldOrRest(std::string& Value) {
     return NextField(Value);
 }
 
-int32_t Number(std::string_view Field) { return TextToInt(TrimBlanks(Field)); }
+int32_t Number(std::string_view Field) {
+    return TextToInt(TrimBlanks(Field));
+}
 
 struct TColorFields {
     uint8_t R, G, B;
@@ -154,7 +156,8 @@ std::string ApplyObjectLine(std::string Value, TThemeObjects& Objects) {
 
 TThemeObject* FindObject(TThemeObjects& Objects, std::string_view Name) {
     for (int32_t I = 0; I < Objects.Count; ++I)
-        if (Objects.Objects[static_cast<std::size_t>(I)].Name == Name) return &Objects.Objects[static_cast<std::size_t>(I)];
+        if (Objects.Objects[static_cast<std::size_t>(I)].Name == Name)
+            return &Objects.Objects[static_cast<std::size_t>(I)];
     return nullptr;
 }
 
@@ -387,4 +390,6 @@ void ReadThemeConfig(TThemeObjects& Objects, TThemeSprays& Sprays) {
     DrawLoadingProgress();
 }
 
-void LoadCurrentTheme() { ReadThemeConfig(ThemeObjects, ThemeSprays); }
+void LoadCurrentTheme() {
+    ReadThemeConfig(ThemeObjects, ThemeSprays);
+}

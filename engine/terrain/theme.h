@@ -8,15 +8,15 @@
 #include <string>
 #include <string_view>
 
-#include "core/variables.h"       // TRGBA
+#include "core/variables.h"      // TRGBA
 #include "presentation/store.h"  // TDataPath
 
 struct SDL_Surface;
 
-inline constexpr int32_t MaxThemeObjects = 32;     // slots of ThemeObjects
-inline constexpr int32_t MaxThemeSprays = 32;      // slots of ThemeSprays
-inline constexpr int32_t MaxThemeRects = 16;       // inland, outland, anchor rectangles and overlays
-inline constexpr int32_t MaxThemeObjectCount = 32; // highest "max count" of an object
+inline constexpr int32_t MaxThemeObjects = 32;      // slots of ThemeObjects
+inline constexpr int32_t MaxThemeSprays = 32;       // slots of ThemeSprays
+inline constexpr int32_t MaxThemeRects = 16;        // inland, outland, anchor rectangles and overlays
+inline constexpr int32_t MaxThemeObjectCount = 32;  // highest "max count" of an object
 
 // A rectangle relative to an object image's top left corner.
 struct TThemeRect {

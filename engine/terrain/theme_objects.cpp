@@ -62,7 +62,9 @@ inline uint32_t Pixel(const SDL_Surface* S, int32_t X, int32_t Y) {
     return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(S->pixels) + Y * S->pitch)[X];
 }
 
-inline uint32_t Channel(uint32_t C, int Shift) { return (C >> Shift) & 0xFF; }
+inline uint32_t Channel(uint32_t C, int Shift) {
+    return (C >> Shift) & 0xFF;
+}
 
 // Opaque land in front of an image pixel P: the land colour T laid over P.
 uint32_t LandOverImage(uint32_t T, uint32_t P) {
@@ -131,7 +133,9 @@ inline bool CellHolds(int64_t X, int64_t Y, uint16_t Value) {
     return X >= 0 && Y >= 0 && X < LAND_WIDTH && Y < LAND_HEIGHT && LandCollision[int32_t(Y)][int32_t(X)] == Value;
 }
 
-inline bool CellTouches(int32_t X, int32_t Y, uint16_t Bits) { return (LandCollision[Y][X] & Bits) != 0; }
+inline bool CellTouches(int32_t X, int32_t Y, uint16_t Bits) {
+    return (LandCollision[Y][X] & Bits) != 0;
+}
 
 // MaxCount scaled by the map's hedgehog limit (unsigned arithmetic), at least 1.
 int32_t ScaledCount(int32_t MaxCount) {
@@ -236,9 +240,15 @@ bool RectOverlapsPlaced(int32_t X, int32_t Y, int32_t W, int32_t H) {
     return false;
 }
 
-void ResetPlacedRects() { PlacedCount = 0; }
-void FreePlacedRects() { PlacedCount = 0; }
-int32_t PlacedRectCount() { return PlacedCount; }
+void ResetPlacedRects() {
+    PlacedCount = 0;
+}
+void FreePlacedRects() {
+    PlacedCount = 0;
+}
+int32_t PlacedRectCount() {
+    return PlacedCount;
+}
 
 int32_t CountLandInColumn(int32_t X, int32_t Y, int32_t H) {
     if (!IsLandX(X)) return 0;

@@ -9,9 +9,9 @@
 
 struct SDL_Surface;
 
-inline constexpr int32_t MaxPlacedRects = 512;         // AddRect fails when this many are taken
-inline constexpr int32_t MaxObjectCandidates = 2048;   // positions kept per object attempt (one spare)
-inline constexpr int32_t MaxSprayCandidates = 8096;    // positions kept per spray attempt (one spare)
+inline constexpr int32_t MaxPlacedRects = 512;        // AddRect fails when this many are taken
+inline constexpr int32_t MaxObjectCandidates = 2048;  // positions kept per object attempt (one spare)
+inline constexpr int32_t MaxSprayCandidates = 8096;   // positions kept per spray attempt (one spare)
 
 // Stamps the left FrameWidth columns (all when 0) of a 32-bit image at (X, Y): opaque land
 // stays in front of the image; cells with no land become LandFlags | lfObject where the image

@@ -30,7 +30,9 @@ void SetPixel(SDL_Surface* S, int32_t X, int32_t Y, uint32_t P) {
     reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(S->pixels) + Y * S->pitch)[X] = P;
 }
 // A colour that tells where it came from: pixel (x, y) of a test image.
-uint32_t Marked(int32_t X, int32_t Y, uint32_t Tag) { return 0xFF000000u | (Tag << 16) | (uint32_t(Y) << 8) | uint32_t(X); }
+uint32_t Marked(int32_t X, int32_t Y, uint32_t Tag) {
+    return 0xFF000000u | (Tag << 16) | (uint32_t(Y) << 8) | uint32_t(X);
+}
 
 class LandColourTest : public LandTest {
   protected:
@@ -73,9 +75,7 @@ class LandColourTest : public LandTest {
         MakeLand(W, H, Quality);
         DataPaths[dpTheme] = "/Themes/Test";
     }
-    TSurface LandSurface() {
-        return TSurface(NewSurface(LAND_WIDTH, LAND_HEIGHT, 0xFF101010u), &SDL_FreeSurface);
-    }
+    TSurface LandSurface() { return TSurface(NewSurface(LAND_WIDTH, LAND_HEIGHT, 0xFF101010u), &SDL_FreeSurface); }
     std::filesystem::path Root;
 };
 
@@ -121,10 +121,10 @@ TEST_F(LandColourTest, BorderDecoratesTheTopAndBottomOfRuns) {
         EXPECT_EQ(GetPixel(S.get(), 20, 124 + I), Marked(0, 16 + I, 2));
     }
     EXPECT_EQ(GetPixel(S.get(), 20, 117), 0xFF101010u);
-    EXPECT_EQ(GetPixel(S.get(), 30, 0), 0xFF101010u);       // no top strip at row 0
+    EXPECT_EQ(GetPixel(S.get(), 30, 0), 0xFF101010u);        // no top strip at row 0
     EXPECT_EQ(GetPixel(S.get(), 30, 29), Marked(0, 31, 2));  // but a bottom strip
     EXPECT_EQ(GetPixel(S.get(), 40, 200), Marked(0, 0, 1));
-    EXPECT_EQ(GetPixel(S.get(), 40, 255), 0xFF101010u);    // no bottom strip at the last row
+    EXPECT_EQ(GetPixel(S.get(), 40, 255), 0xFF101010u);  // no bottom strip at the last row
     EXPECT_EQ(GetPixel(S.get(), 50, 100), 0xFF101010u);
 
     // Land from a mask: any land counts.
@@ -209,10 +209,10 @@ TEST_F(LandColourTest, WholeColouringFromTheTheme) {
     WriteBorder();
     Fill(20, 100, 200, 200, lfBasic, 0);
     RenderLandSurface();
-    EXPECT_EQ(C(100, 100), Marked(0, 0, 1));  // the top strip
-    EXPECT_EQ(C(101, 150), Marked(1, 2, 5));  // texture inside
-    EXPECT_EQ(C(100, 200), Marked(0, 31, 2)); // the bottom strip
-    EXPECT_EQ(C(100, 99), 0u);                // air stays transparent
+    EXPECT_EQ(C(100, 100), Marked(0, 0, 1));   // the top strip
+    EXPECT_EQ(C(101, 150), Marked(1, 2, 5));   // texture inside
+    EXPECT_EQ(C(100, 200), Marked(0, 31, 2));  // the bottom strip
+    EXPECT_EQ(C(100, 99), 0u);                 // air stays transparent
     // Striped edges instead of the border image.
     Land(256, 256);
     Fill(20, 100, 200, 200, lfBasic, 0);

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint32_t Red = 0xFF0000FFu;     // opaque red (red in the low byte)
+constexpr uint32_t Red = 0xFF0000FFu;  // opaque red (red in the low byte)
 constexpr uint32_t Green = 0xFF00FF00u;
 constexpr uint32_t Clear = 0x00000000u;
 
@@ -77,7 +77,7 @@ TEST_F(SpriteTest, FrameMustLieStrictlyInsideThePlayArea) {
         {LeftX, 50, true},
         {RightX - 1, 50, false},  // on column RightX
         {RightX - 2, 50, true},
-        {50, TopY - 1, false},    // on row TopY
+        {50, TopY - 1, false},  // on row TopY
         {50, TopY, true},
         {50, LAND_HEIGHT - 1, false},  // below the land
         {50, LAND_HEIGHT - 2, true},
@@ -122,10 +122,10 @@ TEST_F(SpriteTest, PlacedWordsFollowTheFlagsAndTheColourUnderneath) {
         uint32_t ColourBefore;
         uint16_t Word;
     } Cases[] = {
-        {0, 0, lfObject},                             // empty, transparent
-        {0, 0xFF123456u, lfBasic},                    // opaque colour already there
-        {0, 0x80123456u, lfObject},                   // alpha 0x80 is not above 0x80
-        {lfIce, 0, lfIce},                            // ice alone
+        {0, 0, lfObject},            // empty, transparent
+        {0, 0xFF123456u, lfBasic},   // opaque colour already there
+        {0, 0x80123456u, lfObject},  // alpha 0x80 is not above 0x80
+        {lfIce, 0, lfIce},           // ice alone
         {lfIce, 0xFF000000u, lfIce},
         {lfObject, 0xFF000000u, lfObject},
         {lfBasic, 0, lfBasic},
@@ -154,9 +154,9 @@ TEST_F(SpriteTest, ExistingLandBlocksUnlessForcedAndStampsAreReplaced) {
 
 TEST_F(SpriteTest, BehindDrawsOnlyWhereNothingIs) {
     SetSolid(sprCustom1, 2, Red);
-    Fill(30, 30, 30, 30, lfBasic, Green);      // land and colour
-    Fill(31, 30, 31, 30, 0, Green);            // colour only
-    Fill(30, 31, 30, 31, lfIndestructible, 0); // land only
+    Fill(30, 30, 30, 30, lfBasic, Green);       // land and colour
+    Fill(31, 30, 31, 30, 0, Green);             // colour only
+    Fill(30, 31, 30, 31, lfIndestructible, 0);  // land only
     ASSERT_TRUE(ForcePlaceOnLand(30, 30, sprCustom1, 0, 0, 0xFFFFFFFFu, true, false, false));
     EXPECT_EQ(W(30, 30), lfBasic);
     EXPECT_EQ(C(30, 30), Green);
@@ -193,8 +193,8 @@ TEST_F(SpriteTest, FramesAreReadDownTheColumns) {
     });
     EXPECT_EQ(SpriteFrameCount(sprCustom1), 6);
     for (int32_t F = 0; F < 6; ++F) {
-        ASSERT_TRUE(TryPlaceOnLand(10 + F * 3, 10, sprCustom1, F, true, false, false, false, false, false, 0,
-                                   0xFFFFFFFFu));
+        ASSERT_TRUE(
+            TryPlaceOnLand(10 + F * 3, 10, sprCustom1, F, true, false, false, false, false, false, 0, 0xFFFFFFFFu));
         EXPECT_EQ(C(10 + F * 3, 10) & 0xFF, uint32_t(F + 1)) << F;
     }
     // Frames outside the image are refused without touching the land.
@@ -274,8 +274,9 @@ using SpriteDeathTest = SpriteTest;
 
 TEST_F(SpriteDeathTest, MissingImageIsFatal) {
     SpritesData[sprCustom2].Surface = nullptr;
-    EXPECT_EXIT(TryPlaceOnLand(5, 5, sprCustom2, 0, true, false), [](int S) { return WIFEXITED(S) && WEXITSTATUS(S) >= 52; },
-                "Assert SpritesData\\[Obj\\].Surface failed");
+    EXPECT_EXIT(
+        TryPlaceOnLand(5, 5, sprCustom2, 0, true, false), [](int S) { return WIFEXITED(S) && WEXITSTATUS(S) >= 52; },
+        "Assert SpritesData\\[Obj\\].Surface failed");
 }
 
 }  // namespace

@@ -269,8 +269,10 @@ TEST_F(ThemeLines, BrokenLinesGiveTheirExactMessages) {
         std::string Message;
     } Cases[] = {
         {{"object = t, 0, 0, 0, 1, 1, 0"}, "Broken theme. Object's max. count should be between 1 and 32 (it was 0)."},
-        {{"object = t, 33, 0, 0, 1, 1, 0"}, "Broken theme. Object's max. count should be between 1 and 32 (it was 33)."},
-        {{"object = t, -1, 0, 0, 1, 1, 0"}, "Broken theme. Object's max. count should be between 1 and 32 (it was -1)."},
+        {{"object = t, 33, 0, 0, 1, 1, 0"},
+         "Broken theme. Object's max. count should be between 1 and 32 (it was 33)."},
+        {{"object = t, -1, 0, 0, 1, 1, 0"},
+         "Broken theme. Object's max. count should be between 1 and 32 (it was -1)."},
         {{"object = t, 1, 17, 0, 0, 1, 1, 0"},
          "Broken theme. Object's inland rectangle count should be no more than 16 (it was 17)."},
         {{"object = t, 1, 0, 0, 1, 1, 17"},
@@ -338,7 +340,7 @@ TEST_F(ThemeFile, ReadsTheWholeFileAndStartsTheTablesAfresh) {
                    "object = bush, 2, 0, 0, 20, 5, 0\r\n"
                    "spray = dot, 4\r\n"
                    "sky = 4, 5, 6");  // no line end at the end of the file
-    Objects.Count = 5;  // left from an earlier reading
+    Objects.Count = 5;                // left from an earlier reading
     Sprays.Count = 7;
     ReadThemeConfig(Objects, Sprays);
     EXPECT_TRUE(NoFatalError);

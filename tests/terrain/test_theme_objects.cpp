@@ -24,7 +24,9 @@ using theme_test::FatalExit;
 using theme_test::NewSurface;
 
 using TSurface = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
-TSurface Surf(int32_t W, int32_t H, uint32_t Fill) { return TSurface(NewSurface(W, H, Fill), &SDL_FreeSurface); }
+TSurface Surf(int32_t W, int32_t H, uint32_t Fill) {
+    return TSurface(NewSurface(W, H, Fill), &SDL_FreeSurface);
+}
 void SetPixel(SDL_Surface* S, int32_t X, int32_t Y, uint32_t P) {
     reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(S->pixels) + Y * S->pitch)[X] = P;
 }
@@ -51,10 +53,10 @@ class ThemeObjectsTest : public LandTest {
 
 TEST_F(ThemeObjectsTest, ImageStaysBehindOpaqueLand) {
     TSurface Img = Surf(4, 1, Red);
-    SetPixel(Img.get(), 3, 0, 0x00000000u);  // transparent pixel
-    Fill(10, 10, 10, 10, lfBasic, 0xFF00FF00u);    // opaque land
-    Fill(11, 10, 11, 10, 0x0003, 0x80FF0000u);     // half-transparent colour, a gear stamp
-    Fill(13, 10, 13, 10, lfIndestructible, 0);     // land without colour
+    SetPixel(Img.get(), 3, 0, 0x00000000u);      // transparent pixel
+    Fill(10, 10, 10, 10, lfBasic, 0xFF00FF00u);  // opaque land
+    Fill(11, 10, 11, 10, 0x0003, 0x80FF0000u);   // half-transparent colour, a gear stamp
+    Fill(13, 10, 13, 10, lfIndestructible, 0);   // land without colour
     BlitImageToLand(10, 10, 0, Img.get(), lfIce, false);
     EXPECT_EQ(W(10, 10), lfBasic);
     EXPECT_EQ(C(10, 10), 0xFF00FF00u);
@@ -90,13 +92,13 @@ TEST_F(ThemeObjectsTest, MaskColoursMakeCollisionWords) {
         uint32_t Mask;
         uint16_t Word;
     } Cases[] = {
-        {0x00FFFFFFu, 0},                      // transparent
-        {0xFFFFFFFFu, lfObject},               // white
-        {0xFF000000u, lfBasic},                // black
-        {0xFF0000FFu, lfIndestructible},       // red only
-        {0xFFFF0000u, lfObject | lfIce},       // blue only
-        {0xFF00FF00u, lfObject | lfBouncy},    // green only
-        {0xFF00FFFFu, 0x3234},                 // a mix: the object land there stays
+        {0x00FFFFFFu, 0},                    // transparent
+        {0xFFFFFFFFu, lfObject},             // white
+        {0xFF000000u, lfBasic},              // black
+        {0xFF0000FFu, lfIndestructible},     // red only
+        {0xFFFF0000u, lfObject | lfIce},     // blue only
+        {0xFF00FF00u, lfObject | lfBouncy},  // green only
+        {0xFF00FFFFu, 0x3234},               // a mix: the object land there stays
     };
     TSurface Img = Surf(int32_t(std::size(Cases)), 1, Red);
     TSurface Mask = Surf(int32_t(std::size(Cases)), 1, 0);
@@ -140,8 +142,8 @@ TEST_F(ThemeObjectsTest, PlacedRectanglesOverlap) {
     struct {
         int32_t X, Y, W, H;
         bool Overlaps;
-    } Cases[] = {{0, 0, 10, 10, false}, {0, 0, 11, 11, true}, {19, 19, 5, 5, true}, {20, 10, 5, 5, false},
-                 {12, 12, 1, 1, true},  {10, 20, 10, 1, false}};
+    } Cases[] = {{0, 0, 10, 10, false}, {0, 0, 11, 11, true}, {19, 19, 5, 5, true},
+                 {20, 10, 5, 5, false}, {12, 12, 1, 1, true}, {10, 20, 10, 1, false}};
     for (const auto& R : Cases) EXPECT_EQ(RectOverlapsPlaced(R.X, R.Y, R.W, R.H), R.Overlaps) << R.X << "," << R.Y;
     ResetPlacedRects();
     EXPECT_FALSE(RectOverlapsPlaced(12, 12, 1, 1));
@@ -244,8 +246,8 @@ TEST_F(ThemeObjectsTest, ObjectSearchDrawsColumnStepsThenTheChoice) {
 }
 
 TEST_F(ThemeObjectsTest, ObjectRulesInlandOutlandAnchorsAndOverlays) {
-    // Ground: rows 202.. basic (the search tries every third row from 32). The object is 8 x 8; its inland rectangle is its bottom row
-    // inside the ground, its outland rectangle its upper part in the air.
+    // Ground: rows 202.. basic (the search tries every third row from 32). The object is 8 x 8; its inland rectangle is
+    // its bottom row inside the ground, its outland rectangle its upper part in the air.
     Fill(0, 202, LAND_WIDTH - 1, LAND_HEIGHT - 1, lfBasic, 0xFF000000u);
     TSurface Img = Surf(8, 8, Red);
     TThemeObject Obj;

@@ -12,7 +12,9 @@ uint32_t Grain(int x, int y, uint32_t salt) {
     return h ^ (h >> 16);
 }
 
-uint8_t Clamp8(int v) { return uint8_t(std::clamp(v, 0, 255)); }
+uint8_t Clamp8(int v) {
+    return uint8_t(std::clamp(v, 0, 255));
+}
 
 uint32_t Noisy(int r, int g, int b, int spread, int x, int y, uint32_t salt, uint8_t a) {
     const int d = spread ? int(Grain(x, y, salt) % uint32_t(2 * spread + 1)) - spread : 0;
@@ -43,12 +45,16 @@ void FillEllipse(Image& img, int cx, int cy, int rx, int ry, uint32_t c) {
         }
 }
 
-void FillCircle(Image& img, int cx, int cy, int r, uint32_t c) { FillEllipse(img, cx, cy, r, r, c); }
+void FillCircle(Image& img, int cx, int cy, int r, uint32_t c) {
+    FillEllipse(img, cx, cy, r, r, c);
+}
 
 void FillTriangle(Image& img, int ax, int ay, int bx, int by, int cx, int cy, uint32_t col) {
     const int minX = std::max(0, std::min({ax, bx, cx})), maxX = std::min(img.Width - 1, std::max({ax, bx, cx}));
     const int minY = std::max(0, std::min({ay, by, cy})), maxY = std::min(img.Height - 1, std::max({ay, by, cy}));
-    auto edge = [](int x0, int y0, int x1, int y1, int x, int y) { return (x1 - x0) * (y - y0) - (y1 - y0) * (x - x0); };
+    auto edge = [](int x0, int y0, int x1, int y1, int x, int y) {
+        return (x1 - x0) * (y - y0) - (y1 - y0) * (x - x0);
+    };
     for (int y = minY; y <= maxY; ++y)
         for (int x = minX; x <= maxX; ++x) {
             const int e0 = edge(ax, ay, bx, by, x, y), e1 = edge(bx, by, cx, cy, x, y), e2 = edge(cx, cy, ax, ay, x, y);

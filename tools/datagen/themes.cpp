@@ -106,8 +106,7 @@ Image Flowers() {
 Image Pebbles(uint32_t a, uint32_t b, uint32_t salt) {
     Image img(20, 12, Transparent);
     for (int i = 0; i < 4; ++i)
-        FillEllipse(img, 3 + i * 5, 4 + int(Grain(i, 0, salt) % 5), 2 + int(Grain(i, 1, salt) % 2), 2,
-                    i % 2 ? a : b);
+        FillEllipse(img, 3 + i * 5, 4 + int(Grain(i, 0, salt) % 5), 2 + int(Grain(i, 1, salt) % 2), 2, i % 2 ? a : b);
     return img;
 }
 
@@ -147,7 +146,7 @@ void SnowMan(Image& img, Image& mask) {
     FillCircle(img, 20, 50, 14, snow);
     FillCircle(img, 20, 28, 10, snow);
     FillCircle(img, 20, 12, 8, snow);
-    FillRect(img, 13, 0, 14, 6, Rgba(30, 30, 40));   // hat
+    FillRect(img, 13, 0, 14, 6, Rgba(30, 30, 40));                  // hat
     FillTriangle(img, 20, 12, 29, 14, 20, 15, Rgba(240, 130, 30));  // nose
     img.At(17, 10) = img.At(23, 10) = Rgba(20, 20, 20);
     mask = Silhouette(img, Rgba(255, 255, 255));
@@ -335,12 +334,13 @@ ZB_DATA_PART(themes) {
     {
         const std::string f = "Themes/Nature/";
         datagen::WriteTextFile(root, f + "theme.cfg", NatureConfig);
-        WriteCommon(root, f,
-                    {SoilTexture(128, 120, 84, 50, 86, 58, 30, 1), SoilTexture(128, 70, 50, 32, 52, 36, 22, 2),
-                     GrassBorder(), SkyGradient(512, 256, Rgba(90, 130, 215), Rgba(170, 200, 235)),
-                     Ridges(512, 256, Rgba(60, 120, 70), Rgba(120, 160, 150), 45, 3),
-                     WaterFrames(64, 48, 1, Rgba(52, 60, 125), Rgba(84, 92, 157)), CloudFrames(4, Rgba(245, 245, 250, 230), 4),
-                     Chunks(4, Rgba(120, 84, 50), 5), Girder(128, 24, Rgba(150, 100, 60), Rgba(110, 70, 40))});
+        WriteCommon(
+            root, f,
+            {SoilTexture(128, 120, 84, 50, 86, 58, 30, 1), SoilTexture(128, 70, 50, 32, 52, 36, 22, 2), GrassBorder(),
+             SkyGradient(512, 256, Rgba(90, 130, 215), Rgba(170, 200, 235)),
+             Ridges(512, 256, Rgba(60, 120, 70), Rgba(120, 160, 150), 45, 3),
+             WaterFrames(64, 48, 1, Rgba(52, 60, 125), Rgba(84, 92, 157)), CloudFrames(4, Rgba(245, 245, 250, 230), 4),
+             Chunks(4, Rgba(120, 84, 50), 5), Girder(128, 24, Rgba(150, 100, 60), Rgba(110, 70, 40))});
         Image tree, treeMask;
         NatureTree(tree, treeMask);
         WriteObject(root, f, "tree", tree, &treeMask);
@@ -358,8 +358,9 @@ ZB_DATA_PART(themes) {
                     {SoilTexture(128, 214, 176, 112, 188, 146, 86, 11), SoilTexture(128, 150, 120, 76, 120, 96, 60, 12),
                      SandBorder(), SkyGradient(512, 256, Rgba(230, 170, 110), Rgba(250, 225, 170)),
                      Ridges(512, 256, Rgba(200, 150, 90), Rgba(235, 200, 150), 35, 13),
-                     WaterFrames(64, 48, 1, Rgba(40, 90, 120), Rgba(90, 150, 170)), CloudFrames(4, Rgba(255, 245, 230, 200), 14),
-                     Chunks(4, Rgba(214, 176, 112), 15), Girder(128, 24, Rgba(170, 120, 70), Rgba(120, 80, 40))});
+                     WaterFrames(64, 48, 1, Rgba(40, 90, 120), Rgba(90, 150, 170)),
+                     CloudFrames(4, Rgba(255, 245, 230, 200), 14), Chunks(4, Rgba(214, 176, 112), 15),
+                     Girder(128, 24, Rgba(170, 120, 70), Rgba(120, 80, 40))});
         Image cactus, cactusMask;
         DesertCactus(cactus, cactusMask);
         WriteObject(root, f, "cactus", cactus, &cactusMask);
@@ -370,12 +371,14 @@ ZB_DATA_PART(themes) {
     {
         const std::string f = "Themes/Snow/";
         datagen::WriteTextFile(root, f + "theme.cfg", SnowConfig);
-        WriteCommon(root, f,
-                    {SoilTexture(128, 170, 190, 214, 140, 160, 190, 21), SoilTexture(128, 110, 125, 150, 90, 105, 130, 22),
-                     SnowBorder(), SkyGradient(512, 256, Rgba(120, 150, 200), Rgba(210, 225, 245)),
-                     Ridges(512, 256, Rgba(220, 230, 245), Rgba(170, 190, 220), 50, 23),
-                     WaterFrames(64, 48, 2, Rgba(60, 100, 150), Rgba(120, 170, 210)), CloudFrames(4, Rgba(235, 240, 250, 235), 24),
-                     Chunks(4, Rgba(200, 215, 235), 25), Girder(128, 24, Rgba(150, 190, 230), Rgba(100, 140, 190))});
+        WriteCommon(
+            root, f,
+            {SoilTexture(128, 170, 190, 214, 140, 160, 190, 21), SoilTexture(128, 110, 125, 150, 90, 105, 130, 22),
+             SnowBorder(), SkyGradient(512, 256, Rgba(120, 150, 200), Rgba(210, 225, 245)),
+             Ridges(512, 256, Rgba(220, 230, 245), Rgba(170, 190, 220), 50, 23),
+             WaterFrames(64, 48, 2, Rgba(60, 100, 150), Rgba(120, 170, 210)),
+             CloudFrames(4, Rgba(235, 240, 250, 235), 24), Chunks(4, Rgba(200, 215, 235), 25),
+             Girder(128, 24, Rgba(150, 190, 230), Rgba(100, 140, 190))});
         Image snowman, snowmanMask, pine, pineMask, iceberg, icebergMask;
         SnowMan(snowman, snowmanMask);
         SnowPine(pine, pineMask);
