@@ -233,6 +233,55 @@ TEST_F(TemplateGenTest, PointsAreShiftedUpForCavesOfNormalLandAndFlippedWithTheS
     EXPECT_TRUE(Flipped);
 }
 
+// Every entry draws its X and then its Y, breaks included; the mirror coin and then the flip coin
+// follow. Replaying the same draws by hand must give the same points, for every outcome of the
+// two coins.
+TEST_F(TemplateGenTest, PointsDrawXThenYForEveryEntryThenTheMirrorAndFlipCoins) {
+    constexpr TTemplateRect Rects[] = {{100, 500, 37, 1},  {200, 100, 50, 60}, {700, 50, 120, 90}, Brk,
+                                       {300, 200, 11, 13}, {350, 220, 7, 5},   {330, 260, 3, 9},   Brk};
+    constexpr TPoint Seeds[] = {{10, 20}, {900, 30}};
+    const TLandTemplate T{Rects, 8, Seeds, 2, 400, 1000, true, true, false, false, false, 4};
+    SetLandSize(T.Width, T.Height);  // 1024 x 512: shifted by 12 across and 112 down
+    bool Seen[2][2] = {};
+    for (int I = 0; I < 24; ++I) {
+        // Seeds that differ in many characters: the first coins after a seeding follow the low
+        // bits of the seed's characters, so near-identical seeds would all toss the same.
+        const std::string Seed = "{" + std::to_string(I * 2654435761u) + "-draws}";
+        SeedRandom(Seed, false);
+        std::vector<TPoint> Want;
+        for (const TTemplateRect& R : Rects) {
+            int32_t X = R.X + int32_t(RandomBelow(R.W));
+            if (X != OutlineBreakX) X += 12;
+            Want.push_back(TPoint{X, R.Y + int32_t(RandomBelow(R.H)) + 112});
+        }
+        std::vector<TPoint> WantSeeds(std::begin(Seeds), std::end(Seeds));
+        const bool Mirror = RandomBelow(2) == 0;
+        for (TPoint& P : Want)
+            if (Mirror && P.X != OutlineBreakX) P.X = 1023 - P.X;
+        for (TPoint& P : WantSeeds)
+            if (Mirror) P.X = 1023 - P.X;
+        const bool Flip = RandomBelow(2) == 0;
+        for (TPoint& P : Want)
+            if (Flip) P.Y = 511 - P.Y;
+        for (TPoint& P : WantSeeds)
+            if (Flip) P.Y = 511 - P.Y;
+        const uint32_t Next = RandomBelow(1000000);
+        Seen[Mirror][Flip] = true;
+
+        SeedRandom(Seed, false);
+        static TOutlinePoints O;
+        TPoint Got[2] = {Seeds[0], Seeds[1]};
+        RandomizeTemplatePoints(T, O, Got);
+        SCOPED_TRACE(Seed);
+        ASSERT_EQ(O.Count, 8u);
+        for (size_t J = 0; J < Want.size(); ++J) EXPECT_EQ(O.Points[J], Want[J]) << "entry " << J;
+        EXPECT_EQ(Got[0], WantSeeds[0]);
+        EXPECT_EQ(Got[1], WantSeeds[1]);
+        EXPECT_EQ(RandomBelow(1000000), Next);  // no draw more, no draw less
+    }
+    EXPECT_TRUE(Seen[0][0] && Seen[0][1] && Seen[1][0] && Seen[1][1]);
+}
+
 TEST_F(TemplateGenTest, NegativeTemplatesAndTheCaveFilterInvertTheLand) {
     // Template 45 is a cave map: its seeds end up inside solid rock.
     SeedRandom("{cave}", false);
