@@ -20,6 +20,7 @@ namespace {
 
 using coretest::WriteFile;
 using coretest::ReadFile;
+using coretest::MakeZip;
 
 std::string ReadWholeDataFile(std::string_view Path) {
     PDataFile File = OpenDataFileForRead(Path);
@@ -57,48 +58,6 @@ class DataLayerTest : public ::testing::Test {
   public:
     fs::path Root, Data, Overlay, User;
 };
-
-// A minimal zip archive with stored (uncompressed) entries.
-std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& Entries) {
-    auto Crc32 = [](const std::string& Bytes) {
-        uint32_t Crc = 0xFFFFFFFFu;
-        for (unsigned char Byte : Bytes) {
-            Crc ^= Byte;
-            for (int Bit = 0; Bit < 8; ++Bit) Crc = (Crc >> 1) ^ (0xEDB88320u & (0u - (Crc & 1u)));
-        }
-        return ~Crc;
-    };
-    auto Put16 = [](std::string& Out, uint32_t V) {
-        Out += char(V & 0xFF);
-        Out += char((V >> 8) & 0xFF);
-    };
-    auto Put32 = [&](std::string& Out, uint32_t V) {
-        Put16(Out, V & 0xFFFF);
-        Put16(Out, V >> 16);
-    };
-    std::string Body, Directory;
-    for (const auto& [Name, Content] : Entries) {
-        uint32_t Offset = static_cast<uint32_t>(Body.size());
-        uint32_t Crc = Crc32(Content);
-        Put32(Body, 0x04034b50);
-        Put16(Body, 10), Put16(Body, 0), Put16(Body, 0), Put16(Body, 0), Put16(Body, 0);
-        Put32(Body, Crc), Put32(Body, Content.size()), Put32(Body, Content.size());
-        Put16(Body, Name.size()), Put16(Body, 0);
-        Body += Name + Content;
-        Put32(Directory, 0x02014b50);
-        Put16(Directory, 20), Put16(Directory, 10), Put16(Directory, 0), Put16(Directory, 0);
-        Put16(Directory, 0), Put16(Directory, 0);
-        Put32(Directory, Crc), Put32(Directory, Content.size()), Put32(Directory, Content.size());
-        Put16(Directory, Name.size()), Put16(Directory, 0), Put16(Directory, 0), Put16(Directory, 0);
-        Put16(Directory, 0), Put32(Directory, 0), Put32(Directory, Offset);
-        Directory += Name;
-    }
-    std::string Zip = Body + Directory;
-    Put32(Zip, 0x06054b50);
-    Put16(Zip, 0), Put16(Zip, 0), Put16(Zip, Entries.size()), Put16(Zip, Entries.size());
-    Put32(Zip, Directory.size()), Put32(Zip, Body.size()), Put16(Zip, 0);
-    return Zip;
-}
 
 }  // namespace
 

@@ -21,44 +21,7 @@ namespace {
 
 using coretest::WriteFile;
 using coretest::ReadFile;
-
-// A zip archive with stored entries, enough for a package.
-std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& Entries) {
-    auto Crc32 = [](const std::string& Bytes) {
-        uint32_t Crc = 0xFFFFFFFFu;
-        for (unsigned char Byte : Bytes) {
-            Crc ^= Byte;
-            for (int Bit = 0; Bit < 8; ++Bit) Crc = (Crc >> 1) ^ (0xEDB88320u & (0u - (Crc & 1u)));
-        }
-        return ~Crc;
-    };
-    auto Put = [](std::string& Out, uint32_t Value, int Bytes) {
-        for (int I = 0; I < Bytes; ++I) Out += char((Value >> (8 * I)) & 0xFF);
-    };
-    std::string Body, Directory;
-    for (const auto& [Name, Content] : Entries) {
-        const uint32_t Offset = static_cast<uint32_t>(Body.size());
-        const uint32_t Crc = Crc32(Content);
-        const uint32_t Size = static_cast<uint32_t>(Content.size());
-        const uint32_t NameSize = static_cast<uint32_t>(Name.size());
-        Put(Body, 0x04034b50, 4);
-        Put(Body, 10, 2), Put(Body, 0, 2), Put(Body, 0, 2), Put(Body, 0, 4);
-        Put(Body, Crc, 4), Put(Body, Size, 4), Put(Body, Size, 4), Put(Body, NameSize, 2), Put(Body, 0, 2);
-        Body += Name + Content;
-        Put(Directory, 0x02014b50, 4);
-        Put(Directory, 20, 2), Put(Directory, 10, 2), Put(Directory, 0, 2), Put(Directory, 0, 2);
-        Put(Directory, 0, 4), Put(Directory, Crc, 4), Put(Directory, Size, 4), Put(Directory, Size, 4);
-        Put(Directory, NameSize, 2), Put(Directory, 0, 2), Put(Directory, 0, 2), Put(Directory, 0, 2);
-        Put(Directory, 0, 2), Put(Directory, 0, 4), Put(Directory, Offset, 4);
-        Directory += Name;
-    }
-    std::string Zip = Body + Directory;
-    const uint32_t Count = static_cast<uint32_t>(Entries.size());
-    Put(Zip, 0x06054b50, 4), Put(Zip, 0, 2), Put(Zip, 0, 2), Put(Zip, Count, 2), Put(Zip, Count, 2);
-    Put(Zip, static_cast<uint32_t>(Directory.size()), 4), Put(Zip, static_cast<uint32_t>(Body.size()), 4);
-    Put(Zip, 0, 2);
-    return Zip;
-}
+using coretest::MakeZip;
 
 std::string ReadTreeFile(const char* Path) {
     PHYSFS_File* File = PHYSFS_openRead(Path);
