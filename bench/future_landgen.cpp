@@ -89,7 +89,9 @@ BENCHMARK(BM_MazeSmallCells)->Unit(benchmark::kMillisecond);
 void BM_WfcLargeTemplate(benchmark::State& state) {
     mapgen::MapGenerator<mapgen::TemplateDescription> g(ZB_BENCH_DATA_DIR);
     g.import_yaml_templates(read_data("wfc_templates.toml"));
-    const auto generator = mapgen::build_generator(g, g.templates().at("large").front());
+    // The "large" type holds a land of broad tiles and one of the same size in small tiles, the
+    // largest solver grid of our data (64 x 32 cells).
+    const auto generator = mapgen::build_generator(g, g.templates().at("large").at(size_t(state.range(0))));
     landgen::CollisionSettings s;
     s.distance_divisor = 12;
     s.solid_value = 0x8000;
@@ -99,7 +101,7 @@ void BM_WfcLargeTemplate(benchmark::State& state) {
         benchmark::DoNotOptimize(generator.generate_land(s, random));
     }
 }
-BENCHMARK(BM_WfcLargeTemplate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WfcLargeTemplate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 land2d::Land2D<uint16_t> large_outline_land() {
     const landgen::outline_template_based::TemplatedLandGenerator g(
