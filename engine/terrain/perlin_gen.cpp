@@ -33,6 +33,10 @@ constexpr int32_t PerlinEdgeColumns = 200;
 // Marks land cells until the fill from the bottom decides which of them stay.
 constexpr uint16_t PerlinPendingLand = 127;
 
+// The noise position of every column (the same for every row) and the noise of one row.
+std::array<uint32_t, PerlinWidth> ColumnNoisePos;
+std::array<int32_t, PerlinWidth> RowNoise;
+
 int32_t Fade(int32_t F) {
     const int32_t K = F >> 8;
     const int32_t T0 = PerlinFade[static_cast<size_t>(K)];
@@ -71,17 +75,39 @@ int32_t PerlinGradient(uint32_t H, int32_t U0, int32_t V0) {
 }
 
 int32_t PerlinNoise2D(uint32_t R, uint32_t C) {
-    const uint32_t RI = (R >> 16) & 255, CI = (C >> 16) & 255;
-    const int32_t RF = static_cast<int32_t>(R & 65535), CF = static_cast<int32_t>(C & 65535);
-    const int32_t UR = Fade(RF), UC = Fade(CF);
-    const uint32_t A = PerlinPerm[RI] + CI, B = PerlinPerm[RI + 1] + CI;
-    const int32_t G11 = PerlinGradient(PerlinPerm[PerlinPerm[B + 1]], RF - 65536, CF - 65536);
-    const int32_t G01 = PerlinGradient(PerlinPerm[PerlinPerm[A + 1]], RF, CF - 65536);
-    const int32_t N1 = Lerp(G01, G11, UR);
-    const int32_t G10 = PerlinGradient(PerlinPerm[PerlinPerm[B]], RF - 65536, CF);
-    const int32_t G00 = PerlinGradient(PerlinPerm[PerlinPerm[A]], RF, CF);
-    const int32_t N0 = Lerp(G00, G10, UR);
-    return Lerp(N0, N1, UC);
+    int32_t N;
+    PerlinNoiseRow(R, &C, &N, 1);
+    return N;
+}
+
+void PerlinNoiseRow(uint32_t R, const uint32_t* Cs, int32_t* Out, int32_t Count) {
+    const uint32_t RI = (R >> 16) & 255;
+    const int32_t RF = static_cast<int32_t>(R & 65535);
+    const int32_t UR = Fade(RF);
+    const uint32_t PermA = PerlinPerm[RI], PermB = PerlinPerm[RI + 1];
+    // The corner hashes change only when a column enters another lattice cell.
+    uint32_t LastCI = 256, H00 = 0, H01 = 0, H10 = 0, H11 = 0;
+    for (int32_t I = 0; I < Count; ++I) {
+        const uint32_t C = Cs[I];
+        const uint32_t CI = (C >> 16) & 255;
+        const int32_t CF = static_cast<int32_t>(C & 65535);
+        if (CI != LastCI) {
+            const uint32_t A = PermA + CI, B = PermB + CI;
+            H11 = PerlinPerm[PerlinPerm[B + 1]];
+            H01 = PerlinPerm[PerlinPerm[A + 1]];
+            H10 = PerlinPerm[PerlinPerm[B]];
+            H00 = PerlinPerm[PerlinPerm[A]];
+            LastCI = CI;
+        }
+        const int32_t UC = Fade(CF);
+        const int32_t G11 = PerlinGradient(H11, RF - 65536, CF - 65536);
+        const int32_t G01 = PerlinGradient(H01, RF, CF - 65536);
+        const int32_t N1 = Lerp(G01, G11, UR);
+        const int32_t G10 = PerlinGradient(H10, RF - 65536, CF);
+        const int32_t G00 = PerlinGradient(H00, RF, CF);
+        const int32_t N0 = Lerp(G00, G10, UR);
+        Out[I] = Lerp(N0, N1, UC);
+    }
 }
 
 int32_t PerlinThreshold(int32_t FeatureSize) {
@@ -124,12 +150,14 @@ void GeneratePerlinLand() {
 
     ShufflePerlinPermutation();
     const uint16_t LandMark = D == 0 ? PerlinPendingLand : lfBasic;
+    for (int32_t X = 0; X < PerlinWidth; ++X)
+        ColumnNoisePos[X] = static_cast<uint32_t>(static_cast<uint64_t>(X * Scale / 4096));
     for (int32_t Y = PerlinFirstRow; Y < PerlinHeight; ++Y) {
         uint16_t* Row = LandCollision[Y];
         const uint32_t PY = static_cast<uint32_t>(static_cast<uint64_t>(Y * Scale / 2048));
+        PerlinNoiseRow(PY, ColumnNoisePos.data(), RowNoise.data(), PerlinWidth);
         for (int32_t X = 0; X < PerlinWidth; ++X) {
-            const uint32_t PX = static_cast<uint32_t>(static_cast<uint64_t>(X * Scale / 4096));
-            const int32_t G = PerlinLevel(X, Y, PerlinNoise2D(PY, PX));
+            const int32_t G = PerlinLevel(X, Y, RowNoise[X]);
             Row[X] = G < Threshold ? uint16_t{0} : LandMark;
         }
     }

@@ -14,6 +14,9 @@ void GeneratePerlinLand();
 void ShufflePerlinPermutation();
 // Noise at (R, C) given in 16.16 fixed point (R the row, C the column coordinate).
 int32_t PerlinNoise2D(uint32_t R, uint32_t C);
+// PerlinNoise2D (R, Cs[I]) into Out[I] for Count columns of one row; the row's share of the work
+// is done once.
+void PerlinNoiseRow(uint32_t R, const uint32_t* Cs, int32_t* Out, int32_t Count);
 int32_t PerlinGradient(uint32_t H, int32_t U0, int32_t V0);
 
 // The land threshold and the noise scale of the settings (feature size 1 .. 25, filter 0 .. 5).

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 
 #include "core/random.h"
@@ -84,6 +85,22 @@ TEST_F(PerlinNoiseTest, IsZeroOnLatticePointsAndInterpolatesBetweenThem) {
     EXPECT_EQ(PerlinNoise2D(16384, 16384), 25984 - 6784);
     // Near a lattice point the fade is flat: the corner gradient alone.
     EXPECT_EQ(PerlinNoise2D(0x100, 0), 256);
+}
+
+// A row reuses the corner hashes while its columns stay in one lattice cell; columns that move
+// to another cell, back again, or round the 256-cell wrap must get fresh ones.
+TEST_F(PerlinNoiseTest, ARowGivesTheNoiseOfEachOfItsPoints) {
+    SeedRandom("{row}", false);
+    ShufflePerlinPermutation();
+    const uint32_t Columns[] = {0x00001234, 0x00008000, 0x0000FFFF, 0x00010000, 0x00017777, 0x00004321,
+                                0x00FF1000, 0x00FFF000, 0x01000010, 0x01000100, 0x00023456, 0x00023457};
+    constexpr int32_t Count = static_cast<int32_t>(std::size(Columns));
+    for (uint32_t R : {0u, 0x0003A000u, 0x00FFFFFFu, 0x12345678u}) {
+        int32_t Row[Count];
+        PerlinNoiseRow(R, Columns, Row, Count);
+        for (int32_t I = 0; I < Count; ++I)
+            EXPECT_EQ(Row[I], PerlinNoise2D(R, Columns[I])) << "row " << R << " column " << Columns[I];
+    }
 }
 
 TEST(ShufflePerlinPermutation, GivesAPermutationRepeatedOnceFromTwoHundredAndFiftyFiveDraws) {
