@@ -86,12 +86,16 @@ bool TemplateIsSound(const TLandTemplate& T) {
     if (T.SeedPointCount > TemplateSeedsMax || T.RectCount + T.SeedPointCount > OutlinePointsCapacity) return false;
     if (T.Width == 0 || T.Height == 0 || T.Width > 16384 || T.Height > 16384) return false;
     if (T.Rects[T.RectCount - 1].X != OutlineBreakX) return false;
+    uint32_t PieceLength = 0;
     for (uint32_t I = 0; I < T.RectCount; ++I) {
         const TTemplateRect& R = T.Rects[I];
         if (R.X == OutlineBreakX) {
-            if (R.W != 1 || R.H != 1) return false;
+            // A closed piece needs three points; the closing edge of a shorter one has no start.
+            if (R.W != 1 || R.H != 1 || PieceLength < 3) return false;
+            PieceLength = 0;
             continue;
         }
+        ++PieceLength;
         if (R.W == 0 || R.H == 0 || R.X < 0 || R.Y < 0) return false;
         if (static_cast<uint64_t>(R.X) + R.W > T.Width || static_cast<uint64_t>(R.Y) + R.H > T.Height + 1ull)
             return false;
@@ -138,7 +142,7 @@ TPoint FindSplitPoint(int32_t SI, uint32_t SeedCount, const TOutlinePoints& Outl
         // The closing edge of a piece runs back to the piece's first point.
         int32_t K = SI - 2;
         while (K >= 0 && !IsOutlineBreak(Pts[K])) --K;
-        P2 = Pts[K + 1];
+        P2 = Pts[std::max(K + 1, 0)];  // a one-point piece at the list's start closes on itself
     }
     if (IsOutlineBreak(P1)) return P1;
     const int32_t A = Sub32(P2.Y, P1.Y), B = Sub32(P1.X, P2.X);

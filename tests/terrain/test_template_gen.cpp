@@ -353,7 +353,8 @@ TEST_F(TemplateGenDeathTest, BadSettingsAndBadTemplatesAreClearErrors) {
     constexpr TTemplateRect Wide[] = {{600, 512, 1, 1}, {600, 60, 500, 1}, {960, 60, 1, 1}, Brk};
     constexpr TTemplateRect Empty[] = {{600, 512, 1, 1}, {600, 60, 0, 5}, {960, 60, 1, 1}, Brk};
     constexpr TTemplateRect Open[] = {{600, 512, 1, 1}, {600, 60, 1, 1}, {960, 60, 1, 1}};
-    for (const TTemplateRect* Rects : {Wide, Empty, Open}) {
+    constexpr TTemplateRect Short[] = {{600, 512, 1, 1}, Brk, {600, 60, 1, 1}, Brk};  // one-point pieces
+    for (const TTemplateRect* Rects : {Wide, Empty, Open, Short}) {
         const TLandTemplate T{
             Rects, Rects == Open ? 3u : 4u, BlockSeed, 1, 512, 1024, false, false, false, false, false, 4};
         EXPECT_EXIT(GenerateTemplateLand(T), ExitedWithError,
