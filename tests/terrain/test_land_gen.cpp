@@ -682,4 +682,60 @@ TEST_F(FortsTest, AFortNameLeavingTheDataFoldersIsRefused) {
     EXPECT_EXIT(GenerateFortsLand(), ExitedWithFailure, "Refused fort name");
 }
 
+// ---- The whole land stays the same land ----
+
+// A fingerprint of everything a generated land hands on to the game: both grids, the play area
+// and the state of the random generator afterwards (so a changed number or order of draws shows
+// even where the land happens to come out alike). The expected values were taken from the
+// straightforward searches; any faster search must reproduce them bit for bit.
+struct TWholeLandCase {
+    const char* Theme;
+    int32_t Gen;
+    uint32_t Filter;
+    int32_t Number;
+    const char* Seed;
+    uint64_t Fingerprint;
+};
+
+uint64_t Fnv(uint64_t H, const void* Data, size_t Size) {
+    const auto* P = static_cast<const uint8_t*>(Data);
+    for (size_t I = 0; I < Size; ++I) H = (H ^ P[I]) * 0x100000001B3ull;
+    return H;
+}
+
+uint64_t LandFingerprint() {
+    uint64_t H = 0xCBF29CE484222325ull;
+    H = Fnv(H, LandCollision.Cells.data(), LandCollision.Cells.size() * sizeof(uint16_t));
+    H = Fnv(H, LandColors.Cells.data(), LandColors.Cells.size() * sizeof(uint32_t));
+    const int32_t Bounds[] = {LAND_WIDTH, LAND_HEIGHT, LeftX, RightX, TopY, int32_t(MapHogLimit)};
+    H = Fnv(H, Bounds, sizeof Bounds);
+    const uint32_t Next = RandomBelow(0x7FFFFFFF);
+    return Fnv(H, &Next, sizeof Next);
+}
+
+class WholeLandTest : public GenerateLandTest, public ::testing::WithParamInterface<TWholeLandCase> {};
+
+TEST_P(WholeLandTest, SameSeedSameThemeGiveTheSameLandAndDraws) {
+    const TWholeLandCase& Case = GetParam();
+    DataPaths[dpTheme] = DataPaths[dpThemes] + "/" + Case.Theme;
+    MapGen = Case.Gen;
+    cFeatureSize = 12;
+    TemplateFilter = Case.Filter;
+    TemplateNumber = Case.Number;
+    SeedRandom(Case.Seed, false);
+    GenerateLand();
+    ASSERT_TRUE(NoFatalError);
+    EXPECT_EQ(LandFingerprint(), Case.Fingerprint) << std::hex << LandFingerprint();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ThemesAndGenerators, WholeLandTest,
+    ::testing::Values(TWholeLandCase{"Nature", mgRandom, 6, 41, "{whole 1}", 0xC9E68A8F46369570ull},
+                      TWholeLandCase{"Nature", mgRandom, 0, 0, "{whole 2}", 0x0727F1B711CDA87Bull},
+                      TWholeLandCase{"Nature", mgMaze, 0, 0, "{whole 3}", 0xB2DD41DE5DE659A3ull},
+                      TWholeLandCase{"Desert", mgPerlin, 2, 0, "{whole 4}", 0xC6D99C746062B792ull},
+                      TWholeLandCase{"Desert", mgRandom, 1, 0, "{whole 5}", 0x40B15A5CE866ECF4ull},
+                      TWholeLandCase{"Snow", mgRandom, 3, 0, "{whole 6}", 0x46384FED2141E0E7ull},
+                      TWholeLandCase{"Snow", mgMaze, 4, 0, "{whole 7}", 0xCBEB301032E70A86ull}));
+
 }  // namespace
