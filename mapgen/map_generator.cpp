@@ -1,6 +1,7 @@
 // The template registry of each template kind, and texturing.
 #include "map_generator.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "mapgen/template_limits.h"
@@ -186,6 +187,45 @@ void process_shoppa_row_pair(std::span<const uint8_t> source, std::span<uint8_t>
     }
 }
 
+namespace {
+
+// The horizontal half of the distance map: every cell becomes the least of r[x + d] + |d| over
+// the row. Since no cell holds more than 8 and r[x] itself counts, offsets up to 7 decide it;
+// three doubling steps (1, 2, 4) reach exactly those, each a pass that reads a copy of the row,
+// so the passes run over many bytes at once. The result equals a left-to-right pass followed by
+// a right-to-left pass.
+void spread_along_row(uint8_t* __restrict row, uint8_t* __restrict copy, uint32_t width) {
+    for (uint32_t k = 1; k <= 4; k <<= 1) {
+        if (k >= width) break;
+        std::copy(row, row + width, copy);
+        const uint8_t step = uint8_t(k);
+        const uint8_t* __restrict left = copy;
+        const uint8_t* __restrict right = copy + k;
+        uint8_t* __restrict shifted = row + k;
+        for (uint32_t x = 0; x < width - k; ++x) {
+            const uint8_t a = uint8_t(left[x] + step);
+            shifted[x] = a < shifted[x] ? a : shifted[x];
+        }
+        for (uint32_t x = 0; x < width - k; ++x) {
+            const uint8_t a = uint8_t(right[x] + step);
+            row[x] = a < row[x] ? a : row[x];
+        }
+    }
+}
+
+// One run of a row: open cells 0, the band's stripes within 7 steps of open land, the texture
+// row beyond. first is x + y of the run's first cell.
+void paint_run(const uint8_t* __restrict dist, const uint32_t* __restrict texture, uint32_t* __restrict out,
+               uint32_t run, uint32_t first) {
+    for (uint32_t i = 0; i < run; ++i) {
+        const uint8_t v = dist[i];
+        const uint32_t stripe = ((first + i) & 8) ? 0xFF00FFFFu : 0xFF000000u;
+        out[i] = v == 0 ? 0u : v >= 8 ? texture[i] : stripe;
+    }
+}
+
+}  // namespace
+
 vec2d::Vec2D<uint32_t> make_texture(const MapGenerator<NoTemplates>&, const land2d::Land2D<uint16_t>& land,
                                     const landgen::CollisionSettings& settings, const theme::Theme& theme) {
     const uint32_t W = land.width(), H = land.height();
@@ -194,45 +234,36 @@ vec2d::Vec2D<uint32_t> make_texture(const MapGenerator<NoTemplates>&, const land
     const uint16_t* cells = land.grid().data();
     uint32_t* out = result.data();
 
+    const theme::ThemeSprite* texture = nullptr;
     if (!theme.land_texture) {
         std::fputs("No land texture, expect empty land\n", stderr);
     } else {
         const theme::ThemeSprite& tex = *theme.land_texture;
-        const uint32_t tw = tex.size.width, th = tex.size.height;
-        if (tw > 0 && th > 0 && tex.pixels.size() >= size_t(tw) * th) {
-            for (uint32_t y = 0; y < H; ++y) {
-                const uint32_t* trow = tex.pixels.data() + size_t(y % th) * tw;
-                const uint16_t* lrow = cells + size_t(y) * W;
-                uint32_t* orow = out + size_t(y) * W;
-                for (uint32_t x0 = 0; x0 < W; x0 += tw) {
-                    const uint32_t run = std::min(tw, W - x0);
-                    for (uint32_t i = 0; i < run; ++i) orow[x0 + i] = lrow[x0 + i] == S ? trow[i] : 0;
-                }
-            }
-        }
+        // A texture without one whole row paints nothing.
+        if (tex.size.width > 0 && tex.size.height > 0 && tex.pixels.size() >= size_t(tex.size.width) * tex.size.height)
+            texture = &tex;
     }
 
-    // Distance to the nearest non-solid cell, capped at 8, by four linear passes.
+    // Distance to the nearest non-solid cell, capped at 8: 8 on solid cells and 0 elsewhere,
+    // lowered by a pass downwards, one upwards and the two along every row.
     std::vector<uint8_t> dist(size_t(W) * H);
     for (size_t i = 0; i < dist.size(); ++i) dist[i] = cells[i] == S ? 8 : 0;
     auto row = [&](uint32_t y) { return std::span<uint8_t>(dist.data() + size_t(y) * W, W); };
     for (uint32_t y = 1; y < H; ++y) process_shoppa_row_pair(row(y - 1), row(y));
     for (uint32_t y = H - 1; y-- > 0;) process_shoppa_row_pair(row(y + 1), row(y));
-    for (uint32_t y = 0; y < H; ++y) {
-        uint8_t* r = dist.data() + size_t(y) * W;
-        for (uint32_t x = 1; x < W; ++x)
-            if (r[x - 1] < r[x]) r[x] = uint8_t(r[x - 1] + 1);
-        for (uint32_t x = W - 1; x-- > 0;)
-            if (r[x + 1] < r[x]) r[x] = uint8_t(r[x + 1] + 1);
-    }
+    std::vector<uint8_t> copy(W);
+    for (uint32_t y = 0; y < H; ++y) spread_along_row(dist.data() + size_t(y) * W, copy.data(), W);
 
+    // Open cells stay 0; solid cells within 7 steps of open land get the striped band (black
+    // and yellow diagonals 8 cells wide), the others the texture repeated from the grid's corner.
+    const std::vector<uint32_t> no_texture(texture ? 0 : W, 0u);
+    const uint32_t tw = texture ? texture->size.width : W;
     for (uint32_t y = 0; y < H; ++y) {
-        const uint8_t* r = dist.data() + size_t(y) * W;
+        const uint8_t* d = dist.data() + size_t(y) * W;
         uint32_t* orow = out + size_t(y) * W;
-        for (uint32_t x = 0; x < W; ++x) {
-            const uint8_t v = r[x];
-            if (v >= 1 && v <= 7) orow[x] = ((x + y) & 8) ? 0xFF00FFFFu : 0xFF000000u;
-        }
+        const uint32_t* trow =
+            texture ? texture->pixels.data() + size_t(y % texture->size.height) * tw : no_texture.data();
+        for (uint32_t x0 = 0; x0 < W; x0 += tw) paint_run(d + x0, trow, orow + x0, std::min(tw, W - x0), x0 + y);
     }
     return result;
 }
