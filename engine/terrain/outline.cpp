@@ -15,13 +15,6 @@ int32_t FillTop = 0;
 // The smoother's work copy: a whole outline list is far too big for the stack.
 TOutlinePoints SmoothSource;
 
-bool IsStopCell(int32_t X, int32_t Y, uint16_t Border, uint16_t Value) {
-    // Columns outside the land stop the scan and are never written.
-    if (X < 0 || X >= LAND_WIDTH) return true;
-    const uint16_t W = LandCollision[Y][X];
-    return W == Border || W == Value;
-}
-
 void AppendPoint(TOutlinePoints& Dest, TPoint P) {
     if (Dest.Count >= OutlinePointsCapacity) return;
     Dest.Points[Dest.Count] = P;
@@ -60,16 +53,19 @@ void FillLand(int32_t X, int32_t Y, uint16_t Border, uint16_t Value) {
         return;
     PushFillSpan(X - 1, X, Y, -1);
     PushFillSpan(X - 1, X, Y, 1);
+    const int32_t LastColumn = LAND_WIDTH - 1;
     while (FillTop > 0 && NoFatalError) {
         int32_t L, R, Row, Dir;
         PopFillSpan(L, R, Row, Dir);
         uint16_t* Cells = LandCollision[Row];
-        while (L > 0 && !IsStopCell(L, Row, Border, Value)) --L;
-        while (R < LAND_WIDTH - 1 && !IsStopCell(R, Row, Border, Value)) ++R;
+        // Only L can lie outside the land (column -1, from a seed in column 0); R never does.
+        auto Stop = [Cells, Border, Value](int32_t X) { return Cells[X] == Border || Cells[X] == Value; };
+        while (L > 0 && !Stop(L)) --L;
+        while (R < LastColumn && !Stop(R)) ++R;
         while (L < R) {
-            while (L <= R && IsStopCell(L, Row, Border, Value)) ++L;
+            while (L <= R && (L < 0 || Stop(L))) ++L;
             const int32_t S = L;
-            while (L <= R && !IsStopCell(L, Row, Border, Value)) {
+            while (L <= R && !Stop(L)) {
                 Cells[L] = Value;
                 ++L;
             }
