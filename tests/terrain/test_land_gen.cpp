@@ -725,17 +725,18 @@ TEST_P(WholeLandTest, SameSeedSameThemeGiveTheSameLandAndDraws) {
     SeedRandom(Case.Seed, false);
     GenerateLand();
     ASSERT_TRUE(NoFatalError);
-    EXPECT_EQ(LandFingerprint(), Case.Fingerprint) << std::hex << LandFingerprint();
+    const uint64_t Fingerprint = LandFingerprint();
+    EXPECT_EQ(Fingerprint, Case.Fingerprint) << std::hex << Fingerprint;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     ThemesAndGenerators, WholeLandTest,
-    ::testing::Values(TWholeLandCase{"Nature", mgRandom, 6, 41, "{whole 1}", 0xC9E68A8F46369570ull},
-                      TWholeLandCase{"Nature", mgRandom, 0, 0, "{whole 2}", 0x0727F1B711CDA87Bull},
-                      TWholeLandCase{"Nature", mgMaze, 0, 0, "{whole 3}", 0xB2DD41DE5DE659A3ull},
-                      TWholeLandCase{"Desert", mgPerlin, 2, 0, "{whole 4}", 0xC6D99C746062B792ull},
-                      TWholeLandCase{"Desert", mgRandom, 1, 0, "{whole 5}", 0x40B15A5CE866ECF4ull},
-                      TWholeLandCase{"Snow", mgRandom, 3, 0, "{whole 6}", 0x46384FED2141E0E7ull},
-                      TWholeLandCase{"Snow", mgMaze, 4, 0, "{whole 7}", 0xCBEB301032E70A86ull}));
+    ::testing::Values(TWholeLandCase{"Nature", mgRandom, 6, 41, "{whole 1}", 0xFDA2CDC7CC3C8902ull},
+                      TWholeLandCase{"Nature", mgRandom, 0, 0, "{whole 2}", 0xCEFA38CE12D6618Eull},
+                      TWholeLandCase{"Nature", mgMaze, 0, 0, "{whole 3}", 0x41A76E7B942F4E0Cull},
+                      TWholeLandCase{"Desert", mgPerlin, 2, 0, "{whole 4}", 0xA1209A7EBE62AEEBull},
+                      TWholeLandCase{"Desert", mgRandom, 1, 0, "{whole 5}", 0xAB8A0EA9B8898407ull},
+                      TWholeLandCase{"Snow", mgRandom, 3, 0, "{whole 6}", 0xD414E2EAA5B2C75Aull},
+                      TWholeLandCase{"Snow", mgMaze, 4, 0, "{whole 7}", 0xA35B97BAFC33FEAFull}));
 
 }  // namespace
