@@ -3,7 +3,9 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -165,6 +167,38 @@ TEST(MakeTexture, BandFollowsThePlayBoxWithoutATexture) {
     EXPECT_EQ(pixels.at(30, uint32_t(box.top) + 7), 0u);  // distance 8 and no texture
     EXPECT_EQ(pixels.at(30, 31), 0u);                     // the grid's bottom edge makes no band
     EXPECT_EQ(pixels.at(5, 25), 0u);
+}
+
+// Random lands of narrow and wide grids against the distance map computed cell by cell: the
+// least number of horizontal and vertical steps to a non-solid cell inside the grid, capped at 8.
+TEST(MakeTexture, BandAndTextureFollowTheDistanceOfEveryCell) {
+    const mapgen::MapGenerator<mapgen::NoTemplates> g("data");
+    const mapgen::theme::Theme theme = texture_theme(5, 3);
+    lfprng::LaggedFibonacciPRNG random(std::string_view("lands"));
+    for (const Size size : {Size(1, 16), Size(2, 8), Size(4, 4), Size(8, 2), Size(32, 16), Size(64, 64)}) {
+        for (uint32_t sparseness : {2u, 9u, 40u}) {
+            auto land = land2d::Land2D<uint16_t>::create(size, 0x8000);
+            for (uint32_t y = 0; y < size.height; ++y)
+                for (uint32_t x = 0; x < size.width; ++x)
+                    if (random.random_range_u32(0, sparseness) == 0) land.set(int32_t(x), int32_t(y), 0);
+            const auto pixels = mapgen::make_texture(g, land, solid_settings(), theme);
+            for (uint32_t y = 0; y < size.height; ++y)
+                for (uint32_t x = 0; x < size.width; ++x) {
+                    uint32_t distance = land.get(int32_t(x), int32_t(y)) == 0x8000 ? 8 : 0;
+                    for (uint32_t v = 0; v < size.height; ++v)
+                        for (uint32_t u = 0; u < size.width; ++u)
+                            if (land.get(int32_t(u), int32_t(v)) != 0x8000)
+                                distance =
+                                    std::min(distance, uint32_t(std::abs(int32_t(u - x)) + std::abs(int32_t(v - y))));
+                    const uint32_t expected = distance == 0   ? 0u
+                                              : distance == 8 ? theme.land_texture->pixels[(y % 3) * 5 + x % 5]
+                                              : ((x + y) & 8) ? 0xFF00FFFFu
+                                                              : 0xFF000000u;
+                    ASSERT_EQ(pixels.at(x, y), expected)
+                        << size.width << "x" << size.height << " 1/" << sparseness << " at " << x << "," << y;
+                }
+        }
+    }
 }
 
 TEST(ProcessShoppaRowPair, LowersLargerCellsToTheirSourcePlusOne) {
