@@ -17,8 +17,10 @@ struct Corners {
     int tl, tr, br, bl;
 };
 
-// Extra shape inside the tile that vanishes at its edges: > 0 adds land, < 0 carves air.
-enum Extra { exNone, exRock, exPocket, exHill };
+// Extra shape inside the tile that vanishes at its edges: > 0 adds land, < 0 carves air. A
+// ridge replaces the blend of two opposite land corners, which would meet in a single point, by
+// a band of land from one to the other that crosses the edges at the same midpoints.
+enum Extra { exNone, exRock, exPocket, exHill, exRidge };
 
 datagen::Image DrawTile(int kTile, Corners c, Extra extra) {
     datagen::Image img(kTile, kTile, datagen::Rgba(0, 0, 0));
@@ -36,6 +38,7 @@ datagen::Image DrawTile(int kTile, Corners c, Extra extra) {
             if (extra == exPocket) v -= bump * s * s * 7 / (peak * 10) - s * s / 5;
             if (extra == exHill) v += bump * s * s * 3 / (peak * 10);
             if (extra == exRock || extra == exPocket) v = v < 0 ? 0 : v;
+            if (extra == exRidge) v = 2 * (fx > fy ? fx - fy : fy - fx) < s ? s * s : 0;
             if (2 * v >= s * s) img.At(x, y) = datagen::Rgba(255, 255, 255);
         }
     }
@@ -62,7 +65,7 @@ ZB_DATA_PART(future_tiles) {
         {"air.png", {0, 0, 0, 0}, exNone, 12, ""},
         {"air_rock.png", {0, 0, 0, 0}, exRock, 2, ""},
         {"corner.png", {0, 0, 0, 1}, exNone, 10, "can_rotate90 = true\ncan_rotate180 = true\ncan_rotate270 = true\n"},
-        {"diagonal.png", {1, 0, 1, 0}, exNone, 3, "can_rotate90 = true\n"},
+        {"diagonal.png", {1, 0, 1, 0}, exRidge, 3, "can_rotate90 = true\n"},
         {"ground.png", {0, 0, 1, 1}, exNone, 10, "can_flip = true\ncan_rotate90 = true\ncan_rotate270 = true\n"},
         {"ground_hill.png", {0, 0, 1, 1}, exHill, 4, "can_mirror = true\n"},
         {"shoulder.png", {0, 1, 1, 1}, exNone, 10, "can_rotate90 = true\ncan_rotate180 = true\ncan_rotate270 = true\n"},
