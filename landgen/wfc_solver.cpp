@@ -131,13 +131,19 @@ void WavefrontCollapse::build_keys() {
     for (std::size_t i = leaves_ - 1; i >= 1; --i) keys_[i] = std::min(keys_[2 * i], keys_[2 * i + 1]);
 }
 
+void WavefrontCollapse::cache_possibilities(std::size_t x, std::size_t y) {
+    Cell& cell = grid_.at(x, y);
+    compute_possibilities(y, x, cell.possibilities);
+    cell.has_possibilities = true;
+    weights_.clear();
+    for (const auto& p : cell.possibilities) weights_.push_back(p.first);
+    choosers_[y * grid_.width() + x] = lfprng::WeightedIndex::create(weights_);
+}
+
 void WavefrontCollapse::refresh(std::size_t x, std::size_t y) {
     if (x >= grid_.width() || y >= grid_.height()) return;
-    Cell& cell = grid_.at(x, y);
-    if (cell.tile == Tile::empty() && !cell.has_possibilities) {
-        compute_possibilities(y, x, cell.possibilities);
-        cell.has_possibilities = true;
-    }
+    const Cell& cell = grid_.at(x, y);
+    if (cell.tile == Tile::empty() && !cell.has_possibilities) cache_possibilities(x, y);
     set_key(y * grid_.width() + x, scan_key(y * grid_.width() + x));
 }
 
@@ -173,15 +179,11 @@ void WavefrontCollapse::generate_map(integral_geometry::Size size, lfprng::Lagge
     const std::size_t w = size.width, h = size.height;
     if (w == 0 || h == 0) return;
     // Every cell of a new grid is undecided; its possibilities are those of its first scan.
+    choosers_.assign(w * h, std::nullopt);
     for (std::size_t y = 0; y < h; ++y)
-        for (std::size_t x = 0; x < w; ++x) {
-            Cell& cell = grid_.at(x, y);
-            compute_possibilities(y, x, cell.possibilities);
-            cell.has_possibilities = true;
-        }
+        for (std::size_t x = 0; x < w; ++x) cache_possibilities(x, y);
     build_keys();
     std::vector<Change> pending;
-    std::vector<uint32_t> weights;
     for (;;) {
         std::size_t best = std::numeric_limits<std::size_t>::max();
         pending.clear();
@@ -201,17 +203,9 @@ void WavefrontCollapse::generate_map(integral_geometry::Size size, lfprng::Lagge
                 if (y > 0) pending.push_back({y - 1, x, Tile::empty()});
                 continue;
             }
-            weights.clear();
-            uint32_t total = 0;
-            for (const auto& p : cell.possibilities) {
-                weights.push_back(p.first);
-                total += p.first;
-            }
-            std::size_t chosen;
-            if (total != 0)
-                chosen = lfprng::WeightedIndex::create(weights)->sample(random);
-            else
-                chosen = *random.choose_index(c);
+            // Weighted when the weights add up to more than zero (modulo 2^32), else uniform.
+            const std::optional<lfprng::WeightedIndex>& chooser = choosers_[i];
+            const std::size_t chosen = chooser ? chooser->sample(random) : *random.choose_index(c);
             const Tile tile = cell.possibilities[chosen].second;
             if (c < best) {
                 pending.clear();

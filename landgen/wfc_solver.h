@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,6 +93,8 @@ class WavefrontCollapse {
     // are ignored.
     void refresh(std::size_t x, std::size_t y);
     void refresh_around(std::size_t x, std::size_t y);
+    // Computes the possibilities of cell (x, y) and the weighted choice over them.
+    void cache_possibilities(std::size_t x, std::size_t y);
     // The first cell at or after index whose key is at most bound, or SIZE_MAX.
     std::size_t next_candidate(std::size_t index, uint32_t bound) const;
 
@@ -101,6 +104,10 @@ class WavefrontCollapse {
     uint32_t backtracks_ = 0;
     std::vector<uint32_t> keys_;  // the tree of minimum keys: leaves from index leaves_
     std::size_t leaves_ = 0;
+    // Per cell, the weighted choice over its cached possibilities, built when the cache is;
+    // none when their weights add up to zero (the choice is then uniform).
+    std::vector<std::optional<lfprng::WeightedIndex>> choosers_;
+    std::vector<uint32_t> weights_;
 };
 
 }  // namespace landgen::wavefront_collapse
