@@ -13,7 +13,7 @@ namespace landgen::wavefront_collapse {
 constexpr uint64_t kMaxGridCells = uint64_t(1) << 20;
 // Most (cell, tile) pairs: every cell caches the list of tiles its neighbours allow, so many
 // tiles on a large grid would ask for absurd memory as well.
-constexpr uint64_t kMaxCellTilePairs = uint64_t(1) << 23;
+constexpr uint64_t kMaxCellTilePairs = uint64_t(1) << 22;
 
 EdgeDescription EdgeDescription::from_text(std::string_view text) {
     EdgeDescription d;

@@ -11,7 +11,6 @@
 
 namespace {
 
-
 // Corner values: top-left, top-right, bottom-right, bottom-left (1 = land).
 struct Corners {
     int tl, tr, br, bl;
