@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 #include <string>
 
 #include "core/cmd_settings.h"
@@ -35,6 +36,120 @@ struct TCandidate {
 };
 std::array<TCandidate, MaxObjectCandidates> ObjectCandidates;
 std::array<TCandidate, MaxSprayCandidates> SprayCandidates;
+
+// Column bitmaps of the collision layer for the placement searches: bit Y of a column's words
+// says whether cell (X, Y) holds exactly lfBasic (Solid) or exactly 0 (Empty), the two values the
+// searches compare outlines with. The searches walk down columns; the land grid puts a whole row
+// between two cells of a column, the bitmaps put 64 of them in one word. They are built when a
+// search run starts, kept in step with every stamp it makes and dropped when it ends; the
+// capacity stays for the next game.
+struct TColumnBits {
+    bool Live = false;
+    int32_t Words = 0;  // words per column
+    std::vector<uint64_t> Solid, Empty;
+};
+TColumnBits ColumnBits;
+
+// Re-reads the cells of the rectangle [X0, X1) x [Y0, Y1), clipped to the land.
+void RefreshColumnBits(int64_t X0, int64_t Y0, int64_t X1, int64_t Y1) {
+    X0 = std::max<int64_t>(X0, 0);
+    Y0 = std::max<int64_t>(Y0, 0);
+    X1 = std::min<int64_t>(X1, LAND_WIDTH);
+    Y1 = std::min<int64_t>(Y1, LAND_HEIGHT);
+    const std::size_t Words = static_cast<std::size_t>(ColumnBits.Words);
+    for (int64_t Y = Y0; Y < Y1; ++Y) {
+        const uint16_t* Row = LandCollision[int32_t(Y)];
+        const std::size_t Word = static_cast<std::size_t>(Y >> 6);
+        const uint64_t Bit = uint64_t(1) << (Y & 63);
+        for (int64_t X = X0; X < X1; ++X) {
+            const std::size_t I = static_cast<std::size_t>(X) * Words + Word;
+            const uint16_t V = Row[X];
+            ColumnBits.Solid[I] = V == lfBasic ? (ColumnBits.Solid[I] | Bit) : (ColumnBits.Solid[I] & ~Bit);
+            ColumnBits.Empty[I] = V == 0 ? (ColumnBits.Empty[I] | Bit) : (ColumnBits.Empty[I] & ~Bit);
+        }
+    }
+}
+
+// The whole land, 64 rows at a time: each row is read once, left to right, into one word per
+// column, and the finished words are stored column by column.
+void StartColumnBits() {
+    ColumnBits.Words = (LAND_HEIGHT + 63) / 64;
+    const std::size_t Words = static_cast<std::size_t>(ColumnBits.Words);
+    const std::size_t Width = static_cast<std::size_t>(LAND_WIDTH);
+    ColumnBits.Solid.resize(Width * Words);
+    ColumnBits.Empty.resize(Width * Words);
+    static std::vector<uint64_t> SolidWords, EmptyWords;
+    SolidWords.resize(Width);
+    EmptyWords.resize(Width);
+    for (std::size_t W = 0; W < Words; ++W) {
+        std::fill(SolidWords.begin(), SolidWords.end(), 0);
+        std::fill(EmptyWords.begin(), EmptyWords.end(), 0);
+        const int32_t Y0 = int32_t(W * 64), Y1 = std::min<int32_t>(Y0 + 64, LAND_HEIGHT);
+        for (int32_t Y = Y0; Y < Y1; ++Y) {
+            const uint16_t* Row = LandCollision[Y];
+            const unsigned Shift = unsigned(Y - Y0);
+            for (std::size_t X = 0; X < Width; ++X) {
+                SolidWords[X] |= uint64_t(Row[X] == lfBasic) << Shift;
+                EmptyWords[X] |= uint64_t(Row[X] == 0) << Shift;
+            }
+        }
+        for (std::size_t X = 0; X < Width; ++X) {
+            ColumnBits.Solid[X * Words + W] = SolidWords[X];
+            ColumnBits.Empty[X * Words + W] = EmptyWords[X];
+        }
+    }
+    ColumnBits.Live = true;
+}
+
+void StopColumnBits() {
+    ColumnBits.Live = false;
+}
+
+// Whether every cell of column X from row Y0 to row Y1 (inclusive, inside the land) holds Value
+// (lfBasic or 0); true for an empty range.
+bool ColumnHolds(int64_t X, int64_t Y0, int64_t Y1, uint16_t Value) {
+    if (Y0 > Y1) return true;
+    const uint64_t* Col = (Value == 0 ? ColumnBits.Empty : ColumnBits.Solid).data() +
+                          static_cast<std::size_t>(X) * static_cast<std::size_t>(ColumnBits.Words);
+    const int64_t W0 = Y0 >> 6, W1 = Y1 >> 6;
+    const uint64_t First = ~uint64_t(0) << (Y0 & 63);
+    const uint64_t Last = ~uint64_t(0) >> (63 - (Y1 & 63));
+    if (W0 == W1) return (Col[W0] & First & Last) == (First & Last);
+    if ((Col[W0] & First) != First || (Col[W1] & Last) != Last) return false;
+    for (int64_t W = W0 + 1; W < W1; ++W)
+        if (Col[W] != ~uint64_t(0)) return false;
+    return true;
+}
+
+// Whether every cell of row Y from column X0 to column X1 (inclusive, inside the land) holds
+// Value; true for an empty range. Without an early exit the loop runs on whole vectors.
+bool RowHolds(int64_t Y, int64_t X0, int64_t X1, uint16_t Value) {
+    const uint16_t* Row = LandCollision[int32_t(Y)];
+    uint16_t Differ = 0;
+    for (int64_t X = X0; X <= X1; ++X) Differ |= uint16_t(Row[X] ^ Value);
+    return Differ == 0;
+}
+
+// 64 cells of column X from row Y0 down as bits (bit K for row Y0 + K); cells outside the land
+// hold nothing.
+uint64_t ColumnWord(int64_t X, int64_t Y0, uint16_t Value) {
+    if (X < 0 || X >= LAND_WIDTH || Y0 >= LAND_HEIGHT || Y0 <= -64) return 0;
+    const uint64_t* Col = (Value == 0 ? ColumnBits.Empty : ColumnBits.Solid).data() +
+                          static_cast<std::size_t>(X) * static_cast<std::size_t>(ColumnBits.Words);
+    const int64_t W = Y0 >> 6;  // floor, also for negative rows
+    const unsigned Off = unsigned(Y0 & 63);
+    auto Word = [&](int64_t I) { return I < 0 || I >= ColumnBits.Words ? uint64_t(0) : Col[I]; };
+    const uint64_t Lo = Word(W) >> Off;
+    return Off == 0 ? Lo : Lo | (Word(W + 1) << (64 - Off));
+}
+
+bool CellHoldsBits(int64_t X, int64_t Y, uint16_t Value) {
+    const uint64_t* Bits = (Value == 0 ? ColumnBits.Empty : ColumnBits.Solid).data();
+    return (Bits[static_cast<std::size_t>(X) * static_cast<std::size_t>(ColumnBits.Words) +
+                 static_cast<std::size_t>(Y >> 6)] >>
+            (Y & 63)) &
+           1;
+}
 
 // Locks a surface when SDL asks for it; Ok() is false when that lock failed.
 class TSurfaceLock {
@@ -300,13 +415,79 @@ bool RectOutlineTouches(const TThemeRect& Rect, int32_t X, int32_t Y, uint16_t B
     return false;
 }
 
+// The four corners of an outline that CheckRectOutline tests first, and its bounds test: most
+// positions fail here (inside solid land the outland outline fails, in the air the inland one),
+// so checking every rectangle's corners before any whole outline saves walking the outlines
+// that pass. An outline of width below 1 has no corners to test.
+static bool RectCornersHold(const TThemeRect& Rect, int32_t X, int32_t Y, uint16_t Value) {
+    if (Rect.W < 1) return true;
+    const int64_t L = int64_t(X) + Rect.X, T = int64_t(Y) + Rect.Y;
+    const int64_t Rt = L + Rect.W, B = T + Rect.H;
+    if (L < 0 || T < 0 || B < 0 || Rt >= LAND_WIDTH || B >= LAND_HEIGHT || T >= LAND_HEIGHT) return false;
+    if (ColumnBits.Live && (Value == 0 || Value == lfBasic))
+        return CellHoldsBits(L, T, Value) && CellHoldsBits(Rt, T, Value) && CellHoldsBits(L, B, Value) &&
+               CellHoldsBits(Rt, B, Value);
+    const uint16_t* Top = LandCollision[int32_t(T)];
+    const uint16_t* Bottom = LandCollision[int32_t(B)];
+    return Top[L] == Value && Top[Rt] == Value && Bottom[L] == Value && Bottom[Rt] == Value;
+}
+
+// CheckRectOutline's answer for the searches: the same cells (rows T and B from L to Rt, columns
+// L and Rt between them, without the middle column or row of an even size), tested as ranges,
+// the columns through the column bitmaps while a search run keeps them.
+static bool OutlineHolds(const TThemeRect& Rect, int32_t X, int32_t Y, uint16_t Value) {
+    if (!ColumnBits.Live || Rect.W < 1 || (Value != 0 && Value != lfBasic))
+        return CheckRectOutline(Rect, X, Y, Value);
+    const int64_t L = int64_t(X) + Rect.X, T = int64_t(Y) + Rect.Y;
+    const int64_t Rt = L + Rect.W, B = T + Rect.H;
+    if (L < 0 || T < 0 || B < 0 || Rt >= LAND_WIDTH || B >= LAND_HEIGHT || T >= LAND_HEIGHT) return false;
+    // The corners first: they decide almost every position of a search.
+    if (!CellHoldsBits(L, T, Value) || !CellHoldsBits(Rt, T, Value) || !CellHoldsBits(L, B, Value) ||
+        !CellHoldsBits(Rt, B, Value))
+        return false;
+    if (Rect.W % 2 == 0) {
+        const int64_t MidX = L + Rect.W / 2;
+        if (!RowHolds(T, L, MidX - 1, Value) || !RowHolds(T, MidX + 1, Rt, Value) ||
+            !RowHolds(B, L, MidX - 1, Value) || !RowHolds(B, MidX + 1, Rt, Value))
+            return false;
+    } else if (!RowHolds(T, L, Rt, Value) || !RowHolds(B, L, Rt, Value)) {
+        return false;
+    }
+    if (Rect.H >= 2 && Rect.H % 2 == 0) {
+        const int64_t MidY = T + Rect.H / 2;
+        return ColumnHolds(L, T + 1, MidY - 1, Value) && ColumnHolds(Rt, T + 1, MidY - 1, Value) &&
+               ColumnHolds(L, MidY + 1, B - 1, Value) && ColumnHolds(Rt, MidY + 1, B - 1, Value);
+    }
+    return ColumnHolds(L, T + 1, B - 1, Value) && ColumnHolds(Rt, T + 1, B - 1, Value);
+}
+
+// The rows Y0 … Y0 + 63 at which object column X passes RectCornersHold for every inland and
+// outland rectangle, as bits (bit K for row Y0 + K), read from the column bitmaps 64 rows at a
+// time. A clear bit is a position CheckCanPlaceObject refuses; a set bit still needs the test.
+static uint64_t CornerRows(const TThemeObject& Obj, int64_t X, int64_t Y0) {
+    uint64_t Rows = ~uint64_t(0);
+    auto Corners = [&](const TThemeRect& R, uint16_t Value) {
+        if (R.W < 1) return;
+        const int64_t L = X + R.X, Rt = L + R.W, T = Y0 + R.Y, B = T + R.H;
+        Rows &= ColumnWord(L, T, Value) & ColumnWord(Rt, T, Value) & ColumnWord(L, B, Value) &
+                ColumnWord(Rt, B, Value);
+    };
+    for (int32_t I = 0; I < Obj.InlandCount && Rows; ++I) Corners(Obj.InlandRects[static_cast<std::size_t>(I)], lfBasic);
+    for (int32_t I = 0; I < Obj.OutlandCount && Rows; ++I) Corners(Obj.OutlandRects[static_cast<std::size_t>(I)], 0);
+    return Rows;
+}
+
 bool CheckCanPlaceObject(int32_t X, int32_t Y, const TThemeObject& Obj) {
     // A pure test: its parts are tried cheapest first (the outlines fail at once almost
     // everywhere), which gives the same answer as any other order.
     for (int32_t I = 0; I < Obj.InlandCount; ++I)
-        if (!CheckRectOutline(Obj.InlandRects[static_cast<std::size_t>(I)], X, Y, lfBasic)) return false;
+        if (!RectCornersHold(Obj.InlandRects[static_cast<std::size_t>(I)], X, Y, lfBasic)) return false;
     for (int32_t I = 0; I < Obj.OutlandCount; ++I)
-        if (!CheckRectOutline(Obj.OutlandRects[static_cast<std::size_t>(I)], X, Y, 0)) return false;
+        if (!RectCornersHold(Obj.OutlandRects[static_cast<std::size_t>(I)], X, Y, 0)) return false;
+    for (int32_t I = 0; I < Obj.InlandCount; ++I)
+        if (!OutlineHolds(Obj.InlandRects[static_cast<std::size_t>(I)], X, Y, lfBasic)) return false;
+    for (int32_t I = 0; I < Obj.OutlandCount; ++I)
+        if (!OutlineHolds(Obj.OutlandRects[static_cast<std::size_t>(I)], X, Y, 0)) return false;
     for (int32_t I = 0; I < Obj.OverlayCount; ++I) {
         const TThemeOverlay& O = Obj.Overlays[static_cast<std::size_t>(I)];
         const int64_t OX = int64_t(X) + O.X, OY = int64_t(Y) + O.Y;
@@ -334,9 +515,23 @@ bool TryPutThemeObject(TThemeObject& Obj) {
     int64_t X = LeftX;
     do {
         int64_t Y = int64_t(TopY) + 32;
+        // Rows of this column whose corners hold, for the 64 rows from RowsFrom on.
+        int64_t RowsFrom = 0;
+        uint64_t Rows = ~uint64_t(0);
+        bool RowsKnown = false;
         do {
             if (OnBottom) Y = int64_t(LAND_HEIGHT) - Obj.Height;
-            if (CheckCanPlaceObject(int32_t(X), int32_t(Y), Obj)) {
+            if (ColumnBits.Live && (!RowsKnown || Y < RowsFrom || Y >= RowsFrom + 64)) {
+                RowsFrom = Y;
+                Rows = CornerRows(Obj, X, Y);
+                RowsKnown = true;
+            }
+            if (!OnBottom && (Rows >> ((Y - RowsFrom) & 63)) == 0) {
+                // No row of the block from Y on passes: step past the block as the rows would.
+                Y += 3 * ((RowsFrom + 64 - Y + 2) / 3);
+                continue;
+            }
+            if (((Rows >> ((Y - RowsFrom) & 63)) & 1) && CheckCanPlaceObject(int32_t(X), int32_t(Y), Obj)) {
                 if (Count < MaxObjectCandidates - 1) {
                     ObjectCandidates[static_cast<std::size_t>(Count++)] = TCandidate{int32_t(X), int32_t(Y)};
                 } else {
@@ -360,10 +555,14 @@ bool TryPutThemeObject(TThemeObject& Obj) {
     else
         BlitImageToLand(C.X, C.Y, 0, Obj.Surf, 0, false);
     AddRect(C.X, C.Y, Obj.Width, Obj.Height);
+    if (ColumnBits.Live) RefreshColumnBits(C.X, C.Y, int64_t(C.X) + Obj.Surf->w, int64_t(C.Y) + Obj.Surf->h);
     for (int32_t I = 0; I < Obj.OverlayCount; ++I) {
         const TThemeOverlay& O = Obj.Overlays[static_cast<std::size_t>(I)];
         BlitOverlayToLand(C.X + O.X, C.Y + O.Y, O.Surf);
         AddRect(C.X + O.X, C.Y + O.Y, Obj.Width, Obj.Height);
+        if (ColumnBits.Live && O.Surf)
+            RefreshColumnBits(int64_t(C.X) + O.X, int64_t(C.Y) + O.Y, int64_t(C.X) + O.X + O.Surf->w,
+                              int64_t(C.Y) + O.Y + O.Surf->h);
     }
     --Obj.MaxCount;
     return true;
@@ -377,9 +576,11 @@ void ScatterThemeObjects(TThemeObjects& Objects) {
         TThemeObject& Obj = Objects.Objects[static_cast<std::size_t>(I)];
         Obj.MaxCount = ScaledCount(Obj.MaxCount);
     }
+    StartColumnBits();
     ScatterPasses(
         Count, [&](int32_t K) { return TryPutThemeObject(Objects.Objects[static_cast<std::size_t>(K)]); },
         [&](int32_t K) { return Objects.Objects[static_cast<std::size_t>(K)].MaxCount; });
+    StopColumnBits();
 }
 
 bool TryPutSpray(TThemeSpray& Spray, SDL_Surface* Surface) {
@@ -404,7 +605,7 @@ bool TryPutSpray(TThemeSpray& Spray, SDL_Surface* Surface) {
     do {
         int32_t YPass = 0;
         do {
-            if (X < LAND_WIDTH && Y < LAND_HEIGHT && CheckRectOutline(TestRect, int32_t(X), int32_t(Y - 8), lfBasic) &&
+            if (X < LAND_WIDTH && Y < LAND_HEIGHT && OutlineHolds(TestRect, int32_t(X), int32_t(Y - 8), lfBasic) &&
                 !RectOverlapsPlaced(int32_t(X), int32_t(Y), Spray.Width, Spray.Height)) {
                 if (Count < MaxSprayCandidates - 1) {
                     SprayCandidates[static_cast<std::size_t>(Count++)] = TCandidate{int32_t(X), int32_t(Y)};
@@ -445,9 +646,12 @@ void ScatterSprayObjects(SDL_Surface* Surface, TThemeSprays& Sprays) {
         TThemeSpray& Spray = Sprays.Sprays[static_cast<std::size_t>(I)];
         Spray.MaxCount = ScaledCount(Spray.MaxCount);
     }
+    // Sprays colour the surface only: the collision layer, and so the bitmaps, stay as built.
+    StartColumnBits();
     ScatterPasses(
         Count, [&](int32_t K) { return TryPutSpray(Sprays.Sprays[static_cast<std::size_t>(K)], Surface); },
         [&](int32_t K) { return Sprays.Sprays[static_cast<std::size_t>(K)].MaxCount; });
+    StopColumnBits();
 }
 
 void ScatterSprays(SDL_Surface* Surface) {
