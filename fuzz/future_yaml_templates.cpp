@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "mapgen/map_generator.h"
+#include "mapgen/template_limits.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -20,10 +21,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     mapgen::MapGenerator<mapgen::MazeTemplate> maze("data");
     if (maze.try_import_templates(text, error)) {
-        // Every accepted maze template can be carved: its cell size leaves room for the rooms.
+        // Every accepted maze template can be carved: its cell size leaves room for the rooms,
+        // and the walkers' path stacks stay within the limit.
+        auto grid_side = [](uint64_t v) {
+            uint64_t p = 1;
+            while (p < v) p <<= 1;
+            return p;
+        };
         for (const auto& [name, list] : maze.templates())
-            for (const mapgen::MazeTemplate& t : list)
+            for (const mapgen::MazeTemplate& t : list) {
                 if (t.cell_size == 0 || t.distortion_limiting_factor == 0) __builtin_trap();
+                const uint64_t across = grid_side(t.width) / t.cell_size, down = grid_side(t.height) / t.cell_size;
+                if (across < 5 || down < 3 || across * down > mapgen::limits::kMaxMazeCells) __builtin_trap();
+            }
     }
     return 0;
 }
