@@ -277,6 +277,17 @@ void FreeStoreModule() {}
 void ResetSpritesData() { SpritesData = SpritesDataDefault; }
 void StoreLoad(bool) {}
 
+TSurfaceLock::TSurfaceLock(SDL_Surface* S) : S_(S), Locked_(SDL_MUSTLOCK(S)) {
+    if (Locked_ && SDL_LockSurface(S) != 0) {
+        Locked_ = false;
+        Failed_ = true;
+    }
+}
+
+TSurfaceLock::~TSurfaceLock() {
+    if (Locked_) SDL_UnlockSurface(S_);
+}
+
 SDL_Surface* LoadImage(std::string_view FileName, int32_t Flags) {
     const bool Critical = (Flags & ilCritical) != 0;
     const std::string S = "Loading " + std::string(FileName) + ".png [flags: " + std::to_string(Flags) + "]";

@@ -96,6 +96,22 @@ void StoreLoad(bool Reload);
 extern int32_t MaxTextureSize;
 // FileName + ".png" from the data layer as a 32-bit image in the engine's pixel format (red in
 // the low byte); nil when missing (fatal with ilCritical). The caller owns the image.
+// Locks a surface for as long as it lives, when SDL asks for locking; Ok() is false when that
+// lock failed.
+class TSurfaceLock {
+  public:
+    explicit TSurfaceLock(SDL_Surface* S);
+    ~TSurfaceLock();
+    TSurfaceLock(const TSurfaceLock&) = delete;
+    TSurfaceLock& operator=(const TSurfaceLock&) = delete;
+    bool Ok() const { return !Failed_; }
+
+  private:
+    SDL_Surface* S_;
+    bool Locked_;
+    bool Failed_ = false;
+};
+
 SDL_Surface* LoadImage(std::string_view FileName, int32_t Flags);
 SDL_Surface* LoadDataImage(TDataPath Path, std::string_view Name, int32_t Flags);
 SDL_Surface* LoadDataImageAltPath(TDataPath Path, TDataPath AltPath, std::string_view Name, int32_t Flags);

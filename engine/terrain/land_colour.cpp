@@ -30,28 +30,6 @@ constexpr int32_t BorderFlags = 0x0E;       // critical, colour key, no size lim
 
 using TSurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 
-// Locks a surface when SDL asks for it; Ok() is false when that lock failed.
-class TSurfaceLock {
-  public:
-    explicit TSurfaceLock(SDL_Surface* S) : S_(S), Locked_(SDL_MUSTLOCK(S)) {
-        if (Locked_ && SDL_LockSurface(S) != 0) {
-            Locked_ = false;
-            Failed_ = true;
-        }
-    }
-    ~TSurfaceLock() {
-        if (Locked_) SDL_UnlockSurface(S_);
-    }
-    TSurfaceLock(const TSurfaceLock&) = delete;
-    TSurfaceLock& operator=(const TSurfaceLock&) = delete;
-    bool Ok() const { return !Failed_; }
-
-  private:
-    SDL_Surface* S_;
-    bool Locked_;
-    bool Failed_ = false;
-};
-
 inline uint32_t* Row(SDL_Surface* S, int32_t Y) {
     return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(S->pixels) + Y * S->pitch);
 }

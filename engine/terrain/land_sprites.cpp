@@ -11,6 +11,7 @@
 
 #include "core/errors.h"
 #include "core/utils.h"
+#include "presentation/store.h"
 #include "presentation/text.h"
 #include "presentation/textures.h"
 #include "scripting/lua_host.h"
@@ -45,28 +46,6 @@ class TSpriteFlip {
   private:
     SDL_Surface* S_;
     bool Horiz_, Vert_;
-};
-
-// Locks a surface when SDL asks for it; Ok() is false when that lock failed.
-class TSurfaceLock {
-  public:
-    explicit TSurfaceLock(SDL_Surface* S) : S_(S), Locked_(SDL_MUSTLOCK(S)) {
-        if (Locked_ && SDL_LockSurface(S) != 0) {
-            Locked_ = false;
-            Failed_ = true;
-        }
-    }
-    ~TSurfaceLock() {
-        if (Locked_) SDL_UnlockSurface(S_);
-    }
-    TSurfaceLock(const TSurfaceLock&) = delete;
-    TSurfaceLock& operator=(const TSurfaceLock&) = delete;
-    bool Ok() const { return !Failed_; }
-
-  private:
-    SDL_Surface* S_;
-    bool Locked_;
-    bool Failed_ = false;
 };
 
 inline bool InLand(int64_t X, int64_t Y) {

@@ -151,28 +151,6 @@ bool CellHoldsBits(int64_t X, int64_t Y, uint16_t Value) {
            1;
 }
 
-// Locks a surface when SDL asks for it; Ok() is false when that lock failed.
-class TSurfaceLock {
-  public:
-    explicit TSurfaceLock(SDL_Surface* S) : S_(S), Locked_(SDL_MUSTLOCK(S)) {
-        if (Locked_ && SDL_LockSurface(S) != 0) {
-            Locked_ = false;
-            Failed_ = true;
-        }
-    }
-    ~TSurfaceLock() {
-        if (Locked_) SDL_UnlockSurface(S_);
-    }
-    TSurfaceLock(const TSurfaceLock&) = delete;
-    TSurfaceLock& operator=(const TSurfaceLock&) = delete;
-    bool Ok() const { return !Failed_; }
-
-  private:
-    SDL_Surface* S_;
-    bool Locked_;
-    bool Failed_ = false;
-};
-
 inline uint32_t Pixel(const SDL_Surface* S, int32_t X, int32_t Y) {
     return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(S->pixels) + Y * S->pitch)[X];
 }
