@@ -48,14 +48,31 @@ Image IslandsImage(int w, int h) {
                 img.At(x, y) = Rgba(uint8_t(120 + n), uint8_t(86 + n / 2), uint8_t(52 + n / 3));
         }
     }
-    // A floating stone arch in the middle.
-    const int cx = w / 2, cy = h / 3;
-    for (int y = cy - 40; y < cy + 40; ++y)
-        for (int x = cx - 220; x < cx + 220; ++x) {
-            const int dx = x - cx, dy = y - cy;
-            if (dx * dx / 4 + dy * dy * 9 < 220 * 220 / 4 && y >= 0 && y < h)
-                img.At(x, y) = Rgba(uint8_t(128 + (Hash(x, y, 2) & 15)), 128, 136);
+    // A floating rock island in the middle: grass on a flat top, stone below that narrows to a
+    // rough point, darker towards its underside.
+    const int cx = w / 2, top = h / 3 - 24, rx = 230, depth = 120;
+    for (int x = cx - rx; x < cx + rx; ++x) {
+        const int dx = x - cx;
+        // Underside: a half ellipse, roughened by a few pixels of grain.
+        const int64_t under2 = int64_t(depth) * depth * (int64_t(rx) * rx - int64_t(dx) * dx) / (int64_t(rx) * rx);
+        int under = 0;
+        while (int64_t(under + 1) * (under + 1) <= under2) ++under;
+        under -= int(Hash(uint32_t(x / 6), 0, 4) % 9);
+        const int crown = int(Hash(uint32_t(x / 16), 0, 5) % 5);
+        for (int y = top - crown; y < top + under; ++y) {
+            if (y < 0 || y >= h) continue;
+            const uint32_t n = Hash(uint32_t(x), uint32_t(y), 2) & 31;
+            const int d = y - (top - crown);
+            if (d < 9)
+                img.At(x, y) = Rgba(uint8_t(60 + n), uint8_t(150 + n), 50);
+            else {
+                const int shade = 40 * (y - top) / (depth + 1);
+                const bool crack = ((x + 2 * y) % 37 == 0) || ((3 * x - y) % 53 == 0);
+                const int base = crack ? 70 : 132 - shade;
+                img.At(x, y) = Rgba(uint8_t(base + int(n / 2)), uint8_t(base - 6 + int(n / 2)), uint8_t(base - 14 + int(n / 3)));
+            }
         }
+    }
     return img;
 }
 
