@@ -124,11 +124,12 @@ void BM_ApplyTheme4096x2048(benchmark::State& state) {
 }
 BENCHMARK(BM_ApplyTheme4096x2048)->Unit(benchmark::kMillisecond);
 
-// What apply_theme plus the outline generator cost together, theme loading included.
-void BM_WholeOutlineLandWithTexture(benchmark::State& state) {
-    const landgen::outline_template_based::TemplatedLandGenerator gen(
-        first_template<mapgen::OutlineTemplate>("map_templates.yaml", "large"));
+// What apply_theme plus the outline or maze generator cost together, theme loading included.
+template <class Template, class Generator>
+void whole_land_with_texture(benchmark::State& state, const char* file, const char* type) {
+    const Generator gen(first_template<Template>(file, type));
     const mapgen::MapGenerator<mapgen::NoTemplates> g(ZB_BENCH_DATA_DIR);
+    const QuietStdout quiet;
     uint32_t seed = 0;
     for (auto _ : state) {
         lfprng::LaggedFibonacciPRNG random(std::to_string(seed++));
@@ -136,7 +137,18 @@ void BM_WholeOutlineLandWithTexture(benchmark::State& state) {
         benchmark::DoNotOptimize(mapgen::make_texture(g, land, outline_settings(), nature()));
     }
 }
+
+void BM_WholeOutlineLandWithTexture(benchmark::State& state) {
+    whole_land_with_texture<mapgen::OutlineTemplate, landgen::outline_template_based::TemplatedLandGenerator>(
+        state, "map_templates.yaml", "large");
+}
 BENCHMARK(BM_WholeOutlineLandWithTexture)->Unit(benchmark::kMillisecond);
+
+void BM_WholeMazeLandWithTexture(benchmark::State& state) {
+    whole_land_with_texture<mapgen::MazeTemplate, landgen::maze::MazeLandGenerator>(state, "maze_templates.yaml",
+                                                                                    "small_tunnels");
+}
+BENCHMARK(BM_WholeMazeLandWithTexture)->Unit(benchmark::kMillisecond);
 
 // Three tiles that must differ from every neighbour (a three-colouring of the grid): choices made
 // greedily run into cells with no tile left, so the solver backtracks up to its limit.
