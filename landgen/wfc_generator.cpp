@@ -174,11 +174,13 @@ land2d::Land2D<uint16_t> WavefrontCollapseLandGenerator::generate_land(const Col
             if (t.kind == tkNumbered) {
                 const TileImage& tile = tiles[t.number];
                 const uint32_t tw = tile.block_width(), th = tile.block_height();
+                const int32_t x0 = int32_t(uint32_t(box.left) + c * tw);
                 for (uint32_t ty = 0; ty < th; ++ty) {
                     const int32_t y = int32_t(uint32_t(box.top) + r * th + ty);
+                    if (!land.is_valid_y(y)) continue;
                     for (uint32_t tx = 0; tx < tw; ++tx) {
-                        const int32_t x = int32_t(uint32_t(box.left) + c * tw + tx);
-                        if (land.is_valid_coordinate(x, y)) land.at(x, y) = tile.pixel(tx, ty, parameters.empty_value);
+                        const int32_t x = int32_t(uint32_t(x0) + tx);
+                        if (land.is_valid_x(x)) land.at(x, y) = tile.pixel(tx, ty, parameters.empty_value);
                     }
                 }
                 continue;

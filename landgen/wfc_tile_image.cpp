@@ -101,20 +101,6 @@ bool TileImage::is_compatible(const TileImage& other, Side side) const {
     return edges[side].fits(other.edges[opposite(side)]);
 }
 
-uint16_t TileImage::pixel(uint32_t tx, uint32_t ty, uint16_t empty) const {
-    const uint32_t w = image->width(), h = image->height();
-    uint32_t sx, sy;
-    if (!transposed) {
-        sx = (orientation & 2) ? w - 1 - tx : tx;
-        sy = (orientation & 1) ? h - 1 - ty : ty;
-    } else {
-        sx = (orientation & 1) ? w - 1 - ty : ty;
-        sy = (orientation & 2) ? tx : h - 1 - tx;
-    }
-    if (sx >= w || sy >= h) return empty;
-    return image->at(sx, sy);
-}
-
 namespace {
 
 constexpr size_t kDecoderLimit = 0x4000000;

@@ -60,7 +60,19 @@ struct TileImage {
     uint32_t block_width() const { return transposed ? image->height() : image->width(); }
     uint32_t block_height() const { return transposed ? image->width() : image->height(); }
     // The land value for cell (tx, ty) of the placed block; empty outside the image.
-    uint16_t pixel(uint32_t tx, uint32_t ty, uint16_t empty) const;
+    uint16_t pixel(uint32_t tx, uint32_t ty, uint16_t empty) const {
+        const uint32_t w = image->width(), h = image->height();
+        uint32_t sx, sy;
+        if (!transposed) {
+            sx = (orientation & 2) ? w - 1 - tx : tx;
+            sy = (orientation & 1) ? h - 1 - ty : ty;
+        } else {
+            sx = (orientation & 1) ? w - 1 - ty : ty;
+            sy = (orientation & 2) ? tx : h - 1 - tx;
+        }
+        if (sx >= w || sy >= h) return empty;
+        return image->at(sx, sy);
+    }
 };
 
 // Reads a tile's pixels as the PNG stores them (no conversion): one cell per sample group, set
