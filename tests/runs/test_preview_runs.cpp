@@ -325,4 +325,58 @@ TEST_F(PreviewRun, AMapNameLeavingTheDataFoldersIsRefused) {
     EXPECT_TRUE(HasLine(Result.err, "Generating land...")) << Result.err;
 }
 
+// Themes in the user's data folder, each a copy of Nature with one thing changed.
+struct TThemeRunCase {
+    const char* Name;
+    const char* Drop;       // file left out of the copy
+    const char* ThemeCfg;   // replacement theme.cfg, or nullptr to keep Nature's
+    const char* Fatal;      // the fatal text, or nullptr when the game must start
+    const char* Loaded;     // for a game that starts: an image it had to load
+};
+
+void PrintTo(const TThemeRunCase& C, std::ostream* Out) {
+    *Out << C.Name;
+}
+
+class ThemeRun : public PreviewRun, public ::testing::WithParamInterface<TThemeRunCase> {};
+
+TEST_P(ThemeRun, AThemeEitherLoadsOrEndsTheGameWithItsText) {
+    const TThemeRunCase& Case = GetParam();
+    const fs::path Folder = fs::path(User.path()) / "Data" / "Themes" / Case.Name;
+    fs::create_directories(Folder);
+    for (const auto& E : fs::directory_iterator(fs::path(ZB_TEST_DATA_DIR) / "Themes" / "Nature"))
+        if (E.path().filename() != Case.Drop) fs::copy_file(E.path(), Folder / E.path().filename());
+    if (Case.ThemeCfg) std::ofstream(Folder / "theme.cfg", std::ios::trunc) << Case.ThemeCfg;
+    // Girders stay on: the girder search must find an image for every theme.
+    ASSERT_TRUE(Front.Start(ZB_ENGINE_BINARY, {"--user-prefix", User.path(), "--stats-only"}));
+    ASSERT_TRUE(Front.Accept());
+    ASSERT_TRUE(Front.Handshake({"seed themes", "theme " + std::string(Case.Name), "mapgen 1"}));
+    if (Case.Fatal) {
+        const std::string Text = FatalText();
+        Result = Front.Finish();
+        EXPECT_EQ(Text, Case.Fatal) << Result.err;
+        EXPECT_EQ(Result.exitCode, 52);
+        return;
+    }
+    const auto M = Front.WaitFor([](const std::string& P) { return !P.empty() && P[0] == 'M'; }, 60s);
+    Front.SendCommand("halt");
+    Result = Front.Finish();
+    EXPECT_TRUE(M) << Result.err;
+    EXPECT_EQ(Result.exitCode, 0) << Result.err;
+    EXPECT_NE(Result.err.find(std::string("Loading ") + Case.Loaded), std::string::npos) << Result.err;
+    EXPECT_EQ(Result.err.find(std::string("Loading ") + Case.Loaded + " [flags: 30] failed"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UserThemes, ThemeRun,
+    ::testing::Values(
+        // The engine's own girder stands in for the theme's.
+        TThemeRunCase{"NoGirder", "Girder.png", nullptr, nullptr, "/Graphics/Girder.png"},
+        TThemeRunCase{"NoCfg", "theme.cfg", nullptr, "Error loading theme. File could not be opened: /Themes/NoCfg/theme.cfg", nullptr},
+        TThemeRunCase{"TooMany", "", "object = tree, 40, 1, 22, 104, 20, 6, 1, 0, 0, 64, 88\n",
+                      "Broken theme. Object's max. count should be between 1 and 32 (it was 40).", nullptr},
+        // An object's image is critical.
+        TThemeRunCase{"NoImage", "rock.png", nullptr, "Loading /Themes/NoImage/rock.png [flags: 30] failed", nullptr}),
+    [](const ::testing::TestParamInfo<TThemeRunCase>& I) { return std::string(I.param.Name); });
+
 }  // namespace
