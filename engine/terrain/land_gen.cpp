@@ -23,6 +23,7 @@
 #include "terrain/drawn_land.h"
 #include "terrain/land.h"
 #include "terrain/land_colour.h"
+#include "terrain/land_preview.h"
 #include "terrain/maze_gen.h"
 #include "terrain/perlin_gen.h"
 #include "terrain/template_gen.h"
@@ -419,6 +420,37 @@ void AddBottomBorder() {
     }
 }
 
+bool GenerateLandShape(bool Preview) {
+    switch (MapGen) {
+        case mgRandom:
+            GenerateTemplateLand(LandTemplates[PickTemplateIndex()]);
+            break;
+        case mgMaze:
+            SetLandSize(4096, 2048);
+            GenerateMazeLand();
+            break;
+        case mgPerlin:
+            SetLandSize(4096, 2048);
+            GeneratePerlinLand();
+            break;
+        case mgDrawn:
+            GenerateDrawnLand();
+            break;
+        case mgForts:
+            if (Preview) {
+                GenerateFortsPreviewLand();
+            } else {
+                GameFlags |= gfDivideTeams;
+                GenerateFortsLand();
+            }
+            break;
+        default:
+            ReportError("Unknown mapgen", true);
+            return false;
+    }
+    return NoFatalError;
+}
+
 void GenerateLand() {
     LandBorderActive = false;
     LandFromMask = false;
@@ -427,30 +459,7 @@ void GenerateLand() {
 
     if (!MapFolderSet()) {
         ConsoleWriteLine("Generating land...");
-        switch (MapGen) {
-            case mgRandom:
-                GenerateTemplateLand(LandTemplates[PickTemplateIndex()]);
-                break;
-            case mgMaze:
-                SetLandSize(4096, 2048);
-                GenerateMazeLand();
-                break;
-            case mgPerlin:
-                SetLandSize(4096, 2048);
-                GeneratePerlinLand();
-                break;
-            case mgDrawn:
-                GenerateDrawnLand();
-                break;
-            case mgForts:
-                GameFlags |= gfDivideTeams;
-                GenerateFortsLand();
-                break;
-            default:
-                ReportError("Unknown mapgen", true);
-                return;
-        }
-        if (!NoFatalError) return;
+        if (!GenerateLandShape(false)) return;
         if (MapGen != mgForts) RenderLandSurface();
     } else if (DataFileExists(DataPaths[dpMap] + "/map.png")) {
         LoadMapImage();

@@ -44,6 +44,10 @@ uint32_t PickTemplateIndex();
 void GenerateDrawnLand();
 // The forts map: one fort image per clan, side by side.
 void GenerateFortsLand();
+// The shape of the land by MapGen, without colours, border or objects: the generation entry's
+// and the preview's common step (a preview draws the forts' fixed silhouette). False after a
+// fatal error, "Unknown mapgen" included.
+bool GenerateLandShape(bool Preview);
 // The readers of a map folder.
 void LoadMapImage();
 void LoadMapMask();

@@ -61,34 +61,6 @@ int32_t CountLandInBox(const TPreviewBox& B, int32_t BX1, int32_t BX2, int32_t B
     return N;
 }
 
-// Generates the land the settings describe; no colouring, border or objects. False after a
-// fatal error.
-bool GeneratePreviewShape() {
-    switch (MapGen) {
-        case mgRandom:
-            GenerateTemplateLand(LandTemplates[PickTemplateIndex()]);
-            break;
-        case mgMaze:
-            SetLandSize(4096, 2048);
-            GenerateMazeLand();
-            break;
-        case mgPerlin:
-            SetLandSize(4096, 2048);
-            GeneratePerlinLand();
-            break;
-        case mgDrawn:
-            GenerateDrawnLand();
-            break;
-        case mgForts:
-            GenerateFortsPreviewLand();
-            break;
-        default:
-            ReportError("Unknown mapgen", true);
-            return false;
-    }
-    return NoFatalError;
-}
-
 void CmdSendLandDigest(std::string& Arg) {
     const uint32_t D = LandCollisionDigest();
     Arg = LandDigestText();
@@ -121,7 +93,7 @@ void ReduceLandToPreview(uint8_t* Buffer) {
 void GenerateLandPreview(uint8_t* Buffer) {
     std::memset(Buffer, 0, LandPreviewSize);
     ConsoleWriteLine("Generating preview...");
-    if (!GeneratePreviewShape()) return;
+    if (!GenerateLandShape(true)) return;
     PushLandGlobals();
     ReduceLandToPreview(Buffer);
 }
