@@ -360,6 +360,209 @@ TEST_F(ThemeObjectsTest, SpraysBlendOntoTheSurfaceApartFromEachOther) {
     Sprays.Sprays[0].Surf = nullptr;
 }
 
+// The scatter runs its searches on bitmaps of the land, kept in step with each stamp; placing
+// the same objects one pass at a time with the plain search must give the same land, the same
+// placements and leave the generator in the same state. The land is uneven on purpose, with
+// cavities and ledges, and the rectangles have odd, even, zero and negative sizes.
+class ScatterAgreesTest : public ThemeObjectsTest {
+  protected:
+    void MakeHills() {
+        MakeLand(640, 300);
+        for (int32_t X = 0; X < LAND_WIDTH; ++X) {
+            const int32_t Top = 150 + ((X * 7) % 61) - ((X / 40) % 3) * 20;
+            Fill(X, Top, X, LAND_HEIGHT - 1, lfBasic, 0xFF204060u);
+        }
+        Fill(100, 60, 220, 80, lfBasic, 0xFF204060u);    // a ledge in the air
+        Fill(400, 200, 470, 230, 0, 0);                   // a cavity in the ground
+        Fill(300, 240, 330, 260, lfIndestructible, 0xFF101010u);
+        // Single cells the other way round, so that outlines fail at any of their cells.
+        for (int32_t Y = 0; Y < LAND_HEIGHT; ++Y)
+            for (int32_t X = 0; X < LAND_WIDTH; ++X)
+                if (((uint32_t(X) * 73856093u) ^ (uint32_t(Y) * 19349663u)) % 89u == 0) {
+                    uint16_t& Word = LandCollision[Y][X];
+                    Word = Word == lfBasic ? 0 : Word == 0 ? lfBasic : Word;
+                }
+    }
+    TThemeObjects MakeObjects(SDL_Surface* A, SDL_Surface* B, SDL_Surface* Ov) {
+        TThemeObjects Objects;
+        Objects.Count = 3;
+        TThemeObject& Tree = Objects.Objects[0];
+        Tree.Surf = A;
+        Tree.Width = A->w;
+        Tree.Height = A->h;
+        Tree.MaxCount = 3;
+        Tree.InlandCount = 2;
+        Tree.InlandRects[0] = TThemeRect{4, 20, 9, 5};   // odd sizes
+        Tree.InlandRects[1] = TThemeRect{2, 22, 12, 0};  // a flat one
+        Tree.OutlandCount = 1;
+        Tree.OutlandRects[0] = TThemeRect{0, 0, 16, 14};  // even sizes
+        Tree.AnchorCount = 1;
+        Tree.AnchorRects[0] = TThemeRect{4, 18, 8, 4};
+        TThemeObject& Rock = Objects.Objects[1];
+        Rock.Surf = B;
+        Rock.Width = B->w;
+        Rock.Height = B->h;
+        Rock.MaxCount = 4;
+        Rock.InlandCount = 1;
+        Rock.InlandRects[0] = TThemeRect{1, 8, 10, -3};  // reaches upwards
+        Rock.OutlandCount = 2;
+        Rock.OutlandRects[0] = TThemeRect{0, 0, 1, 2};
+        Rock.OutlandRects[1] = TThemeRect{-14, -12, 40, 14};  // air well beyond the rock
+        Rock.OverlayCount = 1;
+        Rock.Overlays[0] = TThemeOverlay{2, -4, Ov, Ov->w, Ov->h};
+        Objects.Objects[2] = BottomObject(A, 2);
+        // A stone on the ground: air where it stands, ground under it.
+        TThemeObject& Stone = Objects.Objects[3];
+        Stone.Surf = B;
+        Stone.Width = B->w;
+        Stone.Height = B->h;
+        Stone.MaxCount = 8;
+        Stone.InlandCount = 2;
+        Stone.InlandRects[0] = TThemeRect{0, 10, 11, 9};
+        Stone.InlandRects[1] = TThemeRect{1, 11, 8, 6};
+        Stone.OutlandCount = 1;
+        Stone.OutlandRects[0] = TThemeRect{0, 0, 12, 9};
+        Objects.Count = 4;
+        return Objects;
+    }
+    // The passes of the scatter, one TryPutThemeObject at a time, without scaling (hog limit 18).
+    static int32_t PlaceByHand(TThemeObjects& Objects) {
+        int32_t Placed = 0;
+        bool Any;
+        do {
+            const int32_t S = int32_t(RandomBelow(uint32_t(Objects.Count)));
+            Any = false;
+            for (int32_t J = 0; J < Objects.Count; ++J) {
+                TThemeObject& Obj = Objects.Objects[static_cast<size_t>((J + S) % Objects.Count)];
+                if (Obj.MaxCount != 0 && !Any) Any = TryPutThemeObject(Obj);
+            }
+            Placed += Any;
+        } while (Any);
+        return Placed;
+    }
+    static void Forget(TThemeObjects& Objects) {
+        for (TThemeObject& Obj : Objects.Objects) {
+            Obj.Surf = Obj.Mask = nullptr;
+            for (TThemeOverlay& O : Obj.Overlays) O.Surf = nullptr;
+        }
+    }
+    static uint64_t Fingerprint() {
+        uint64_t H = 0xCBF29CE484222325ull;
+        auto Mix = [&H](uint64_t V) { H = (H ^ V) * 0x100000001B3ull; };
+        for (uint16_t V : LandCollision.Cells) Mix(V);
+        for (uint32_t V : LandColors.Cells) Mix(V);
+        Mix(uint64_t(PlacedRectCount()));
+        Mix(RandomBelow(0x7FFFFFFF));
+        return H;
+    }
+};
+
+TEST_F(ScatterAgreesTest, ObjectsAsIfPlacedOneAtATime) {
+    TSurface A = Surf(16, 24, Red), B = Surf(12, 10, Blue), Ov = Surf(6, 3, 0x80FFFFFFu);
+    MakeHills();
+    TThemeObjects Objects = MakeObjects(A.get(), B.get(), Ov.get());
+    SeedRandom("agree", false);
+    ScatterThemeObjects(Objects);
+    const uint64_t Scattered = Fingerprint();
+
+    MakeHills();
+    ResetPlacedRects();
+    TThemeObjects ByHand = MakeObjects(A.get(), B.get(), Ov.get());
+    SeedRandom("agree", false);
+    EXPECT_GE(PlaceByHand(ByHand), 3);  // the land leaves room for several of them
+    EXPECT_EQ(Fingerprint(), Scattered);
+    Forget(Objects);
+    Forget(ByHand);
+}
+
+// A stamp whose mask makes ordinary land: later searches must see the new ground at once. The
+// block stands on the ground (row 202); its mask is clear in its top two rows, so its own ground
+// starts at row 184, where flags floating four rows above their footing find room too (the
+// searches try every third row from row 32).
+TEST_F(ScatterAgreesTest, LandMadeByAnObjectCountsForTheNextOnes) {
+    TSurface Block = Surf(40, 20, Red), Black = Surf(40, 20, 0xFF000000u), Flag = Surf(4, 4, Blue);
+    for (int32_t Y = 0; Y < 2; ++Y)
+        for (int32_t X = 0; X < 40; ++X) SetPixel(Black.get(), X, Y, 0);
+    auto Make = [&] {
+        MakeLand(300, 240);
+        Fill(0, 202, LAND_WIDTH - 1, LAND_HEIGHT - 1, lfBasic, 0xFF204060u);
+        ResetPlacedRects();
+        TThemeObjects Objects;
+        Objects.Count = 2;
+        TThemeObject& B = Objects.Objects[0];
+        B.Surf = Block.get();
+        B.Mask = Black.get();
+        B.Width = 40;
+        B.Height = 20;
+        B.MaxCount = 1;
+        B.InlandCount = 1;
+        B.InlandRects[0] = TThemeRect{0, 20, 39, 1};
+        B.OutlandCount = 1;
+        B.OutlandRects[0] = TThemeRect{0, 0, 39, 18};
+        TThemeObject& F = Objects.Objects[1];
+        F.Surf = Flag.get();
+        F.Width = F.Height = 4;
+        F.MaxCount = 12;
+        F.InlandCount = 1;
+        F.InlandRects[0] = TThemeRect{0, 8, 3, 1};
+        F.OutlandCount = 1;
+        F.OutlandRects[0] = TThemeRect{0, 0, 3, 7};
+        return Objects;
+    };
+    TThemeObjects Objects = Make();
+    SeedRandom("new ground", false);
+    ScatterThemeObjects(Objects);
+    const uint64_t Scattered = Fingerprint();
+    TThemeObjects ByHand = Make();
+    SeedRandom("new ground", false);
+    EXPECT_EQ(PlaceByHand(ByHand), 13);
+    // Some flag stands on the block (rows 176 to 179), none could without the block's ground.
+    int32_t OnBlock = 0;
+    for (int32_t Y = 176; Y < 180; ++Y)
+        for (int32_t X = 0; X < LAND_WIDTH; ++X) OnBlock += W(X, Y) == lfObject;
+    EXPECT_GT(OnBlock, 0);
+    EXPECT_EQ(Fingerprint(), Scattered);
+    Forget(Objects);
+    Forget(ByHand);
+}
+
+TEST_F(ScatterAgreesTest, SpraysAsIfPlacedOneAtATime) {
+    TSurface Flower = Surf(6, 4, Red), Pebble = Surf(9, 5, Blue);
+    auto Sprays = [&] {
+        TThemeSprays S;
+        S.Count = 2;
+        S.Sprays[0] = TThemeSpray{Flower.get(), 6, 4, 12};
+        S.Sprays[1] = TThemeSpray{Pebble.get(), 9, 5, 7};
+        return S;
+    };
+    auto Run = [&](bool Scatter) {
+        MakeHills();
+        ResetPlacedRects();
+        TSurface Target = Surf(LAND_WIDTH, LAND_HEIGHT, 0xFF336699u);
+        TThemeSprays S = Sprays();
+        SeedRandom("agree sprays", false);
+        if (Scatter) {
+            ScatterSprayObjects(Target.get(), S);
+        } else {
+            bool Any;
+            do {
+                const int32_t Start = int32_t(RandomBelow(uint32_t(S.Count)));
+                Any = false;
+                for (int32_t J = 0; J < S.Count; ++J) {
+                    TThemeSpray& Spray = S.Sprays[static_cast<size_t>((J + Start) % S.Count)];
+                    if (Spray.MaxCount != 0 && !Any) Any = TryPutSpray(Spray, Target.get());
+                }
+            } while (Any);
+        }
+        EXPECT_GE(PlacedRectCount(), 10);  // most of the 19 sprays find room
+        uint64_t H = Fingerprint();
+        for (int32_t Y = 0; Y < LAND_HEIGHT; ++Y)
+            for (int32_t X = 0; X < LAND_WIDTH; ++X) H = (H ^ GetPixel(Target.get(), X, Y)) * 0x100000001B3ull;
+        return H;
+    };
+    EXPECT_EQ(Run(true), Run(false));
+}
+
 TEST_F(ThemeObjectsTest, SpraysThatCannotBePlacedAreSkipped) {
     TSurface Target = Surf(LAND_WIDTH, LAND_HEIGHT, 0);
     TSurface Huge = Surf(LAND_WIDTH, 8, Red);
