@@ -383,46 +383,33 @@ class ScatterAgreesTest : public ThemeObjectsTest {
                     Word = Word == lfBasic ? 0 : Word == 0 ? lfBasic : Word;
                 }
     }
+    // An object of one image with its inland and outland rectangles.
+    static TThemeObject Described(SDL_Surface* S, int32_t MaxCount, std::initializer_list<TThemeRect> Inland,
+                                  std::initializer_list<TThemeRect> Outland, SDL_Surface* Mask = nullptr) {
+        TThemeObject Obj;
+        Obj.Surf = S;
+        Obj.Mask = Mask;
+        Obj.Width = S->w;
+        Obj.Height = S->h;
+        Obj.MaxCount = MaxCount;
+        for (const TThemeRect& R : Inland) Obj.InlandRects[static_cast<size_t>(Obj.InlandCount++)] = R;
+        for (const TThemeRect& R : Outland) Obj.OutlandRects[static_cast<size_t>(Obj.OutlandCount++)] = R;
+        return Obj;
+    }
     TThemeObjects MakeObjects(SDL_Surface* A, SDL_Surface* B, SDL_Surface* Ov) {
         TThemeObjects Objects;
-        Objects.Count = 3;
-        TThemeObject& Tree = Objects.Objects[0];
-        Tree.Surf = A;
-        Tree.Width = A->w;
-        Tree.Height = A->h;
-        Tree.MaxCount = 3;
-        Tree.InlandCount = 2;
-        Tree.InlandRects[0] = TThemeRect{4, 20, 9, 5};   // odd sizes
-        Tree.InlandRects[1] = TThemeRect{2, 22, 12, 0};  // a flat one
-        Tree.OutlandCount = 1;
-        Tree.OutlandRects[0] = TThemeRect{0, 0, 16, 14};  // even sizes
-        Tree.AnchorCount = 1;
-        Tree.AnchorRects[0] = TThemeRect{4, 18, 8, 4};
-        TThemeObject& Rock = Objects.Objects[1];
-        Rock.Surf = B;
-        Rock.Width = B->w;
-        Rock.Height = B->h;
-        Rock.MaxCount = 4;
-        Rock.InlandCount = 1;
-        Rock.InlandRects[0] = TThemeRect{1, 8, 10, -3};  // reaches upwards
-        Rock.OutlandCount = 2;
-        Rock.OutlandRects[0] = TThemeRect{0, 0, 1, 2};
-        Rock.OutlandRects[1] = TThemeRect{-14, -12, 40, 14};  // air well beyond the rock
-        Rock.OverlayCount = 1;
-        Rock.Overlays[0] = TThemeOverlay{2, -4, Ov, Ov->w, Ov->h};
+        Objects.Count = 4;
+        // Odd sizes, a flat one, even sizes; and an anchor.
+        Objects.Objects[0] = Described(A, 3, {{4, 20, 9, 5}, {2, 22, 12, 0}}, {{0, 0, 16, 14}});
+        Objects.Objects[0].AnchorCount = 1;
+        Objects.Objects[0].AnchorRects[0] = TThemeRect{4, 18, 8, 4};
+        // Upwards, and air well beyond the rock; with an overlay.
+        Objects.Objects[1] = Described(B, 4, {{1, 8, 10, -3}}, {{0, 0, 1, 2}, {-14, -12, 40, 14}});
+        Objects.Objects[1].OverlayCount = 1;
+        Objects.Objects[1].Overlays[0] = TThemeOverlay{2, -4, Ov, Ov->w, Ov->h};
         Objects.Objects[2] = BottomObject(A, 2);
         // A stone on the ground: air where it stands, ground under it.
-        TThemeObject& Stone = Objects.Objects[3];
-        Stone.Surf = B;
-        Stone.Width = B->w;
-        Stone.Height = B->h;
-        Stone.MaxCount = 8;
-        Stone.InlandCount = 2;
-        Stone.InlandRects[0] = TThemeRect{0, 10, 11, 9};
-        Stone.InlandRects[1] = TThemeRect{1, 11, 8, 6};
-        Stone.OutlandCount = 1;
-        Stone.OutlandRects[0] = TThemeRect{0, 0, 12, 9};
-        Objects.Count = 4;
+        Objects.Objects[3] = Described(B, 8, {{0, 10, 11, 9}, {1, 11, 8, 6}}, {{0, 0, 12, 9}});
         return Objects;
     }
     // The passes of the scatter, one TryPutThemeObject at a time, without scaling (hog limit 18).
@@ -489,24 +476,8 @@ TEST_F(ScatterAgreesTest, LandMadeByAnObjectCountsForTheNextOnes) {
         ResetPlacedRects();
         TThemeObjects Objects;
         Objects.Count = 2;
-        TThemeObject& B = Objects.Objects[0];
-        B.Surf = Block.get();
-        B.Mask = Black.get();
-        B.Width = 40;
-        B.Height = 20;
-        B.MaxCount = 1;
-        B.InlandCount = 1;
-        B.InlandRects[0] = TThemeRect{0, 20, 39, 1};
-        B.OutlandCount = 1;
-        B.OutlandRects[0] = TThemeRect{0, 0, 39, 18};
-        TThemeObject& F = Objects.Objects[1];
-        F.Surf = Flag.get();
-        F.Width = F.Height = 4;
-        F.MaxCount = 12;
-        F.InlandCount = 1;
-        F.InlandRects[0] = TThemeRect{0, 8, 3, 1};
-        F.OutlandCount = 1;
-        F.OutlandRects[0] = TThemeRect{0, 0, 3, 7};
+        Objects.Objects[0] = Described(Block.get(), 1, {{0, 20, 39, 1}}, {{0, 0, 39, 18}}, Black.get());
+        Objects.Objects[1] = Described(Flag.get(), 12, {{0, 8, 3, 1}}, {{0, 0, 3, 7}});
         return Objects;
     };
     TThemeObjects Objects = Make();
