@@ -38,18 +38,6 @@ SDL_Surface* FuzzImage(TDataPath, std::string_view Name, int32_t) {
     return S;
 }
 
-void FreeImages(TThemeObjects& Objects, TThemeSprays& Sprays) {
-    auto Free = [](SDL_Surface*& S) {
-        if (S) SDL_FreeSurface(S);
-        S = nullptr;
-    };
-    for (TThemeObject& O : Objects.Objects) {
-        Free(O.Surf);
-        Free(O.Mask);
-        for (TThemeOverlay& Ov : O.Overlays) Free(Ov.Surf);
-    }
-    for (TThemeSpray& S : Sprays.Sprays) Free(S.Surf);
-}
 
 bool Initialised = false;
 
@@ -117,6 +105,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         if (Surface) SDL_FreeSurface(Surface);
         ResetPlacedRects();
     }
-    FreeImages(Objects, Sprays);
+    ReleaseThemeImages(Objects, Sprays);
     return 0;
 }

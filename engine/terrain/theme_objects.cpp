@@ -696,15 +696,17 @@ void PlaceGirdersAndObjects() {
     FreePlacedRects();
 }
 
-void ReleaseThemeObjectImages() {
+void ReleaseThemeImages(TThemeObjects& Objects, TThemeSprays& Sprays) {
     auto Free = [](SDL_Surface*& S) {
         if (S) SDL_FreeSurface(S);
         S = nullptr;
     };
-    for (TThemeObject& Obj : ThemeObjects.Objects) {
+    for (TThemeObject& Obj : Objects.Objects) {
         Free(Obj.Surf);
         Free(Obj.Mask);
         for (TThemeOverlay& O : Obj.Overlays) Free(O.Surf);
     }
-    for (TThemeSpray& Spray : ThemeSprays.Sprays) Free(Spray.Surf);
+    for (TThemeSpray& Spray : Sprays.Sprays) Free(Spray.Surf);
 }
+
+void ReleaseThemeObjectImages() { ReleaseThemeImages(ThemeObjects, ThemeSprays); }

@@ -49,5 +49,7 @@ void ScatterSprays(SDL_Surface* Surface);
 bool TryPlaceGirder(int32_t FromX, SDL_Surface*& GirderImage);
 // Girders (when the land wants them) and the theme's objects.
 void PlaceGirdersAndObjects();
-// Frees every image of the object and spray tables.
+// Frees every image of the given object and spray tables and clears their pointers.
+void ReleaseThemeImages(TThemeObjects& Objects, TThemeSprays& Sprays);
+// The same for the theme's own tables.
 void ReleaseThemeObjectImages();

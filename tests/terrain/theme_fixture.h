@@ -18,6 +18,7 @@
 #include "core/variables.h"
 #include "presentation/store.h"
 #include "terrain/theme.h"
+#include "terrain/theme_objects.h"
 
 namespace theme_test {
 
@@ -91,18 +92,7 @@ class ThemeFolderTest : public ::testing::Test {
         QualityFlags = 0;
     }
 
-    void FreeTables() {
-        auto Free = [](SDL_Surface*& S) {
-            if (S) SDL_FreeSurface(S);
-            S = nullptr;
-        };
-        for (TThemeObject& O : Objects.Objects) {
-            Free(O.Surf);
-            Free(O.Mask);
-            for (TThemeOverlay& Ov : O.Overlays) Free(Ov.Surf);
-        }
-        for (TThemeSpray& S : Sprays.Sprays) Free(S.Surf);
-    }
+    void FreeTables() { ReleaseThemeImages(Objects, Sprays); }
 
     void WriteThemeFile(const std::string& Name, const std::string& Content) {
         std::ofstream(Root / "data/Themes/Test" / Name, std::ios::binary) << Content;
