@@ -203,8 +203,8 @@ void ApplyStereo(int32_t N) {
 void ApplyZoomOption(int32_t N) {
     if (N == 100) return;
     float zoom = static_cast<float>(N) / 100.0f * 2.0f;
-    if (zoom < ZoomLowest) zoom = static_cast<float>(ZoomLowest);
-    if (zoom > ZoomHighest) zoom = static_cast<float>(ZoomHighest);
+    if (static_cast<double>(zoom) < ZoomLowest) zoom = static_cast<float>(ZoomLowest);
+    if (static_cast<double>(zoom) > ZoomHighest) zoom = static_cast<float>(ZoomHighest);
     ZoomDefault = zoom;
     ZoomNow = zoom;
     ZoomTarget = zoom;

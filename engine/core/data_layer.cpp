@@ -78,12 +78,12 @@ void MountDataDirAtRoot(const char* Dir) {
     MountDataDir(Dir, "/");
 }
 
-void DataLayerInit(const char* DataPrefix, const char* UserPrefix) {
+void DataLayerInit(const char* DataFolder, const char* UserFolder) {
     if (PHYSFS_isInit()) PHYSFS_deinit();
     PHYSFS_init(nullptr);
-    const std::string User = UserPrefix ? UserPrefix : "";
+    const std::string User = UserFolder ? UserFolder : "";
 
-    MountDataDirAtRoot(DataPrefix);
+    MountDataDirAtRoot(DataFolder);
     if (!OverlayPrefix.empty()) MountDataDirAtRoot(OverlayPrefix.c_str());
     MountDataDir(User.c_str(), "/Config");
     MountDataDirAtRoot((User + "/Data").c_str());

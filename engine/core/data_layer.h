@@ -21,7 +21,7 @@ inline constexpr std::uint64_t DataReadBufferSize = 4096;
 // UserPrefix at "/Config", UserPrefix/Data, the user's packages, UserPrefix, and in a Lua test
 // run the test script's folder (LuaTestFile is then reduced to its file name).
 // The write folder is UserPrefix.
-void DataLayerInit(const char* DataPrefix, const char* UserPrefix);
+void DataLayerInit(const char* DataFolder, const char* UserFolder);
 void DataLayerFree();
 
 // Mounts Dir at MountPoint, searched before everything mounted so far; failures are ignored.

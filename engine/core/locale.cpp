@@ -139,16 +139,16 @@ void ReadLocaleFile(std::string_view FileName) {
     CloseDataFile(file);
 }
 
-void LoadLocale(std::string_view LocaleFileName) {
+void LoadLocale(std::string_view FileName) {
     ReadLocaleFile("/Locale/en.txt");
-    if (LocaleFileName == "en.txt") {
+    if (FileName == "en.txt") {
         LOCALE = "en";
         return;
     }
-    std::string_view language = LocaleFileName.substr(0, LocaleFileName.find('.'));
+    std::string_view language = FileName.substr(0, FileName.find('.'));
     if (language.size() > 3 && language.substr(0, 2) != "en")
         ReadLocaleFile("/Locale/" + std::string(language.substr(0, 2)) + ".txt");
-    ReadLocaleFile("/Locale/" + std::string(LocaleFileName));
+    ReadLocaleFile("/Locale/" + std::string(FileName));
 }
 
 std::string RandomEventText(TEventId E) {

@@ -73,7 +73,7 @@ extern std::array<std::string, sidCmdHelpCount> CmdHelpTexts;       // table 6
 void ReadLocaleFile(std::string_view FileName);
 // Loads "en.txt", then for another language its base language ("de.txt" for "de_DE.txt", when
 // the locale name is longer than three characters and not English) and then the file itself.
-void LoadLocale(std::string_view LocaleFileName);
+void LoadLocale(std::string_view FileName);
 // One variant of an announcement event, drawn from the game generator when it has any.
 std::string RandomEventText(TEventId E);
 // Empties every table (a new run starts from nothing).

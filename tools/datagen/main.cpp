@@ -62,7 +62,7 @@ void WritePngChannels(const std::filesystem::path& root, std::string_view relPat
     for (int y = 0; y < image.Height; ++y) {
         for (int x = 0; x < image.Width; ++x) {
             uint32_t p = image.At(x, y);
-            uint8_t r = p & 0xFF, g = (p >> 8) & 0xFF, b = (p >> 16) & 0xFF, a = p >> 24;
+            uint8_t r = p & 0xFF, g = (p >> 8) & 0xFF, b = (p >> 16) & 0xFF, a = static_cast<uint8_t>(p >> 24);
             uint8_t* o = &row[size_t(x) * size_t(channels)];
             if (channels == 1) {
                 o[0] = r;

@@ -58,7 +58,7 @@ TEST(AiPlayback, ActionsBecomeConsoleText) {
     const TGear right = hog_at(5, 7);
     const TGear left = hog_at(5, 7, true);
     auto at = [](int32_t x, int32_t y) { return hog_at(x, y); };
-    auto aimed = [](int32_t angle, bool left = false) { return hog_at(5, 7, left, angle); };
+    auto aimed = [](int32_t angle, bool faceLeft = false) { return hog_at(5, 7, faceLeft, angle); };
 
     const PlaybackCase cases[] = {
         {"walk then fire",

@@ -552,7 +552,7 @@ TEST_F(GenerateLandTest, GreyscaleAndBottomBorderApplyToAGeneratedLand) {
     GameFlags = gfBottomBorder | gfDisableGirders;
     FreeDrawnLand();
     std::string Stroke;
-    for (int16_t X : {0, 4096}) {
+    for (int X : {0, 4096}) {
         Stroke += static_cast<char>(X >> 8);
         Stroke += static_cast<char>(X & 0xFF);
         Stroke += std::string("\x07\x00", 2);

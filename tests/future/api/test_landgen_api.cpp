@@ -114,8 +114,8 @@ TEST_P(EveryTemplateType, GeneratesRepeatableLandOfTheTemplateSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OurData, EveryTemplateType, testing::ValuesIn(all_types()),
-                         [](const testing::TestParamInfo<TypeCase>& info) {
-                             return std::string(info.param.kind) + "_" + info.param.type;
+                         [](const testing::TestParamInfo<TypeCase>& param_info) {
+                             return std::string(param_info.param.kind) + "_" + param_info.param.type;
                          });
 
 // ---- Failures that stop the process --------------------------------------------------------
