@@ -79,6 +79,11 @@ bool Waypoints::add_point(const Waypoint& w) {
     return true;
 }
 
+const Waypoint* Waypoints::find(Point p) const {
+    const std::size_t slot = find_slot(p);
+    return index_[slot] == 0 ? nullptr : &entries_[index_[slot] - 1].second;
+}
+
 const Waypoint& Waypoints::get_waypoint(Point p) const {
     const std::size_t slot = find_slot(p);
     if (index_[slot] == 0) zbf_fail("All points registered");
@@ -173,6 +178,17 @@ struct Search {
     const TGear& team_gear;
     Waypoints& points;
     WaypointHeap& open;
+    // Pixels where a fall begins, each with the cheapest walk that reached it; kept apart from
+    // the places to stand so that they are never rated or planned through.
+    Waypoints& fall_starts;
+
+    // The test a recorded pixel gets from add_point, for a pixel that is not recorded: the walk
+    // arrives more cheaply than at any earlier visit, as a place to stand or as a fall start.
+    bool arrives_cheaper(const Waypoint& w) {
+        const Waypoint* stood = points.find(Point::from_fixed(w.x, w.y));
+        if (stood != nullptr && stood->ticks <= w.ticks) return false;
+        return fall_starts.add_point(w);
+    }
 
     void long_jump(const Waypoint& w, Point p, Direction d) {
         TGear g = team_gear;
@@ -202,6 +218,10 @@ struct Search {
             if ((g.state & gear::kStateMoving) != 0) {
                 // The pixel where a fall begins is no place to stand (a plan that stopped or
                 // fired there would find the hedgehog gone), so only the landing is recorded.
+                // The walk still stops there under the tests of every other pixel: past the cost
+                // limit, or where it arrives no cheaper than before.
+                const Waypoint edge = reached(p, Action::walk(d), g, e - kWalkFirstOffset);
+                if (!arrives_cheaper(edge) || edge.ticks >= kCostLimit) break;
                 ++steps;
                 e += kWalkStepTicks;
                 uint32_t falling = 0;
@@ -237,7 +257,8 @@ void report_plan(const ai_state::Actions& plan) {
 void explore(const gear::Land& land, const TGear& team_gear, Waypoints& points, SearchStats* stats) {
     WaypointHeap open;
     open.reserve(1u << 12);
-    Search search{land, team_gear, points, open};
+    Waypoints fall_starts(1u << 8);
+    Search search{land, team_gear, points, open, fall_starts};
 
     Waypoint start;
     start.x = team_gear.x;

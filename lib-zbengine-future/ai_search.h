@@ -38,6 +38,8 @@ class Waypoints {
     explicit Waypoints(std::size_t expected = 1u << 14);
     // True when the pixel is new or the waypoint is strictly cheaper than the stored one.
     bool add_point(const Waypoint& w);
+    // The stored waypoint, or nullptr when the point was never stored.
+    const Waypoint* find(Point p) const;
     // The stored waypoint; a point never stored stops the process with "All points registered".
     const Waypoint& get_waypoint(Point p) const;
     const std::vector<std::pair<Point, Waypoint>>& entries() const { return entries_; }

@@ -439,6 +439,57 @@ TEST_F(AiField, FallingOffACliffCostsTheFall) {
     EXPECT_TRUE(last_standing);
 }
 
+// A corridor too low to jump in leads only by walking to a drop into a pit. The walk stops at
+// the pixel where the fall begins under the same tests as at any other pixel, so the pit is
+// reached exactly when that pixel costs less than the limit, and its landing costs the walk,
+// the fall and nothing more.
+TEST(AiSearch, FallsBeginOnlyWithinTheCostLimit) {
+    struct Case {
+        int32_t steps_to_fall;  // walking steps from the start to the pixel where the fall begins
+        bool pit_reached;
+    };
+    const Case cases[] = {{1000, true}, {1378, true}, {1379, true}, {1380, false}, {1381, false}, {1390, false}};
+    constexpr int32_t kStartX = 30, kFloor = 400, kPitFloor = 420, kStanding = kFloor - 9;
+    static_assert(29 * 1379 < int32_t(ai_search::kCostLimit) && 29 * 1380 >= int32_t(ai_search::kCostLimit));
+    for (const Case& c : cases) {
+        GameField field = game_field::make_empty(2048, 512);
+        gear::Land& land = field.collision_land;
+        auto solid = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+            for (int32_t y = y0; y <= y1; ++y)
+                for (int32_t x = x0; x <= x1; ++x) land.set(x, y, kLand);
+        };
+        // The gear leaves the floor once its centre is 9 pixels past the floor's last column.
+        const int32_t floor_end = kStartX + c.steps_to_fall - 9;
+        solid(0, 370, 2047, kStanding - 9);                     // the ceiling
+        solid(0, 370, 9, 511);                                  // the wall behind the start
+        solid(10, kFloor, floor_end, 511);                      // the corridor floor
+        solid(floor_end + 1, kPitFloor, 2047, 511);             // the pit floor
+        solid(floor_end + 60, kStanding - 9, 2047, kPitFloor);  // the pit's far wall
+
+        ai_search::Waypoints points;
+        testing::internal::CaptureStdout();
+        ai_search::explore(land, hog_at(kStartX, kStanding), points);
+        testing::internal::GetCapturedStdout();
+
+        bool pit = false, landing_from_start = false;
+        for (const auto& [p, w] : points.entries()) {
+            if (p.y == kStanding) {
+                EXPECT_LT(p.x, kStartX + c.steps_to_fall) << "the pixel where the fall begins is recorded";
+                EXPECT_TRUE(!w.has_previous || w.previous_action.kind == ActionKind::Walk) << c.steps_to_fall;
+                continue;
+            }
+            pit = true;
+            if (w.previous_point == ai_search::Point(kStartX, kStanding)) {
+                landing_from_start = true;
+                EXPECT_GT(w.ticks, uint64_t(29 * c.steps_to_fall + 410)) << c.steps_to_fall;
+                EXPECT_LT(w.ticks, uint64_t(29 * c.steps_to_fall + 410 + 2000)) << c.steps_to_fall;
+            }
+        }
+        EXPECT_EQ(pit, c.pit_reached) << c.steps_to_fall;
+        EXPECT_EQ(landing_from_start, c.pit_reached) << c.steps_to_fall;
+    }
+}
+
 TEST_F(AiField, SearchEndsWithoutLandOrWithAHugeRadius) {
     for (const int32_t radius : {9, 1 << 30}) {
         TGear g = hog_at(500, 100);
