@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "shortstring.h"
+#include "base/base.h"
 
 namespace fpnum {
 

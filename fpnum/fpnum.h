@@ -5,10 +5,9 @@
 #pragma once
 
 #include <bit>
+#include <concepts>
 #include <cstdint>
 #include <string>
-
-#include "zbengine_future.h"
 
 namespace fpnum {
 
@@ -64,13 +63,27 @@ constexpr uint64_t unsigned_abs(int32_t n) {
     return n < 0 ? uint64_t{0} - static_cast<uint64_t>(static_cast<int64_t>(n)) : static_cast<uint64_t>(n);
 }
 
+struct FPNum;
+
+// A plain record of a sign word and a magnitude word, such as the number record of the C
+// interface. This layer does not see the interface, so it converts to and from any such record.
+template <typename R>
+concept SignMagnitudeRecord = !std::same_as<R, FPNum> && sizeof(R) == 2 * sizeof(uint64_t) && requires(R r) {
+    { r.sign } -> std::same_as<uint64_t&>;
+    { r.magnitude } -> std::same_as<uint64_t&>;
+};
+
 struct FPNum {
     uint64_t sign = 0;  // 0 or kNegative, nothing else
     uint64_t magnitude = 0;
 
     constexpr FPNum() = default;
-    constexpr FPNum(const FixedPoint& c) : sign(c.sign), magnitude(c.magnitude) {}
-    constexpr operator FixedPoint() const { return FixedPoint{sign, magnitude}; }
+    template <SignMagnitudeRecord R>
+    constexpr FPNum(const R& c) : sign(c.sign), magnitude(c.magnitude) {}
+    template <SignMagnitudeRecord R>
+    constexpr operator R() const {
+        return R{sign, magnitude};
+    }
 
     static constexpr FPNum from_parts(bool negative, uint64_t magnitude) {
         FPNum r;

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "shortstring.h"
+#include "base/base.h"
 
 namespace integral_geometry {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shortstring.h"
+#include "base/base.h"
 
 namespace land2d {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "shortstring.h"
+#include "base/base.h"
 
 namespace landgen::wavefront_collapse {
 

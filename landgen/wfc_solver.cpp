@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "shortstring.h"
+#include "base/base.h"
 
 namespace landgen::wavefront_collapse {
 

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/base.h"
 #include "landgen/wfc_generator.h"
-#include "shortstring.h"
 
 namespace landgen::wavefront_collapse {
 

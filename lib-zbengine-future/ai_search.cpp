@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "ai_attack.h"
+#include "base/base.h"
 #include "game_field.h"
 #include "gear.h"
-#include "shortstring.h"
 
 using fpnum::FPNum;
 

@@ -9,13 +9,13 @@
 #include <sstream>
 #include <string>
 
+#include "base/base.h"
 #include "game_field.h"
 #include "landgen/maze.h"
 #include "landgen/template_based.h"
 #include "landgen/wfc_generator.h"
 #include "mapgen/map_generator.h"
 #include "mapgen/template_limits.h"
-#include "shortstring.h"
 #include "zbengine_future.h"
 
 namespace {

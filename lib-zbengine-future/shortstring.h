@@ -1,6 +1,4 @@
-// Short strings (the 256-byte length-prefixed text the library hands out) and the library's one
-// way of failing: a message on standard error followed by abort(). Every component stops the
-// process through zbf_fail so that callers always see the same shape of failure.
+// Short strings: the 256-byte length-prefixed text the C interface hands out.
 #pragma once
 
 #include <string_view>
@@ -25,20 +23,3 @@ ShortString to_c_out(std::string_view text);
 std::string_view view(const ShortString& s);
 
 }  // namespace shortstring
-
-// Writes the message on standard error and aborts the process.
-[[noreturn]] void zbf_fail(std::string_view message);
-
-// Stops with "assertion failed: <condition>" when the condition does not hold.
-#define ZBF_ASSERT(cond)                                                     \
-    do {                                                                     \
-        if (!(cond)) zbf_fail(std::string_view("assertion failed: " #cond)); \
-    } while (0)
-
-// A text argument of a C function: must be non-null and valid UTF-8, otherwise the process stops
-// with the decoding error. The view excludes the terminating zero.
-std::string_view zbf_text_arg(const char* text);
-
-// The UTF-8 check itself: nullptr when valid, else a description of the first decoding error
-// (written into buffer, which must hold at least 96 bytes).
-const char* zbf_utf8_error(std::string_view text, char* buffer, std::size_t buffer_size);

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/base.h"
 #include "mapgen/template_limits.h"
-#include "shortstring.h"
 
 namespace mapgen {
 

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "shortstring.h"
+#include "base/base.h"
 
 namespace mapgen::theme {
 

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <optional>
 
-#include "shortstring.h"
+#include "base/base.h"
 
 namespace mapgen::yaml_records {
 namespace {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <bit>
 
-#include "shortstring.h"
+#include "base/base.h"
 
 namespace lfprng {
 

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <string>
 
+#include "base/base.h"
 #include "shortstring.h"
 
 namespace {
