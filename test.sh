@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, generates the data set and runs every test:
-# the unit, interface and whole-run tests, then the sanitizer build, then bounded fuzz runs.
+# the unit, interface and whole-run tests, then the companion library built alone, then the
+# sanitizer build, then bounded fuzz runs.
 #   ./test.sh           everything
 #   ./test.sh --quick   the main build's tests only
 set -euo pipefail
@@ -13,6 +14,9 @@ scripts/build.sh build
 (cd build && ctest --output-on-failure -j "$(nproc)" --timeout 600)
 
 if [ $quick -eq 1 ]; then exit 0; fi
+
+echo "== The companion library alone, without the engine's packages"
+scripts/companion_check.sh build-companion
 
 echo "== Sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
 # Warnings are held to -Werror in the main build; sanitizer instrumentation makes GCC warn
