@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, generates the data set and runs every test:
-# the unit, interface and whole-run tests, then the companion library built alone, then the
-# sanitizer build, then bounded fuzz runs.
+# the unit, interface and whole-run tests and the format check of the sources, then the companion
+# library built alone, then the sanitizer build, then bounded fuzz runs.
 #   ./test.sh           everything
-#   ./test.sh --quick   the main build's tests only
+#   ./test.sh --quick   the main build's tests and the format check only
 set -euo pipefail
 cd "$(dirname "$0")"
 quick=0
@@ -12,6 +12,7 @@ if [ "${1:-}" = "--quick" ]; then quick=1; fi
 scripts/deps.sh
 scripts/build.sh build
 (cd build && ctest --output-on-failure -j "$(nproc)" --timeout 600)
+scripts/format_check.sh
 
 if [ $quick -eq 1 ]; then exit 0; fi
 
