@@ -303,8 +303,7 @@ void plan(AI& ai, SearchStats* stats) {
     auto cost_share = [&](std::size_t i) { return int64_t(int32_t(uint32_t(entries[i].second.ticks))) / 10; };
     std::vector<uint32_t> order(entries.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = uint32_t(i);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](uint32_t a, uint32_t b) { return cost_share(a) > cost_share(b); });
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return cost_share(a) > cost_share(b); });
 
     const attack_tests::Skyline sky(land);
     std::optional<attack_tests::AttackTestResult> best;
