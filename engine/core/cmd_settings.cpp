@@ -51,7 +51,7 @@ namespace {
 // empty name names no folder of its own and is taken as it is.)
 bool AcceptDataName(std::string_view kind, std::string_view name) {
     if (IsSafeDataName(name)) return true;
-    ReportError("Refused " + std::string(kind) + " name \"" + MaskControlChars(name) + "\"", false);
+    Warn("Refused " + std::string(kind) + " name \"" + MaskControlChars(name) + "\"");
     return false;
 }
 

@@ -207,8 +207,7 @@ void LandPreviewMode() {
     ConnectFrontEnd();
     if (NoFatalError) AwaitIpcPong();
     // A preview needs the seed and takes neither map nor theme.
-    if (CheckOrReport(GameParamFlags == 1, "Some parameters not set (flags = " + std::to_string(GameParamFlags) + ")",
-                      true))
+    if (!Ensure(GameParamFlags == 1, "Some parameters not set (flags = " + std::to_string(GameParamFlags) + ")"))
         return;
     RunPreviewInit();
     std::string preview(LandPreviewBytes, '\0');

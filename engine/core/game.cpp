@@ -226,12 +226,11 @@ void GameMain() {
     for (size_t i = 0; i < Args.size(); ++i) LogLine(std::to_string(i) + ": " + Args[i]);
 
     ConsoleWrite("Init SDL... ");
-    if (!HeadlessMode && CheckOrReportSDL(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) >= 0, "SDL_Init", true))
-        return;
+    if (!HeadlessMode && !EnsureSDL(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) >= 0, "SDL_Init")) return;
     ConsoleWriteLine("ok");
     if (!HeadlessMode) {
         ConsoleWrite("Init SDL_ttf... ");
-        if (CheckOrReportSDL(TTF_Init() != -1, "TTF_Init", true)) return;
+        if (!EnsureSDL(TTF_Init() != -1, "TTF_Init")) return;
         ConsoleWriteLine("ok");
     }
     if (!NoFatalError) return;
@@ -261,17 +260,13 @@ void GameMain() {
     if (!NoFatalError) return;
 
     RunGameInit();
-    const std::string Proto = "eproto " + std::to_string(ProtocolVersion);
-    std::string Framed(1, static_cast<char>(Proto.size()));
-    Framed += Proto;
-    WriteIpcBytes(Framed.data(), Framed.size());
+    SendUnstampedMessage("eproto " + std::to_string(ProtocolVersion));
     SetUpTeamsForGame();
     AttachAmmoStoresToHogs();
     if (RunMode == rmVideoRecord) SetSoundEnabled(false);
     OpenAudio();
     ConfigPhaseOpen = false;
-    if (CheckOrReport(GameParamFlags == 3,
-                      "Some parameters not set (flags = " + std::to_string(GameParamFlags) + ")", true))
+    if (!Ensure(GameParamFlags == 3, "Some parameters not set (flags = " + std::to_string(GameParamFlags) + ")"))
         return;
     if (!NoFatalError) return;
     if (RunMode == rmVideoRecord)

@@ -6,8 +6,6 @@
 #include <string>
 #include <string_view>
 
-// The link protocol this engine speaks.
-inline constexpr int32_t cProtocolVersion = 59;
 inline constexpr uint32_t ResizeDelayMs = 500;
 
 // EngineState values.

@@ -73,7 +73,7 @@ void RenderLandSurface() {
     DrawLoadingProgress();
     TSurfacePtr Surface(SDL_CreateRGBSurface(0, LAND_WIDTH, LAND_HEIGHT, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000),
                         &SDL_FreeSurface);
-    if (CheckOrReport(Surface != nullptr, "Error creating pre-land surface", true)) return;
+    if (!Ensure(Surface != nullptr, "Error creating pre-land surface")) return;
     ColorizeLand(Surface.get());
     if (!(GameFlags & gfShoppaBorder)) DrawLandBorderImage(Surface.get());
     ScatterSprays(Surface.get());
@@ -154,9 +154,9 @@ void DrawLandBorderImage(SDL_Surface* Surface) {
 }
 
 void CopySurfaceToLand(SDL_Surface* Surface) {
-    if (CheckOrReport(Surface != nullptr, "Assert (LandSurface <> nil) failed", true)) return;
+    if (!Ensure(Surface != nullptr, "Assert (LandSurface <> nil) failed")) return;
     TSurfaceLock Lock(Surface);
-    if (CheckOrReportSDL(Lock.Ok(), "SDL_LockSurface", true)) return;
+    if (!EnsureSDL(Lock.Ok(), "SDL_LockSurface")) return;
     const int32_t W = std::min(LAND_WIDTH, Surface->w), H = std::min(LAND_HEIGHT, Surface->h);
     for (int32_t Y = 0; Y < H; ++Y) {
         const uint32_t* Src = Row(Surface, Y);

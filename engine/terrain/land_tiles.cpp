@@ -64,11 +64,11 @@ void FreeLandTiles() {
 void UpdateLandTexture(int32_t X, int32_t Width, int32_t Y, int32_t Height, bool LandAdded) {
     if (HeadlessMode || Width <= 0 || Height <= 0) return;
     // A rectangle outside the land is a caller's fault that would corrupt the tile grid.
-    if (CheckOrReport(X >= 0 && X < LAND_WIDTH, "UpdateLandTexture: wrong X parameter", true)) return;
+    if (!Ensure(X >= 0 && X < LAND_WIDTH, "UpdateLandTexture: wrong X parameter")) return;
     // The ends are summed in 64 bits so that a huge size cannot wrap round into the land.
-    if (CheckOrReport(int64_t{X} + Width <= LAND_WIDTH, "UpdateLandTexture: wrong Width parameter", true)) return;
-    if (CheckOrReport(Y >= 0 && Y < LAND_HEIGHT, "UpdateLandTexture: wrong Y parameter", true)) return;
-    if (CheckOrReport(int64_t{Y} + Height <= LAND_HEIGHT, "UpdateLandTexture: wrong Height parameter", true)) return;
+    if (!Ensure(int64_t{X} + Width <= LAND_WIDTH, "UpdateLandTexture: wrong Width parameter")) return;
+    if (!Ensure(Y >= 0 && Y < LAND_HEIGHT, "UpdateLandTexture: wrong Y parameter")) return;
+    if (!Ensure(int64_t{Y} + Height <= LAND_HEIGHT, "UpdateLandTexture: wrong Height parameter")) return;
     if (!NoFatalError) return;
     const int32_t T = LandTileSize();
     // The tile grid is made at game start; a change before that has nothing to mark.

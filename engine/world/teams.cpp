@@ -49,7 +49,7 @@ void FreeTeamsModule() {
 }
 
 PTeam AddTeam(uint32_t) {
-    if (CheckOrReport(TeamsCount < MaxTeams, "Too many teams", true)) return nullptr;
+    if (!Ensure(TeamsCount < MaxTeams, "Too many teams")) return nullptr;
     OwnedTeams.push_back(std::make_unique<TTeam>());
     const PTeam Team = OwnedTeams.back().get();
     for (THedgehog& Hog : Team->Hedgehogs) Hog.Team = Team;
@@ -62,6 +62,10 @@ void SetUpTeamsForGame() {
     if (TeamsCount == 0) return;
     ActiveTeam = TeamSlots[0];
     CurrentHedgehog = &ActiveTeam->Hedgehogs[ActiveTeam->CurHogIndex];
+}
+
+bool ActiveTeamIsLocal() {
+    return ActiveTeam == nullptr || !ActiveTeam->RemoteDriven;
 }
 
 void MakeAllTeamsLocal() {

@@ -114,6 +114,43 @@ TEST_F(ErrorsTest, FatalPathOpensAgainWhenItsHandlerUnwinds) {
     }
 }
 
+// The forward-reading idioms: a passing check goes on silently, a warning goes on after its
+// line, and a failed check or a fatal reaches the "fatal" handler with its text.
+TEST_F(ErrorsTest, ChecksReadForwardsAndFatalsAreTheirOwnCall) {
+    RegisterCommand("fatal", FatalHandlerThatThrows, true);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(Ensure(true, "never printed"));
+    EXPECT_TRUE(EnsureSDL(true, "never printed"));
+    Warn("only a warning");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "only a warning\n");
+    EXPECT_TRUE(NoFatalError);
+
+    struct TCase {
+        const char* Name;
+        void (*Call)();
+        const char* HandlerGot;
+    };
+    const TCase Cases[] = {
+        {"failed check", [] { Ensure(false, "Too many teams"); }, "Too many teams"},
+        {"failed SDL check",
+         [] {
+             SDL_SetError("no video device");
+             EnsureSDL(false, "SDL_Init");
+         },
+         "SDL_Init: no video device"},
+        {"fatal", [] { Fatal("Unknown mapgen"); }, "Unknown mapgen"},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        try {
+            Case.Call();
+            ADD_FAILURE() << "the fatal path returned";
+        } catch (const TFatalUnwound& E) {
+            EXPECT_EQ(E.Text, Case.HandlerGot);
+        }
+    }
+}
+
 TEST_F(ErrorsTest, SDLChecksAppendSDLsErrorText) {
     SDL_SetError("no video device");
     testing::internal::CaptureStderr();
