@@ -7,6 +7,7 @@
 #include "core/commands.h"
 #include "core/data_layer.h"
 #include "core/errors.h"
+#include "core/flags.h"
 #include "core/random.h"
 #include "core/utils.h"
 #include "core/variables.h"

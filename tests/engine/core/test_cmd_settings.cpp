@@ -12,6 +12,7 @@
 #include "core/cmd_settings.h"
 #include "core/commands.h"
 #include "core/data_layer.h"
+#include "core/flags.h"
 #include "core/random.h"
 #include "core/variables.h"
 #include "presentation/store.h"
