@@ -27,8 +27,8 @@ struct TPlacedRect {
     int32_t X = 0, Y = 0, W = 0, H = 0;
 };
 
-// One slot more than the limit: the rectangle that overflows is stored before the check fails.
-std::array<TPlacedRect, MaxPlacedRects + 1> PlacedRects;
+// The rectangle that fills the list is stored before the check ends the run.
+std::array<TPlacedRect, MaxPlacedRects> PlacedRects;
 int32_t PlacedCount = 0;
 
 struct TCandidate {
@@ -316,10 +316,10 @@ void BlitOverlayToLand(int32_t X, int32_t Y, SDL_Surface* Image) {
 }
 
 void AddRect(int32_t X, int32_t Y, int32_t W, int32_t H) {
-    if (PlacedCount > MaxPlacedRects) return;  // already reported
+    if (PlacedCount >= MaxPlacedRects) return;  // already reported
     PlacedRects[static_cast<std::size_t>(PlacedCount)] = TPlacedRect{X, Y, W, H};
     ++PlacedCount;
-    CheckOrReport(PlacedCount <= MaxPlacedRects, "AddRect: overflow", true);
+    CheckOrReport(PlacedCount < MaxPlacedRects, "AddRect: overflow", true);
 }
 
 bool RectOverlapsPlaced(int32_t X, int32_t Y, int32_t W, int32_t H) {

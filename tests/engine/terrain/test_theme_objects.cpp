@@ -151,9 +151,11 @@ TEST_F(ThemeObjectsTest, PlacedRectanglesOverlap) {
 
 using ThemeObjectsDeathTest = ThemeObjectsTest;
 
+// 511 rectangles fit; the one that fills the list to 512 ends the run.
 TEST_F(ThemeObjectsDeathTest, PlacedRectangleListIsBounded) {
-    for (int32_t I = 0; I < MaxPlacedRects; ++I) AddRect(I, 0, 1, 1);
-    EXPECT_EQ(PlacedRectCount(), MaxPlacedRects);
+    for (int32_t I = 0; I < MaxPlacedRects - 1; ++I) AddRect(I, 0, 1, 1);
+    EXPECT_EQ(PlacedRectCount(), MaxPlacedRects - 1);
+    EXPECT_TRUE(RectOverlapsPlaced(MaxPlacedRects - 2, 0, 1, 1));
     EXPECT_EXIT(AddRect(0, 0, 1, 1), FatalExit, "AddRect: overflow");
 }
 
