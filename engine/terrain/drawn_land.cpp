@@ -103,8 +103,6 @@ void RenderDrawnPoints() {
 void InitDrawnLand() {
     FreeDrawnLand();
     RegisterCommand("draw", CmdDraw, false);
-    // The digest commands belong to the same first init group of every run, previews included.
-    InitLandDigest();
 }
 
 void FreeDrawnLand() {

@@ -74,6 +74,19 @@ TEST_F(DrawnLandTest, RecordsAreReadBigEndianClampedAndKeptInOrder) {
     EXPECT_EQ(DrawnPointCount, Expected.size());
 }
 
+// The land and the drawn land start side by side in every run; a command registered by both
+// would stand twice in the registry.
+TEST_F(DrawnLandTest, LandAndDrawnLandRegisterEachCommandOnce) {
+    InitCommandModule();
+    InitLand();
+    InitDrawnLand();
+    for (const char* Name : {"landcheck", "sendlanddigest", "draw"}) {
+        int Count = 0;
+        for (PCommandEntry E = CommandList; E; E = E->Next) Count += E->Name == Name ? 1 : 0;
+        EXPECT_EQ(Count, 1) << Name;
+    }
+}
+
 TEST_F(DrawnLandTest, DrawIsRefusedFromAnUntrustedSource) {
     ExecuteCommand("draw " + Records({{10, 10, 0x80}}), false);
     EXPECT_EQ(DrawnPointsHead, nullptr);
