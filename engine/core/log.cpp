@@ -184,6 +184,7 @@ void LogRawText(const char* Text) {
 }
 
 void ConsoleWrite(std::string_view Text) {
+    Text = Text.substr(0, MaxLogLineLength);
     WriteLogLine(LogPrefixConsole, Text);
     if (!Text.empty()) std::fwrite(Text.data(), 1, Text.size(), stderr);
 }

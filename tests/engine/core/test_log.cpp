@@ -115,7 +115,8 @@ TEST_F(LogTest, ConsoleTextGoesToStandardErrorAndIsLogged) {
     ConsoleWriteLine("ok");
     ConsoleWriteLine(std::string(300, 'c'));
     const std::string Err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(Err, "Init SDL... ok\n" + std::string(300, 'c') + "\n");
+    // The console text is a short string: what goes to standard error is cut at 255 as well.
+    EXPECT_EQ(Err, "Init SDL... ok\n" + std::string(255, 'c') + "\n");
     EXPECT_EQ(LastConsoleLine, std::string(255, 'c'));
     ConsoleWriteLine("ok");
     EXPECT_EQ(LastConsoleLine, "ok");
