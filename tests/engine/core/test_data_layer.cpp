@@ -98,12 +98,17 @@ TEST_F(DataLayerTest, LaterMountsOverrideEarlierOnes) {
 TEST_F(DataLayerTest, UserFolderAppearsUnderConfigAndLuaTestFileBecomesItsName) {
     WriteFile(User / "settings.ini", "[colors]");
     WriteFile(Root / "tests" / "case.lua", "return 1");
-    LuaTestMode = true;
-    LuaTestFile = (Root / "tests" / "case.lua").string();
-    Init();
-    EXPECT_EQ(ReadWholeDataFile("/Config/settings.ini"), "[colors]");
-    EXPECT_EQ(LuaTestFile, "case.lua");
-    EXPECT_TRUE(DataFileExists("/case.lua"));
+    // The script's folder ends at its last slash of either kind.
+    for (const char* Separator : {"/", "\\"}) {
+        SCOPED_TRACE(Separator);
+        LuaTestMode = true;
+        LuaTestFile = (Root / "tests").string() + Separator + "case.lua";
+        Init();
+        EXPECT_EQ(ReadWholeDataFile("/Config/settings.ini"), "[colors]");
+        EXPECT_EQ(LuaTestFile, "case.lua");
+        EXPECT_TRUE(DataFileExists("/case.lua"));
+        DataLayerFree();
+    }
 }
 
 TEST_F(DataLayerTest, ListDataDirMergesAllMounts) {
