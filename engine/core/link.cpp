@@ -15,6 +15,7 @@
 #include "core/errors.h"
 #include "core/link_in.h"
 #include "core/log.h"
+#include "core/utils.h"
 #include "core/variables.h"
 
 _TCPsocket* IpcSocket = nullptr;
@@ -118,14 +119,12 @@ void PostIpcMessage(std::string_view Msg) {
     Frame[1 + Msg.size()] = static_cast<uint8_t>((GameTime >> 8) & 0xFF);
     Frame[2 + Msg.size()] = static_cast<uint8_t>(GameTime & 0xFF);
     const uint8_t Letter = static_cast<uint8_t>(Msg[0]);
-    // Formatted on the stack: every move of a local turn passes here.
+    // Formatted on the stack: every move of a local turn passes here (the letter's text is at
+    // most "#255", held without an allocation).
     char Line[32];
-    const int LineLen =
-        Letter >= 32 && Letter < 127
-            ? std::snprintf(Line, sizeof Line, "%.*s%c", static_cast<int>(LogPrefixIpcOut.size()),
-                            LogPrefixIpcOut.data(), static_cast<char>(Letter))
-            : std::snprintf(Line, sizeof Line, "%.*s#%u", static_cast<int>(LogPrefixIpcOut.size()),
-                            LogPrefixIpcOut.data(), static_cast<unsigned>(Letter));
+    const std::string LetterText = PrintableCharText(Letter);
+    const int LineLen = std::snprintf(Line, sizeof Line, "%.*s%s", static_cast<int>(LogPrefixIpcOut.size()),
+                                      LogPrefixIpcOut.data(), LetterText.c_str());
     LogLine(std::string_view(Line, static_cast<size_t>(LineLen)));
     if (!IsBufferedLetter(Letter)) {
         SendAll(Frame, PayloadLen + 1);

@@ -176,6 +176,18 @@ TEST_F(LinkInTest, ControlMessagesActAtOnce) {
     EXPECT_EQ(IpcQueueLength(), 0u);
 }
 
+// Without a log file the log lines go to standard output.
+TEST_F(LinkInTest, QueuedLettersAreLoggedAsThemselvesOnlyWhenPrintable) {
+    const std::pair<uint8_t, std::string> Cases[] = {
+        {'L', "L"}, {' ', " "}, {0x7F, "\x7F"}, {0x1F, "#31"}, {0x80, "#128"}, {0xFF, "#255"}};
+    for (const auto& [Letter, Text] : Cases) {
+        ::testing::internal::CaptureStdout();
+        HandleIpcMessage(Stamped(std::string(1, static_cast<char>(Letter)), 300));
+        const std::string Out = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(Out, "0: [IPC in] " + Text + " ticks 300\n") << int(Letter);
+    }
+}
+
 TEST_F(LinkInTest, ChatIsShownAtOnceOnlyInANetworkGame) {
     RunMode = rmNetGame;
     HandleIpcMessage("s hi");
@@ -229,6 +241,34 @@ TEST_F(LinkInTest, TruncatedLastRecordMessageIsReportedAndTheRestStays) {
     EXPECT_TRUE(NoFatalError);
     EXPECT_EQ(IpcQueueLength(), 1u);
     std::remove(Path.c_str());
+}
+
+// The letter table's rows agree with themselves and with what the outgoing side sends: every
+// move the engine buffers for its peers comes back to them as a queued message they can run.
+TEST(IpcLetterTable, RowsAgreeWithTheirRouteAndTheOutgoingSide) {
+    for (const TIpcLetter& Row : IpcLetterTable()) {
+        SCOPED_TRACE(int(Row.Letter));
+        EXPECT_GE(Row.MinLength, Row.Stamped ? 3 : 1);
+        const bool ArrivesAtOnce = Row.Route == irAtOnce || Row.Route == irChat;
+        EXPECT_EQ(Row.AtOnce != nullptr, ArrivesAtOnce);
+        if (Row.Route == irAtOnce) {
+            EXPECT_TRUE(Row.Command.empty());
+            EXPECT_EQ(Row.Run, nullptr);
+        } else {
+            EXPECT_FALSE(!Row.Command.empty() && Row.Run != nullptr) << "a queued row runs one thing";
+        }
+        if (&Row != &IpcLetterTable()[0]) {
+            EXPECT_EQ(&IpcLetter(Row.Letter), &Row);
+        }
+    }
+    for (int Letter = 0; Letter < 256; ++Letter) {
+        if (!IsBufferedLetter(static_cast<uint8_t>(Letter))) continue;
+        SCOPED_TRACE(Letter);
+        const TIpcLetter& Row = IpcLetter(static_cast<uint8_t>(Letter));
+        EXPECT_EQ(Row.Letter, Letter);
+        EXPECT_NE(Row.Route, irAtOnce);
+        EXPECT_TRUE(Row.Stamped);
+    }
 }
 
 // Each bad input ends the process through the fatal path with its own text (exit code 54: no link).
