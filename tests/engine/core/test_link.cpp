@@ -98,6 +98,16 @@ TEST_F(LinkTest, StampIsLowSixteenBitsOfGameTimeBigEndian) {
     EXPECT_EQ(Received(), B({3, 'L', 0x11, 0x70}));
 }
 
+// Only the letter is logged (to standard output without a log file): as itself when printable.
+TEST_F(LinkTest, SentLettersAreLoggedAsThemselvesOnlyWhenPrintable) {
+    const std::pair<uint8_t, std::string> Cases[] = {{'L', "L"}, {0x7F, "\x7F"}, {0x1F, "#31"}, {0x80, "#128"}};
+    for (const auto& [Letter, Text] : Cases) {
+        ::testing::internal::CaptureStdout();
+        PostIpcMessage(std::string(1, static_cast<char>(Letter)) + "x");
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "0: [IPC out] " + Text + "\n") << int(Letter);
+    }
+}
+
 TEST_F(LinkTest, LongTextIsCutTo251BytesBeforeTheStamp) {
     GameTime = 5;
     PostIpcMessage("s" + std::string(259, 'x'));
