@@ -13,6 +13,7 @@
 
 #include "core/cmd_settings.h"
 #include "core/errors.h"
+#include "core/flags.h"
 #include "core/variables.h"
 #include "presentation/store.h"
 #include "presentation/text.h"
@@ -206,7 +207,7 @@ void PaintStripedBorders() {
 void FillLandGaps() {
     static const int32_t FirstOrder[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};   // left, right, above, below
     static const int32_t SecondOrder[4][2] = {{-1, 0}, {1, 0}, {0, 1}, {0, -1}};  // left, right, below, above
-    const bool FullColour = (QualityFlags & 0x2) == 0;
+    const bool FullColour = (QualityFlags & rqHalfColourMap) == 0;
     // Filled cells are object land and never count as exactly basic, so the order of the scan
     // does not change the result: rows outside, for cache order.
     for (int32_t Y = TopY + 2; Y <= LAND_HEIGHT - 3; ++Y) {

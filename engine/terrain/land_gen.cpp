@@ -14,6 +14,7 @@
 #include "core/cmd_settings.h"
 #include "core/data_layer.h"
 #include "core/errors.h"
+#include "core/flags.h"
 #include "core/log.h"
 #include "core/random.h"
 #include "core/variables.h"
@@ -124,7 +125,7 @@ void PaintLandBorder() {
 }
 
 void MakeLandGrey() {
-    if (QualityFlags & 0x2) {
+    if (QualityFlags & rqHalfColourMap) {
         for (int32_t Y = TopY / 2; Y < LAND_HEIGHT / 2; ++Y)
             for (int32_t X = LeftX / 2; X <= RightX / 2; ++X) {
                 uint32_t& C = LandColors[Y][X];
@@ -216,7 +217,7 @@ uint32_t ParseHogLimit(std::string_view Text) {
 
 uint32_t PickTemplateIndex() {
     uint32_t Index = 0;
-    if (QualityFlags & 0x1) {
+    if (QualityFlags & rqSmallLand) {
         Index = TemplateFilterLists[1][RandomBelow(static_cast<uint32_t>(TemplateFilterLists[1].size()))];
     } else {
         if (TemplateFilter == 0) {
