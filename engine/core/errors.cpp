@@ -16,6 +16,7 @@
 
 bool NoFatalError = true;
 bool (*FatalLinkIsOpen)() = nullptr;
+void (*FatalExitFinaliser)() = nullptr;
 
 namespace {
 
@@ -31,7 +32,10 @@ thread_local bool InFatalPath = false;
 [[noreturn]] void EndProcess(int Code) {
     std::fflush(stdout);
     std::fflush(stderr);
-    if (std::this_thread::get_id() == MainThreadId) std::exit(Code);
+    if (std::this_thread::get_id() == MainThreadId) {
+        if (FatalExitFinaliser) FatalExitFinaliser();
+        std::exit(Code);
+    }
     // From another thread the main thread is still running: end at once, without running the
     // process's finalisers underneath it.
     std::_Exit(Code);

@@ -35,6 +35,11 @@ bool CheckOrReportSDL(bool Cond, std::string_view Msg, bool IsFatal);
 // no link.
 extern bool (*FatalLinkIsOpen)();
 
+// Finalises what must be released even when a fatal error ends the process (set by the program
+// entry; null in programs that start modules by hand). Runs on the main thread only: from another
+// thread the process ends at once.
+extern void (*FatalExitFinaliser)();
+
 // Ends the process after a fatal error: SDL_Quit, then exit code 52 when FatalLinkIsOpen says
 // a link is open, else 54. No module is freed and the log gets no closing line. The "fatal"
 // command handler ends here.

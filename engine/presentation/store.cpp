@@ -280,7 +280,17 @@ void ReportImageFailure(std::string_view Msg, bool Critical) {
 }  // namespace
 
 void InitStoreModule() { RegisterCommand("fullscr", FullscreenStandIn, true); }
-void FreeStoreModule() {}
+void FreeStoreModule() {
+    // The window and its context belong to the store, whichever module made them.
+    if (SDLGLcontext) {
+        SDL_GL_DeleteContext(SDLGLcontext);
+        SDLGLcontext = nullptr;
+    }
+    if (MainWindow) {
+        SDL_DestroyWindow(MainWindow);
+        MainWindow = nullptr;
+    }
+}
 void ResetSpritesData() { SpritesData = SpritesDataDefault; }
 void StoreLoad(bool) {}
 

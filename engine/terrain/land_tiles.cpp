@@ -46,6 +46,11 @@ void InitLandTiles() {
     LandTileCount = 0;
 }
 
+void InitLandTilesModule() {
+    LandTiles.clear();
+    LandTilesX = LandTilesY = 0;
+}
+
 void FreeLandTileTextures() {
     for (TLandRecord& Tile : LandTiles) ReleaseTexture(Tile.Texture);
 }

@@ -1,10 +1,9 @@
 // Turn, protocol and run-control commands: the turn checksum fold and its comparison, the
 // protocol check, the quit question, generic requests and the game script. What the engine tells
 // the front end is read from a real loopback connection.
-#include <gtest/gtest.h>
-
 #include <SDL_net.h>
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -20,6 +19,7 @@
 #include "core/cmd_turn.h"
 #include "core/commands.h"
 #include "core/data_layer.h"
+#include "core/entry.h"
 #include "core/game.h"
 #include "core/link.h"
 #include "core/link_in.h"
@@ -96,8 +96,7 @@ private:
 class TurnCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        InitVariables();
-        InitCommandModule();
+        InitModules({modVariables, modCommands});
         RegisterTurnCommands();
         AllGearsIdle = true;
         team = TTeam{};
@@ -105,7 +104,7 @@ protected:
         SeedRandom("turn test", false);
     }
     void TearDown() override {
-        FreeCommandModule();
+        FreeModules({modCommands});
         GearListHead = nullptr;
         ActiveTeam = nullptr;
         CurrentHedgehog = nullptr;
@@ -321,7 +320,9 @@ TEST_F(TurnCommandsTest, ScriptPathLosesItsQuotesAndMustStayInTheDataFolders) {
     std::filesystem::create_directories(root / "data/Scripts");
     std::filesystem::create_directories(root / "user");
     std::ofstream(root / "data/Scripts/test.lua") << "-- nothing\n";
-    DataLayerInit((root / "data").c_str(), (root / "user").c_str());
+    DataPrefix = (root / "data").c_str();
+    UserPrefix = (root / "user").c_str();
+    InitModules({modDataLayer});
 
     struct Case {
         const char* arg;
@@ -342,7 +343,7 @@ TEST_F(TurnCommandsTest, ScriptPathLosesItsQuotesAndMustStayInTheDataFolders) {
     for (const char* bad : {"\"../secret.lua\"", "/etc/passwd", "Scripts/../../x.lua", "C:\\x.lua"})
         EXPECT_EXIT(ExecuteCommand(std::string("script ") + bad, true), FatalExit, "Script name refused") << bad;
 
-    DataLayerFree();
+    FreeModules({modDataLayer});
     std::filesystem::remove_all(root);
 }
 

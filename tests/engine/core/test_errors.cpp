@@ -9,13 +9,14 @@
 #include <thread>
 #include <vector>
 
-#include "files.h"
 #include "core/commands.h"
 #include "core/data_layer.h"
+#include "core/entry.h"
 #include "core/errors.h"
 #include "core/link.h"
 #include "core/log.h"
 #include "core/variables.h"
+#include "files.h"
 
 namespace fs = std::filesystem;
 
@@ -34,14 +35,12 @@ class ErrorsTest : public ::testing::Test {
         GameTime = 0;
         NoFatalError = true;
         FatalLinkIsOpen = nullptr;
-        DataLayerInit(Root.c_str(), (Root / "user").c_str());
-        OpenLogFile(true);
-        InitCommandModule();
+        DataPrefix = Root.c_str();
+        UserPrefix = (Root / "user").c_str();
+        InitModules({modDataLayer, modLog, modCommands});
     }
     void TearDown() override {
-        FreeCommandModule();
-        CloseLogFile();
-        DataLayerFree();
+        FreeModules({modDataLayer, modLog, modCommands});
         NoFatalError = true;
         FatalLinkIsOpen = nullptr;
         fs::remove_all(Root);
@@ -180,7 +179,7 @@ TEST_F(ErrorsDeathTest, FatalWithAnOpenLinkEndsWith52) {
 TEST_F(ErrorsDeathTest, LinkFatalHandlerWithoutASocketEndsWith54) {
     EXPECT_EXIT(
         {
-            InitIpcModule();
+            InitModules({modLink});
             ReportError("Error opening file demo.zbd", true);
         },
         testing::ExitedWithCode(54), "Error opening file demo.zbd\n");

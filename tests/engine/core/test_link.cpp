@@ -1,20 +1,20 @@
 // The outgoing side of the front-end link, checked byte for byte on a real loopback connection.
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
 #include "core/commands.h"
+#include "core/entry.h"
+#include "core/game.h"
 #include "core/link.h"
 #include "core/link_in.h"
-#include "core/game.h"
 #include "core/variables.h"
 #include "gears/step_table.h"
 
@@ -47,9 +47,7 @@ class LinkTest : public ::testing::Test {
   protected:
     void SetUp() override {
         PreInitVariables();
-        InitVariables();
-        InitCommandModule();
-        InitIpcModule();
+        InitModules({modVariables, modCommands, modLink});
         Listener = socket(AF_INET, SOCK_STREAM, 0);
         ASSERT_GE(Listener, 0);
         sockaddr_in Addr{};
@@ -66,8 +64,7 @@ class LinkTest : public ::testing::Test {
         ASSERT_GE(Peer, 0);
     }
     void TearDown() override {
-        FreeIpcModule();
-        FreeCommandModule();
+        FreeModules({modCommands, modLink});
         if (Peer >= 0) close(Peer);
         close(Listener);
     }
@@ -202,15 +199,12 @@ TEST_F(LinkTest, FinishedGameSendsTurnEndThenQuit) {
 
 TEST(LinkWithoutSocket, SendsNothingAndBuffersNothing) {
     PreInitVariables();
-    InitVariables();
-    InitCommandModule();
-    InitIpcModule();
+    InitModules({modVariables, modCommands, modLink});
     PostIpcMessage("L");
     WriteIpcBytes("x", 1);
     FlushIpcBuffer();
     EXPECT_EQ(IpcSendFill, 0);
-    FreeIpcModule();
-    FreeCommandModule();
+    FreeModules({modCommands, modLink});
 }
 
 TEST(LinkLetters, BufferedLettersAreExactlyTheInputOnes) {

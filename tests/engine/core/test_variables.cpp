@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/entry.h"
 #include "core/random.h"
 #include "core/variables.h"
 #include "presentation/fonts.h"
@@ -30,7 +31,7 @@ TEST_F(VariablesTest, DefaultsOfBothPasses) {
 
     DesyncChecksum = 1234;
     GameTime = 99;
-    InitVariables();
+    InitModules({modVariables});
     EXPECT_EQ(DesyncChecksum, 0u);
     EXPECT_EQ(GameTime, 0u);
     EXPECT_EQ(TurnTime, 45000u);
@@ -50,7 +51,7 @@ TEST_F(VariablesTest, DefaultsOfBothPasses) {
 }
 
 TEST_F(VariablesTest, PhysicsValuesHaveTheirExactMagnitudes) {
-    InitVariables();
+    InitModules({modVariables});
     EXPECT_EQ(DrownSpeed.Magnitude, 0x0F5C28F6u);
     EXPECT_EQ(GravityBase.Magnitude, 0x10624Eu);
     EXPECT_EQ(Gravity.Magnitude, 0x20C49Cu);
@@ -76,7 +77,7 @@ TEST_F(VariablesTest, LandSizeFollowsTheSmallLandBit) {
         SCOPED_TRACE(c.quality);
         PreInitVariables();
         QualityFlags = c.quality;
-        InitVariables();
+        InitModules({modVariables});
         EXPECT_EQ(LAND_WIDTH, c.width);
         EXPECT_EQ(LAND_HEIGHT, c.height);
         EXPECT_EQ(WaterLine, c.height);
@@ -89,7 +90,7 @@ TEST_F(VariablesTest, LandSizeFollowsTheSmallLandBit) {
 }
 
 TEST_F(VariablesTest, SkySpanAndSuddenDeathFlakes) {
-    InitVariables();
+    InitModules({modVariables});
     EXPECT_EQ(SkyLeftBound, -3072);
     EXPECT_EQ(SkyRightBound, 7168);
     EXPECT_EQ(SkySpanWidth, 10240);
@@ -114,7 +115,7 @@ TEST_F(VariablesTest, LanguageNameIsTheFileNameBeforeItsFirstDot) {
     for (const LocaleCase& c : cases) {
         SCOPED_TRACE(c.file);
         LocaleFileName = c.file;
-        InitVariables();
+        InitModules({modVariables});
         EXPECT_EQ(LOCALE, c.locale);
     }
 }
@@ -131,21 +132,21 @@ TEST_F(VariablesTest, FullscreenWidthDefaultsFromTheWindow) {
         PreInitVariables();
         WindowWidth = c.window;
         FullscreenWidth = c.fullscreenGiven;
-        InitVariables();
+        InitModules({modVariables});
         EXPECT_EQ(FullscreenWidth, c.fullscreen);
     }
     // The window limits come from the screen size.
     PreInitVariables();
     ScreenWidth = 600;
     ScreenHeight = 400;
-    InitVariables();
+    InitModules({modVariables});
     EXPECT_EQ(MinWindowWidth, 600);
     EXPECT_EQ(MinWindowHeight, 400);
     EXPECT_EQ(FullscreenHeight, 480);
 }
 
 TEST_F(VariablesTest, ColoursBeforeATheme) {
-    InitVariables();
+    InitModules({modVariables});
     EXPECT_EQ(ClanColorPalette[0], 0xFFFF0204u);
     EXPECT_EQ(ClanColorPalette[8], 0xFFFFFF01u);
     EXPECT_EQ(ClanColorPalette[9], 0u);  // until the clan-colour file sets it
@@ -160,7 +161,7 @@ TEST_F(VariablesTest, ColoursBeforeATheme) {
 }
 
 TEST_F(VariablesTest, EveryInitRestoresTheBuiltInTables) {
-    InitVariables();
+    InitModules({modVariables});
     DataPaths[dpTheme] = "/Themes/Snow";
     DataPaths[dpMap] = "/Maps/Cave";
     Fonts[fntBig].Height = 99;
@@ -169,7 +170,7 @@ TEST_F(VariablesTest, EveryInitRestoresTheBuiltInTables) {
     MutedSounds[3] = true;
     AmmoShowExtra[5] = false;
     TeamSlots[2] = reinterpret_cast<PTeam>(8);
-    InitVariables();
+    InitModules({modVariables});
     EXPECT_EQ(DataPaths[dpTheme], "/Themes/Nature");
     EXPECT_EQ(DataPaths[dpMap], "");
     EXPECT_EQ(DataPaths[dpData], "//");

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/entry.h"
 #include "core/variables.h"
 #include "presentation/text.h"
 #include "presentation/textures.h"
@@ -107,7 +108,7 @@ TEST(FillTransparentNeighbours, ColoursTheRimButKeepsItTransparent) {
 }
 
 TEST(TextureList, ReleaseUnlinksFromEitherEnd) {
-    InitTextureModule();
+    InitModules({modTextures});
     PTexture a = CreateTexture(1, 1, nullptr);
     PTexture b = CreateTexture(2, 2, nullptr);
     PTexture c = CreateTexture(3, 3, nullptr);
@@ -122,7 +123,7 @@ TEST(TextureList, ReleaseUnlinksFromEitherEnd) {
     ReleaseTexture(d);
     PTexture none = nullptr;
     ReleaseTexture(none);
-    FreeTextureModule();  // nothing left to report
+    FreeModules({modTextures});  // nothing left to report
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "core/commands.h"
+#include "core/entry.h"
 #include "core/errors.h"
 #include "core/random.h"
 #include "core/variables.h"
@@ -51,9 +52,7 @@ class LandTest : public ::testing::Test {
     void SetUp() override { MakeLand(256, 256); }
     void TearDown() override {
         LandBackSurface = nullptr;  // tests own their surfaces; FreeLandTiles would free it
-        FreeLandTiles();
-        FreeLand();
-        FreeCommandModule();
+        FreeModules({modCommands, modLand, modLandTiles});
         SpritesData[sprIceTexture].Surface = nullptr;
         QualityFlags = 0;
         HeadlessMode = false;
@@ -70,13 +69,10 @@ class LandTest : public ::testing::Test {
     // Fresh variables and an empty land of W x H; play area is the whole land.
     void MakeLand(uint32_t W, uint32_t H, uint32_t Quality = 0) {
         LandBackSurface = nullptr;
-        FreeLandTiles();
-        FreeLand();
+        FreeModules({modLand, modLandTiles});
         PreInitVariables();
         QualityFlags = Quality;
-        InitVariables();
-        InitCommandModule();  // the land registers its commands, as in the module order
-        InitLand();
+        InitModules({modVariables, modCommands, modLand});  // the land registers its commands, as in the module order
         NoFatalError = true;
         HeadlessMode = true;
         NoLandBackground = false;

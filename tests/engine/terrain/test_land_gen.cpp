@@ -12,8 +12,10 @@
 
 #include "core/cmd_settings.h"
 #include "core/data_layer.h"
+#include "core/entry.h"
 #include "core/log.h"
 #include "core/random.h"
+#include "core/variables.h"
 #include "land_fixture.h"
 #include "terrain/drawn_land.h"
 #include "terrain/land_gen.h"
@@ -298,13 +300,15 @@ class MapFolderTest : public LandTest {
         Root = mkdtemp(Template);
         fs::create_directories(Root / "data" / "Maps" / "Test");
         fs::create_directories(Root / "user");
-        DataLayerInit((Root / "data").c_str(), (Root / "user").c_str());
+        DataPrefix = (Root / "data").c_str();
+        UserPrefix = (Root / "user").c_str();
+        InitModules({modDataLayer});
         DataPaths[dpMap] = "/Maps/Test";
         MapImageLoader = FakeImageLoader;
         ImageRequests.clear();
         // The land is not sized before a map folder is read.
         LAND_WIDTH = LAND_HEIGHT = 0;
-        FreeLand();
+        FreeModules({modLand});
     }
     void TearDown() override {
         FakeImages.clear();
@@ -313,7 +317,7 @@ class MapFolderTest : public LandTest {
         MapImageLoader = LoadDataImage;
         DataPaths[dpMap].clear();
         GrayscaleMode = false;
-        DataLayerFree();
+        FreeModules({modDataLayer});
         fs::remove_all(Root);
         LandTest::TearDown();
     }
@@ -443,7 +447,7 @@ TEST_F(MapFolderTest, AMaskLargerThanTheLandIsClippedAndANon32BitMaskIgnored) {
     LoadMapImage();
     EXPECT_EQ(CountWords(lfBasic), 16 * 16);
 
-    FreeLand();
+    FreeModules({modLand});
     LAND_WIDTH = LAND_HEIGHT = 0;
     AddGreyImage(dpMap, "mask");
     LoadMapMask();
@@ -488,8 +492,10 @@ class GenerateLandTest : public LandTest {
             GTEST_SKIP() << "the generated data set has no map folders yet";
         char Template[] = "/tmp/zb_generate_land_XXXXXX";
         User = mkdtemp(Template);
-        DataLayerInit(ZB_TEST_DATA_DIR, User.c_str());
-        FreeLand();
+        DataPrefix = ZB_TEST_DATA_DIR;
+        UserPrefix = User.c_str();
+        InitModules({modDataLayer});
+        FreeModules({modLand});
         LAND_WIDTH = LAND_HEIGHT = 0;
         DataPaths[dpTheme] = DataPaths[dpThemes] + "/Nature";
     }
@@ -498,7 +504,7 @@ class GenerateLandTest : public LandTest {
         LandBackSurface = nullptr;
         DataPaths[dpMap].clear();
         GameFlags = 0;
-        DataLayerFree();
+        FreeModules({modDataLayer});
         if (!User.empty()) fs::remove_all(User);
         LandTest::TearDown();
     }
@@ -550,7 +556,7 @@ TEST_F(GenerateLandTest, GreyscaleAndBottomBorderApplyToAGeneratedLand) {
     cFeatureSize = 12;
     GrayscaleMode = true;
     GameFlags = gfBottomBorder | gfDisableGirders;
-    FreeDrawnLand();
+    FreeModules({modDrawnLand});
     std::string Stroke;
     for (int X : {0, 4096}) {
         Stroke += static_cast<char>(X >> 8);
@@ -560,7 +566,7 @@ TEST_F(GenerateLandTest, GreyscaleAndBottomBorderApplyToAGeneratedLand) {
     }
     AppendDrawnPoints(Stroke);
     GenerateLand();
-    FreeDrawnLand();
+    FreeModules({modDrawnLand});
     GrayscaleMode = false;
     ASSERT_TRUE(NoFatalError);
     EXPECT_FALSE(MapHasGirders);
@@ -592,7 +598,7 @@ TEST_F(GenerateLandTest, ABorderlessLandAtAWorldEdgeGetsNarrowedPlayBounds) {
     ASSERT_FALSE(LandBorderActive);
     EXPECT_EQ(LeftX, (LAND_WIDTH - 1536) / 2);
 
-    FreeLand();
+    FreeModules({modLand});
     LAND_WIDTH = LAND_HEIGHT = 0;
     Generate(weWrap);
     ASSERT_FALSE(LandBorderActive);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/commands.h"
+#include "core/entry.h"
 #include "core/random.h"
 #include "land_fixture.h"
 #include "terrain/land_gen.h"
@@ -127,12 +128,12 @@ class DigestTest : public LandTest {
   protected:
     void SetUp() override {
         LandTest::SetUp();
-        InitCommandModule();
+        InitModules({modCommands});
         InitLandDigest();
     }
     void TearDown() override {
         ImageDigest = 1;
-        FreeCommandModule();
+        FreeModules({modCommands});
         LandTest::TearDown();
     }
 };

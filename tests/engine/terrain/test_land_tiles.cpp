@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/entry.h"
 #include "land_fixture.h"
 #include "presentation/world_frame.h"
 
@@ -186,7 +187,7 @@ TEST_F(TilesTest, FreeReleasesTexturesAndTheBackgroundSurface) {
     DrawLandTiles(0, 0);
     ASSERT_NE(LandTileAt(0, 0).Texture, nullptr);
     LandBackSurface = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
-    FreeLandTiles();
+    FreeModules({modLandTiles});
     EXPECT_EQ(LandBackSurface, nullptr);
     EXPECT_TRUE(LandTiles.empty());
     EXPECT_EQ(LandTilesX, 0);
