@@ -7,7 +7,6 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -25,15 +24,14 @@
 #include "core/link_in.h"
 #include "core/random.h"
 #include "core/variables.h"
+#include "support/exits.h"
 #include "world/game_tick.h"
 #include "world/gears.h"
 #include "world/teams.h"
 
 namespace {
 
-bool FatalExit(int status) {
-    return WIFEXITED(status) && (WEXITSTATUS(status) == 52 || WEXITSTATUS(status) == 54);
-}
+using zbtest::FatalExit;
 
 // The front end's end of the link: a listening socket on the loopback address that the engine's
 // link socket connects to; Received() returns the payloads (letter first, stamp dropped) of the

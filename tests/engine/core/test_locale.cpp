@@ -1,7 +1,6 @@
 // Locale tables: reading entry lines through the data layer, translation over English, event
 // variants drawn from the game generator, and placeholder filling.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,12 +13,11 @@
 #include "core/locale.h"
 #include "core/random.h"
 #include "core/variables.h"
+#include "support/exits.h"
 
 namespace {
 
-bool FatalExit(int status) {
-    return WIFEXITED(status) && (WEXITSTATUS(status) == 52 || WEXITSTATUS(status) == 54);
-}
+using zbtest::FatalExit;
 
 class LocaleTest : public ::testing::Test {
 protected:

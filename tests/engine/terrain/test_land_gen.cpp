@@ -1,7 +1,6 @@
 // Land generation entry: the template choice and its draws, drawn map sizing, the border and
 // bottom border, greyscale, the map folder readers (image, mask, map.cfg) and the forts map.
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -24,10 +23,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-bool ExitedWithFailure(int Status) {
-    return WIFEXITED(Status) && WEXITSTATUS(Status) != 0;
-}
 
 // ---- Template choice ----
 
@@ -154,9 +149,9 @@ TEST_F(DrawnSizeTest, APreviewKeepsTheHogLimitButDrawsTheSmallestMap) {
 
 TEST_F(DrawnSizeTest, AFeatureSizeOutOfRangeIsFatal) {
     cFeatureSize = 0;
-    EXPECT_EXIT(GenerateDrawnLand(), ExitedWithFailure, "Drawn land: feature size 0 is outside 1 to 25");
+    EXPECT_EXIT(GenerateDrawnLand(), FailedExit, "Drawn land: feature size 0 is outside 1 to 25");
     cFeatureSize = 400;
-    EXPECT_EXIT(GenerateDrawnLand(), ExitedWithFailure, "Drawn land: feature size 400 is outside 1 to 25");
+    EXPECT_EXIT(GenerateDrawnLand(), FailedExit, "Drawn land: feature size 400 is outside 1 to 25");
 }
 
 // ---- Border, bottom border, greyscale ----
@@ -457,13 +452,13 @@ TEST_F(MapFolderTest, AMaskLargerThanTheLandIsClippedAndANon32BitMaskIgnored) {
 
 TEST_F(MapFolderTest, BadImagesEndTheRun) {
     AddGreyImage(dpMap, "map");
-    EXPECT_EXIT(LoadMapImage(), ExitedWithFailure, "Map should be 32bit");
+    EXPECT_EXIT(LoadMapImage(), FailedExit, "Map should be 32bit");
     // An absurd size is refused before any land is sized for it; the pixels are never read.
     static uint32_t Row[4];
     FakeImages[std::to_string(dpMap) + ":map"] = [] {
         return SDL_CreateRGBSurfaceWithFormatFrom(Row, MaxMapImageSide + 1, 1, 32, 0, SDL_PIXELFORMAT_RGBA32);
     };
-    EXPECT_EXIT(LoadMapImage(), ExitedWithFailure, "Map dimensions too big!");
+    EXPECT_EXIT(LoadMapImage(), FailedExit, "Map dimensions too big!");
 }
 
 TEST_F(MapFolderTest, AnAbsurdImageIsRefusedFromItsHeaderBeforeDecoding) {
@@ -473,7 +468,7 @@ TEST_F(MapFolderTest, AnAbsurdImageIsRefusedFromItsHeaderBeforeDecoding) {
     Head += std::string("\0\0\0\x0dIHDR", 8);
     Head += std::string("\0\x01\x86\xa0\0\x01\x86\xa0", 8);
     std::ofstream(Root / "data" / "Maps" / "Test" / "mask.png", std::ios::binary) << Head;
-    EXPECT_EXIT(LoadMapMask(), ExitedWithFailure, "Map dimensions too big!");
+    EXPECT_EXIT(LoadMapMask(), FailedExit, "Map dimensions too big!");
     // A header within the limits goes on to the loader.
     Head.replace(16, 8, std::string("\0\0\0\x08\0\0\0\x08", 8));
     std::ofstream(Root / "data" / "Maps" / "Test" / "mask.png", std::ios::binary) << Head;
@@ -680,12 +675,12 @@ TEST_F(FortsTest, EachClanGetsItsFortSideBySide) {
 
 TEST_F(FortsTest, NoClansIsAClearError) {
     FortClanCount = [] { return 0; };
-    EXPECT_EXIT(GenerateFortsLand(), ExitedWithFailure, "Forts land: there are no clans");
+    EXPECT_EXIT(GenerateFortsLand(), FailedExit, "Forts land: there are no clans");
 }
 
 TEST_F(FortsTest, AFortNameLeavingTheDataFoldersIsRefused) {
     FortNameOfClan = [](PClan) { return std::string("../../etc/passwd"); };
-    EXPECT_EXIT(GenerateFortsLand(), ExitedWithFailure, "Refused fort name");
+    EXPECT_EXIT(GenerateFortsLand(), FailedExit, "Refused fort name");
 }
 
 // ---- The whole land stays the same land ----

@@ -1,7 +1,6 @@
 // Land preview and digest: the reduction of the collision layer to 256 x 128 coverage bytes, the
 // box that keeps the picture twice as wide as high, the forts silhouette, the digest text and
 // the check that every peer built the same land.
-#include <sys/wait.h>
 
 #include <array>
 #include <string>
@@ -15,10 +14,6 @@
 #include "terrain/land_preview.h"
 
 namespace {
-
-bool ExitedWithFailure(int Status) {
-    return WIFEXITED(Status) && WEXITSTATUS(Status) != 0;
-}
 
 class PreviewTest : public LandTest {
   protected:
@@ -119,7 +114,7 @@ TEST_F(PreviewTest, TheFortsSilhouetteIsMirroredWithBattlements) {
 TEST_F(PreviewTest, UnknownGeneratorIsFatal) {
     MapGen = 5;
     std::vector<uint8_t> Buffer(LandPreviewSize);
-    EXPECT_EXIT(GenerateLandPreview(Buffer.data()), ExitedWithFailure, "Unknown mapgen");
+    EXPECT_EXIT(GenerateLandPreview(Buffer.data()), FailedExit, "Unknown mapgen");
 }
 
 // ---- Digest ----
@@ -169,7 +164,7 @@ TEST_F(DigestTest, TheFirstDigestIsTheReferenceAndLaterOnesMustMatch) {
     // Neither command runs from an untrusted source.
     ExecuteCommand("landcheck M1|1", false);
     EXPECT_TRUE(NoFatalError);
-    EXPECT_EXIT(CheckLandDigest("M1|1"), ExitedWithFailure,
+    EXPECT_EXIT(CheckLandDigest("M1|1"), FailedExit,
                 "Loaded map or other critical resource does not match across all players");
 }
 
@@ -177,7 +172,7 @@ TEST_F(DigestTest, APeerDigestArrivingFirstBecomesTheReference) {
     MakeLand(64, 64);
     CheckLandDigest("M5|77");
     EXPECT_EQ(StoredLandDigest, "M5|77");
-    EXPECT_EXIT(ExecuteCommand("sendlanddigest", true), ExitedWithFailure, "does not match across all players");
+    EXPECT_EXIT(ExecuteCommand("sendlanddigest", true), FailedExit, "does not match across all players");
 }
 
 }  // namespace

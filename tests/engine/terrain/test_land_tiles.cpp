@@ -1,7 +1,5 @@
 // Land texture tiles: marking rectangles, the fatal checks of a rectangle outside the land, tile
 // sizes in reduced quality, the sampled emptiness test, uploads limited to the view, and release.
-#include <sys/wait.h>
-
 #include <utility>
 #include <vector>
 
@@ -81,12 +79,8 @@ TEST_F(TilesDeathTest, RectangleOutsideTheLandEndsTheRun) {
         {100, INT32_MAX, 0, 1, "UpdateLandTexture: wrong Width parameter"},
         {0, 1, 100, INT32_MAX, "UpdateLandTexture: wrong Height parameter"},
     };
-    // The fatal path ends with 52 or 54 depending on the link; either way the run is over.
-    auto FatalExit = [](int Status) {
-        return WIFEXITED(Status) && (WEXITSTATUS(Status) == 52 || WEXITSTATUS(Status) == 54);
-    };
     for (const Case& K : Cases)
-        EXPECT_EXIT(UpdateLandTexture(K.X, K.Width, K.Y, K.Height, false), FatalExit, K.Message);
+        EXPECT_EXIT(UpdateLandTexture(K.X, K.Width, K.Y, K.Height, false), zbtest::FatalExit, K.Message);
 }
 
 TEST_F(TilesTest, ReducedQualityTilesCoverTwiceTheLand) {
