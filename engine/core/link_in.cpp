@@ -99,7 +99,7 @@ bool SetRunModeFromLink(std::string_view Msg) {
             RunMode = rmVideoRecord;
             break;
         default:
-            ReportError("Incorrect use IPC \"T\" :" + std::string(1, Msg[1]), true);
+            Fatal("Incorrect use IPC \"T\" :" + std::string(1, Msg[1]));
             break;
     }
     return true;
@@ -127,7 +127,7 @@ bool RunTargetPoint(const TIpcQueueNode& Node) {
 }
 
 bool RunUnexpected(const TIpcQueueNode& Node) {
-    ReportError("Unexpected protocol command: " + Node.Msg.substr(0, 1), true);
+    Fatal("Unexpected protocol command: " + Node.Msg.substr(0, 1));
     return true;
 }
 
@@ -151,12 +151,12 @@ constexpr std::array<TIpcLetter, 59> IpcLetters = {{
      }},
     {'E', 1, false, irAtOnce,
      [](std::string_view Msg) {
-         ReportError(Msg.substr(1), true);
+         Fatal(Msg.substr(1));
          return true;
      }},
     {'W', 1, false, irAtOnce,
      [](std::string_view Msg) {
-         ReportError(Msg.substr(1), false);
+         Warn(Msg.substr(1));
          return true;
      }},
     {'I', 1, false, irAtOnce,
@@ -383,9 +383,8 @@ void HandleIpcMessage(std::string_view Msg) {
     const uint8_t Letter = static_cast<uint8_t>(Msg[0]);
     const TIpcLetter& Row = IpcLetter(Letter);
     if (Msg.size() < Row.MinLength) {
-        ReportError("Short IPC message \"" + PrintableCharText(Letter) + "\": " + std::to_string(Msg.size()) +
-                        " bytes, needs " + std::to_string(Row.MinLength),
-                    true);
+        Fatal("Short IPC message \"" + PrintableCharText(Letter) + "\": " + std::to_string(Msg.size()) +
+              " bytes, needs " + std::to_string(Row.MinLength));
         return;
     }
     if (Row.AtOnce != nullptr && Row.AtOnce(Msg)) return;
@@ -419,12 +418,11 @@ void RunQueuedCommands() {
     if (IpcQueueHead != nullptr && Continue && !ActiveTeamHasGone()) {
         // Checked before the text is built: this runs before every tick of a remote turn.
         const uint64_t HeadTime = QueuedTime(*IpcQueueHead);
-        if (HeadTime <= GameTime &&
-            CheckOrReport(false,
-                          "oops, queue error. in buffer: " + IpcQueueHead->Msg.substr(0, 1) + " (" +
-                              std::to_string(GameTime) + " > " + std::to_string(HeadTime) + ")",
-                          true))
+        if (HeadTime <= GameTime) {
+            Fatal("oops, queue error. in buffer: " + IpcQueueHead->Msg.substr(0, 1) + " (" + std::to_string(GameTime) +
+                  " > " + std::to_string(HeadTime) + ")");
             return;
+        }
     }
     WaitingForInput = IpcQueueHead == nullptr && Continue && !ActiveTeamHasGone();
     if (WaitingForInput && SpectateCatchUp) {
@@ -453,9 +451,8 @@ size_t CutIpcMessages(std::string& Buffer, const uint8_t* Data, size_t Len, std:
         while (Pos < Buffer.size() && NoFatalError) {
             const size_t MsgLen = static_cast<uint8_t>(Buffer[Pos]);
             if (MsgLen > MaxIncomingPayload) {
-                ReportError(std::string(Source) + ": message length " + std::to_string(MsgLen) +
-                                " is over the limit of " + std::to_string(MaxIncomingPayload) + " bytes",
-                            true);
+                Fatal(std::string(Source) + ": message length " + std::to_string(MsgLen) + " is over the limit of " +
+                      std::to_string(MaxIncomingPayload) + " bytes");
                 return Taken;
             }
             if (Buffer.size() - Pos < MsgLen + 1) break;
@@ -479,7 +476,7 @@ void PollIpcSocket() {
         const int Want = static_cast<int>(ReceiveBufferLimit - IpcReceiveBuffer.size());
         const int Got = Want > 0 ? SDLNet_TCP_Recv(IpcSocket, Chunk, Want) : 0;
         if (Got <= 0) {
-            ReportError("IPC connection lost", true);
+            Fatal("IPC connection lost");
             return;
         }
         CutIpcMessages(IpcReceiveBuffer, Chunk, static_cast<size_t>(Got), "IPC");
@@ -488,24 +485,17 @@ void PollIpcSocket() {
 
 void ReplayRecordFile(const std::string& FileName) {
     const std::unique_ptr<FILE, int (*)(FILE*)> File(std::fopen(FileName.c_str(), "rb"), std::fclose);
-    if (!File) {
-        CheckOrReport(false, "Error opening file " + FileName, true);
-        return;
-    }
+    if (!Ensure(File != nullptr, "Error opening file " + FileName)) return;
     std::string Buffer;
     uint8_t Chunk[4096];
     size_t Got;
     while (NoFatalError && (Got = std::fread(Chunk, 1, sizeof Chunk, File.get())) > 0)
         CutIpcMessages(Buffer, Chunk, Got, "Record file " + FileName);
     if (!NoFatalError) return;
-    if (std::ferror(File.get())) {
-        CheckOrReport(false, "Error reading file " + FileName, true);
-        return;
-    }
+    if (!Ensure(!std::ferror(File.get()), "Error reading file " + FileName)) return;
     if (!Buffer.empty())
-        ReportError("Record file " + FileName + " ends inside a message: " + std::to_string(Buffer.size() - 1) +
-                        " of " + std::to_string(static_cast<uint8_t>(Buffer[0])) + " bytes",
-                    false);
+        Warn("Record file " + FileName + " ends inside a message: " + std::to_string(Buffer.size() - 1) + " of " +
+             std::to_string(static_cast<uint8_t>(Buffer[0])) + " bytes");
 }
 
 void SetTargetPoint(int32_t X, int32_t Y, bool FromAI) {
@@ -514,7 +504,7 @@ void SetTargetPoint(int32_t X, int32_t Y, bool FromAI) {
     const PGear Gear = CurrentHedgehog->Gear;
     const bool Local = !ActiveTeam->RemoteDriven;
     if ((Gear->State & gstChooseTarget) == 0) {
-        if (!Local) ReportError("Got /put while not being in choose target mode", false);
+        if (!Local) Warn("Got /put while not being in choose target mode");
         return;
     }
     const uint32_t Props = WeaponProps(*CurrentHedgehog);

@@ -43,7 +43,7 @@ void AppendDrawnPoints(std::string_view Data) {
     for (size_t Off = 0; Off + DrawnRecordSize <= Data.size(); Off += DrawnRecordSize) {
         // The points come from outside; an endless stream must not grow the list without end.
         if (DrawnPointCount >= MaxDrawnPoints) {
-            ReportError("Too many points in the drawn map", false);
+            Warn("Too many points in the drawn map");
             return;
         }
         auto* Point = new TDrawnPoint;

@@ -367,15 +367,13 @@ void ParseThemeOverlay(TThemeOverlay& Overlay, std::string& Value) {
 }
 
 void CheckRectInsideImage(uint32_t ImageWidth, uint32_t ImageHeight, uint32_t X, uint32_t Y, uint32_t W, uint32_t H) {
-    if (CheckOrReport(uint64_t(X) + W <= ImageWidth,
-                      "Broken theme. Object's rectangle exceeds image: x + w (" + std::to_string(X) + " + " +
-                          std::to_string(W) + ") > Width (" + std::to_string(ImageWidth) + ")",
-                      true))
+    if (!Ensure(uint64_t(X) + W <= ImageWidth, "Broken theme. Object's rectangle exceeds image: x + w (" +
+                                                   std::to_string(X) + " + " + std::to_string(W) + ") > Width (" +
+                                                   std::to_string(ImageWidth) + ")"))
         return;
-    CheckOrReport(uint64_t(Y) + H <= ImageHeight,
-                  "Broken theme. Object's rectangle exceeds image: y + h (" + std::to_string(Y) + " + " +
-                      std::to_string(H) + ") > Height (" + std::to_string(ImageHeight) + ")",
-                  true);
+    Ensure(uint64_t(Y) + H <= ImageHeight, "Broken theme. Object's rectangle exceeds image: y + h (" +
+                                               std::to_string(Y) + " + " + std::to_string(H) + ") > Height (" +
+                                               std::to_string(ImageHeight) + ")");
 }
 
 std::string ApplyThemeLine(std::string_view Line, TThemeObjects& Objects, TThemeSprays& Sprays) {
@@ -403,7 +401,7 @@ void ReadThemeConfig(TThemeObjects& Objects, TThemeSprays& Sprays) {
     const std::string Path = DataPaths[dpTheme] + "/" + "theme.cfg";
     ConsoleWriteLine("Reading objects info...");
     PDataFile F = OpenDataFileForRead(Path);
-    if (CheckOrReport(F != nullptr, "Error loading theme. File could not be opened: " + Path, true)) return;
+    if (!Ensure(F != nullptr, "Error loading theme. File could not be opened: " + Path)) return;
 
     Objects.Count = 0;
     Sprays.Count = 0;
@@ -411,7 +409,7 @@ void ReadThemeConfig(TThemeObjects& Objects, TThemeSprays& Sprays) {
     while (!DataFileAtEnd(F) && NoFatalError) {
         const int Last = ReadDataLine(F, Line);
         const std::string Error = ApplyThemeLine(Line, Objects, Sprays);
-        if (!Error.empty()) CheckOrReport(false, Error, true);
+        Ensure(Error.empty(), Error);
         if (Last <= 0) break;
     }
     CloseDataFile(F);

@@ -199,8 +199,8 @@ uint16_t WordFromMask(uint32_t M, uint16_t Word) {
 
 // Lock and depth checks shared by the stamps; true when the stamp may go on.
 bool StampReady(SDL_Surface* Image, const TSurfaceLock& Lock, const char* DepthMessage) {
-    if (CheckOrReportSDL(Lock.Ok(), "SDL_LockSurface", true)) return false;
-    if (CheckOrReport(Image->format->BytesPerPixel == 4, DepthMessage, true)) return false;
+    if (!EnsureSDL(Lock.Ok(), "SDL_LockSurface")) return false;
+    if (!Ensure(Image->format->BytesPerPixel == 4, DepthMessage)) return false;
     return true;
 }
 
@@ -255,7 +255,7 @@ void ScatterPasses(int32_t Count, TTry&& TryEntry, TMaxCount&& MaxCountOf) {
 
 void BlitImageToLand(int32_t X, int32_t Y, int32_t FrameWidth, SDL_Surface* Image, uint16_t LandFlags, bool Flip) {
     ConsoleWrite("Generating collision info... ");
-    if (CheckOrReport(Image != nullptr, "Land object should be 32bit", true)) return;
+    if (!Ensure(Image != nullptr, "Land object should be 32bit")) return;
     {
         TSurfaceLock Lock(Image);
         if (!StampReady(Image, Lock, "Land object should be 32bit")) return;
@@ -275,7 +275,7 @@ void BlitImageToLand(int32_t X, int32_t Y, int32_t FrameWidth, SDL_Surface* Imag
 
 void BlitImageToLandMasked(int32_t X, int32_t Y, SDL_Surface* Image, SDL_Surface* Mask) {
     ConsoleWrite("Generating collision info... ");
-    if (CheckOrReport(Image != nullptr && Mask != nullptr, "Land object should be 32bit", true)) return;
+    if (!Ensure(Image != nullptr && Mask != nullptr, "Land object should be 32bit")) return;
     {
         TSurfaceLock Lock(Image), MaskLock(Mask);
         if (!StampReady(Image, Lock, "Land object should be 32bit")) return;
@@ -297,7 +297,7 @@ void BlitImageToLandMasked(int32_t X, int32_t Y, SDL_Surface* Image, SDL_Surface
 
 void BlitOverlayToLand(int32_t X, int32_t Y, SDL_Surface* Image) {
     ConsoleWrite("Generating overlay collision info... ");
-    if (CheckOrReport(Image != nullptr, "Land object overlay should be 32bit", true)) return;
+    if (!Ensure(Image != nullptr, "Land object overlay should be 32bit")) return;
     {
         TSurfaceLock Lock(Image);
         if (!StampReady(Image, Lock, "Land object overlay should be 32bit")) return;
@@ -319,7 +319,7 @@ void AddRect(int32_t X, int32_t Y, int32_t W, int32_t H) {
     if (PlacedCount >= MaxPlacedRects) return;  // already reported
     PlacedRects[static_cast<std::size_t>(PlacedCount)] = TPlacedRect{X, Y, W, H};
     ++PlacedCount;
-    CheckOrReport(PlacedCount < MaxPlacedRects, "AddRect: overflow", true);
+    Ensure(PlacedCount < MaxPlacedRects, "AddRect: overflow");
 }
 
 bool RectOverlapsPlaced(int32_t X, int32_t Y, int32_t W, int32_t H) {
@@ -567,7 +567,7 @@ bool TryPutSpray(TThemeSpray& Spray, SDL_Surface* Surface) {
     // below must stay above zero.
     if (!Spray.Surf || !Surface || int64_t(LAND_WIDTH) - Spray.Width < 1 ||
         int64_t(LAND_HEIGHT) - Spray.Height - 16 < 1) {
-        if (Spray.Surf) ReportError("Spray image too large for the land, skipped", false);
+        if (Spray.Surf) Warn("Spray image too large for the land, skipped");
         Spray.MaxCount = 0;
         return false;
     }
