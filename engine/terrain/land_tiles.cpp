@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/errors.h"
+#include "core/flags.h"
 #include "core/variables.h"
 #include "presentation/textures.h"
 #include "presentation/world_frame.h"
@@ -34,7 +35,7 @@ bool TileCellOpaque(const uint32_t* Row, int32_t Col) {
 }  // namespace
 
 int32_t LandTileSize() {
-    return (QualityFlags & 0x2) ? 2 * LandTileCells : LandTileCells;
+    return (QualityFlags & rqHalfColourMap) ? 2 * LandTileCells : LandTileCells;
 }
 
 void InitLandTiles() {
@@ -147,9 +148,9 @@ void UploadDirtyLandTiles(int32_t FromTX, int32_t ToTX, int32_t FromTY, int32_t 
 void DrawLandTiles(int32_t OffsetX, int32_t OffsetY) {
     float Scale = 1.0f;
     bool Inset = false;
-    if (QualityFlags & 0x2) {
+    if (QualityFlags & rqHalfColourMap) {
         Scale = 2.0f;
-        Inset = (QualityFlags & 0x200) != 0;
+        Inset = (QualityFlags & rqUnclampedTextures) != 0;
     }
     const int32_t T = LandTileSize();
     const int32_t FromTX = std::max(0, FloorDiv(VisibleLeftX - OffsetX, T));
