@@ -249,59 +249,6 @@ TEST_F(CommandLineTest, PortWithoutInternalStaysZero) {
     EXPECT_FALSE(InternalMode);
 }
 
-// The whole "--help" text, as a user reads it.
-const std::string UsageText =
-    "This is the Zanbor Engine (zbengine), used to play Zanbor games and demos.\n"
-    "Use the command-line arguments to play a demo.\n"
-    "\n"
-    "Usage: zbengine <path to demo file> [options]\n"
-    "\n"
-    "where [options] can be any of the following:\n"
-    "\n"
-    "File locations:\n"
-    "  --prefix <path to folder>: Set the path to the system game data folder\n"
-    "  --user-prefix <path to folder>: Set the path to the custom data folder to find game content\n"
-    "  --overlay <path to folder or .zbp>: Mount an additional data overlay on top of the system data folder\n"
-    "  --locale <name of file>: Set the game language (en.txt for example)\n"
-    "\n"
-    "Graphics:\n"
-    "  --width <width in pixels>: Set game window width\n"
-    "  --height <height in pixels>: Set game window height\n"
-    "  --maximized: Start in maximized window\n"
-    "  --fullscreen: Start in fullscreen\n"
-    "  --fullscreen-width <width in pixels>: Set fullscreen width\n"
-    "  --fullscreen-height <height in pixels>: Set fullscreen height\n"
-    "  --low-quality: Lowers the game quality\n"
-    "  --zoom <percent>: Start with custom zoom level\n"
-    "\n"
-    "Audio:\n"
-    "  --volume <sound level>: Set volume between 0 and 100\n"
-    "  --nomusic: Disable music\n"
-    "  --nosound: Disable sound effects\n"
-    "  --nodampen: Don't dampen sound volume when game application loses focus\n"
-    "\n"
-    "HUD:\n"
-    "  --altdmg: Show alternative damage\n"
-    "  --no-teamtag: Disable team name tags\n"
-    "  --no-hogtag: Disable hedgehog name tags\n"
-    "  --no-healthtag: Disable hedgehog health tags\n"
-    "  --translucent-tags: Enable translucent name and health tags\n"
-    "  --showfps: Show frames per second\n"
-    "\n"
-    "Miscellaneous:\n"
-    "  --nick <name>: Set user nickname\n"
-    "  --help: Show a list of command-line options and exit\n"
-    "  --protocol: Display protocol number and exit\n"
-    "\n"
-    "Advanced options:\n"
-    "  --stereo <value>: Set stereoscopic rendering (1 to 14)\n"
-    "  --frame-interval <milliseconds>: Set minimum interval (in ms) between each frame. Eg, 40 would make the game "
-    "run at most 25 fps\n"
-    "  --raw-quality <flags>: Manually specify the reduced quality flags\n"
-    "  --stats-only: Write the round information to console without launching the game, useful for statistics "
-    "only\n"
-    "  --lua-test <path to script>: Run a Lua test script\n";
-
 // A name given twice would leave the second row dead; a row that takes a string needs a place
 // for it or an action; a listed row needs its help text, an unlisted one has none to lose.
 TEST(OptionTable, RowsAreWellFormed) {
@@ -330,7 +277,10 @@ TEST_F(CommandLineTest, InfoOptionsPrintAndNeedNoDemo) {
     EXPECT_EQ(RunMode, rmInfoShown);
     EXPECT_TRUE(InfoOptionShown);
     EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out, UsageText);
+    // The text itself, line by line, is pinned by the whole-run test of "--help".
+    std::string expected;
+    for (const std::string& line : UsageLines()) expected += line + "\n";
+    EXPECT_EQ(help.out, expected);
 
     SetUp();
     ParseOutput proto = Parse({"--protocol"});
