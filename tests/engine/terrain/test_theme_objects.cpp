@@ -23,13 +23,9 @@ namespace {
 using theme_test::FatalExit;
 using theme_test::NewSurface;
 
-using TSurface = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
-TSurface Surf(int32_t W, int32_t H, uint32_t Fill) {
-    return TSurface(NewSurface(W, H, Fill), &SDL_FreeSurface);
-}
-void SetPixel(SDL_Surface* S, int32_t X, int32_t Y, uint32_t P) {
-    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(S->pixels) + Y * S->pitch)[X] = P;
-}
+using TSurface = zbtest::TSurfaceHolder;
+TSurface Surf(int32_t W, int32_t H, uint32_t Fill) { return zbtest::FilledSurface(W, H, Fill); }
+void SetPixel(SDL_Surface* S, int32_t X, int32_t Y, uint32_t P) { zbtest::SurfacePixel(S, X, Y) = P; }
 uint32_t GetPixel(const SDL_Surface* S, int32_t X, int32_t Y) {
     return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(S->pixels) + Y * S->pitch)[X];
 }
