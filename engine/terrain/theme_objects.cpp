@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "core/cmd_settings.h"
 #include "core/errors.h"
@@ -414,8 +414,7 @@ static bool RectCornersHold(const TThemeRect& Rect, int32_t X, int32_t Y, uint16
 // L and Rt between them, without the middle column or row of an even size), tested as ranges,
 // the columns through the column bitmaps while a search run keeps them.
 static bool OutlineHolds(const TThemeRect& Rect, int32_t X, int32_t Y, uint16_t Value) {
-    if (!ColumnBits.Live || Rect.W < 1 || (Value != 0 && Value != lfBasic))
-        return CheckRectOutline(Rect, X, Y, Value);
+    if (!ColumnBits.Live || Rect.W < 1 || (Value != 0 && Value != lfBasic)) return CheckRectOutline(Rect, X, Y, Value);
     const int64_t L = int64_t(X) + Rect.X, T = int64_t(Y) + Rect.Y;
     const int64_t Rt = L + Rect.W, B = T + Rect.H;
     if (L < 0 || T < 0 || B < 0 || Rt >= LAND_WIDTH || B >= LAND_HEIGHT || T >= LAND_HEIGHT) return false;
@@ -425,8 +424,8 @@ static bool OutlineHolds(const TThemeRect& Rect, int32_t X, int32_t Y, uint16_t 
         return false;
     if (Rect.W % 2 == 0) {
         const int64_t MidX = L + Rect.W / 2;
-        if (!RowHolds(T, L, MidX - 1, Value) || !RowHolds(T, MidX + 1, Rt, Value) ||
-            !RowHolds(B, L, MidX - 1, Value) || !RowHolds(B, MidX + 1, Rt, Value))
+        if (!RowHolds(T, L, MidX - 1, Value) || !RowHolds(T, MidX + 1, Rt, Value) || !RowHolds(B, L, MidX - 1, Value) ||
+            !RowHolds(B, MidX + 1, Rt, Value))
             return false;
     } else if (!RowHolds(T, L, Rt, Value) || !RowHolds(B, L, Rt, Value)) {
         return false;
@@ -447,10 +446,10 @@ static uint64_t CornerRows(const TThemeObject& Obj, int64_t X, int64_t Y0) {
     auto Corners = [&](const TThemeRect& R, uint16_t Value) {
         if (R.W < 1) return;
         const int64_t L = X + R.X, Rt = L + R.W, T = Y0 + R.Y, B = T + R.H;
-        Rows &= ColumnWord(L, T, Value) & ColumnWord(Rt, T, Value) & ColumnWord(L, B, Value) &
-                ColumnWord(Rt, B, Value);
+        Rows &= ColumnWord(L, T, Value) & ColumnWord(Rt, T, Value) & ColumnWord(L, B, Value) & ColumnWord(Rt, B, Value);
     };
-    for (int32_t I = 0; I < Obj.InlandCount && Rows; ++I) Corners(Obj.InlandRects[static_cast<std::size_t>(I)], lfBasic);
+    for (int32_t I = 0; I < Obj.InlandCount && Rows; ++I)
+        Corners(Obj.InlandRects[static_cast<std::size_t>(I)], lfBasic);
     for (int32_t I = 0; I < Obj.OutlandCount && Rows; ++I) Corners(Obj.OutlandRects[static_cast<std::size_t>(I)], 0);
     return Rows;
 }
@@ -709,4 +708,6 @@ void ReleaseThemeImages(TThemeObjects& Objects, TThemeSprays& Sprays) {
     for (TThemeSpray& Spray : Sprays.Sprays) Free(Spray.Surf);
 }
 
-void ReleaseThemeObjectImages() { ReleaseThemeImages(ThemeObjects, ThemeSprays); }
+void ReleaseThemeObjectImages() {
+    ReleaseThemeImages(ThemeObjects, ThemeSprays);
+}
