@@ -50,7 +50,7 @@ struct TSetUp {
     }
 };
 
-void PrepareGame(int32_t Gen, int32_t Feature, uint32_t Filter, int32_t Number) {
+void PrepareGame(TMapGen Gen, int32_t Feature, uint32_t Filter, int32_t Number) {
     static TSetUp SetUp;
     FreeModules({modLand, modLandTiles});
     InitModules({modVariables});
@@ -83,7 +83,7 @@ void AddDrawnStrokes() {
     AppendDrawnPoints(Data);
 }
 
-void RunWholeLand(benchmark::State& State, int32_t Gen, int32_t Feature, uint32_t Filter, int32_t Number) {
+void RunWholeLand(benchmark::State& State, TMapGen Gen, int32_t Feature, uint32_t Filter, int32_t Number) {
     int64_t I = 0;
     for (auto _ : State) {
         State.PauseTiming();

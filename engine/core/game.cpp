@@ -45,7 +45,6 @@ namespace {
 
 constexpr std::string_view EngineVersion = "0.9.0";
 constexpr uint32_t ScreenshotFlashKind = 5;
-constexpr int32_t WorldEdgeSea = 3;
 
 // The process's arguments as the system passed them, for the log.
 std::vector<std::string> ProcessArguments() {
@@ -100,7 +99,7 @@ void TakeRequestedScreenshot() {
 void StartGame() {
     UseDefaultBinds();
     if (LandBorderActive) RemoveWeaponsUnusableWithBorder();
-    if (!(WorldEdge == WorldEdgeSea && Theme == "Underwater")) AddClouds();
+    if (!(WorldEdge == weSea && Theme == "Underwater")) AddClouds();
     AddFlakes();
     SeedRandom(Seed, false);
     StoreLoad(false);

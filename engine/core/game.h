@@ -8,15 +8,6 @@
 
 inline constexpr uint32_t ResizeDelayMs = 500;
 
-// EngineState values.
-enum TEngineState : int32_t {
-    esLandGeneration = 0,
-    esGameStart = 1,
-    esRunning = 2,
-    esQuitAsked = 3,
-    esExit = 4,
-};
-
 void GameMain();
 void EventLoop();
 // One frame; true when the loop is to end.

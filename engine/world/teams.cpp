@@ -8,6 +8,7 @@
 
 #include "core/commands.h"
 #include "core/errors.h"
+#include "core/variables.h"
 
 int32_t TeamsCount = 0;
 int32_t HighestTeamHealth = 0;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/variables.h"
+#include "core/records.h"
 
 inline constexpr int MaxHedgehogsPerTeam = 8;
 

@@ -230,10 +230,10 @@ TEST_F(TurnCommandsTest, ProtocolCheckAcceptsOnlyItsOwnNumber) {
 TEST_F(TurnCommandsTest, QuitQuestionConfirmAndHalt) {
     struct Case {
         const char* name;
-        int32_t start;
+        TEngineState start;
         bool luaUsed;
         std::vector<const char*> commands;
-        int32_t end;
+        TEngineState end;
         std::vector<std::string> sent;
     };
     const Case cases[] = {

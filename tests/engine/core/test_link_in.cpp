@@ -166,7 +166,7 @@ TEST_F(LinkInTest, ControlMessagesActAtOnce) {
     const std::pair<char, int32_t> Modes[] = {{'L', rmLocalGame}, {'D', rmDemo}, {'N', rmNetGame},
                                               {'S', rmSavedGame}, {'V', rmVideoRecord}};
     for (const auto& [Letter, Mode] : Modes) {
-        RunMode = -1;
+        RunMode = static_cast<TRunMode>(-1);
         HandleIpcMessage(std::string("T") + Letter);
         EXPECT_EQ(RunMode, Mode) << Letter;
     }

@@ -77,7 +77,7 @@ TEST_F(LogTest, KindOfRunNamesTheFile) {
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.File);
         fs::remove_all(User / "Logs");
-        RunMode = Case.Mode;
+        RunMode = static_cast<TRunMode>(Case.Mode);
         OpenLogFile(Case.IsNotPreview);
         EXPECT_TRUE(LogToFile());
         LogLine("hello");

@@ -51,7 +51,7 @@ class TicksTest : public ::testing::Test {
 TEST_F(TicksTest, BudgetPerRunMode) {
     struct Case {
         const char* What;
-        int32_t Mode;
+        TRunMode Mode;
         int32_t Lag;
         bool CatchUp;
         bool FastForward;

@@ -225,9 +225,10 @@ TEST(Utils, Base64Decoding) {
 }
 
 TEST(Utils, WorldEdgeWrap) {
-  constexpr int32_t None = 0, Wrap = 1, Bounce = 2, Sea = 3;
-  struct {
-    int32_t Edge, X, Radius, Want;
+    constexpr TWorldEdge None = weNone, Wrap = weWrap, Bounce = weBounce, Sea = weSea;
+    struct {
+        TWorldEdge Edge;
+        int32_t X, Radius, Want;
   } Cases[] = {
       {Wrap, 90, 0, 490},    {Wrap, 510, 0, 110},  {Wrap, 100, 0, 100}, {Wrap, 500, 7, 500},
       {Bounce, 80, 10, 110}, {Bounce, 95, 10, 95}, {Bounce, 520, 10, 490}, {Bounce, 505, 10, 505},
@@ -238,7 +239,8 @@ TEST(Utils, WorldEdgeWrap) {
     EXPECT_EQ(WrapXAtEdge(C.X, C.Radius, C.Edge, 100, 500), C.Want) << C.Edge << " " << C.X;
 
   // The game form reads the world's edge kind and play bounds.
-  const int32_t SavedEdge = WorldEdge, SavedLeft = LeftX, SavedRight = RightX;
+  const TWorldEdge SavedEdge = WorldEdge;
+  const int32_t SavedLeft = LeftX, SavedRight = RightX;
   WorldEdge = Wrap;
   LeftX = 100;
   RightX = 500;

@@ -102,7 +102,9 @@ class PlayBoundsTest : public LandTest {
 
 TEST_F(PlayBoundsTest, EdgeScanAddsMarginAndClampsToTheLand) {
     struct Case {
-        int32_t Edge, Gen, FirstCol, LastCol;
+        TWorldEdge Edge;
+        TMapGen Gen;
+        int32_t FirstCol, LastCol;
         int32_t Left, Right, Width;
     };
     const Case Cases[] = {

@@ -102,7 +102,7 @@ TEST_F(TemplateChoiceTest, FixedFiltersDrawInTheirOrder) {
 class DrawnSizeTest : public LandTest {
   protected:
     void TearDown() override {
-        RunMode = 0;
+        RunMode = rmLocalGame;
         LandTest::TearDown();
     }
 };
@@ -213,7 +213,7 @@ TEST_F(BorderTest, WithoutAWorldEdgeEverythingOutsideIsIndestructibleAndTheRimSt
 }
 
 TEST_F(BorderTest, WrapAndBounceEdgesGetOnlyTheTop) {
-    for (int32_t Edge : {weWrap, weBounce}) {
+    for (TWorldEdge Edge : {weWrap, weBounce}) {
         MakeInsetLand();
         WorldEdge = Edge;
         PaintLandBorder();
@@ -580,7 +580,7 @@ TEST_F(GenerateLandTest, GreyscaleAndBottomBorderApplyToAGeneratedLand) {
 
 TEST_F(GenerateLandTest, ABorderlessLandAtAWorldEdgeGetsNarrowedPlayBounds) {
     // Template 39: 1536 x 512 in the middle of a 2048-wide land, open at the top.
-    auto Generate = [](int32_t Edge) {
+    auto Generate = [](TWorldEdge Edge) {
         MapGen = mgRandom;
         TemplateFilter = 6;
         TemplateNumber = 39;
@@ -691,7 +691,7 @@ TEST_F(FortsTest, AFortNameLeavingTheDataFoldersIsRefused) {
 // straightforward searches; any faster search must reproduce them bit for bit.
 struct TWholeLandCase {
     const char* Theme;
-    int32_t Gen;
+    TMapGen Gen;
     uint32_t Filter;
     int32_t Number;
     const char* Seed;

@@ -48,7 +48,7 @@ TEST_F(PreviewTest, ALandIsPlacedBottomAlignedAndCentredInTheBox) {
     struct {
         const char* Name;
         uint32_t LandW, LandH;
-        int32_t Gen;
+        TMapGen Gen;
         int32_t CellSize;     // land cells per preview cell side
         int32_t FirstRow;     // first preview row showing land
         int32_t FirstColumn;  // first preview column showing land
@@ -112,7 +112,7 @@ TEST_F(PreviewTest, TheFortsSilhouetteIsMirroredWithBattlements) {
 }
 
 TEST_F(PreviewTest, UnknownGeneratorIsFatal) {
-    MapGen = 5;
+    MapGen = static_cast<TMapGen>(5);
     std::vector<uint8_t> Buffer(LandPreviewSize);
     EXPECT_EXIT(GenerateLandPreview(Buffer.data()), FailedExit, "Unknown mapgen");
 }
