@@ -27,6 +27,7 @@
 #include "core/commands.h"
 #include "core/data_layer.h"
 #include "core/errors.h"
+#include "core/flags.h"
 #include "core/game.h"
 #include "core/link.h"
 #include "core/log.h"
@@ -218,7 +219,8 @@ void LandPreviewMode() {
     ConnectFrontEnd();
     if (NoFatalError) AwaitIpcPong();
     // A preview needs the seed and takes neither map nor theme.
-    if (!Ensure(GameParamFlags == 1, "Some parameters not set (flags = " + std::to_string(GameParamFlags) + ")"))
+    if (!Ensure(GameParamFlags == gpfNeededForPreview,
+                "Some parameters not set (flags = " + std::to_string(GameParamFlags) + ")"))
         return;
     RunPreviewInit();
     std::string preview(LandPreviewBytes, '\0');

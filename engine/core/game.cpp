@@ -14,6 +14,7 @@
 #include "core/command_line.h"
 #include "core/commands.h"
 #include "core/errors.h"
+#include "core/flags.h"
 #include "core/link.h"
 #include "core/link_in.h"
 #include "core/locale.h"
@@ -25,8 +26,8 @@
 #include "presentation/fonts.h"
 #include "presentation/input.h"
 #include "presentation/keys.h"
-#include "presentation/screenshots.h"
 #include "presentation/music.h"
+#include "presentation/screenshots.h"
 #include "presentation/sound.h"
 #include "presentation/store.h"
 #include "presentation/video_rec.h"
@@ -265,7 +266,8 @@ void GameMain() {
     if (RunMode == rmVideoRecord) SetSoundEnabled(false);
     OpenAudio();
     ConfigPhaseOpen = false;
-    if (!Ensure(GameParamFlags == 3, "Some parameters not set (flags = " + std::to_string(GameParamFlags) + ")"))
+    if (!Ensure(GameParamFlags == gpfNeededForGame,
+                "Some parameters not set (flags = " + std::to_string(GameParamFlags) + ")"))
         return;
     if (!NoFatalError) return;
     if (RunMode == rmVideoRecord)

@@ -4,14 +4,15 @@
 
 #include <filesystem>
 #include <fstream>
-#include <string>
 #include <functional>
 #include <set>
+#include <string>
 #include <thread>
 
 #include "core/data_layer.h"
-#include "core/variables.h"
+#include "core/entry.h"
 #include "core/utils.h"
+#include "core/variables.h"
 #include "presentation/captions.h"
 #include "presentation/sound.h"
 #include "presentation/visual_gears.h"
@@ -350,11 +351,13 @@ class KeyFileTest : public ::testing::Test {
     Root = mkdtemp(Template);
     fs::create_directories(Root / "data");
     fs::create_directories(Root / "user");
-    DataLayerInit((Root / "data").c_str(), (Root / "user").c_str());
+    DataPrefix = (Root / "data").c_str();
+    UserPrefix = (Root / "user").c_str();
+    InitModules({modDataLayer});
   }
   void TearDown() override {
-    DataLayerFree();
-    fs::remove_all(Root);
+      FreeModules({modDataLayer});
+      fs::remove_all(Root);
   }
   void Write(const std::string& Name, const std::string& Content) {
     std::ofstream(Root / "data" / Name, std::ios::binary) << Content;

@@ -10,6 +10,8 @@
 
 #include "core/cmd_settings.h"
 #include "core/data_layer.h"
+#include "core/entry.h"
+#include "core/variables.h"
 #include "land_fixture.h"
 #include "presentation/store.h"
 #include "terrain/land_colour.h"
@@ -37,7 +39,9 @@ class LandColourTest : public LandTest {
         Root = mkdtemp(Template);
         std::filesystem::create_directories(Root / "data/Themes/Test");
         std::filesystem::create_directories(Root / "user");
-        DataLayerInit((Root / "data").c_str(), (Root / "user").c_str());
+        DataPrefix = (Root / "data").c_str();
+        UserPrefix = (Root / "user").c_str();
+        InitModules({modDataLayer});
         for (size_t I = 0; I < DataPaths.size(); ++I) DataPaths[I] = std::string(DataPathsDefault[I]);
         DataPaths[dpTheme] = "/Themes/Test";
         MaxTextureSize = 1024;
@@ -48,7 +52,7 @@ class LandColourTest : public LandTest {
     void TearDown() override {
         if (LandBackSurface) SDL_FreeSurface(LandBackSurface);
         LandBackSurface = nullptr;
-        DataLayerFree();
+        FreeModules({modDataLayer});
         std::filesystem::remove_all(Root);
         GrayscaleMode = false;
         LandTest::TearDown();
