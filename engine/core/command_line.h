@@ -31,11 +31,15 @@ enum TOptionKind : uint8_t {
 // The sections of the usage text; ugNone rows are not listed there.
 enum TUsageGroup : uint8_t { ugNone, ugFiles, ugGraphics, ugAudio, ugHud, ugMisc, ugAdvanced, ugCount };
 
+// "--recorder" takes the frame rate (numerator, denominator), file prefix, container format,
+// video codec, quality and audio codec.
+inline constexpr size_t RecorderValueCount = 7;
+
 // The value an option was given; its action may refuse it by setting Error.
 struct TOptionValue {
     int32_t Number = 0;
     std::string Text;
-    std::array<std::string, 7> Values;  // "--recorder"
+    std::array<std::string, RecorderValueCount> Values;  // "--recorder"
     bool Error = false;
 };
 using TOptionAction = void (*)(TOptionValue& Value);
