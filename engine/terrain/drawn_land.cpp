@@ -13,7 +13,6 @@
 #include "terrain/land.h"
 #include "terrain/land_lines.h"
 #include "terrain/land_paint.h"
-#include "terrain/land_preview.h"
 #include "terrain/land_sprites.h"
 
 PDrawnPoint DrawnPointsHead = nullptr;
