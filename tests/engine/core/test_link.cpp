@@ -165,6 +165,17 @@ TEST_F(LinkTest, PointsAndStatisticsHaveTheirOwnLayouts) {
     ASSERT_EQ(Long.size(), 256u);
     EXPECT_EQ(Long[0], 255);
     EXPECT_EQ(Long[2], 'h');
+    // Unstamped messages are the text behind its length, at once, whatever was buffered.
+    PostIpcMessage("L");
+    SendUnstampedMessage("eproto 59");
+    EXPECT_EQ(Received(), B({9, 'e', 'p', 'r', 'o', 't', 'o', ' ', '5', '9'}));
+    FlushIpcBuffer();
+    EXPECT_EQ(Received(), Framed("L", 1));
+    SendUnstampedMessage(std::string(300, 'M'));
+    const Bytes Cut = Received();
+    ASSERT_EQ(Cut.size(), 256u);
+    EXPECT_EQ(Cut[0], 255);
+    EXPECT_EQ(Cut[255], 'M');
 }
 
 TEST_F(LinkTest, ALostFrontEndIsReportedAndNothingMoreIsSent) {
