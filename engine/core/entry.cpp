@@ -102,38 +102,45 @@ void FreeModulesOnFatalExit() {
 
 // SDL itself is started by the game routine once the run knows it opens a window; it ends after
 // every game module that used it.
-const std::array<TModuleRow, modCount> ModuleTable = {{
-    {"data layer", StartDataLayer, DataLayerFree, false},
-    {"log", StartLog, CloseLogFile, false},
-    {"variables", InitVariables, FreeVariables, true},
-    {"commands", InitCommandModule, FreeCommandModule, false},
-    {"command handlers", InitCommandHandlers, nullptr, false},
-    {"land", InitLand, FreeLand, false},
-    {"drawn land", InitDrawnLand, FreeDrawnLand, false},
-    {"link", InitIpcModule, FreeIpcModule, false},
-    {"scripting", InitScripting, FreeScripting, false},
-    {"SDL", nullptr, SDL_Quit, false},
-    {"textures", InitTextureModule, FreeTextureModule, false},
-    {"video recording", InitVideoRecModule, FreeVideoRecModule, false},
-    {"AI", InitAI, FreeAI, false},
-    {"AI helpers", InitAIMisc, FreeAIMisc, false},
-    {"ammo", InitAmmoModule, FreeAmmoModule, false},
-    {"captions", InitCaptionsModule, FreeCaptionsModule, false},
-    {"chat", InitChatModule, FreeChatModule, false},
-    {"collisions", InitCollisionModule, nullptr, false},
-    {"gears", InitGearsModule, FreeGearsModule, false},
-    {"input", InitInputModule, FreeInputModule, false},
-    {"pixel format", InitPixelFormat, FreePixelFormat, false},
-    {"sound", InitSoundModule, FreeSoundModule, false},
-    {"statistics", InitStatsModule, nullptr, false},
-    {"store", InitStoreModule, FreeStoreModule, false},
-    {"render", InitRenderModule, FreeRenderModule, false},
-    {"land tiles", InitLandTilesModule, FreeLandTiles, false},
-    {"teams", InitTeamsModule, FreeTeamsModule, false},
-    {"visual gears", InitVisualGearsModule, FreeVisualGearsModule, false},
-    {"visual gear steps", InitVisualGearStepTable, nullptr, false},
-    {"world", InitWorldModule, FreeWorldModule, false},
+constexpr std::array<TModuleRow, modCount> ModuleTable = {{
+    {modDataLayer, "data layer", StartDataLayer, DataLayerFree, false},
+    {modLog, "log", StartLog, CloseLogFile, false},
+    {modVariables, "variables", InitVariables, FreeVariables, true},
+    {modCommands, "commands", InitCommandModule, FreeCommandModule, false},
+    {modCommandHandlers, "command handlers", InitCommandHandlers, nullptr, false},
+    {modLand, "land", InitLand, FreeLand, false},
+    {modDrawnLand, "drawn land", InitDrawnLand, FreeDrawnLand, false},
+    {modLink, "link", InitIpcModule, FreeIpcModule, false},
+    {modScripting, "scripting", InitScripting, FreeScripting, false},
+    {modSDL, "SDL", nullptr, SDL_Quit, false},
+    {modTextures, "textures", InitTextureModule, FreeTextureModule, false},
+    {modVideoRec, "video recording", InitVideoRecModule, FreeVideoRecModule, false},
+    {modAI, "AI", InitAI, FreeAI, false},
+    {modAIMisc, "AI helpers", InitAIMisc, FreeAIMisc, false},
+    {modAmmo, "ammo", InitAmmoModule, FreeAmmoModule, false},
+    {modCaptions, "captions", InitCaptionsModule, FreeCaptionsModule, false},
+    {modChat, "chat", InitChatModule, FreeChatModule, false},
+    {modCollisions, "collisions", InitCollisionModule, nullptr, false},
+    {modGears, "gears", InitGearsModule, FreeGearsModule, false},
+    {modInput, "input", InitInputModule, FreeInputModule, false},
+    {modPixelFormat, "pixel format", InitPixelFormat, FreePixelFormat, false},
+    {modSound, "sound", InitSoundModule, FreeSoundModule, false},
+    {modStats, "statistics", InitStatsModule, nullptr, false},
+    {modStore, "store", InitStoreModule, FreeStoreModule, false},
+    {modRender, "render", InitRenderModule, FreeRenderModule, false},
+    {modLandTiles, "land tiles", InitLandTilesModule, FreeLandTiles, false},
+    {modTeams, "teams", InitTeamsModule, FreeTeamsModule, false},
+    {modVisualGears, "visual gears", InitVisualGearsModule, FreeVisualGearsModule, false},
+    {modVisualGearSteps, "visual gear steps", InitVisualGearStepTable, nullptr, false},
+    {modWorld, "world", InitWorldModule, FreeWorldModule, false},
 }};
+
+constexpr bool RowsFollowTheModuleOrder() {
+    for (size_t i = 0; i < ModuleTable.size(); ++i)
+        if (ModuleTable[i].Module != i) return false;
+    return true;
+}
+static_assert(RowsFollowTheModuleOrder(), "each row of the module table sits at its module's place");
 
 TModuleSet ModuleSet(std::initializer_list<TModule> Modules) {
     TModuleSet Set;

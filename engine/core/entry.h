@@ -70,6 +70,7 @@ enum TModule : uint8_t {
 inline constexpr TModule FirstGameOnlyModule = modSDL;
 
 struct TModuleRow {
+    TModule Module;
     const char* Name;
     void (*Init)();  // null: the module has nothing to set up at start
     void (*Free)();  // null: the module holds nothing to release
