@@ -53,11 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     if (!Initialised) {
         PreInitVariables();
         // An empty data folder: the map folder has no map.cfg and no image files.
-        static char Data[] = "/tmp/zb_fuzz_map_data_XXXXXX";
-        static char User[] = "/tmp/zb_fuzz_map_user_XXXXXX";
-        if (!mkdtemp(Data) || !mkdtemp(User)) __builtin_trap();
-        DataPrefix = Data;
-        UserPrefix = User;
+        static char DataFolder[] = "/tmp/zb_fuzz_map_data_XXXXXX";
+        static char UserFolder[] = "/tmp/zb_fuzz_map_user_XXXXXX";
+        if (!mkdtemp(DataFolder) || !mkdtemp(UserFolder)) __builtin_trap();
+        DataPrefix = DataFolder;
+        UserPrefix = UserFolder;
         InitModules({modDataLayer});
         Initialised = true;
     }
