@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "files.h"
 #include "core/data_layer.h"
 #include "core/log.h"
 #include "core/variables.h"
+#include "files.h"
 
 namespace fs = std::filesystem;
 
