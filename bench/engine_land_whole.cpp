@@ -10,6 +10,7 @@
 
 #include "core/commands.h"
 #include "core/data_layer.h"
+#include "core/entry.h"
 #include "core/errors.h"
 #include "core/log.h"
 #include "core/random.h"
@@ -39,24 +40,22 @@ struct TSetUp {
         User = mkdtemp(Template);
         PreInitVariables();
         HeadlessMode = true;
-        DataLayerInit(DataFolder().c_str(), User.c_str());
-        OpenLogFile(true);
-        InitCommandModule();
+        DataPrefix = DataFolder().c_str();
+        UserPrefix = User.c_str();
+        InitModules({modDataLayer, modLog, modCommands});
     }
     ~TSetUp() {
-        CloseLogFile();
-        DataLayerFree();
+        FreeModules({modDataLayer, modLog});
         fs::remove_all(User);
     }
 };
 
-void PrepareGame(int32_t Gen, int32_t Feature, uint32_t Filter, int32_t Number) {
+void PrepareGame(TMapGen Gen, int32_t Feature, uint32_t Filter, int32_t Number) {
     static TSetUp SetUp;
-    FreeLandTiles();
-    FreeLand();
-    InitVariables();
+    FreeModules({modLand, modLandTiles});
+    InitModules({modVariables});
     HeadlessMode = true;
-    InitLand();
+    InitModules({modLand});
     DataPaths[dpTheme] = DataPaths[dpThemes] + "/Nature";
     DataPaths[dpMap].clear();
     MapGen = Gen;
@@ -84,12 +83,12 @@ void AddDrawnStrokes() {
     AppendDrawnPoints(Data);
 }
 
-void RunWholeLand(benchmark::State& State, int32_t Gen, int32_t Feature, uint32_t Filter, int32_t Number) {
+void RunWholeLand(benchmark::State& State, TMapGen Gen, int32_t Feature, uint32_t Filter, int32_t Number) {
     int64_t I = 0;
     for (auto _ : State) {
         State.PauseTiming();
         PrepareGame(Gen, Feature, Filter, Number);
-        FreeDrawnLand();
+        FreeModules({modDrawnLand});
         if (Gen == mgDrawn) AddDrawnStrokes();
         SeedRandom("{whole land " + std::to_string(I++) + "}", false);
         State.ResumeTiming();
@@ -97,7 +96,7 @@ void RunWholeLand(benchmark::State& State, int32_t Gen, int32_t Feature, uint32_
         benchmark::DoNotOptimize(LandColors.Cells.data());
     }
     if (!NoFatalError) State.SkipWithError("land generation failed");
-    FreeDrawnLand();
+    FreeModules({modDrawnLand});
     FreeLandGenMaze();
 }
 

@@ -11,6 +11,7 @@
 
 #include "core/commands.h"
 #include "core/data_layer.h"
+#include "core/entry.h"
 #include "core/link.h"
 #include "core/link_in.h"
 #include "core/log.h"
@@ -68,23 +69,16 @@ struct ReplayWorld {
         std::filesystem::create_directories(Folder);
         PreInitVariables();
         RunMode = rmDemo;
-        DataLayerInit(Folder.c_str(), Folder.c_str());
-        OpenLogFile(true);
-        InitVariables();
-        InitCommandModule();
-        InitIpcModule();
-        InitTeamsModule();
+        DataPrefix = Folder.c_str();
+        UserPrefix = Folder.c_str();
+        InitModules({modDataLayer, modLog, modVariables, modCommands, modLink, modTeams});
         RegisterCommand("+left", Ignore, true);
         RegisterCommand("-left", Ignore, true);
         AddTeam(0)->RemoteDriven = true;
         SetUpTeamsForGame();
     }
     ~ReplayWorld() {
-        FreeTeamsModule();
-        FreeIpcModule();
-        FreeCommandModule();
-        CloseLogFile();
-        DataLayerFree();
+        FreeModules({modDataLayer, modLog, modCommands, modLink, modTeams});
         std::filesystem::remove_all(Folder);
     }
     std::filesystem::path Folder;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/entry.h"
 #include "core/random.h"
 #include "core/variables.h"
 #include "terrain/land.h"
@@ -17,8 +18,7 @@ namespace {
 
 void PrepareVariables(int32_t Feature, uint32_t Filter) {
     PreInitVariables();
-    InitVariables();
-    InitLand();
+    InitModules({modVariables, modLand});
     cFeatureSize = Feature;
     TemplateFilter = Filter;
 }
@@ -37,7 +37,7 @@ void BM_TemplateLand(benchmark::State& State) {
         GenerateTemplateLand(LandTemplates[Index]);
         benchmark::DoNotOptimize(LandCollision.Cells.data());
     }
-    FreeLand();
+    FreeModules({modLand});
 }
 // 38 and 41: 4096 x 2048 (one large piece; seventeen pieces, flippable); 43: 4096 x 4096.
 BENCHMARK(BM_TemplateLand)
@@ -55,7 +55,7 @@ void BM_MazeLand(benchmark::State& State) {
         benchmark::DoNotOptimize(LandCollision.Cells.data());
     }
     FreeLandGenMaze();
-    FreeLand();
+    FreeModules({modLand});
 }
 BENCHMARK(BM_MazeLand)->ArgsProduct({{0, 3}, {1, 12}})->ArgNames({"size", "feature"})->Unit(benchmark::kMillisecond);
 
@@ -68,7 +68,7 @@ void BM_PerlinLand(benchmark::State& State) {
         GeneratePerlinLand();
         benchmark::DoNotOptimize(LandCollision.Cells.data());
     }
-    FreeLand();
+    FreeModules({modLand});
 }
 BENCHMARK(BM_PerlinLand)
     ->ArgsProduct({{0, 3}, {1, 25}})
@@ -98,7 +98,7 @@ void BM_FillWholeLand(benchmark::State& State) {
         FillLand(2048, 1024, 0x4000, Value);
         benchmark::DoNotOptimize(LandCollision.Cells.data());
     }
-    FreeLand();
+    FreeModules({modLand});
 }
 BENCHMARK(BM_FillWholeLand)->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/entry.h"
 #include "core/variables.h"
 #include "terrain/land.h"
 #include "terrain/land_lines.h"
@@ -15,8 +16,7 @@ namespace {
 // A full-size land of opaque basic dirt in the lower half.
 void MakeLand() {
     PreInitVariables();
-    InitVariables();
-    InitLand();
+    InitModules({modVariables, modLand});
     HeadlessMode = true;
     SetLandSize(4096, 2048);
     LeftX = 0;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/commands.h"
+#include "core/entry.h"
 #include "core/errors.h"
 #include "core/link.h"
 #include "core/link_in.h"
@@ -60,10 +61,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     NoFatalError = true;
     PreInitVariables();
-    InitVariables();
-    InitCommandModule();
-    InitIpcModule();
-    InitTeamsModule();
+    InitModules({modVariables, modCommands, modLink, modTeams});
     for (const char* Name : {"+left", "-left", "+right", "-right", "+up", "-up", "+down", "-down", "+attack",
                              "-attack", "+precise", "-precise", "hjump", "ljump", "switch", "skip", "timer",
                              "setweap", "slot", "taunt", "gencmd", "hogsay", "chatmsg", "teamgone", "teamback",
@@ -78,8 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     } catch (const TFatalEnd&) {
         // The engine would have ended here with its fatal exit code.
     }
-    FreeTeamsModule();
-    FreeIpcModule();
-    FreeCommandModule();
+    FreeModules({modCommands, modLink, modTeams});
     return 0;
 }

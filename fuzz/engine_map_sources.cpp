@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "core/data_layer.h"
+#include "core/entry.h"
 #include "core/errors.h"
 #include "core/random.h"
 #include "core/variables.h"
@@ -52,24 +53,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     if (!Initialised) {
         PreInitVariables();
         // An empty data folder: the map folder has no map.cfg and no image files.
-        static char Data[] = "/tmp/zb_fuzz_map_data_XXXXXX";
-        static char User[] = "/tmp/zb_fuzz_map_user_XXXXXX";
-        if (!mkdtemp(Data) || !mkdtemp(User)) __builtin_trap();
-        DataLayerInit(Data, User);
+        static char DataFolder[] = "/tmp/zb_fuzz_map_data_XXXXXX";
+        static char UserFolder[] = "/tmp/zb_fuzz_map_user_XXXXXX";
+        if (!mkdtemp(DataFolder) || !mkdtemp(UserFolder)) __builtin_trap();
+        DataPrefix = DataFolder;
+        UserPrefix = UserFolder;
+        InitModules({modDataLayer});
         Initialised = true;
     }
-    InitVariables();
-    InitLand();
+    InitModules({modVariables, modLand});
     HeadlessMode = true;
     NoFatalError = true;
     const std::string_view Rest(reinterpret_cast<const char*>(Data) + 1, Size - 1);
 
     if ((Data[0] & 1) == 0) {
-        FreeDrawnLand();
+        FreeModules({modDrawnLand});
         for (size_t Off = 0; Off < Rest.size(); Off += 255) AppendDrawnPoints(Rest.substr(Off, 255));
         cFeatureSize = 1 + (Data[0] >> 1) % 3;  // the small maps keep each run quick
         GenerateDrawnLand();
-        FreeDrawnLand();
+        FreeModules({modDrawnLand});
     } else if (Rest.size() >= 2) {
         MaskW = 1 + uint8_t(Rest[0]);
         MaskH = 1 + uint8_t(Rest[1]);
@@ -83,6 +85,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
                 V != (lfObject | lfBouncy))
                 __builtin_trap();
     }
-    FreeLand();
+    FreeModules({modLand});
     return 0;
 }

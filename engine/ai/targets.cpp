@@ -8,6 +8,10 @@ int32_t ExplosionX, ExplosionY, ExplosionRadius;
 void InitAIMisc() { ExplosionX = ExplosionY = ExplosionRadius = 0; }
 void InitAIGrid() {}
 void FreeAIGrid() {}
+void FreeAIMisc() {
+    FreeAIGrid();
+    ExplosionX = ExplosionY = ExplosionRadius = 0;
+}
 void RememberExplosion(int32_t X, int32_t Y, int32_t Radius) {
     ExplosionX = X;
     ExplosionY = Y;

@@ -7,6 +7,7 @@
 #include "core/commands.h"
 #include "core/data_layer.h"
 #include "core/errors.h"
+#include "core/flags.h"
 #include "core/random.h"
 #include "core/utils.h"
 #include "core/variables.h"
@@ -51,7 +52,7 @@ namespace {
 // empty name names no folder of its own and is taken as it is.)
 bool AcceptDataName(std::string_view kind, std::string_view name) {
     if (IsSafeDataName(name)) return true;
-    ReportError("Refused " + std::string(kind) + " name \"" + MaskControlChars(name) + "\"", false);
+    Warn("Refused " + std::string(kind) + " name \"" + MaskControlChars(name) + "\"");
     return false;
 }
 

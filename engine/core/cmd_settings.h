@@ -43,9 +43,5 @@ struct TGameFlagName {
 // Every flag with its name, in bit order; scripts get them as constants under these names.
 extern const std::array<TGameFlagName, 28> GameFlagNames;
 
-// GameParamFlags bits: which of the required settings have arrived.
-inline constexpr uint32_t gpfSeed = 0x1;
-inline constexpr uint32_t gpfMapOrTheme = 0x2;
-
 // Adds every game-setting command to the registry; called by the built-in handlers' init.
 void RegisterSettingCommands();

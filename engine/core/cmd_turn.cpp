@@ -33,7 +33,7 @@ void FoldGearsIntoChecksum() {
 namespace {
 
 void CmdNextTurn(std::string&) {
-    if (CheckOrReport(AllGearsIdle, "/nextturn called when not all gears are inactive", true)) return;
+    if (!Ensure(AllGearsIdle, "/nextturn called when not all gears are inactive")) return;
     FoldGearsIntoChecksum();
     if (!CommandFromRemote) {
         // "N" and the checksum, big-endian.
@@ -44,8 +44,7 @@ void CmdNextTurn(std::string&) {
         // A turn replayed from the link or a record file: the other engine's checksum arrived
         // before this command. Without a team in play there is no one who could have left.
         const bool teamGone = ActiveTeam != nullptr && ActiveTeam->HasGone;
-        if (CheckOrReport(teamGone || DesyncChecksum == uint32_t(ReceivedTurnChecksum), "Desync detected", true))
-            return;
+        if (!Ensure(teamGone || DesyncChecksum == uint32_t(ReceivedTurnChecksum), "Desync detected")) return;
     }
     LogLine("Next turn: time " + std::to_string(GameTime));
 }
@@ -53,15 +52,15 @@ void CmdNextTurn(std::string&) {
 void CmdProto(std::string& arg) {
     if (!ConfigPhaseOpen) return;
     const int32_t n = TextToInt(arg);
-    const std::string tail = "(got " + std::to_string(n) + ", expecting " + std::to_string(cProtocolVersion) + ")";
-    if (CheckOrReport(n <= cProtocolVersion, "Protocol version mismatch: engine is too old " + tail, true)) return;
-    CheckOrReport(n >= cProtocolVersion, "Protocol version mismatch: engine is too new " + tail, true);
+    const std::string tail = "(got " + std::to_string(n) + ", expecting " + std::to_string(ProtocolVersion) + ")";
+    if (!Ensure(n <= ProtocolVersion, "Protocol version mismatch: engine is too old " + tail)) return;
+    Ensure(n >= ProtocolVersion, "Protocol version mismatch: engine is too new " + tail);
 }
 
 void CmdRemoteDriven(std::string&) {
     if (!ConfigPhaseOpen) return;
     if (ActiveTeam == nullptr) {
-        ReportError("Incorrect use \"/rdriven\"", true);
+        Fatal("Incorrect use \"/rdriven\"");
         return;
     }
     ActiveTeam->RemoteDriven = true;
@@ -114,7 +113,7 @@ void CmdScript(std::string& arg) {
     if (!path.empty() && path.back() == '"') path.remove_suffix(1);
     // The name comes from the front end or a record file: it must stay inside the data folders.
     if (!IsSafeDataName(path)) {
-        ReportError("Script name refused: \"" + std::string(path) + "\"", true);
+        Fatal("Script name refused: \"" + std::string(path) + "\"");
         return;
     }
     LuaTestFile = std::string(path);

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "core/data_layer.h"
+#include "core/flags.h"
 #include "core/utils.h"
 #include "core/variables.h"
 #include "presentation/sound.h"
@@ -16,84 +17,10 @@
 bool InternalMode = false;
 bool InfoOptionShown = false;
 
-const std::array<std::string_view, OptionCount> OptionNames = {
-    "--prefix",      "--user-prefix",  "--locale",      "--fullscreen-width", "--fullscreen-height",
-    "--width",       "--height",       "--maximized",   "--frame-interval",   "--volume",
-    "--nomusic",     "--nosound",      "--nodampen",    "--fullscreen",       "--showfps",
-    "--altdmg",      "--low-quality",  "--raw-quality", "--stereo",           "--nick",
-    "--zoom",        "--internal",     "--port",        "--recorder",         "--landpreview",
-    "--stats-only",  "--gci",          "--help",        "--protocol",         "--no-teamtag",
-    "--no-hogtag",   "--no-healthtag", "--translucent-tags", "--lua-test",    "--no-holiday-silliness",
-    "--prefix64",    "--user-prefix64", "--overlay",    "--overlay64",
-};
-
-const std::array<std::string_view, 48> UsageLines = {
-    "This is the Zanbor Engine (zbengine), used to play Zanbor games and demos.",
-    "Use the command-line arguments to play a demo.",
-    "",
-    "Usage: zbengine <path to demo file> [options]",
-    "",
-    "where [options] can be any of the following:",
-    "",
-    "File locations:",
-    "  --prefix <path to folder>: Set the path to the system game data folder",
-    "  --user-prefix <path to folder>: Set the path to the custom data folder to find game content",
-    "  --overlay <path to folder or .zbp>: Mount an additional data overlay on top of the system data folder",
-    "  --locale <name of file>: Set the game language (en.txt for example)",
-    "",
-    "Graphics:",
-    "  --width <width in pixels>: Set game window width",
-    "  --height <height in pixels>: Set game window height",
-    "  --maximized: Start in maximized window",
-    "  --fullscreen: Start in fullscreen",
-    "  --fullscreen-width <width in pixels>: Set fullscreen width",
-    "  --fullscreen-height <height in pixels>: Set fullscreen height",
-    "  --low-quality: Lowers the game quality",
-    "  --zoom <percent>: Start with custom zoom level",
-    "",
-    "Audio:",
-    "  --volume <sound level>: Set volume between 0 and 100",
-    "  --nomusic: Disable music",
-    "  --nosound: Disable sound effects",
-    "  --nodampen: Don't dampen sound volume when game application loses focus",
-    "",
-    "HUD:",
-    "  --altdmg: Show alternative damage",
-    "  --no-teamtag: Disable team name tags",
-    "  --no-hogtag: Disable hedgehog name tags",
-    "  --no-healthtag: Disable hedgehog health tags",
-    "  --translucent-tags: Enable translucent name and health tags",
-    "  --showfps: Show frames per second",
-    "",
-    "Miscellaneous:",
-    "  --nick <name>: Set user nickname",
-    "  --help: Show a list of command-line options and exit",
-    "  --protocol: Display protocol number and exit",
-    "",
-    "Advanced options:",
-    "  --stereo <value>: Set stereoscopic rendering (1 to 14)",
-    "  --frame-interval <milliseconds>: Set minimum interval (in ms) between each frame. Eg, 40 would make the game "
-    "run at most 25 fps",
-    "  --raw-quality <flags>: Manually specify the reduced quality flags",
-    "  --stats-only: Write the round information to console without launching the game, useful for statistics only",
-    "  --lua-test <path to script>: Run a Lua test script",
-};
-
 namespace {
 
-// Every reduction except the small land.
-constexpr uint32_t LowQualityFlags = 0xFFFFFFFE;
 // Longest Base64 text that decodes to at most MaxArgumentLength bytes.
 constexpr size_t MaxBase64ArgumentLength = (MaxArgumentLength / 3) * 4;
-
-enum TOption : int {
-    optPrefix, optUserPrefix, optLocale, optFullscreenWidth, optFullscreenHeight, optWidth, optHeight,
-    optMaximized, optFrameInterval, optVolume, optNoMusic, optNoSound, optNoDampen, optFullscreen, optShowFps,
-    optAltDmg, optLowQuality, optRawQuality, optStereo, optNick, optZoom, optInternal, optPort, optRecorder,
-    optLandPreview, optStatsOnly, optGci, optHelp, optProtocol, optNoTeamTag, optNoHogTag, optNoHealthTag,
-    optTranslucentTags, optLuaTest, optNoHolidaySilliness, optPrefix64, optUserPrefix64, optOverlay, optOverlay64,
-};
-static_assert(optOverlay64 + 1 == OptionCount);
 
 // The argument list of the walk in progress; "--recorder" reads its seven values from it.
 const std::vector<std::string>* WalkArgs = nullptr;
@@ -108,14 +35,16 @@ void Err(std::string_view Line) {
     std::fflush(stderr);
 }
 
-std::string Quoted(std::string_view S) { return "\"" + std::string(S) + "\""; }
+std::string Quoted(std::string_view S) {
+    return "\"" + std::string(S) + "\"";
+}
 
-const std::array<std::string_view, 4> GciBanner = {
-    "  .-~~~~-.   zbengine",
-    " /  o   o\\   turn-based artillery with hedgehogs",
-    "<    __   >  protocol 59",
-    " `-.____.-'",
-};
+void PrintGciBanner() {
+    Out("  .-~~~~-.   zbengine");
+    Out(" /  o   o\\   turn-based artillery with hedgehogs");
+    Out("<    __   >  protocol " + std::to_string(ProtocolVersion));
+    Out(" `-.____.-'");
+}
 
 // Parses a signed 32-bit number: leading blanks, an optional sign, then decimal digits, or "$"
 // (or "0x") and hexadecimal digits. A hexadecimal number may use all 32 bits (it is read as the
@@ -186,7 +115,9 @@ std::string ReadBase64Argument(std::string_view Option, const std::string& Value
 }
 
 // Even, rounded toward zero, and not below the minimum.
-int32_t WindowSide(int32_t N, int32_t Minimum) { return std::max(Minimum, N - N % 2); }
+int32_t WindowSide(int32_t N, int32_t Minimum) {
+    return std::max(Minimum, N - N % 2);
+}
 
 void ApplyStereo(int32_t N) {
     GrayscaleMode = false;
@@ -215,19 +146,23 @@ bool CheckRecorderName(std::string_view What, const std::string& Value) {
     if (Value.empty()) return true;
     const bool safe = Value.size() <= MaxArgumentLength && IsSafeDataName(Value) &&
                       Value.find('/') == std::string::npos && Value.find('\\') == std::string::npos;
-    if (!safe) Err("ERROR: --recorder expects a plain file name for the " + std::string(What) + ", you passed " +
-                   Quoted(Value) + "!");
+    if (!safe)
+        Err("ERROR: --recorder expects a plain file name for the " + std::string(What) + ", you passed " +
+            Quoted(Value) + "!");
     return safe;
 }
 
-bool ApplyRecorder(int32_t& Index) {
-    // Seven values follow, taken without the usual checks; a missing one reads as empty or 0.
-    std::array<std::string, 7> v;
-    for (int k = 0; k < 7; ++k) {
-        const size_t at = size_t(Index) + 1 + size_t(k);
-        if (WalkArgs && at < WalkArgs->size()) v[size_t(k)] = (*WalkArgs)[at];
+// Seven values follow "--recorder", taken without the usual checks; a missing one reads as empty.
+void ReadRecorderValues(TOptionValue& Value, int32_t& Index) {
+    for (size_t k = 0; k < Value.Values.size(); ++k) {
+        const size_t at = size_t(Index) + 1 + k;
+        if (WalkArgs && at < WalkArgs->size()) Value.Values[k] = (*WalkArgs)[at];
     }
-    Index += 7;
+    Index += static_cast<int32_t>(Value.Values.size());
+}
+
+void ApplyRecorder(TOptionValue& Value) {
+    const auto& v = Value.Values;
     RecordFramerateNum = TextToInt(v[0]);
     RecordFramerateDen = TextToInt(v[1]);
     RecordPrefix = v[2];
@@ -238,8 +173,57 @@ bool ApplyRecorder(int32_t& Index) {
     RunMode = rmVideoRecord;
     bool ok = CheckRecorderName("prefix", RecordPrefix);
     ok = CheckRecorderName("format", RecordFormat) && ok;
-    return !ok;
+    Value.Error = !ok;
 }
+
+void ApplyPort(TOptionValue& Value) {
+    if (!InternalMode) {
+        Err("ERROR: use of --port is not allowed!");
+        Value.Error = true;
+    } else if (!Value.Error) {
+        IpcPort = static_cast<uint16_t>(Value.Number & 0xFFFF);
+    }
+}
+
+void ApplyStatsOnly(TOptionValue&) {
+    HeadlessMode = true;
+    QualityFlags = rqLowQuality;
+    SetSoundEnabled(false);
+    SetMusicEnabled(false);
+    SetInitialVolume(0);
+}
+
+void ApplyLuaTest(TOptionValue& Value) {
+    LuaTestMode = true;
+    SetSoundEnabled(false);
+    if (!Value.Error) Out("Lua test file specified: " + Value.Text);
+}
+
+void ShowUsage(TOptionValue&) {
+    for (const std::string& line : UsageLines()) Out(line);
+    RunMode = rmInfoShown;
+    InfoOptionShown = true;
+}
+
+void ShowProtocol(TOptionValue&) {
+    Out(std::to_string(ProtocolVersion));
+    RunMode = rmInfoShown;
+    InfoOptionShown = true;
+}
+
+constexpr std::array<std::string_view, ugCount> UsageGroupTitles = {
+    "", "File locations:", "Graphics:", "Audio:", "HUD:", "Miscellaneous:", "Advanced options:",
+};
+
+constexpr std::array<std::string_view, 7> UsageIntro = {
+    "This is the Zanbor Engine (zbengine), used to play Zanbor games and demos.",
+    "Use the command-line arguments to play a demo.",
+    "",
+    "Usage: zbengine <path to demo file> [options]",
+    "",
+    "where [options] can be any of the following:",
+    "",
+};
 
 }  // namespace
 
@@ -255,13 +239,107 @@ std::string ReadStringArgument(std::string_view Option, const std::string& Value
     return ReadStringArgumentMax(Option, Value, Index, Error, MaxArgumentLength);
 }
 
+// Rows in the order of the usage text; options without a help line stand beside their kin. A
+// number option's action runs even when the number was refused (the run stops anyway); a string
+// reaches its target only when it was accepted.
+const std::array<TOption, OptionCount> OptionTable = {{
+    {"--prefix", okString, &DataPrefix, nullptr, ugFiles, "path to folder",
+     "Set the path to the system game data folder"},
+    {"--prefix64", okBase64, &DataPrefix, nullptr, ugNone, "", ""},
+    {"--user-prefix", okString, &UserPrefix, nullptr, ugFiles, "path to folder",
+     "Set the path to the custom data folder to find game content"},
+    {"--user-prefix64", okBase64, &UserPrefix, nullptr, ugNone, "", ""},
+    {"--overlay", okString, &OverlayPrefix, nullptr, ugFiles, "path to folder or .zbp",
+     "Mount an additional data overlay on top of the system data folder"},
+    {"--overlay64", okBase64, &OverlayPrefix, nullptr, ugNone, "", ""},
+    {"--locale", okString, &LocaleFileName, nullptr, ugFiles, "name of file",
+     "Set the game language (en.txt for example)"},
+
+    {"--width", okNumber, nullptr, [](TOptionValue& V) { WindowWidth = WindowSide(V.Number, MinWindowWidth); },
+     ugGraphics, "width in pixels", "Set game window width"},
+    {"--height", okNumber, nullptr, [](TOptionValue& V) { WindowHeight = WindowSide(V.Number, MinWindowHeight); },
+     ugGraphics, "height in pixels", "Set game window height"},
+    {"--maximized", okSwitch, nullptr, [](TOptionValue&) { WindowMaximized = true; }, ugGraphics, "",
+     "Start in maximized window"},
+    {"--fullscreen", okSwitch, nullptr, [](TOptionValue&) { FullscreenOn = true; }, ugGraphics, "",
+     "Start in fullscreen"},
+    {"--fullscreen-width", okNumber, nullptr,
+     [](TOptionValue& V) { FullscreenWidth = std::max(MinWindowWidth, V.Number); }, ugGraphics, "width in pixels",
+     "Set fullscreen width"},
+    {"--fullscreen-height", okNumber, nullptr,
+     [](TOptionValue& V) { FullscreenHeight = std::max(MinWindowHeight, V.Number); }, ugGraphics, "height in pixels",
+     "Set fullscreen height"},
+    {"--low-quality", okSwitch, nullptr, [](TOptionValue&) { QualityFlags = rqLowQuality; }, ugGraphics, "",
+     "Lowers the game quality"},
+    {"--zoom", okNumber, nullptr, [](TOptionValue& V) { ApplyZoomOption(V.Number); }, ugGraphics, "percent",
+     "Start with custom zoom level"},
+
+    {"--volume", okNumber, nullptr, [](TOptionValue& V) { SetInitialVolume(std::max(V.Number, 0)); }, ugAudio,
+     "sound level", "Set volume between 0 and 100"},
+    {"--nomusic", okSwitch, nullptr, [](TOptionValue&) { SetMusicEnabled(false); }, ugAudio, "", "Disable music"},
+    {"--nosound", okSwitch, nullptr, [](TOptionValue&) { SetSoundEnabled(false); }, ugAudio, "",
+     "Disable sound effects"},
+    {"--nodampen", okSwitch, nullptr, [](TOptionValue&) { SetVolumeDampening(false); }, ugAudio, "",
+     "Don't dampen sound volume when game application loses focus"},
+
+    {"--altdmg", okSwitch, nullptr, [](TOptionValue&) { AltDamageDisplay = true; }, ugHud, "",
+     "Show alternative damage"},
+    {"--no-teamtag", okSwitch, nullptr, [](TOptionValue&) { TagDisplayMask &= ~tagTeamName; }, ugHud, "",
+     "Disable team name tags"},
+    {"--no-hogtag", okSwitch, nullptr, [](TOptionValue&) { TagDisplayMask &= ~tagHogName; }, ugHud, "",
+     "Disable hedgehog name tags"},
+    {"--no-healthtag", okSwitch, nullptr, [](TOptionValue&) { TagDisplayMask &= ~tagHealth; }, ugHud, "",
+     "Disable hedgehog health tags"},
+    {"--translucent-tags", okSwitch, nullptr, [](TOptionValue&) { TagDisplayMask |= tagTranslucent; }, ugHud, "",
+     "Enable translucent name and health tags"},
+    {"--showfps", okSwitch, nullptr, [](TOptionValue&) { ShowFramesPerSecond = true; }, ugHud, "",
+     "Show frames per second"},
+
+    {"--nick", okNickname, &PlayerNickname, nullptr, ugMisc, "name", "Set user nickname"},
+    {"--help", okSwitch, nullptr, ShowUsage, ugMisc, "", "Show a list of command-line options and exit"},
+    {"--protocol", okSwitch, nullptr, ShowProtocol, ugMisc, "", "Display protocol number and exit"},
+    {"--gci", okSwitch, nullptr, [](TOptionValue&) { PrintGciBanner(); }, ugNone, "", ""},
+    {"--no-holiday-silliness", okSwitch, nullptr, [](TOptionValue&) { HolidaySilliness = false; }, ugNone, "", ""},
+
+    {"--stereo", okNumber, nullptr, [](TOptionValue& V) { ApplyStereo(V.Number); }, ugAdvanced, "value",
+     "Set stereoscopic rendering (1 to 14)"},
+    {"--frame-interval", okNumber, nullptr, [](TOptionValue& V) { FrameIntervalMs = V.Number; }, ugAdvanced,
+     "milliseconds", "Set minimum interval (in ms) between each frame. Eg, 40 would make the game run at most 25 fps"},
+    {"--raw-quality", okNumber, nullptr, [](TOptionValue& V) { QualityFlags = static_cast<uint32_t>(V.Number); },
+     ugAdvanced, "flags", "Manually specify the reduced quality flags"},
+    {"--stats-only", okSwitch, nullptr, ApplyStatsOnly, ugAdvanced, "",
+     "Write the round information to console without launching the game, useful for statistics only"},
+    {"--lua-test", okString, &LuaTestFile, ApplyLuaTest, ugAdvanced, "path to script", "Run a Lua test script"},
+
+    // Counts only as the first argument (see ReadArgumentList).
+    {"--internal", okSwitch, nullptr, nullptr, ugNone, "", ""},
+    {"--port", okNumber, nullptr, ApplyPort, ugNone, "", ""},
+    {"--recorder", okRecorder, nullptr, ApplyRecorder, ugNone, "", ""},
+    {"--landpreview", okSwitch, nullptr, [](TOptionValue&) { RunMode = rmLandPreview; }, ugNone, "", ""},
+}};
+
+std::vector<std::string> UsageLines() {
+    std::vector<std::string> lines(UsageIntro.begin(), UsageIntro.end());
+    for (int group = ugNone + 1; group < ugCount; ++group) {
+        if (group > ugNone + 1) lines.emplace_back();
+        lines.emplace_back(UsageGroupTitles[size_t(group)]);
+        for (const TOption& option : OptionTable) {
+            if (option.Group != group) continue;
+            std::string line = "  " + std::string(option.Name);
+            if (!option.ValueHint.empty()) line += " <" + std::string(option.ValueHint) + ">";
+            lines.push_back(line + ": " + std::string(option.Help));
+        }
+    }
+    return lines;
+}
+
 bool ApplyArgument(const std::string& Arg, const std::string& Next, int32_t& Index) {
-    const auto found = std::find(OptionNames.begin(), OptionNames.end(), Arg);
-    if (found == OptionNames.end()) {
+    const auto found =
+        std::find_if(OptionTable.begin(), OptionTable.end(), [&](const TOption& option) { return option.Name == Arg; });
+    if (found == OptionTable.end()) {
         if (DemoFileName.empty() && Arg.compare(0, 2, "--") != 0) {
             if (Arg.size() > MaxArgumentLength) {
-                Err("ERROR: the demo file name is longer than " + std::to_string(MaxArgumentLength) +
-                    " characters!");
+                Err("ERROR: the demo file name is longer than " + std::to_string(MaxArgumentLength) + " characters!");
                 return true;
             }
             DemoFileName = Arg;
@@ -271,166 +349,32 @@ bool ApplyArgument(const std::string& Arg, const std::string& Next, int32_t& Ind
         return true;
     }
 
-    bool error = false;
-    switch (static_cast<TOption>(found - OptionNames.begin())) {
-        case optPrefix: {
-            std::string v = ReadStringArgument(Arg, Next, Index, error);
-            if (!error) DataPrefix = v;
+    const TOption& option = *found;
+    TOptionValue value;
+    switch (option.Kind) {
+        case okSwitch:
+        case okCount:
             break;
-        }
-        case optUserPrefix: {
-            std::string v = ReadStringArgument(Arg, Next, Index, error);
-            if (!error) UserPrefix = v;
+        case okNumber:
+            value.Number = ReadNumberArgument(Arg, Next, Index, value.Error);
             break;
-        }
-        case optLocale: {
-            std::string v = ReadStringArgument(Arg, Next, Index, error);
-            if (!error) LocaleFileName = v;
+        case okString:
+            value.Text = ReadStringArgument(Arg, Next, Index, value.Error);
             break;
-        }
-        case optFullscreenWidth:
-            FullscreenWidth = std::max(MinWindowWidth, ReadNumberArgument(Arg, Next, Index, error));
+        case okBase64:
+            value.Text = ReadBase64Argument(Arg, Next, Index, value.Error);
             break;
-        case optFullscreenHeight:
-            FullscreenHeight = std::max(MinWindowHeight, ReadNumberArgument(Arg, Next, Index, error));
+        case okNickname:
+            value.Text = InternalMode ? ReadBase64Argument(Arg, Next, Index, value.Error)
+                                      : ReadStringArgument(Arg, Next, Index, value.Error);
             break;
-        case optWidth:
-            WindowWidth = WindowSide(ReadNumberArgument(Arg, Next, Index, error), MinWindowWidth);
+        case okRecorder:
+            ReadRecorderValues(value, Index);
             break;
-        case optHeight:
-            WindowHeight = WindowSide(ReadNumberArgument(Arg, Next, Index, error), MinWindowHeight);
-            break;
-        case optMaximized:
-            WindowMaximized = true;
-            break;
-        case optFrameInterval:
-            FrameIntervalMs = ReadNumberArgument(Arg, Next, Index, error);
-            break;
-        case optVolume:
-            SetInitialVolume(std::max(ReadNumberArgument(Arg, Next, Index, error), 0));
-            break;
-        case optNoMusic:
-            SetMusicEnabled(false);
-            break;
-        case optNoSound:
-            SetSoundEnabled(false);
-            break;
-        case optNoDampen:
-            SetVolumeDampening(false);
-            break;
-        case optFullscreen:
-            FullscreenOn = true;
-            break;
-        case optShowFps:
-            ShowFramesPerSecond = true;
-            break;
-        case optAltDmg:
-            AltDamageDisplay = true;
-            break;
-        case optLowQuality:
-            QualityFlags = LowQualityFlags;
-            break;
-        case optRawQuality:
-            QualityFlags = static_cast<uint32_t>(ReadNumberArgument(Arg, Next, Index, error));
-            break;
-        case optStereo:
-            ApplyStereo(ReadNumberArgument(Arg, Next, Index, error));
-            break;
-        case optNick: {
-            std::string v = InternalMode ? ReadBase64Argument(Arg, Next, Index, error)
-                                         : ReadStringArgument(Arg, Next, Index, error);
-            if (!error) PlayerNickname = v;
-            break;
-        }
-        case optZoom:
-            ApplyZoomOption(ReadNumberArgument(Arg, Next, Index, error));
-            break;
-        case optInternal:
-            // Counts only as the first argument (see ReadArgumentList).
-            break;
-        case optPort: {
-            const int32_t port = ReadNumberArgument(Arg, Next, Index, error);
-            if (!InternalMode) {
-                Err("ERROR: use of --port is not allowed!");
-                error = true;
-            } else if (!error) {
-                IpcPort = static_cast<uint16_t>(port & 0xFFFF);
-            }
-            break;
-        }
-        case optRecorder:
-            error = ApplyRecorder(Index);
-            break;
-        case optLandPreview:
-            RunMode = rmLandPreview;
-            break;
-        case optStatsOnly:
-            HeadlessMode = true;
-            QualityFlags = LowQualityFlags;
-            SetSoundEnabled(false);
-            SetMusicEnabled(false);
-            SetInitialVolume(0);
-            break;
-        case optGci:
-            for (std::string_view line : GciBanner) Out(line);
-            break;
-        case optHelp:
-            for (std::string_view line : UsageLines) Out(line);
-            RunMode = rmInfoShown;
-            InfoOptionShown = true;
-            break;
-        case optProtocol:
-            Out(std::to_string(ProtocolVersion));
-            RunMode = rmInfoShown;
-            InfoOptionShown = true;
-            break;
-        case optNoTeamTag:
-            TagDisplayMask &= ~0x1u;
-            break;
-        case optNoHogTag:
-            TagDisplayMask &= ~0x2u;
-            break;
-        case optNoHealthTag:
-            TagDisplayMask &= ~0x4u;
-            break;
-        case optTranslucentTags:
-            TagDisplayMask |= 0x8u;
-            break;
-        case optLuaTest: {
-            std::string v = ReadStringArgument(Arg, Next, Index, error);
-            LuaTestMode = true;
-            SetSoundEnabled(false);
-            if (!error) {
-                LuaTestFile = v;
-                Out("Lua test file specified: " + v);
-            }
-            break;
-        }
-        case optNoHolidaySilliness:
-            HolidaySilliness = false;
-            break;
-        case optPrefix64: {
-            std::string v = ReadBase64Argument(Arg, Next, Index, error);
-            if (!error) DataPrefix = v;
-            break;
-        }
-        case optUserPrefix64: {
-            std::string v = ReadBase64Argument(Arg, Next, Index, error);
-            if (!error) UserPrefix = v;
-            break;
-        }
-        case optOverlay: {
-            std::string v = ReadStringArgument(Arg, Next, Index, error);
-            if (!error) OverlayPrefix = v;
-            break;
-        }
-        case optOverlay64: {
-            std::string v = ReadBase64Argument(Arg, Next, Index, error);
-            if (!error) OverlayPrefix = v;
-            break;
-        }
     }
-    return error;
+    if (option.Target != nullptr && !value.Error) *option.Target = value.Text;
+    if (option.Action != nullptr) option.Action(value);
+    return value.Error;
 }
 
 void ReadArgumentList(const std::vector<std::string>& Args) {

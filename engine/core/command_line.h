@@ -8,7 +8,8 @@
 #include <string_view>
 #include <vector>
 
-inline constexpr int ProtocolVersion = 59;
+#include "core/link.h"  // ProtocolVersion
+
 inline constexpr int OptionCount = 39;
 // Longest value the engine keeps as a short string; longer values are refused, not cut.
 inline constexpr size_t MaxArgumentLength = 255;
@@ -16,9 +17,49 @@ inline constexpr size_t MaxArgumentLength = 255;
 extern bool InternalMode;     // the first argument is exactly "--internal"
 extern bool InfoOptionShown;  // "--help" or "--protocol" was given
 
-extern const std::array<std::string_view, OptionCount> OptionNames;
+// How an option takes its value.
+enum TOptionKind : uint8_t {
+    okSwitch,    // no value
+    okNumber,    // a signed 32-bit number
+    okString,    // a short string that is not empty and is no option
+    okBase64,    // the same, Base64-encoded
+    okNickname,  // a string, Base64-encoded when the front end started the engine
+    okRecorder,  // seven values taken without checks
+    okCount
+};
+
+// The sections of the usage text; ugNone rows are not listed there.
+enum TUsageGroup : uint8_t { ugNone, ugFiles, ugGraphics, ugAudio, ugHud, ugMisc, ugAdvanced, ugCount };
+
+// "--recorder" takes the frame rate (numerator, denominator), file prefix, container format,
+// video codec, quality and audio codec.
+inline constexpr size_t RecorderValueCount = 7;
+
+// The value an option was given; its action may refuse it by setting Error.
+struct TOptionValue {
+    int32_t Number = 0;
+    std::string Text;
+    std::array<std::string, RecorderValueCount> Values;  // "--recorder"
+    bool Error = false;
+};
+using TOptionAction = void (*)(TOptionValue& Value);
+
+// One option: its name, how it takes its value, where an accepted string value goes, what else
+// it does, and its line of the usage text ("  <Name> <<ValueHint>>: <Help>").
+struct TOption {
+    std::string_view Name;
+    TOptionKind Kind;
+    std::string* Target;
+    TOptionAction Action;
+    TUsageGroup Group;
+    std::string_view ValueHint;
+    std::string_view Help;
+};
+
+extern const std::array<TOption, OptionCount> OptionTable;
+
 // The usage text of "--help", one entry per line, empty entries are empty lines.
-extern const std::array<std::string_view, 48> UsageLines;
+std::vector<std::string> UsageLines();
 
 // Reads the process arguments (Args[0] is the program and is skipped) and sets the variables,
 // the sound switches and RunMode; once per process, after PreInitVariables.

@@ -83,7 +83,7 @@ bool NoActiveHedgehog() { return ActiveTeam == nullptr || CurrentHedgehog == nul
                                           CurrentHedgehog->Gear == nullptr; }
 
 void DispatchCommand(std::string_view CmdStr, bool TrustedSource, bool ExternalSource) {
-    CommandFromRemote = ExternalSource || (ActiveTeam != nullptr && ActiveTeam->RemoteDriven);
+    CommandFromRemote = ExternalSource || !ActiveTeamIsLocal();
     if (CmdStr.empty()) return;
     if (CmdStr.size() > MaxCommandLineLength) CmdStr = CmdStr.substr(0, MaxCommandLineLength);
     LogCommandLine(CmdStr);
@@ -123,10 +123,10 @@ void DispatchCommand(std::string_view CmdStr, bool TrustedSource, bool ExternalS
 void ExecuteCommand(std::string_view CmdStr, bool TrustedSource) { DispatchCommand(CmdStr, TrustedSource, false); }
 
 void ExecuteUserCommand(std::string_view CmdStr) {
-    const bool localHuman = ActiveTeam != nullptr && !ActiveTeam->RemoteDriven && CurrentHedgehog != nullptr &&
-                            CurrentHedgehog->BotLevel == 0;
+    const bool localHuman =
+        ActiveTeam != nullptr && ActiveTeamIsLocal() && CurrentHedgehog != nullptr && CurrentHedgehog->BotLevel == 0;
     ExecuteCommand(CmdStr, localHuman);
-    if (ActiveTeam != nullptr && !ActiveTeam->RemoteDriven && ReadyTimeLeft > 1) ExecuteCommand("gencmd R", true);
+    if (ActiveTeam != nullptr && ActiveTeamIsLocal() && ReadyTimeLeft > 1) ExecuteCommand("gencmd R", true);
 }
 
 void ReleaseHeldControl(uint32_t Bits) {

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "core/utils.h"
 #include "core/variables.h"
 
 namespace {
@@ -27,17 +28,6 @@ TCPath ToCPath(std::string_view Path) {
         Result.Text[Path.size()] = 0;
     }
     return Result;
-}
-
-// Folder and file parts of an operating-system path given on the command line.
-std::string FolderPart(const std::string& Path) {
-    std::size_t Slash = Path.rfind('/');
-    return Slash == std::string::npos ? std::string() : Path.substr(0, Slash);
-}
-
-std::string FilePart(const std::string& Path) {
-    std::size_t Slash = Path.rfind('/');
-    return Slash == std::string::npos ? Path : Path.substr(Slash + 1);
 }
 
 }  // namespace
@@ -93,9 +83,9 @@ void DataLayerInit(const char* DataFolder, const char* UserFolder) {
 
     if (LuaTestMode) {
         // The test script is found at the root of the tree: its folder is mounted there.
-        std::string Folder = FolderPart(LuaTestFile);
+        std::string Folder = PathDirPart(LuaTestFile);
         MountDataDirAtRoot(Folder.empty() ? "." : Folder.c_str());
-        LuaTestFile = FilePart(LuaTestFile);
+        LuaTestFile = PathFilePart(LuaTestFile);
     }
 }
 

@@ -2,8 +2,9 @@
 //
 // The module order is part of the engine's contract: later modules read what earlier ones set
 // (the log needs the data layer, the variables need the command line's quality flags, the
-// "fatal" command exists only once the link module has registered it), and the free order runs
-// roughly backwards so nothing is released while another module still refers to it.
+// "fatal" command exists only once the link module has registered it). The order lives in one
+// table; release walks it backwards, so nothing is released while a module started after it
+// still refers to it.
 #include "core/entry.h"
 
 #include <SDL.h>
@@ -26,6 +27,7 @@
 #include "core/commands.h"
 #include "core/data_layer.h"
 #include "core/errors.h"
+#include "core/flags.h"
 #include "core/game.h"
 #include "core/link.h"
 #include "core/log.h"
@@ -79,7 +81,88 @@ void InitCommandHandlers() {
     // The input and interface command families register here once their modules land.
 }
 
+// The log is named after the run kind: a preview's log is apart from a game's.
+bool StartingGame = true;
+
+void StartDataLayer() {
+    DataLayerInit(DataPrefix.c_str(), UserPrefix.c_str());
+}
+void StartLog() {
+    OpenLogFile(StartingGame);
+}
+
+// Released on the fatal path: the process ends from inside the failing call, without the
+// release order, and only these rows are finalised.
+void FreeModulesOnFatalExit() {
+    for (size_t i = ModuleTable.size(); i-- > 0;)
+        if (ModuleTable[i].FreedOnFatalExit && ModuleTable[i].Free) ModuleTable[i].Free();
+}
+
 }  // namespace
+
+// SDL itself is started by the game routine once the run knows it opens a window; it ends after
+// every game module that used it.
+constexpr std::array<TModuleRow, modCount> ModuleTable = {{
+    {modDataLayer, "data layer", StartDataLayer, DataLayerFree, false},
+    {modLog, "log", StartLog, CloseLogFile, false},
+    {modVariables, "variables", InitVariables, FreeVariables, true},
+    {modCommands, "commands", InitCommandModule, FreeCommandModule, false},
+    {modCommandHandlers, "command handlers", InitCommandHandlers, nullptr, false},
+    {modLand, "land", InitLand, FreeLand, false},
+    {modDrawnLand, "drawn land", InitDrawnLand, FreeDrawnLand, false},
+    {modLink, "link", InitIpcModule, FreeIpcModule, false},
+    {modScripting, "scripting", InitScripting, FreeScripting, false},
+    {modSDL, "SDL", nullptr, SDL_Quit, false},
+    {modTextures, "textures", InitTextureModule, FreeTextureModule, false},
+    {modVideoRec, "video recording", InitVideoRecModule, FreeVideoRecModule, false},
+    {modAI, "AI", InitAI, FreeAI, false},
+    {modAIMisc, "AI helpers", InitAIMisc, FreeAIMisc, false},
+    {modAmmo, "ammo", InitAmmoModule, FreeAmmoModule, false},
+    {modCaptions, "captions", InitCaptionsModule, FreeCaptionsModule, false},
+    {modChat, "chat", InitChatModule, FreeChatModule, false},
+    {modCollisions, "collisions", InitCollisionModule, nullptr, false},
+    {modGears, "gears", InitGearsModule, FreeGearsModule, false},
+    {modInput, "input", InitInputModule, FreeInputModule, false},
+    {modPixelFormat, "pixel format", InitPixelFormat, FreePixelFormat, false},
+    {modSound, "sound", InitSoundModule, FreeSoundModule, false},
+    {modStats, "statistics", InitStatsModule, nullptr, false},
+    {modStore, "store", InitStoreModule, FreeStoreModule, false},
+    {modRender, "render", InitRenderModule, FreeRenderModule, false},
+    {modLandTiles, "land tiles", InitLandTilesModule, FreeLandTiles, false},
+    {modTeams, "teams", InitTeamsModule, FreeTeamsModule, false},
+    {modVisualGears, "visual gears", InitVisualGearsModule, FreeVisualGearsModule, false},
+    {modVisualGearSteps, "visual gear steps", InitVisualGearStepTable, nullptr, false},
+    {modWorld, "world", InitWorldModule, FreeWorldModule, false},
+}};
+
+constexpr bool RowsFollowTheModuleOrder() {
+    for (size_t i = 0; i < ModuleTable.size(); ++i)
+        if (ModuleTable[i].Module != i) return false;
+    return true;
+}
+static_assert(RowsFollowTheModuleOrder(), "each row of the module table sits at its module's place");
+
+TModuleSet ModuleSet(std::initializer_list<TModule> Modules) {
+    TModuleSet Set;
+    for (TModule M : Modules) Set.set(M);
+    return Set;
+}
+
+TModuleSet RunModules(bool Complete) {
+    TModuleSet Set;
+    for (size_t i = 0; i < ModuleTable.size(); ++i) Set.set(i, Complete || i < FirstGameOnlyModule);
+    return Set;
+}
+
+void InitModules(const TModuleSet& Which) {
+    for (size_t i = 0; i < ModuleTable.size(); ++i)
+        if (Which.test(i) && ModuleTable[i].Init) ModuleTable[i].Init();
+}
+
+void FreeModules(const TModuleSet& Which) {
+    for (size_t i = ModuleTable.size(); i-- > 0;)
+        if (Which.test(i) && ModuleTable[i].Free) ModuleTable[i].Free();
+}
 
 // The handler that runs when an exception escapes every catch: the report, then exit 217
 // without freeing modules (their state may be what failed).
@@ -117,83 +200,19 @@ void EarlyInit() {
     // Cosmetic randomness only; the game's own generator is seeded from the game's seed.
     std::srand(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
     PreInitVariables();
-    // The variables' finaliser runs however the process ends, the fatal path included.
-    static bool finaliserSet = false;
-    if (!finaliserSet) finaliserSet = std::atexit(FreeVariables) == 0;
+    FatalExitFinaliser = FreeModulesOnFatalExit;
     PreInitSound();
 }
 
 void InitAllModules(bool Complete) {
-    DataLayerInit(DataPrefix.c_str(), UserPrefix.c_str());
-    OpenLogFile(Complete);
-    InitVariables();
-    InitCommandModule();
-    InitCommandHandlers();
-    InitLand();
-    InitDrawnLand();
-    InitIpcModule();  // from here on the "fatal" command exists
-    InitScripting();
-    if (!Complete) return;
-
-    InitTextureModule();
-    InitVideoRecModule();
-    InitAI();
-    InitAIMisc();
-    InitAmmoModule();
-    InitCaptionsModule();
-    InitChatModule();
-    InitCollisionModule();
-    InitGearsModule();
-    InitInputModule();
-    InitPixelFormat();
-    InitSoundModule();
-    InitStatsModule();
-    InitStoreModule();
-    InitRenderModule();
-    InitTeamsModule();
-    InitVisualGearsModule();
-    InitVisualGearStepTable();
-    InitWorldModule();
+    StartingGame = Complete;
+    InitModules(RunModules(Complete));
+    StartingGame = true;
 }
 
 void FreeAllModules(bool Complete) {
-    if (Complete) {
-        ConsoleWriteLine("Freeing resources...");
-        FreeAI();
-        FreeAIGrid();
-        FreeCaptionsModule();
-        FreeWorldModule();
-        FreeVisualGearsModule();
-        FreeTeamsModule();
-        FreeInputModule();
-        FreeSoundModule();
-        FreePixelFormat();
-        FreeLandTiles();
-        FreeGearsModule();
-        FreeChatModule();
-        FreeAmmoModule();
-        FreeRenderModule();
-        FreeStoreModule();
-        FreeVideoRecModule();
-        FreeTextureModule();
-        // The store releases the window and its context; whatever it left goes here.
-        if (SDLGLcontext) {
-            SDL_GL_DeleteContext(SDLGLcontext);
-            SDLGLcontext = nullptr;
-        }
-        if (MainWindow) {
-            SDL_DestroyWindow(MainWindow);
-            MainWindow = nullptr;
-        }
-        SDL_Quit();
-    }
-    FreeIpcModule();
-    FreeLand();
-    FreeDrawnLand();
-    FreeCommandModule();
-    CloseLogFile();
-    DataLayerFree();
-    FreeScripting();
+    if (Complete) ConsoleWriteLine("Freeing resources...");
+    FreeModules(RunModules(Complete));
 }
 
 void RunGame() {
@@ -207,8 +226,8 @@ void LandPreviewMode() {
     ConnectFrontEnd();
     if (NoFatalError) AwaitIpcPong();
     // A preview needs the seed and takes neither map nor theme.
-    if (CheckOrReport(GameParamFlags == 1, "Some parameters not set (flags = " + std::to_string(GameParamFlags) + ")",
-                      true))
+    if (!Ensure(GameParamFlags == gpfNeededForPreview,
+                "Some parameters not set (flags = " + std::to_string(GameParamFlags) + ")"))
         return;
     RunPreviewInit();
     std::string preview(LandPreviewBytes, '\0');

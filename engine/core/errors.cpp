@@ -16,6 +16,7 @@
 
 bool NoFatalError = true;
 bool (*FatalLinkIsOpen)() = nullptr;
+void (*FatalExitFinaliser)() = nullptr;
 
 namespace {
 
@@ -31,7 +32,10 @@ thread_local bool InFatalPath = false;
 [[noreturn]] void EndProcess(int Code) {
     std::fflush(stdout);
     std::fflush(stderr);
-    if (std::this_thread::get_id() == MainThreadId) std::exit(Code);
+    if (std::this_thread::get_id() == MainThreadId) {
+        if (FatalExitFinaliser) FatalExitFinaliser();
+        std::exit(Code);
+    }
     // From another thread the main thread is still running: end at once, without running the
     // process's finalisers underneath it.
     std::_Exit(Code);
@@ -45,9 +49,10 @@ void ExitAfterFatalError() {
     EndProcess(LinkOpen ? ecFatalWithLink : ecFatalNoLink);
 }
 
-void ReportError(std::string_view Msg, bool IsFatal) {
-    ConsoleWriteLine(Msg);
-    if (!IsFatal) return;
+namespace {
+
+// Everything of a fatal report after its console line.
+[[noreturn]] void RunFatalPath() {
     if (InFatalPath) {
         SDL_Quit();
         EndProcess(ecFatalWithLink);
@@ -69,6 +74,38 @@ void ReportError(std::string_view Msg, bool IsFatal) {
     EndProcess(ecFatalWithLink);
 }
 
+}  // namespace
+
+void ReportError(std::string_view Msg, bool IsFatal) {
+    ConsoleWriteLine(Msg);
+    if (IsFatal) RunFatalPath();
+}
+
+void Warn(std::string_view Msg) {
+    ConsoleWriteLine(Msg);
+}
+
+void Fatal(std::string_view Msg) {
+    ConsoleWriteLine(Msg);
+    RunFatalPath();
+}
+
+bool Ensure(bool Cond, std::string_view Msg) {
+    return !CheckOrReport(Cond, Msg, true);
+}
+
+bool EnsureSDL(bool Cond, std::string_view Msg) {
+    return !CheckOrReportSDL(Cond, Msg, true);
+}
+
+std::string SDLErrorText(std::string_view Msg) {
+    std::string Text(Msg);
+    Text += ": ";
+    Text += SDL_GetError();
+    if (Text.size() > MaxLogLineLength) Text.resize(MaxLogLineLength);
+    return Text;
+}
+
 void ReportErrorUnless(bool Cond, std::string_view Msg, bool IsFatal) {
     if (!Cond) ReportError(Msg, IsFatal);
 }
@@ -83,13 +120,7 @@ bool CheckOrReport(bool Cond, std::string_view Msg, bool IsFatal) {
 }
 
 bool CheckOrReportSDL(bool Cond, std::string_view Msg, bool IsFatal) {
-    if (!Cond) {
-        std::string Text(Msg);
-        Text += ": ";
-        Text += SDL_GetError();
-        if (Text.size() > MaxLogLineLength) Text.resize(MaxLogLineLength);
-        ReportError(Text, IsFatal);
-    }
+    if (!Cond) ReportError(SDLErrorText(Msg), IsFatal);
     NoFatalError = NoFatalError && (Cond || !IsFatal);
     return !Cond && IsFatal;
 }

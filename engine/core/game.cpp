@@ -14,6 +14,7 @@
 #include "core/command_line.h"
 #include "core/commands.h"
 #include "core/errors.h"
+#include "core/flags.h"
 #include "core/link.h"
 #include "core/link_in.h"
 #include "core/locale.h"
@@ -25,8 +26,8 @@
 #include "presentation/fonts.h"
 #include "presentation/input.h"
 #include "presentation/keys.h"
-#include "presentation/screenshots.h"
 #include "presentation/music.h"
+#include "presentation/screenshots.h"
 #include "presentation/sound.h"
 #include "presentation/store.h"
 #include "presentation/video_rec.h"
@@ -45,7 +46,6 @@ namespace {
 
 constexpr std::string_view EngineVersion = "0.9.0";
 constexpr uint32_t ScreenshotFlashKind = 5;
-constexpr int32_t WorldEdgeSea = 3;
 
 // The process's arguments as the system passed them, for the log.
 std::vector<std::string> ProcessArguments() {
@@ -100,7 +100,7 @@ void TakeRequestedScreenshot() {
 void StartGame() {
     UseDefaultBinds();
     if (LandBorderActive) RemoveWeaponsUnusableWithBorder();
-    if (!(WorldEdge == WorldEdgeSea && Theme == "Underwater")) AddClouds();
+    if (!(WorldEdge == weSea && Theme == "Underwater")) AddClouds();
     AddFlakes();
     SeedRandom(Seed, false);
     StoreLoad(false);
@@ -226,12 +226,11 @@ void GameMain() {
     for (size_t i = 0; i < Args.size(); ++i) LogLine(std::to_string(i) + ": " + Args[i]);
 
     ConsoleWrite("Init SDL... ");
-    if (!HeadlessMode && CheckOrReportSDL(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) >= 0, "SDL_Init", true))
-        return;
+    if (!HeadlessMode && !EnsureSDL(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) >= 0, "SDL_Init")) return;
     ConsoleWriteLine("ok");
     if (!HeadlessMode) {
         ConsoleWrite("Init SDL_ttf... ");
-        if (CheckOrReportSDL(TTF_Init() != -1, "TTF_Init", true)) return;
+        if (!EnsureSDL(TTF_Init() != -1, "TTF_Init")) return;
         ConsoleWriteLine("ok");
     }
     if (!NoFatalError) return;
@@ -261,17 +260,14 @@ void GameMain() {
     if (!NoFatalError) return;
 
     RunGameInit();
-    const std::string Proto = "eproto " + std::to_string(ProtocolVersion);
-    std::string Framed(1, static_cast<char>(Proto.size()));
-    Framed += Proto;
-    WriteIpcBytes(Framed.data(), Framed.size());
+    SendUnstampedMessage("eproto " + std::to_string(ProtocolVersion));
     SetUpTeamsForGame();
     AttachAmmoStoresToHogs();
     if (RunMode == rmVideoRecord) SetSoundEnabled(false);
     OpenAudio();
     ConfigPhaseOpen = false;
-    if (CheckOrReport(GameParamFlags == 3,
-                      "Some parameters not set (flags = " + std::to_string(GameParamFlags) + ")", true))
+    if (!Ensure(GameParamFlags == gpfNeededForGame,
+                "Some parameters not set (flags = " + std::to_string(GameParamFlags) + ")"))
         return;
     if (!NoFatalError) return;
     if (RunMode == rmVideoRecord)

@@ -6,18 +6,7 @@
 #include <string>
 #include <string_view>
 
-// The link protocol this engine speaks.
-inline constexpr int32_t cProtocolVersion = 59;
 inline constexpr uint32_t ResizeDelayMs = 500;
-
-// EngineState values.
-enum TEngineState : int32_t {
-    esLandGeneration = 0,
-    esGameStart = 1,
-    esRunning = 2,
-    esQuitAsked = 3,
-    esExit = 4,
-};
 
 void GameMain();
 void EventLoop();

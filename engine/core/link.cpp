@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_net.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "core/errors.h"
 #include "core/link_in.h"
 #include "core/log.h"
+#include "core/utils.h"
 #include "core/variables.h"
 
 _TCPsocket* IpcSocket = nullptr;
@@ -48,9 +50,7 @@ void SendAll(const void* Data, size_t Len) {
     const int Sent = SDLNet_TCP_Send(IpcSocket, Data, static_cast<int>(Len));
     if (Sent < 0 || static_cast<size_t>(Sent) != Len) {
         IpcSendBroken = true;
-        ReportError("IPC send failed: " + std::to_string(Sent < 0 ? 0 : Sent) + " of " + std::to_string(Len) +
-                        " bytes sent",
-                    false);
+        Warn("IPC send failed: " + std::to_string(Sent < 0 ? 0 : Sent) + " of " + std::to_string(Len) + " bytes sent");
     }
 }
 
@@ -95,17 +95,16 @@ void ConnectFrontEnd() {
     // A front end that goes away must show up as a failed send, not end the process by signal.
     std::signal(SIGPIPE, SIG_IGN);
     ConsoleWrite("Init SDL_Net... ");
-    if (CheckOrReportSDL(SDLNet_Init() == 0, "SDLNet_Init", true)) return;
+    if (!EnsureSDL(SDLNet_Init() == 0, "SDLNet_Init")) return;
     NetStarted = true;
     IpcSocketSet = SDLNet_AllocSocketSet(1);
-    if (CheckOrReportSDL(IpcSocketSet != nullptr, "SDLNet_AllocSocketSet", true)) return;
+    if (!EnsureSDL(IpcSocketSet != nullptr, "SDLNet_AllocSocketSet")) return;
     ConsoleWriteLine("ok");
     ConsoleWrite("Establishing IPC connection to tcp 127.0.0.1:" + std::to_string(IpcPort) + " ");
     IPaddress Address;
-    if (CheckOrReportSDL(SDLNet_ResolveHost(&Address, "127.0.0.1", IpcPort) == 0, "SDLNet_ResolveHost", true))
-        return;
+    if (!EnsureSDL(SDLNet_ResolveHost(&Address, "127.0.0.1", IpcPort) == 0, "SDLNet_ResolveHost")) return;
     IpcSocket = SDLNet_TCP_Open(&Address);
-    if (CheckOrReportSDL(IpcSocket != nullptr, "SDLNet_TCP_Open", true)) return;
+    if (!EnsureSDL(IpcSocket != nullptr, "SDLNet_TCP_Open")) return;
     ConsoleWriteLine("ok");
 }
 
@@ -120,14 +119,12 @@ void PostIpcMessage(std::string_view Msg) {
     Frame[1 + Msg.size()] = static_cast<uint8_t>((GameTime >> 8) & 0xFF);
     Frame[2 + Msg.size()] = static_cast<uint8_t>(GameTime & 0xFF);
     const uint8_t Letter = static_cast<uint8_t>(Msg[0]);
-    // Formatted on the stack: every move of a local turn passes here.
+    // Formatted on the stack: every move of a local turn passes here (the letter's text is at
+    // most "#255", held without an allocation).
     char Line[32];
-    const int LineLen =
-        Letter >= 32 && Letter < 127
-            ? std::snprintf(Line, sizeof Line, "%.*s%c", static_cast<int>(LogPrefixIpcOut.size()),
-                            LogPrefixIpcOut.data(), static_cast<char>(Letter))
-            : std::snprintf(Line, sizeof Line, "%.*s#%u", static_cast<int>(LogPrefixIpcOut.size()),
-                            LogPrefixIpcOut.data(), static_cast<unsigned>(Letter));
+    const std::string LetterText = PrintableCharText(Letter);
+    const int LineLen = std::snprintf(Line, sizeof Line, "%.*s%s", static_cast<int>(LogPrefixIpcOut.size()),
+                                      LogPrefixIpcOut.data(), LetterText.c_str());
     LogLine(std::string_view(Line, static_cast<size_t>(LineLen)));
     if (!IsBufferedLetter(Letter)) {
         SendAll(Frame, PayloadLen + 1);
@@ -183,14 +180,20 @@ void PostIpcAndWaitPong(std::string_view Msg) {
     AwaitIpcPong();
 }
 
+void SendUnstampedMessage(std::string_view Msg) {
+    if (Msg.size() > 255) Msg = Msg.substr(0, 255);
+    uint8_t Frame[256];
+    Frame[0] = static_cast<uint8_t>(Msg.size());
+    std::memcpy(Frame + 1, Msg.data(), Msg.size());
+    WriteIpcBytes(Frame, Msg.size() + 1);
+}
+
 void SendStatsLine(TStatInfoType Kind, std::string_view Text) {
     if (Kind >= siCount) return;
-    uint8_t Frame[256];
-    size_t Len = 2 + Text.size();
-    if (Len > 255) Len = 255;
-    Frame[0] = static_cast<uint8_t>(Len);
-    Frame[1] = 'i';
-    Frame[2] = static_cast<uint8_t>(StatLetters[Kind]);
-    std::memcpy(Frame + 3, Text.data(), Len - 2);
-    WriteIpcBytes(Frame, Len + 1);
+    char Msg[255];
+    const size_t TextLen = std::min<size_t>(Text.size(), sizeof Msg - 2);
+    Msg[0] = 'i';
+    Msg[1] = StatLetters[Kind];
+    std::memcpy(Msg + 2, Text.data(), TextLen);
+    SendUnstampedMessage(std::string_view(Msg, TextLen + 2));
 }

@@ -11,6 +11,10 @@
 struct _TCPsocket;
 struct _SDLNet_SocketSet;
 
+// The link protocol this engine speaks: printed by "--protocol", sent as "eproto" and checked
+// against the front end's "proto".
+inline constexpr int32_t ProtocolVersion = 59;
+
 inline constexpr size_t IpcSendBufferSize = 1024;
 // Longest text of a stamped message: the length byte must still hold text + 2 stamp bytes.
 inline constexpr size_t MaxStampedTextLength = 251;
@@ -36,6 +40,8 @@ bool IsBufferedLetter(uint8_t Letter);
 // big-endian.
 void PostIpcMessage(std::string_view Msg);
 void PostIpcPoint(uint8_t Letter, int32_t X, int32_t Y);
+// One framed message without stamp, at once: the length byte and the text (cut at 255 bytes).
+void SendUnstampedMessage(std::string_view Msg);
 // Sends the bytes exactly as given; nothing without a socket.
 void WriteIpcBytes(const void* Data, size_t Len);
 void FlushIpcBuffer();

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "core/commands.h"
@@ -36,27 +37,15 @@ constexpr size_t ReceiveBufferLimit = 255;
 PIpcQueueNode SpareNodes = nullptr;
 size_t QueueLength = 0;
 
-std::string LetterText(uint8_t Letter) {
-    if (Letter >= 32 && Letter < 127) return std::string(1, static_cast<char>(Letter));
-    std::string Text = "#";
-    Text += std::to_string(Letter);
-    return Text;
-}
-
 uint32_t ReadBigEndian32(std::string_view Bytes) {
     return static_cast<uint32_t>(static_cast<uint8_t>(Bytes[0])) << 24 |
            static_cast<uint32_t>(static_cast<uint8_t>(Bytes[1])) << 16 |
            static_cast<uint32_t>(static_cast<uint8_t>(Bytes[2])) << 8 | static_cast<uint8_t>(Bytes[3]);
 }
 
-bool CarriesNoStamp(uint8_t Letter) { return Letter == 'F' || Letter == 'G'; }
-
-// Messages that run as soon as they reach the head of the queue, due or not.
-bool RunsWhenAtHead(uint8_t Letter) {
-    return Letter == 's' || Letter == 'h' || Letter == '#' || Letter == 'b' || Letter == 'F' || Letter == 'G';
+uint64_t QueuedTime(const TIpcQueueNode& Node) {
+    return (static_cast<uint64_t>(hiTicks) << 16) + Node.Stamp;
 }
-
-uint64_t QueuedTime(const TIpcQueueNode& Node) { return (static_cast<uint64_t>(hiTicks) << 16) + Node.Stamp; }
 
 // Ammo property bits that decide how a chosen target point is taken.
 constexpr uint32_t apPlaceWhileMoving = 0x10, apAttackOnTarget = 0x80, apHideTargetCursor = 0x400000,
@@ -65,76 +54,18 @@ constexpr int32_t WorldEdgeBounce = 2;
 
 // The property bits of the hedgehog's current weapon. The ammo table is not part of the game yet,
 // so no weapon has any of these bits.
-uint32_t WeaponProps(const THedgehog&) { return 0; }
+uint32_t WeaponProps(const THedgehog&) {
+    return 0;
+}
 
-bool ActiveTeamHasGone() { return ActiveTeam != nullptr && ActiveTeam->HasGone; }
+bool ActiveTeamHasGone() {
+    return ActiveTeam != nullptr && ActiveTeam->HasGone;
+}
 
 void RunCommand(std::string_view Cmd, std::string_view Arg = {}) {
     std::string Line(Cmd);
     Line.append(Arg);
     ExecuteCommand(Line, true);
-}
-
-// Runs the head of the queue; false when it ends the commands of this call (a turn's "N").
-bool RunQueuedMessage(const TIpcQueueNode& Node) {
-    const std::string_view Msg = Node.Msg;
-    const uint8_t Letter = static_cast<uint8_t>(Msg[0]);
-    const std::string_view Text = Msg.substr(1);
-    switch (Letter) {
-        case '#':
-            ++hiTicks;
-            LogLine("hiTicks increment by remote message");
-            return true;
-        case '+': return true;
-        case ',': RunCommand("skip"); return true;
-        case '1': case '2': case '3': case '4': case '5':
-            RunCommand("timer ", Msg.substr(0, 1));
-            return true;
-        case 'A': RunCommand("+attack"); return true;
-        case 'a': RunCommand("-attack"); return true;
-        case 'D': RunCommand("+down"); return true;
-        case 'd': RunCommand("-down"); return true;
-        case 'J': RunCommand("hjump"); return true;
-        case 'j': RunCommand("ljump"); return true;
-        case 'L': RunCommand("+left"); return true;
-        case 'l': RunCommand("-left"); return true;
-        case 'R': RunCommand("+right"); return true;
-        case 'r': RunCommand("-right"); return true;
-        case 'U': RunCommand("+up"); return true;
-        case 'u': RunCommand("-up"); return true;
-        case 'Z': RunCommand("+precise"); return true;
-        case 'z': RunCommand("-precise"); return true;
-        case 'S': RunCommand("switch"); return true;
-        case 'F': RunCommand("teamgone u", Text); return true;
-        case 'G': RunCommand("teamback u", Text); return true;
-        case 'f': RunCommand("teamgone s", Text); return true;
-        case 'g': RunCommand("teamback s", Text); return true;
-        case 'N':
-            if (Text.size() >= 4) ReceivedTurnChecksum = static_cast<int32_t>(ReadBigEndian32(Text));
-            LogLine("got cmd \"N\": time " + std::to_string(QueuedTime(Node)));
-            return false;
-        case 'P':
-            // The remote cursor belongs to the drawing; nothing of the game state follows it.
-            return true;
-        case 'p':
-            SetTargetPoint(static_cast<int32_t>(ReadBigEndian32(Text)),
-                           static_cast<int32_t>(ReadBigEndian32(Text.substr(4))), false);
-            return true;
-        case 'c': RunCommand("gencmd ", Text); return true;
-        case 'h': RunCommand("hogsay ", Text); return true;
-        case 's': RunPrefixedCommand("chatmsg ", Msg, 2); return true;
-        case 'b': RunPrefixedCommand("chatmsg \x04", Msg, 2); return true;
-        case 't': RunCommand("taunt ", Text.substr(0, 1)); return true;
-        case 'w': RunCommand("setweap ", Text.substr(0, 1)); return true;
-        default:
-            if (Letter >= 0x80 && Letter <= 0x8A) {
-                const char Slot = static_cast<char>(Letter - 0x4F);
-                RunCommand("slot ", std::string_view(&Slot, 1));
-                return true;
-            }
-            ReportError("Unexpected protocol command: " + std::string(1, static_cast<char>(Letter)), true);
-            return true;
-    }
 }
 
 // A team-chat line of a network game: "b<name>]<text>" shown at once; false when a part is empty.
@@ -150,21 +81,247 @@ bool ShowTeamChatNow(std::string_view Msg) {
     return true;
 }
 
-}  // namespace
-
-size_t IpcMessageMinLength(uint8_t Letter) {
-    switch (Letter) {
-        case '!': case '?': case 'E': case 'W': case 'I': case 'M': case 'V': case 'v': case 'e': case 'o':
-        case 'F': case 'G':
-            return 1;
-        case 'T': return 2;
-        case 't': case 'w': return 2 + StampLength;
-        case 'p': case 'P': return 9 + StampLength;
-        default: return 1 + StampLength;
+bool SetRunModeFromLink(std::string_view Msg) {
+    switch (Msg[1]) {
+        case 'L':
+            RunMode = rmLocalGame;
+            break;
+        case 'D':
+            RunMode = rmDemo;
+            break;
+        case 'N':
+            RunMode = rmNetGame;
+            break;
+        case 'S':
+            RunMode = rmSavedGame;
+            break;
+        case 'V':
+            RunMode = rmVideoRecord;
+            break;
+        default:
+            Fatal("Incorrect use IPC \"T\" :" + std::string(1, Msg[1]));
+            break;
     }
+    return true;
 }
 
-size_t IpcQueueLength() { return QueueLength; }
+bool RunHighWord(const TIpcQueueNode&) {
+    ++hiTicks;
+    LogLine("hiTicks increment by remote message");
+    return true;
+}
+
+// A turn's end: the commands stamped after it wait for the next call.
+bool RunTurnEnd(const TIpcQueueNode& Node) {
+    const std::string_view Text = std::string_view(Node.Msg).substr(1);
+    if (Text.size() >= 4) ReceivedTurnChecksum = static_cast<int32_t>(ReadBigEndian32(Text));
+    LogLine("got cmd \"N\": time " + std::to_string(QueuedTime(Node)));
+    return false;
+}
+
+bool RunTargetPoint(const TIpcQueueNode& Node) {
+    const std::string_view Text = std::string_view(Node.Msg).substr(1);
+    SetTargetPoint(static_cast<int32_t>(ReadBigEndian32(Text)), static_cast<int32_t>(ReadBigEndian32(Text.substr(4))),
+                   false);
+    return true;
+}
+
+bool RunUnexpected(const TIpcQueueNode& Node) {
+    Fatal("Unexpected protocol command: " + Node.Msg.substr(0, 1));
+    return true;
+}
+
+constexpr uint8_t LetterAndStamp = 1 + StampLength;
+
+// Row 0 stands for every letter not listed: queued, and refused when it runs.
+constexpr std::array<TIpcLetter, 59> IpcLetters = {{
+    {0, LetterAndStamp, true, irMove, nullptr, "", iaNone, RunUnexpected},
+
+    // Handled on arrival.
+    {'!', 1, false, irAtOnce,
+     [](std::string_view) {
+         LogLine("Ping? Pong!");
+         PongReceived = true;
+         return true;
+     }},
+    {'?', 1, false, irAtOnce,
+     [](std::string_view) {
+         PostIpcMessage("!");
+         return true;
+     }},
+    {'E', 1, false, irAtOnce,
+     [](std::string_view Msg) {
+         Fatal(Msg.substr(1));
+         return true;
+     }},
+    {'W', 1, false, irAtOnce,
+     [](std::string_view Msg) {
+         Warn(Msg.substr(1));
+         return true;
+     }},
+    {'I', 1, false, irAtOnce,
+     [](std::string_view) {
+         ExecuteCommand("pause server", true);
+         return true;
+     }},
+    {'M', 1, false, irAtOnce,
+     [](std::string_view Msg) {
+         RunCommand("landcheck ", Msg);
+         return true;
+     }},
+    {'T', 2, false, irAtOnce, SetRunModeFromLink},
+    {'V', 1, false, irAtOnce,
+     [](std::string_view Msg) {
+         if (Msg.size() >= 2 && Msg[1] == '.') RunCommand("campvar ", Msg.substr(2));
+         return true;
+     }},
+    {'v', 1, false, irAtOnce,
+     [](std::string_view Msg) {
+         if (Msg.size() >= 2 && Msg[1] == '.') RunCommand("missvar ", Msg.substr(2));
+         return true;
+     }},
+    {'e', 1, false, irAtOnce,
+     [](std::string_view Msg) {
+         ExecuteCommand(Msg.substr(1), true);
+         return true;
+     }},
+    {'o', 1, false, irAtOnce,
+     [](std::string_view) {
+         if (SpectateCatchUp) ExecuteCommand("forcequit", true);
+         return true;
+     }},
+
+    // Chat: shown at once in a network game, otherwise queued like the rest of the record.
+    {'s', LetterAndStamp, true, irChat,
+     [](std::string_view Msg) {
+         if (RunMode != rmNetGame) return false;
+         RunPrefixedCommand("chatmsg ", Msg, 2);
+         return true;
+     },
+     "chatmsg ", iaChat},
+    {'b', LetterAndStamp, true, irChat,
+     [](std::string_view Msg) { return RunMode == rmNetGame && ShowTeamChatNow(Msg); }, "chatmsg \x04", iaChat},
+
+    // Queued.
+    {'#', LetterAndStamp, true, irHighWord, nullptr, "", iaNone, RunHighWord},
+    {'+', LetterAndStamp, true, irMove},  // keep-alive: nothing runs
+    {',', LetterAndStamp, true, irMove, nullptr, "skip"},
+    {'1', LetterAndStamp, true, irMove, nullptr, "timer ", iaLetter},
+    {'2', LetterAndStamp, true, irMove, nullptr, "timer ", iaLetter},
+    {'3', LetterAndStamp, true, irMove, nullptr, "timer ", iaLetter},
+    {'4', LetterAndStamp, true, irMove, nullptr, "timer ", iaLetter},
+    {'5', LetterAndStamp, true, irMove, nullptr, "timer ", iaLetter},
+    {'A', LetterAndStamp, true, irMove, nullptr, "+attack"},
+    {'a', LetterAndStamp, true, irMove, nullptr, "-attack"},
+    {'D', LetterAndStamp, true, irMove, nullptr, "+down"},
+    {'d', LetterAndStamp, true, irMove, nullptr, "-down"},
+    {'J', LetterAndStamp, true, irMove, nullptr, "hjump"},
+    {'j', LetterAndStamp, true, irMove, nullptr, "ljump"},
+    {'L', LetterAndStamp, true, irMove, nullptr, "+left"},
+    {'l', LetterAndStamp, true, irMove, nullptr, "-left"},
+    {'R', LetterAndStamp, true, irMove, nullptr, "+right"},
+    {'r', LetterAndStamp, true, irMove, nullptr, "-right"},
+    {'U', LetterAndStamp, true, irMove, nullptr, "+up"},
+    {'u', LetterAndStamp, true, irMove, nullptr, "-up"},
+    {'Z', LetterAndStamp, true, irMove, nullptr, "+precise"},
+    {'z', LetterAndStamp, true, irMove, nullptr, "-precise"},
+    {'S', LetterAndStamp, true, irMove, nullptr, "switch"},
+    // The front end's notice that a player left or came back carries no stamp.
+    {'F', 1, false, irNotice, nullptr, "teamgone u", iaText},
+    {'G', 1, false, irNotice, nullptr, "teamback u", iaText},
+    {'f', LetterAndStamp, true, irMove, nullptr, "teamgone s", iaText},
+    {'g', LetterAndStamp, true, irMove, nullptr, "teamback s", iaText},
+    {'N', LetterAndStamp, true, irMove, nullptr, "", iaNone, RunTurnEnd},
+    // The remote cursor belongs to the drawing; nothing of the game state follows it.
+    {'P', LetterAndStamp + 8, true, irMove},
+    {'p', LetterAndStamp + 8, true, irMove, nullptr, "", iaNone, RunTargetPoint},
+    {'c', LetterAndStamp, true, irMove, nullptr, "gencmd ", iaText},
+    {'h', LetterAndStamp, true, irNotice, nullptr, "hogsay ", iaText},
+    {'t', LetterAndStamp + 1, true, irMove, nullptr, "taunt ", iaFirstByte},
+    {'w', LetterAndStamp + 1, true, irMove, nullptr, "setweap ", iaFirstByte},
+    {0x80, LetterAndStamp, true, irMove, nullptr, "slot ", iaSlot},
+    {0x81, LetterAndStamp, true, irMove, nullptr, "slot ", iaSlot},
+    {0x82, LetterAndStamp, true, irMove, nullptr, "slot ", iaSlot},
+    {0x83, LetterAndStamp, true, irMove, nullptr, "slot ", iaSlot},
+    {0x84, LetterAndStamp, true, irMove, nullptr, "slot ", iaSlot},
+    {0x85, LetterAndStamp, true, irMove, nullptr, "slot ", iaSlot},
+    {0x86, LetterAndStamp, true, irMove, nullptr, "slot ", iaSlot},
+    {0x87, LetterAndStamp, true, irMove, nullptr, "slot ", iaSlot},
+    {0x88, LetterAndStamp, true, irMove, nullptr, "slot ", iaSlot},
+    {0x89, LetterAndStamp, true, irMove, nullptr, "slot ", iaSlot},
+    {0x8A, LetterAndStamp, true, irMove, nullptr, "slot ", iaSlot},
+}};
+
+// Row of each byte in IpcLetters; 0 for the letters not listed. A letter listed twice makes the
+// table fail to compile.
+constexpr std::array<uint8_t, 256> IpcLetterRows = [] {
+    std::array<uint8_t, 256> Rows{};
+    for (size_t I = 1; I < IpcLetters.size(); ++I) {
+        if (Rows[IpcLetters[I].Letter] != 0 || IpcLetters[I].Letter == 0) throw "letter listed twice";
+        Rows[IpcLetters[I].Letter] = static_cast<uint8_t>(I);
+    }
+    return Rows;
+}();
+
+// A queued message still waiting behind a keep-alive replaces it unless it is a notice.
+bool ReplacesKeepAlive(TIpcRoute Route) {
+    return Route != irChat && Route != irNotice;
+}
+bool RunsWhenAtHead(TIpcRoute Route) {
+    return Route == irChat || Route == irNotice || Route == irHighWord;
+}
+
+// Runs the head of the queue; false when it ends the commands of this call (a turn's "N").
+bool RunQueuedMessage(const TIpcQueueNode& Node) {
+    const std::string_view Msg = Node.Msg;
+    const uint8_t Letter = static_cast<uint8_t>(Msg[0]);
+    const TIpcLetter& Row = IpcLetter(Letter);
+    if (Row.Run != nullptr) return Row.Run(Node);
+    if (Row.Command.empty()) return true;
+    switch (Row.Argument) {
+        case iaNone:
+            RunCommand(Row.Command);
+            break;
+        case iaLetter:
+            RunCommand(Row.Command, Msg.substr(0, 1));
+            break;
+        case iaText:
+            RunCommand(Row.Command, Msg.substr(1));
+            break;
+        case iaFirstByte:
+            RunCommand(Row.Command, Msg.substr(1, 1));
+            break;
+        case iaSlot: {
+            const char Slot = static_cast<char>(Letter - 0x4F);
+            RunCommand(Row.Command, std::string_view(&Slot, 1));
+            break;
+        }
+        case iaChat:
+            RunPrefixedCommand(Row.Command, Msg, 2);
+            break;
+        case iaCount:
+            break;
+    }
+    return true;
+}
+
+}  // namespace
+
+const TIpcLetter& IpcLetter(uint8_t Letter) {
+    return IpcLetters[IpcLetterRows[Letter]];
+}
+
+std::span<const TIpcLetter> IpcLetterTable() {
+    return IpcLetters;
+}
+
+size_t IpcMessageMinLength(uint8_t Letter) {
+    return IpcLetter(Letter).MinLength;
+}
+
+size_t IpcQueueLength() {
+    return QueueLength;
+}
 
 void ResetIpcInput() {
     while (IpcQueueHead != nullptr) DropQueueHead();
@@ -197,8 +354,9 @@ void EnqueueIpcCommand(uint16_t Stamp, std::string_view Msg) {
     if (Msg.empty()) return;
     const uint8_t Letter = static_cast<uint8_t>(Msg[0]);
     PIpcQueueNode Node;
+    const TIpcLetter& Row = IpcLetter(Letter);
     if (IpcQueueTail != nullptr && !IpcQueueTail->Msg.empty() && IpcQueueTail->Msg[0] == '+' &&
-        Letter != 'F' && Letter != 'G' && Letter != 's' && Letter != 'h' && Letter != 'b') {
+        ReplacesKeepAlive(Row.Route)) {
         Node = IpcQueueTail;  // a keep-alive that has not run yet gives way to the real message
     } else {
         if (SpareNodes != nullptr) {
@@ -216,74 +374,31 @@ void EnqueueIpcCommand(uint16_t Stamp, std::string_view Msg) {
         ++QueueLength;
     }
     Node->Stamp = Stamp;
-    if (!CarriesNoStamp(Letter) && Msg.size() >= StampLength) Msg.remove_suffix(StampLength);
+    if (Row.Stamped && Msg.size() >= StampLength) Msg.remove_suffix(StampLength);
     Node->Msg.assign(Msg);
 }
 
 void HandleIpcMessage(std::string_view Msg) {
     if (Msg.empty()) return;
     const uint8_t Letter = static_cast<uint8_t>(Msg[0]);
-    const size_t Need = IpcMessageMinLength(Letter);
-    if (Msg.size() < Need) {
-        ReportError("Short IPC message \"" + LetterText(Letter) + "\": " + std::to_string(Msg.size()) +
-                        " bytes, needs " + std::to_string(Need),
-                    true);
+    const TIpcLetter& Row = IpcLetter(Letter);
+    if (Msg.size() < Row.MinLength) {
+        Fatal("Short IPC message \"" + PrintableCharText(Letter) + "\": " + std::to_string(Msg.size()) +
+              " bytes, needs " + std::to_string(Row.MinLength));
         return;
     }
-    switch (Letter) {
-        case '!':
-            LogLine("Ping? Pong!");
-            PongReceived = true;
-            return;
-        case '?': PostIpcMessage("!"); return;
-        case 'E': ReportError(Msg.substr(1), true); return;
-        case 'W': ReportError(Msg.substr(1), false); return;
-        case 'I': ExecuteCommand("pause server", true); return;
-        case 'M': RunCommand("landcheck ", Msg); return;
-        case 'T':
-            switch (Msg[1]) {
-                case 'L': RunMode = rmLocalGame; return;
-                case 'D': RunMode = rmDemo; return;
-                case 'N': RunMode = rmNetGame; return;
-                case 'S': RunMode = rmSavedGame; return;
-                case 'V': RunMode = rmVideoRecord; return;
-                default:
-                    ReportError("Incorrect use IPC \"T\" :" + std::string(1, Msg[1]), true);
-                    return;
-            }
-        case 'V':
-            if (Msg.size() >= 2 && Msg[1] == '.') RunCommand("campvar ", Msg.substr(2));
-            return;
-        case 'v':
-            if (Msg.size() >= 2 && Msg[1] == '.') RunCommand("missvar ", Msg.substr(2));
-            return;
-        case 'e': ExecuteCommand(Msg.substr(1), true); return;
-        case 'o':
-            if (SpectateCatchUp) ExecuteCommand("forcequit", true);
-            return;
-        case 's':
-            if (RunMode == rmNetGame) {
-                RunPrefixedCommand("chatmsg ", Msg, 2);
-                return;
-            }
-            break;
-        case 'b':
-            if (RunMode == rmNetGame && ShowTeamChatNow(Msg)) return;
-            break;
-        default: break;
-    }
+    if (Row.AtOnce != nullptr && Row.AtOnce(Msg)) return;
     uint16_t Stamp = 0;
     if (Msg.size() >= StampLength + 1)
         Stamp = static_cast<uint16_t>(static_cast<uint8_t>(Msg[Msg.size() - 2]) << 8 |
                                       static_cast<uint8_t>(Msg[Msg.size() - 1]));
     EnqueueIpcCommand(Stamp, Msg);
-    // Formatted on the stack: a replay logs this line for every one of its messages.
+    // Formatted on the stack: a replay logs this line for every one of its messages (the letter's
+    // text is at most "#255", held without an allocation).
     char Line[48];
-    const int Len = Letter >= 32 && Letter < 127
-                        ? std::snprintf(Line, sizeof Line, "%.*s%c ticks %u", static_cast<int>(LogPrefixIpcIn.size()),
-                                        LogPrefixIpcIn.data(), static_cast<char>(Letter), IpcQueueTail->Stamp)
-                        : std::snprintf(Line, sizeof Line, "%.*s#%u ticks %u", static_cast<int>(LogPrefixIpcIn.size()),
-                                        LogPrefixIpcIn.data(), static_cast<unsigned>(Letter), IpcQueueTail->Stamp);
+    const std::string LetterText = PrintableCharText(Letter);
+    const int Len = std::snprintf(Line, sizeof Line, "%.*s%s ticks %u", static_cast<int>(LogPrefixIpcIn.size()),
+                                  LogPrefixIpcIn.data(), LetterText.c_str(), IpcQueueTail->Stamp);
     LogLine(std::string_view(Line, static_cast<size_t>(Len)));
 }
 
@@ -292,9 +407,10 @@ void RunQueuedCommands() {
     while (IpcQueueHead != nullptr && NoFatalError) {
         const TIpcQueueNode& Head = *IpcQueueHead;
         const uint8_t Letter = static_cast<uint8_t>(Head.Msg[0]);
-        if (!Continue && Letter != '#') break;
+        const TIpcRoute Route = IpcLetter(Letter).Route;
+        if (!Continue && Route != irHighWord) break;
         const bool Due = QueuedTime(Head) == GameTime;
-        if (!Due && !RunsWhenAtHead(Letter)) break;
+        if (!Due && !RunsWhenAtHead(Route)) break;
         if (!RunQueuedMessage(Head)) Continue = false;
         DropQueueHead();
     }
@@ -302,12 +418,11 @@ void RunQueuedCommands() {
     if (IpcQueueHead != nullptr && Continue && !ActiveTeamHasGone()) {
         // Checked before the text is built: this runs before every tick of a remote turn.
         const uint64_t HeadTime = QueuedTime(*IpcQueueHead);
-        if (HeadTime <= GameTime &&
-            CheckOrReport(false,
-                          "oops, queue error. in buffer: " + IpcQueueHead->Msg.substr(0, 1) + " (" +
-                              std::to_string(GameTime) + " > " + std::to_string(HeadTime) + ")",
-                          true))
+        if (HeadTime <= GameTime) {
+            Fatal("oops, queue error. in buffer: " + IpcQueueHead->Msg.substr(0, 1) + " (" + std::to_string(GameTime) +
+                  " > " + std::to_string(HeadTime) + ")");
             return;
+        }
     }
     WaitingForInput = IpcQueueHead == nullptr && Continue && !ActiveTeamHasGone();
     if (WaitingForInput && SpectateCatchUp) {
@@ -336,9 +451,8 @@ size_t CutIpcMessages(std::string& Buffer, const uint8_t* Data, size_t Len, std:
         while (Pos < Buffer.size() && NoFatalError) {
             const size_t MsgLen = static_cast<uint8_t>(Buffer[Pos]);
             if (MsgLen > MaxIncomingPayload) {
-                ReportError(std::string(Source) + ": message length " + std::to_string(MsgLen) +
-                                " is over the limit of " + std::to_string(MaxIncomingPayload) + " bytes",
-                            true);
+                Fatal(std::string(Source) + ": message length " + std::to_string(MsgLen) + " is over the limit of " +
+                      std::to_string(MaxIncomingPayload) + " bytes");
                 return Taken;
             }
             if (Buffer.size() - Pos < MsgLen + 1) break;
@@ -362,7 +476,7 @@ void PollIpcSocket() {
         const int Want = static_cast<int>(ReceiveBufferLimit - IpcReceiveBuffer.size());
         const int Got = Want > 0 ? SDLNet_TCP_Recv(IpcSocket, Chunk, Want) : 0;
         if (Got <= 0) {
-            ReportError("IPC connection lost", true);
+            Fatal("IPC connection lost");
             return;
         }
         CutIpcMessages(IpcReceiveBuffer, Chunk, static_cast<size_t>(Got), "IPC");
@@ -371,24 +485,17 @@ void PollIpcSocket() {
 
 void ReplayRecordFile(const std::string& FileName) {
     const std::unique_ptr<FILE, int (*)(FILE*)> File(std::fopen(FileName.c_str(), "rb"), std::fclose);
-    if (!File) {
-        CheckOrReport(false, "Error opening file " + FileName, true);
-        return;
-    }
+    if (!Ensure(File != nullptr, "Error opening file " + FileName)) return;
     std::string Buffer;
     uint8_t Chunk[4096];
     size_t Got;
     while (NoFatalError && (Got = std::fread(Chunk, 1, sizeof Chunk, File.get())) > 0)
         CutIpcMessages(Buffer, Chunk, Got, "Record file " + FileName);
     if (!NoFatalError) return;
-    if (std::ferror(File.get())) {
-        CheckOrReport(false, "Error reading file " + FileName, true);
-        return;
-    }
+    if (!Ensure(!std::ferror(File.get()), "Error reading file " + FileName)) return;
     if (!Buffer.empty())
-        ReportError("Record file " + FileName + " ends inside a message: " + std::to_string(Buffer.size() - 1) +
-                        " of " + std::to_string(static_cast<uint8_t>(Buffer[0])) + " bytes",
-                    false);
+        Warn("Record file " + FileName + " ends inside a message: " + std::to_string(Buffer.size() - 1) + " of " +
+             std::to_string(static_cast<uint8_t>(Buffer[0])) + " bytes");
 }
 
 void SetTargetPoint(int32_t X, int32_t Y, bool FromAI) {
@@ -397,7 +504,7 @@ void SetTargetPoint(int32_t X, int32_t Y, bool FromAI) {
     const PGear Gear = CurrentHedgehog->Gear;
     const bool Local = !ActiveTeam->RemoteDriven;
     if ((Gear->State & gstChooseTarget) == 0) {
-        if (!Local) ReportError("Got /put while not being in choose target mode", false);
+        if (!Local) Warn("Got /put while not being in choose target mode");
         return;
     }
     const uint32_t Props = WeaponProps(*CurrentHedgehog);

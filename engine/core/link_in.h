@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,11 +18,11 @@ struct TIpcQueueNode {
 };
 using PIpcQueueNode = TIpcQueueNode*;
 
-extern std::string IpcReceiveBuffer;   // received bytes not yet cut into messages (at most 255)
+extern std::string IpcReceiveBuffer;  // received bytes not yet cut into messages (at most 255)
 extern PIpcQueueNode IpcQueueHead;
 extern PIpcQueueNode IpcQueueTail;
-extern uint16_t hiTicks;               // high 16 bits of the game time as seen by the link
-extern int32_t ReceivedTurnChecksum;   // checksum of the last "N" run from the queue
+extern uint16_t hiTicks;              // high 16 bits of the game time as seen by the link
+extern int32_t ReceivedTurnChecksum;  // checksum of the last "N" run from the queue
 
 // Empties the queue and the receive buffer and resets hiTicks (done by the link's init).
 void ResetIpcInput();
@@ -43,8 +44,49 @@ void SetTargetPoint(int32_t X, int32_t Y, bool FromAI);
 // unless a fatal error stopped the cutting).
 size_t CutIpcMessages(std::string& Buffer, const uint8_t* Data, size_t Len, std::string_view Source);
 
-// Smallest payload length (letter and stamp included) each message letter needs; 1 for letters
-// with no further requirement.
+// How an incoming message travels.
+enum TIpcRoute : uint8_t {
+    irAtOnce,    // handled on arrival, never queued
+    irChat,      // shown on arrival in a network game, otherwise queued as a notice
+    irMove,      // queued; runs at the tick of its stamp, and replaces a keep-alive still waiting
+    irNotice,    // queued; runs as soon as it reaches the head, due or not
+    irHighWord,  // queued; runs at the head, even after a turn's end ("#")
+    irCount
+};
+
+// What follows the console command a queued message runs.
+enum TIpcArgument : uint8_t {
+    iaNone,
+    iaLetter,     // the letter itself ("timer 3")
+    iaText,       // everything after the letter
+    iaFirstByte,  // the byte after the letter
+    iaSlot,       // the slot digit the letter stands for (0x80 is "1")
+    iaChat,       // a chat line, echoed on the console
+    iaCount
+};
+
+// Handles a message on arrival; false when it is queued after all.
+using TIpcAtOnce = bool (*)(std::string_view Msg);
+// Runs a queued message; false when the commands queued after it wait for the next call.
+using TIpcRun = bool (*)(const TIpcQueueNode& Node);
+
+// One message letter: the payload length it needs (letter and stamp included), whether it ends in
+// a tick stamp, how it travels, and what it does: AtOnce on arrival; when queued, Run, or else the
+// trusted console command Command followed by Argument (nothing when Command is empty).
+struct TIpcLetter {
+    uint8_t Letter = 0;
+    uint8_t MinLength = 1;
+    bool Stamped = false;
+    TIpcRoute Route = irMove;
+    TIpcAtOnce AtOnce = nullptr;
+    std::string_view Command = {};
+    TIpcArgument Argument = iaNone;
+    TIpcRun Run = nullptr;
+};
+
+// The row of a letter; letters nobody sends share row 0, which is queued and refused when it runs.
+const TIpcLetter& IpcLetter(uint8_t Letter);
+std::span<const TIpcLetter> IpcLetterTable();
 size_t IpcMessageMinLength(uint8_t Letter);
 // Number of queued messages (for tests and diagnostics).
 size_t IpcQueueLength();

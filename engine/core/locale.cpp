@@ -94,7 +94,7 @@ void ReadLocaleFile(std::string_view FileName) {
         std::string msg = "Cannot load locale \"";
         msg.append(FileName);
         msg.push_back('"');
-        CheckOrReport(false, msg, false);
+        Warn(msg);
         return;
     }
 
@@ -102,16 +102,15 @@ void ReadLocaleFile(std::string_view FileName) {
     while (!DataFileAtEnd(file)) {
         ReadDataLineLong(file, line);
         if (line.empty() || line[0] < '0' || line[0] > '9') continue;
-        if (CheckOrReport(line.size() > 6, "Load locale: empty string", true)) break;
+        if (!Ensure(line.size() > 6, "Load locale: empty string")) break;
         int table = 0;
         int index = 0;
         if (!ParseNumberField(std::string_view(line).substr(0, 2), table) ||
             !ParseNumberField(std::string_view(line).substr(3, 2), index)) {
-            if (CheckOrReport(false, "Load locale: numbers should be two-digit: " + line, true)) break;
-            continue;
+            Fatal("Load locale: numbers should be two-digit: " + line);
         }
-        if (CheckOrReport(line[2] == ':', "Load locale: \":\" expected", true)) break;
-        if (CheckOrReport(line[5] == '=', "Load locale: \"=\" expected", true)) break;
+        if (!Ensure(line[2] == ':', "Load locale: \":\" expected")) break;
+        if (!Ensure(line[5] == '=', "Load locale: \"=\" expected")) break;
         std::string_view text = std::string_view(line).substr(6);
 
         switch (table) {
@@ -124,8 +123,7 @@ void ReadLocaleFile(std::string_view FileName) {
             case 2: {
                 if (index < 0 || index >= eidCount) break;
                 int& count = EventTextCounts[size_t(index)];
-                if (count >= MaxEventVariants)
-                    CheckOrReport(false, "Too many event strings in 2:" + std::to_string(index), false);
+                if (count >= MaxEventVariants) Warn("Too many event strings in 2:" + std::to_string(index));
                 if (freshStart[size_t(index)]) {
                     freshStart[size_t(index)] = false;
                     count = 0;

@@ -50,7 +50,7 @@ struct TLineBuffer {
 
 void ReportLogFailure(const char* Msg) {
     ReportingLogFailure = true;
-    ReportError(Msg, true);
+    Fatal(Msg);
     ReportingLogFailure = false;
 }
 
@@ -113,7 +113,7 @@ void OpenLogFile(bool IsNotPreview) {
     const char* Kind = !IsNotPreview ? "preview" : (RunMode == rmVideoRecord ? "rec" : "game");
 
     LogMutex = SDL_CreateMutex();
-    if (!LogMutex) ReportError("Could not create mutex for logging", true);
+    if (!LogMutex) Fatal("Could not create mutex for logging");
     LastConsoleLine.reserve(MaxLogLineLength);
 
     if (!DataFileExists("/Logs")) MakeDataDir("/Logs");
@@ -184,6 +184,7 @@ void LogRawText(const char* Text) {
 }
 
 void ConsoleWrite(std::string_view Text) {
+    Text = Text.substr(0, MaxLogLineLength);
     WriteLogLine(LogPrefixConsole, Text);
     if (!Text.empty()) std::fwrite(Text.data(), 1, Text.size(), stderr);
 }

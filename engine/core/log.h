@@ -31,7 +31,8 @@ void LogLine(std::string_view Text);
 // The time prefix and Text without a line feed (message callback of the video library).
 void LogRawText(const char* Text);
 
-// Logs "[Con] " + Text, then writes Text to standard error without a line end.
+// Logs "[Con] " + Text, then writes Text to standard error without a line end. Text is a short
+// string: both are cut at 255 characters.
 void ConsoleWrite(std::string_view Text);
 // ConsoleWrite, a line end on standard error, then LastConsoleLine := Text.
 void ConsoleWriteLine(std::string_view Text);

@@ -47,7 +47,7 @@ uint32_t RandomBelow(uint32_t M) {
   if (M == 0) {
     // A zero bound can only come from unchecked outside data; all peers take this same path, so
     // the game stays in step while the fault is reported.
-    CheckOrReport(false, "RandomBelow: bound below 1", false);
+    Warn("RandomBelow: bound below 1");
     return 0;
   }
   return Value % M;

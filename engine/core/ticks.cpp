@@ -53,8 +53,6 @@ void Housekeeping(int32_t Lag) {
     }
 }
 
-bool ActiveTeamIsLocal() { return ActiveTeam == nullptr || !ActiveTeam->RemoteDriven; }
-
 void RefreshBars() {
     AddVisualGear(0, 0, vgtTeamHealthSorter);
     AddVisualGear(0, 0, vgtSmoothWindBar);

@@ -335,19 +335,18 @@ std::string WorldEdgeName(int32_t Value) { return NameOf(WorldEdgeNames, Value);
 
 // Game helpers --------------------------------------------------------------------------------
 
-int32_t WrapXAtEdge(int32_t X, int32_t Radius, int32_t Edge, int32_t Left, int32_t Right) {
-  constexpr int32_t EdgeWrap = 1, EdgeBounce = 2;
-  if (Edge == EdgeWrap) {
-    if (X < Left) return X + (Right - Left);
-    if (X > Right) return X - (Right - Left);
+int32_t WrapXAtEdge(int32_t X, int32_t Radius, TWorldEdge Edge, int32_t Left, int32_t Right) {
+    if (Edge == weWrap) {
+        if (X < Left) return X + (Right - Left);
+        if (X > Right) return X - (Right - Left);
+        return X;
+    }
+    if (Edge == weBounce) {
+        if (int64_t{X} + Radius < Left) return Left + Radius;
+        if (int64_t{X} - Radius > Right) return Right - Radius;
+        return X;
+    }
     return X;
-  }
-  if (Edge == EdgeBounce) {
-    if (int64_t{X} + Radius < Left) return Left + Radius;
-    if (int64_t{X} - Radius > Right) return Right - Radius;
-    return X;
-  }
-  return X;
 }
 
 int32_t WrapXAtWorldEdge(int32_t X, int32_t Radius) { return WrapXAtEdge(X, Radius, WorldEdge, LeftX, RightX); }

@@ -12,6 +12,8 @@
 
 #include "core/zbfloat.h"
 
+enum TWorldEdge : int32_t;  // core/variables.h
+
 inline constexpr std::size_t MaxShortStringLength = 255;
 
 // Text and path helpers -----------------------------------------------------------------------
@@ -97,7 +99,7 @@ std::string WorldEdgeName(int32_t Value);       // TWorldEdge
 // X moved across a wrapping or bouncing world edge (by WorldEdge, LeftX, RightX).
 int32_t WrapXAtWorldEdge(int32_t X, int32_t Radius);
 // The same rule for a given edge kind (a TWorldEdge ordinal) and play-area bounds.
-int32_t WrapXAtEdge(int32_t X, int32_t Radius, int32_t Edge, int32_t Left, int32_t Right);
+int32_t WrapXAtEdge(int32_t X, int32_t Radius, TWorldEdge Edge, int32_t Left, int32_t Right);
 // Offset of a projectile's launch point from the hedgehog: 0 for every weapon.
 int32_t LaunchOffsetX(int32_t AmmoType, int32_t Dir, int32_t Angle);
 int32_t LaunchOffsetY(int32_t AmmoType, int32_t Angle);

@@ -6,8 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-struct TVoicepack;
-using PVoicepack = TVoicepack*;
+#include "core/records.h"
 
 // Every sound of the game; sndNone plays nothing.
 enum TSound : uint8_t {

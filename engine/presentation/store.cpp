@@ -270,10 +270,27 @@ int32_t MaxTextureSize = 1024;
 namespace {
 // No window exists yet; a game runs headless.
 void FullscreenStandIn(std::string&) {}
+// An image that could not be loaded: fatal for the images a game cannot go without, a warning for
+// the rest.
+void ReportImageFailure(std::string_view Msg, bool Critical) {
+    if (Critical) Fatal(Msg);
+    Warn(Msg);
+}
+
 }  // namespace
 
 void InitStoreModule() { RegisterCommand("fullscr", FullscreenStandIn, true); }
-void FreeStoreModule() {}
+void FreeStoreModule() {
+    // The window and its context belong to the store, whichever module made them.
+    if (SDLGLcontext) {
+        SDL_GL_DeleteContext(SDLGLcontext);
+        SDLGLcontext = nullptr;
+    }
+    if (MainWindow) {
+        SDL_DestroyWindow(MainWindow);
+        MainWindow = nullptr;
+    }
+}
 void ResetSpritesData() { SpritesData = SpritesDataDefault; }
 void StoreLoad(bool) {}
 
@@ -302,16 +319,16 @@ SDL_Surface* LoadImage(std::string_view FileName, int32_t Flags) {
     }
     if (!Raw) {
         if (Opened) {
-            ReportError(S + " failed", false);
-            CheckOrReportSDL(false, "LoadImage: " + S + " failed", Critical);
+            Warn(S + " failed");
+            ReportImageFailure(SDLErrorText("LoadImage: " + S + " failed"), Critical);
         } else {
-            ReportError(S + " failed", Critical);
+            ReportImageFailure(S + " failed", Critical);
         }
         return nullptr;
     }
     if (!(Flags & ilNoSizeLimit) && (Raw->w > MaxTextureSize || Raw->h > MaxTextureSize)) {
         SDL_FreeSurface(Raw);
-        ReportError(S + " failed due to size", Critical && !HeadlessMode);
+        ReportImageFailure(S + " failed due to size", Critical && !HeadlessMode);
         return SDL_CreateRGBSurface(0, 2, 2, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
     }
     // The engine's pixel format (red in the low byte, alpha in the high byte) for 24-bit images and
@@ -322,9 +339,12 @@ SDL_Surface* LoadImage(std::string_view FileName, int32_t Flags) {
         Img = SDL_ConvertSurfaceFormat(Raw, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(Raw);
     }
-    if (CheckOrReportSDL(Img != nullptr, "LoadImage: " + S + " failed", Critical) || !Img) return nullptr;
+    if (!Img) {
+        ReportImageFailure(SDLErrorText("LoadImage: " + S + " failed"), Critical);
+        return nullptr;
+    }
     if (Flags & ilColorKey) {
-        if (CheckOrReport(SDL_SetColorKey(Img, SDL_TRUE, 0) == 0, "Error setting transparent color", true)) {
+        if (!Ensure(SDL_SetColorKey(Img, SDL_TRUE, 0) == 0, "Error setting transparent color")) {
             SDL_FreeSurface(Img);
             return nullptr;
         }

@@ -42,9 +42,7 @@ std::string TeamStatsText(const TTeam* Team) {
 }
 
 void flipSurface(SDL_Surface* Surface, bool Vertical) {
-    if (CheckOrReport(Surface && Surface->format->BytesPerPixel == 4, "flipSurface failed, expecting 32 bit surface",
-                      true))
-        return;
+    if (!Ensure(Surface && Surface->format->BytesPerPixel == 4, "flipSurface failed, expecting 32 bit surface")) return;
     SurfaceLock lock(Surface);
     // The pixels are rows of width pixels lying end to end.
     uint32_t* p = static_cast<uint32_t*>(Surface->pixels);
@@ -59,8 +57,8 @@ void flipSurface(SDL_Surface* Surface, bool Vertical) {
 void rotateSurface(SDL_Surface* Src, SDL_Surface* Dst) {
     const bool srcOk = Src && Src->format->BytesPerPixel == 4;
     const bool dstOk = Dst && Dst->format->BytesPerPixel == 4;
-    if (CheckOrReport(srcOk, "rotateSurface failed, expecting 32 bit surface", true)) return;
-    if (CheckOrReport(dstOk, "rotateSurface failed, expecting 32 bit surface", true)) return;
+    if (!Ensure(srcOk, "rotateSurface failed, expecting 32 bit surface")) return;
+    if (!Ensure(dstOk, "rotateSurface failed, expecting 32 bit surface")) return;
     if (!NoFatalError) return;
     SurfaceLock lockSrc(Src), lockDst(Dst);
     const uint32_t* s = static_cast<const uint32_t*>(Src->pixels);

@@ -14,7 +14,7 @@ bool ScriptLoaded = false;
 
 void InitScripting() {
     LuaState = luaL_newstate();
-    if (CheckOrReport(LuaState != nullptr, "lua_open failed", true)) return;
+    if (!Ensure(LuaState != nullptr, "lua_open failed")) return;
     // Only the libraries scripts are allowed; the file loaders of the base library go.
     const luaL_Reg libs[] = {{"", luaopen_base},
                              {LUA_TABLIBNAME, luaopen_table},
@@ -55,7 +55,7 @@ void SetLuaGlobalString(std::string_view, std::string_view) {}
 void LoadScript(std::string_view Path, bool MustExist) {
     if (!DataFileExists(Path)) {
         if (MustExist)
-            ReportError("Script not found: " + std::string(Path), true);
+            Fatal("Script not found: " + std::string(Path));
         else
             LogLine("Script not found: " + std::string(Path));
         return;

@@ -13,7 +13,6 @@
 #include "terrain/land.h"
 #include "terrain/land_lines.h"
 #include "terrain/land_paint.h"
-#include "terrain/land_preview.h"
 #include "terrain/land_sprites.h"
 
 PDrawnPoint DrawnPointsHead = nullptr;
@@ -43,7 +42,7 @@ void AppendDrawnPoints(std::string_view Data) {
     for (size_t Off = 0; Off + DrawnRecordSize <= Data.size(); Off += DrawnRecordSize) {
         // The points come from outside; an endless stream must not grow the list without end.
         if (DrawnPointCount >= MaxDrawnPoints) {
-            ReportError("Too many points in the drawn map", false);
+            Warn("Too many points in the drawn map");
             return;
         }
         auto* Point = new TDrawnPoint;
@@ -103,8 +102,6 @@ void RenderDrawnPoints() {
 void InitDrawnLand() {
     FreeDrawnLand();
     RegisterCommand("draw", CmdDraw, false);
-    // The digest commands belong to the same first init group of every run, previews included.
-    InitLandDigest();
 }
 
 void FreeDrawnLand() {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/flags.h"
 #include "terrain/land_gen.h"
 #include "terrain/land_preview.h"
 
@@ -55,7 +56,7 @@ int32_t FirstOccupiedColumn(int32_t Start, int32_t Step) {
 void SetLandSize(uint32_t Width, uint32_t Height) {
     const uint32_t W = NextPowerOfTwo(Width);
     const uint32_t H = NextPowerOfTwo(Height);
-    const int32_t Shift = (QualityFlags & 0x2) ? 1 : 0;
+    const int32_t Shift = (QualityFlags & rqHalfColourMap) ? 1 : 0;
     // A quality change between two sizings must still give a colour grid of the right shape, so
     // the same size counts as "unchanged" only when the colour halving is unchanged too.
     const bool SameSize = static_cast<int32_t>(W) == LAND_WIDTH && static_cast<int32_t>(H) == LAND_HEIGHT &&

@@ -9,11 +9,6 @@
 
 #include "core/variables.h"  // LAND_WIDTH, LAND_HEIGHT, the bound masks, WaterLine, QualityFlags
 
-// Land generator kinds (the "mapgen" setting).
-enum TMapGen : int32_t { mgRandom = 0, mgMaze = 1, mgPerlin = 2, mgDrawn = 3, mgForts = 4, mgCount };
-// World edge kinds (the "worldedge" setting).
-enum TWorldEdge : int32_t { weNone = 0, weWrap = 1, weBounce = 2, weSea = 3, weSky = 4, weCount };
-
 // ---- The collision word ----
 // High byte: what kind of land the cell is. Low byte: stamps of the gear circles covering it.
 inline constexpr uint16_t lfBasic = 0x8000;           // destructible land

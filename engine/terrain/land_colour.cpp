@@ -13,6 +13,7 @@
 
 #include "core/cmd_settings.h"
 #include "core/errors.h"
+#include "core/flags.h"
 #include "core/variables.h"
 #include "presentation/store.h"
 #include "presentation/text.h"
@@ -73,7 +74,7 @@ void RenderLandSurface() {
     DrawLoadingProgress();
     TSurfacePtr Surface(SDL_CreateRGBSurface(0, LAND_WIDTH, LAND_HEIGHT, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000),
                         &SDL_FreeSurface);
-    if (CheckOrReport(Surface != nullptr, "Error creating pre-land surface", true)) return;
+    if (!Ensure(Surface != nullptr, "Error creating pre-land surface")) return;
     ColorizeLand(Surface.get());
     if (!(GameFlags & gfShoppaBorder)) DrawLandBorderImage(Surface.get());
     ScatterSprays(Surface.get());
@@ -154,9 +155,9 @@ void DrawLandBorderImage(SDL_Surface* Surface) {
 }
 
 void CopySurfaceToLand(SDL_Surface* Surface) {
-    if (CheckOrReport(Surface != nullptr, "Assert (LandSurface <> nil) failed", true)) return;
+    if (!Ensure(Surface != nullptr, "Assert (LandSurface <> nil) failed")) return;
     TSurfaceLock Lock(Surface);
-    if (CheckOrReportSDL(Lock.Ok(), "SDL_LockSurface", true)) return;
+    if (!EnsureSDL(Lock.Ok(), "SDL_LockSurface")) return;
     const int32_t W = std::min(LAND_WIDTH, Surface->w), H = std::min(LAND_HEIGHT, Surface->h);
     for (int32_t Y = 0; Y < H; ++Y) {
         const uint32_t* Src = Row(Surface, Y);
@@ -206,7 +207,7 @@ void PaintStripedBorders() {
 void FillLandGaps() {
     static const int32_t FirstOrder[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};   // left, right, above, below
     static const int32_t SecondOrder[4][2] = {{-1, 0}, {1, 0}, {0, 1}, {0, -1}};  // left, right, below, above
-    const bool FullColour = (QualityFlags & 0x2) == 0;
+    const bool FullColour = (QualityFlags & rqHalfColourMap) == 0;
     // Filled cells are object land and never count as exactly basic, so the order of the scan
     // does not change the result: rows outside, for cache order.
     for (int32_t Y = TopY + 2; Y <= LAND_HEIGHT - 3; ++Y) {

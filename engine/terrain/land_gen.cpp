@@ -14,6 +14,7 @@
 #include "core/cmd_settings.h"
 #include "core/data_layer.h"
 #include "core/errors.h"
+#include "core/flags.h"
 #include "core/log.h"
 #include "core/random.h"
 #include "core/variables.h"
@@ -65,9 +66,8 @@ std::string MapFolderName() {
 }
 
 bool FeatureSizeInRange(std::string_view What) {
-    return !CheckOrReport(cFeatureSize >= 1 && cFeatureSize <= 25,
-                          std::string(What) + ": feature size " + std::to_string(cFeatureSize) + " is outside 1 to 25",
-                          true);
+    return Ensure(cFeatureSize >= 1 && cFeatureSize <= 25,
+                  std::string(What) + ": feature size " + std::to_string(cFeatureSize) + " is outside 1 to 25");
 }
 
 // The image's size must fit a land this engine can hold: one absurd file must not make it
@@ -125,7 +125,7 @@ void PaintLandBorder() {
 }
 
 void MakeLandGrey() {
-    if (QualityFlags & 0x2) {
+    if (QualityFlags & rqHalfColourMap) {
         for (int32_t Y = TopY / 2; Y < LAND_HEIGHT / 2; ++Y)
             for (int32_t X = LeftX / 2; X <= RightX / 2; ++X) {
                 uint32_t& C = LandColors[Y][X];
@@ -179,7 +179,7 @@ bool MapImageSizeAcceptable(int64_t Width, int64_t Height) {
 SDL_Surface* LoadCheckedMapImage(TDataPath Path, const std::string& Name, int32_t Flags) {
     uint32_t W = 0, H = 0;
     if (PeekPngSize(DataPaths[Path] + "/" + Name + ".png", W, H) &&
-        CheckOrReport(MapImageSizeAcceptable(W, H), "Map dimensions too big!", true))
+        !Ensure(MapImageSizeAcceptable(W, H), "Map dimensions too big!"))
         return nullptr;
     return MapImageLoader(Path, Name, Flags);
 }
@@ -217,7 +217,7 @@ uint32_t ParseHogLimit(std::string_view Text) {
 
 uint32_t PickTemplateIndex() {
     uint32_t Index = 0;
-    if (QualityFlags & 0x1) {
+    if (QualityFlags & rqSmallLand) {
         Index = TemplateFilterLists[1][RandomBelow(static_cast<uint32_t>(TemplateFilterLists[1].size()))];
     } else {
         if (TemplateFilter == 0) {
@@ -293,7 +293,7 @@ void GenerateFortsLand() {
     const int32_t FortWidth = cFeatureSize * 20 + 1084;
     const int32_t Clans = FortClanCount ? std::clamp(FortClanCount(), 0, MaxClans) : 0;
     // Without a clan there is no fort to stand on and no width to size the land by.
-    if (CheckOrReport(Clans > 0, "Forts land: there are no clans", true)) return;
+    if (!Ensure(Clans > 0, "Forts land: there are no clans")) return;
     for (int32_t I = 0; I < Clans; ++I) {
         const uint32_t A = RandomBelow(static_cast<uint32_t>(Clans));
         const uint32_t B = RandomBelow(static_cast<uint32_t>(Clans));
@@ -316,7 +316,7 @@ void GenerateFortsLand() {
             RightHand = Coin;
         const std::string Fort = FortNameOfClan ? FortNameOfClan(ClanSlotsByCreation[I]) : std::string();
         if (!IsSafeDataName(Fort)) {
-            ReportError("Refused fort name \"" + Fort + "\"", true);
+            Fatal("Refused fort name \"" + Fort + "\"");
             return;
         }
         bool Mirror = false;
@@ -344,7 +344,7 @@ void ReadMapHogLimit() {
         if (ReadDataLine(F, Line) > 0 && !DataFileAtEnd(F)) {
             ReadDataLine(F, Line);
             if (Line.size() >= MaxMapCfgLine)
-                ReportError("Map config line too long: " + Path, false);
+                Warn("Map config line too long: " + Path);
             else
                 MapHogLimit = ParseHogLimit(Line);
         }
@@ -362,11 +362,11 @@ void LoadMapImage() {
         return;
     }
     TSurfaceGuard Guard(Image, &SDL_FreeSurface);
-    if (CheckOrReport(MapImageSizeAcceptable(Image), "Map dimensions too big!", true)) return;
+    if (!Ensure(MapImageSizeAcceptable(Image), "Map dimensions too big!")) return;
     SetLandSize(static_cast<uint32_t>(Image->w), static_cast<uint32_t>(Image->h));
     ReadMapHogLimit();
     SetPlayAreaFromImage(Image->w, Image->h);
-    if (!CheckOrReport(Image->format->BytesPerPixel == 4, "Map should be 32bit", true))
+    if (Ensure(Image->format->BytesPerPixel == 4, "Map should be 32bit"))
         BlitImageToLand(LeftX, TopY, Image->w, Image, 0, false);
     Guard.reset();
     if (NoFatalError) LoadMapMask();
@@ -378,13 +378,13 @@ void LoadMapMask() {
     TSurfaceGuard Guard(Mask, &SDL_FreeSurface);
     if (Mask->format->BytesPerPixel != 4) return;
     if (LAND_WIDTH == 0) {
-        if (CheckOrReport(MapImageSizeAcceptable(Mask), "Map dimensions too big!", true)) return;
+        if (!Ensure(MapImageSizeAcceptable(Mask), "Map dimensions too big!")) return;
         ReadMapHogLimit();
         SetLandSize(static_cast<uint32_t>(Mask->w), static_cast<uint32_t>(Mask->h));
         SetPlayAreaFromImage(Mask->w, Mask->h);
     }
     NoLandBackground = true;
-    if (SDL_MUSTLOCK(Mask) && CheckOrReportSDL(SDL_LockSurface(Mask) == 0, "SDL_LockSurface", true)) return;
+    if (SDL_MUSTLOCK(Mask) && !EnsureSDL(SDL_LockSurface(Mask) == 0, "SDL_LockSurface")) return;
     if (NoFatalError) {
         const int32_t X0 = (LAND_WIDTH - Mask->w) / 2;
         const int32_t Y0 = LAND_HEIGHT - Mask->h;
@@ -445,7 +445,7 @@ bool GenerateLandShape(bool Preview) {
             }
             break;
         default:
-            ReportError("Unknown mapgen", true);
+            Fatal("Unknown mapgen");
             return false;
     }
     return NoFatalError;
@@ -467,7 +467,7 @@ void GenerateLand() {
         LandFromMask = true;
         LoadMapMask();
         // A mask that could not be used leaves no land to colour.
-        if (LAND_WIDTH == 0 && NoFatalError) ReportError("Map mask could not be loaded: " + DataPaths[dpMap], true);
+        if (LAND_WIDTH == 0 && NoFatalError) Fatal("Map mask could not be loaded: " + DataPaths[dpMap]);
         if (NoFatalError) RenderLandSurface();
     } else {
         LoadMapImage();

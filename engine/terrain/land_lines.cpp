@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/flags.h"
 #include "core/log.h"
 #include "core/variables.h"
 #include "terrain/land.h"
@@ -188,7 +189,7 @@ bool CleanDirtyLandChunks() {
                 }
     } while (AnotherPass);
 
-    if (!(QualityFlags & 0x2))
+    if (!(QualityFlags & rqHalfColourMap))
         for (int32_t I = 0; I < Rows; ++I)
             for (int32_t J = 0; J < Cols; ++J) {
                 if (LandDirtyChunks[I][J] == 0 ||

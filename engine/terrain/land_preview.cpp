@@ -67,10 +67,7 @@ void CmdSendLandDigest(std::string& Arg) {
     SetLuaGlobalString("LandDigest", std::to_string(static_cast<int32_t>(D)));
     CheckLandDigest(Arg);
     if (!NoFatalError) return;
-    // A framed message without a stamp: the length byte, then the text.
-    std::string Framed(1, static_cast<char>(std::min<size_t>(Arg.size(), 255)));
-    Framed.append(Arg, 0, 255);
-    WriteIpcBytes(Framed.data(), Framed.size());
+    SendUnstampedMessage(Arg);
 }
 
 void CmdLandCheck(std::string& Arg) {
@@ -150,8 +147,7 @@ void CheckLandDigest(std::string_view Text) {
         StoredLandDigest = std::string(Text.substr(0, 255));
         return;
     }
-    CheckOrReport(Text == StoredLandDigest, "Loaded map or other critical resource does not match across all players",
-                  true);
+    Ensure(Text == StoredLandDigest, "Loaded map or other critical resource does not match across all players");
 }
 
 void InitLandDigest() {

@@ -62,9 +62,8 @@ bool FindFrame(TSprite Obj, int32_t Frame, TFrameArea& Area) {
     const TSpriteInfo& Info = SpritesData[Obj];
     const int32_t Count = SpriteFrameCount(Obj);
     if (Frame < 0 || Frame >= Count) {
-        ReportError("Sprite " + SpriteName(Obj) + " has no frame " + std::to_string(Frame) + " (it has " +
-                        std::to_string(Count) + ")",
-                    false);
+        Warn("Sprite " + SpriteName(Obj) + " has no frame " + std::to_string(Frame) + " (it has " +
+             std::to_string(Count) + ")");
         return false;
     }
     const int32_t PerColumn = Info.Surface->h / Info.Height;
@@ -112,15 +111,15 @@ bool TryPlaceOnLand(int32_t X, int32_t Y, TSprite Obj, int32_t Frame, bool DoPla
     if (OutOfMap) DoPlace = false;
     if (Obj >= sprCount) return false;
     SDL_Surface* S = SpritesData[Obj].Surface;
-    if (CheckOrReport(S != nullptr, NoSurfaceMessage, true)) return false;
+    if (!Ensure(S != nullptr, NoSurfaceMessage)) return false;
     TFrameArea Area;
     if (!FindFrame(Obj, Frame, Area)) return false;
 
     {
         TSpriteFlip Flip(S, FlipHoriz, FlipVert);
         TSurfaceLock Lock(S);
-        if (CheckOrReportSDL(Lock.Ok(), "TryPlaceOnLand", true)) return false;
-        if (CheckOrReport(S->format->BytesPerPixel == 4, Not32BitMessage, true)) return false;
+        if (!EnsureSDL(Lock.Ok(), "TryPlaceOnLand")) return false;
+        if (!Ensure(S->format->BytesPerPixel == 4, Not32BitMessage)) return false;
         const uint32_t AMask = S->format->Amask;
 
         // Positions come from scripts and tools: the cells are worked out in 64 bits.
@@ -188,14 +187,14 @@ void EraseLand(int32_t X, int32_t Y, TSprite Obj, int32_t Frame, uint16_t LandFl
                bool OnlyEraseLF, bool FlipHoriz, bool FlipVert) {
     if (Obj >= sprCount) return;
     SDL_Surface* S = SpritesData[Obj].Surface;
-    if (CheckOrReport(S != nullptr, NoSurfaceMessage, true)) return;
+    if (!Ensure(S != nullptr, NoSurfaceMessage)) return;
     TFrameArea Area;
     if (!FindFrame(Obj, Frame, Area)) return;
     {
         TSpriteFlip Flip(S, FlipHoriz, FlipVert);
         TSurfaceLock Lock(S);
-        if (CheckOrReportSDL(Lock.Ok(), "EraseLand", true)) return;
-        if (CheckOrReport(S->format->BytesPerPixel == 4, Not32BitMessage, true)) return;
+        if (!EnsureSDL(Lock.Ok(), "EraseLand")) return;
+        if (!Ensure(S->format->BytesPerPixel == 4, Not32BitMessage)) return;
         const uint32_t AMask = S->format->Amask;
 
         for (int32_t FY = 0; FY < Area.Height; ++FY)
@@ -226,18 +225,18 @@ void EraseLand(int32_t X, int32_t Y, TSprite Obj, int32_t Frame, uint16_t LandFl
 TTexture* GetPlaceCollisionTex(int32_t X, int32_t Y, TSprite Obj, int32_t Frame) {
     if (Obj >= sprCount) return nullptr;
     SDL_Surface* S = SpritesData[Obj].Surface;
-    if (CheckOrReport(S != nullptr, NoSurfaceMessage, true)) return nullptr;
+    if (!Ensure(S != nullptr, NoSurfaceMessage)) return nullptr;
     TFrameArea Area;
     if (!FindFrame(Obj, Frame, Area)) return nullptr;
     SDL_Surface* Out = nullptr;
     {
         TSurfaceLock Lock(S);
-        if (CheckOrReportSDL(Lock.Ok(), "SDL_LockSurface", true)) return nullptr;
-        if (CheckOrReport(S->format->BytesPerPixel == 4, Not32BitMessage, true)) return nullptr;
+        if (!EnsureSDL(Lock.Ok(), "SDL_LockSurface")) return nullptr;
+        if (!Ensure(S->format->BytesPerPixel == 4, Not32BitMessage)) return nullptr;
         Out = SDL_CreateRGBSurface(0, Area.Width, Area.Height, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
-        if (CheckOrReport(Out != nullptr, "GetPlaceCollisionTex: fail to create surface", true)) return nullptr;
+        if (!Ensure(Out != nullptr, "GetPlaceCollisionTex: fail to create surface")) return nullptr;
         TSurfaceLock OutLock(Out);
-        if (CheckOrReportSDL(OutLock.Ok(), "GetPlaceCollisionTex", true)) {
+        if (!EnsureSDL(OutLock.Ok(), "GetPlaceCollisionTex")) {
             SDL_FreeSurface(Out);
             return nullptr;
         }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/errors.h"
+#include "core/flags.h"
 #include "core/variables.h"
 #include "presentation/textures.h"
 #include "presentation/world_frame.h"
@@ -34,7 +35,7 @@ bool TileCellOpaque(const uint32_t* Row, int32_t Col) {
 }  // namespace
 
 int32_t LandTileSize() {
-    return (QualityFlags & 0x2) ? 2 * LandTileCells : LandTileCells;
+    return (QualityFlags & rqHalfColourMap) ? 2 * LandTileCells : LandTileCells;
 }
 
 void InitLandTiles() {
@@ -44,6 +45,11 @@ void InitLandTiles() {
     LandTilesY = LAND_HEIGHT / T;
     LandTiles.assign(static_cast<size_t>(LandTilesX) * static_cast<size_t>(LandTilesY), TLandRecord{});
     LandTileCount = 0;
+}
+
+void InitLandTilesModule() {
+    LandTiles.clear();
+    LandTilesX = LandTilesY = 0;
 }
 
 void FreeLandTileTextures() {
@@ -64,11 +70,11 @@ void FreeLandTiles() {
 void UpdateLandTexture(int32_t X, int32_t Width, int32_t Y, int32_t Height, bool LandAdded) {
     if (HeadlessMode || Width <= 0 || Height <= 0) return;
     // A rectangle outside the land is a caller's fault that would corrupt the tile grid.
-    if (CheckOrReport(X >= 0 && X < LAND_WIDTH, "UpdateLandTexture: wrong X parameter", true)) return;
+    if (!Ensure(X >= 0 && X < LAND_WIDTH, "UpdateLandTexture: wrong X parameter")) return;
     // The ends are summed in 64 bits so that a huge size cannot wrap round into the land.
-    if (CheckOrReport(int64_t{X} + Width <= LAND_WIDTH, "UpdateLandTexture: wrong Width parameter", true)) return;
-    if (CheckOrReport(Y >= 0 && Y < LAND_HEIGHT, "UpdateLandTexture: wrong Y parameter", true)) return;
-    if (CheckOrReport(int64_t{Y} + Height <= LAND_HEIGHT, "UpdateLandTexture: wrong Height parameter", true)) return;
+    if (!Ensure(int64_t{X} + Width <= LAND_WIDTH, "UpdateLandTexture: wrong Width parameter")) return;
+    if (!Ensure(Y >= 0 && Y < LAND_HEIGHT, "UpdateLandTexture: wrong Y parameter")) return;
+    if (!Ensure(int64_t{Y} + Height <= LAND_HEIGHT, "UpdateLandTexture: wrong Height parameter")) return;
     if (!NoFatalError) return;
     const int32_t T = LandTileSize();
     // The tile grid is made at game start; a change before that has nothing to mark.
@@ -142,9 +148,9 @@ void UploadDirtyLandTiles(int32_t FromTX, int32_t ToTX, int32_t FromTY, int32_t 
 void DrawLandTiles(int32_t OffsetX, int32_t OffsetY) {
     float Scale = 1.0f;
     bool Inset = false;
-    if (QualityFlags & 0x2) {
+    if (QualityFlags & rqHalfColourMap) {
         Scale = 2.0f;
-        Inset = (QualityFlags & 0x200) != 0;
+        Inset = (QualityFlags & rqUnclampedTextures) != 0;
     }
     const int32_t T = LandTileSize();
     const int32_t FromTX = std::max(0, FloorDiv(VisibleLeftX - OffsetX, T));

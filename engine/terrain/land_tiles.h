@@ -36,6 +36,8 @@ inline TLandRecord& LandTileAt(int32_t TX, int32_t TY) {
 
 // Sizes the tile grid from the land size, all records cleared.
 void InitLandTiles();
+// The module's start: no tiles until the land is made and InitLandTiles cuts it.
+void InitLandTilesModule();
 void FreeLandTiles();
 // Marks the tiles under a land rectangle for upload; the rectangle must lie inside the land.
 void UpdateLandTexture(int32_t X, int32_t Width, int32_t Y, int32_t Height, bool LandAdded);

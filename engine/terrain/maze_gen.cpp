@@ -211,11 +211,10 @@ void TraceMazeOutline(int32_t X, int32_t Y, TMazeDir Dir) {
 }
 
 void GenerateMazeLand() {
-    if (CheckOrReport(TemplateFilter <= 5,
-                      "Maze land: maze size " + std::to_string(TemplateFilter) + " is outside 0 to 5", true))
+    if (!Ensure(TemplateFilter <= 5, "Maze land: maze size " + std::to_string(TemplateFilter) + " is outside 0 to 5"))
         return;
-    if (CheckOrReport(cFeatureSize >= 1 && cFeatureSize <= 25,
-                      "Maze land: feature size " + std::to_string(cFeatureSize) + " is outside 1 to 25", true))
+    if (!Ensure(cFeatureSize >= 1 && cFeatureSize <= 25,
+                "Maze land: feature size " + std::to_string(cFeatureSize) + " is outside 1 to 25"))
         return;
     const TMazeSize& Size = MazeSizes[TemplateFilter];
     CellSize = Size.CellSize;
@@ -228,8 +227,8 @@ void GenerateMazeLand() {
     MazeWidth = NumCellsX / 2;
     MazeHeight = NumCellsY / 2;
     // The walkers' start columns draw below MazeWidth - 1, so a maze needs two cells across.
-    if (CheckOrReport(MazeWidth >= 2 && MazeHeight >= 1,
-                      "Maze land: the land is too small for a maze of size " + std::to_string(TemplateFilter), true))
+    if (!Ensure(MazeWidth >= 2 && MazeHeight >= 1,
+                "Maze land: the land is too small for a maze of size " + std::to_string(TemplateFilter)))
         return;
     WalkerCount = MazeIslands ? 3 : 1;
     WalkerDone.assign(WalkerCount, 0);
@@ -313,7 +312,7 @@ void GenerateMazeLand() {
         int32_t X = 0;
         while (X < LAND_WIDTH && LandCollision[Y][X] == lfBasic) ++X;
         while (X < LAND_WIDTH && LandCollision[Y][X] == 0) ++X;
-        if (CheckOrReport(X + 1 < LAND_WIDTH, "Maze land: no tunnel to fill", true)) return;
+        if (!Ensure(X + 1 < LAND_WIDTH, "Maze land: no tunnel to fill")) return;
         FillLand(X + 1, Y, 0, 0);
     }
 

@@ -25,7 +25,7 @@ void AppendPoint(TOutlinePoints& Dest, TPoint P) {
 
 void PushFillSpan(int32_t XLeft, int32_t XRight, int32_t Y, int32_t Dir) {
     if (FillTop >= FillStackSize) {
-        CheckOrReport(false, "FillLand: stack overflow", true);
+        Fatal("FillLand: stack overflow");
         return;
     }
     const int32_t NY = Y + Dir;
@@ -49,8 +49,7 @@ int32_t FillStackDepth() {
 
 void FillLand(int32_t X, int32_t Y, uint16_t Border, uint16_t Value) {
     FillTop = 0;
-    if (CheckOrReport(X >= 0 && X < LAND_WIDTH && Y >= 0 && Y < LAND_HEIGHT, "FillLand: seed outside the land", true))
-        return;
+    if (!Ensure(X >= 0 && X < LAND_WIDTH && Y >= 0 && Y < LAND_HEIGHT, "FillLand: seed outside the land")) return;
     PushFillSpan(X - 1, X, Y, -1);
     PushFillSpan(X - 1, X, Y, 1);
     const int32_t LastColumn = LAND_WIDTH - 1;

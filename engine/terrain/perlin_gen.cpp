@@ -126,11 +126,11 @@ int32_t PerlinLevel(int32_t X, int32_t Y, int32_t N) {
 }
 
 void GeneratePerlinLand() {
-    if (CheckOrReport(cFeatureSize >= 1 && cFeatureSize <= 25,
-                      "Perlin land: feature size " + std::to_string(cFeatureSize) + " is outside 1 to 25", true))
+    if (!Ensure(cFeatureSize >= 1 && cFeatureSize <= 25,
+                "Perlin land: feature size " + std::to_string(cFeatureSize) + " is outside 1 to 25"))
         return;
-    if (CheckOrReport(LAND_WIDTH >= PerlinWidth && LAND_HEIGHT >= PerlinHeight,
-                      "Perlin land: the land is smaller than 4096 x 2048", true))
+    if (!Ensure(LAND_WIDTH >= PerlinWidth && LAND_HEIGHT >= PerlinHeight,
+                "Perlin land: the land is smaller than 4096 x 2048"))
         return;
     const uint32_t D = TemplateFilter / 3, V = TemplateFilter % 3;
     const int32_t Threshold = PerlinThreshold(cFeatureSize);

@@ -253,11 +253,10 @@ void RefineTemplateOutline(const TLandTemplate& Template, const TPoint* Seeds, T
 }
 
 void GenerateTemplateLand(const TLandTemplate& Template) {
-    if (CheckOrReport(TemplateIsSound(Template),
-                      "Template land: the template's rectangles or seed points are malformed", true))
+    if (!Ensure(TemplateIsSound(Template), "Template land: the template's rectangles or seed points are malformed"))
         return;
-    if (CheckOrReport(cFeatureSize >= 1 && cFeatureSize <= 25,
-                      "Template land: feature size " + std::to_string(cFeatureSize) + " is outside 1 to 25", true))
+    if (!Ensure(cFeatureSize >= 1 && cFeatureSize <= 25,
+                "Template land: feature size " + std::to_string(cFeatureSize) + " is outside 1 to 25"))
         return;
     TPoint Seeds[TemplateSeedsMax];
     std::copy_n(Template.SeedPoints, Template.SeedPointCount, Seeds);
@@ -281,7 +280,7 @@ void GenerateTemplateLand(const TLandTemplate& Template) {
     DrawOutlinePolygon(Outline, 0);
     for (uint32_t I = 0; I < Template.SeedPointCount && NoFatalError; ++I) {
         const TPoint S = Seeds[I];
-        if (CheckOrReport(IsLandCell(S.X, S.Y), "Template land: a seed point lies outside the land", true)) return;
+        if (!Ensure(IsLandCell(S.X, S.Y), "Template land: a seed point lies outside the land")) return;
         FillLand(S.X, S.Y, 0, 0);
     }
     DrawOutlinePolygon(Outline, lfBasic);

@@ -6,12 +6,15 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
 
 #include "core/data_layer.h"
 #include "core/errors.h"
+#include "core/flags.h"
 #include "core/log.h"
 #include "core/utils.h"
 #include "core/variables.h"
@@ -236,6 +239,108 @@ void SetSky(const TColorFields& C) {
     ClearColorBlue = C.B;
 }
 
+// A theme key either sets game variables (Set) or fills the object and spray tables (Read, which
+// returns an error text, empty when the line was good). Keys are matched after trimming, case
+// and all.
+struct TThemeKey {
+    std::string_view Key;
+    void (*Set)(std::string& Value);
+    std::string (*Read)(std::string& Value, TThemeObjects& Objects, TThemeSprays& Sprays) = nullptr;
+};
+
+void SetColourFromTheme(std::string& Value, uint8_t& R, uint8_t& G, uint8_t& B) {
+    const TColorFields C = ReadColor(Value);
+    R = C.R;
+    G = C.G;
+    B = C.B;
+}
+
+constexpr std::array<TThemeKey, 30> ThemeKeys = {{
+    {"sky",
+     [](std::string& V) {
+         const TColorFields C = ReadColor(V);
+         SkyColor = TRGBA{C.R, C.G, C.B, 255};
+         SetSky(C);
+     }},
+    {"rq-sky",
+     [](std::string& V) {
+         if ((QualityFlags & rqPlainSky) == 0) return;
+         SetColourFromTheme(V, RQSkyColorRed, RQSkyColorGreen, RQSkyColorBlue);
+         SetSky(TColorFields{RQSkyColorRed, RQSkyColorGreen, RQSkyColorBlue});
+     }},
+    {"sd-tint",
+     [](std::string& V) {
+         uint8_t R = static_cast<uint8_t>(Number(NextField(V)));
+         uint8_t G = static_cast<uint8_t>(Number(NextField(V)));
+         uint8_t B = static_cast<uint8_t>(Number(NextField(V)));
+         const uint8_t A = static_cast<uint8_t>(Number(V));
+         if (GrayscaleMode) R = G = B = ThemeGrey(R, G, B);
+         SDTint = TRGBA{R, G, B, A};
+     }},
+    {"border",
+     [](std::string& V) {
+         SetColourFromTheme(V, BorderRed, BorderGreen, BorderBlue);
+         BorderColor = uint32_t(BorderRed) + uint32_t(BorderGreen) * 256u + uint32_t(BorderBlue) * 65536u;
+         BorderColorOpaque = BorderColor | 0xFF000000u;
+     }},
+    {"water-top", [](std::string& V) { SetWaterEntries(WaterVertexColors, 1, ReadColor(V)); }},
+    {"water-bottom", [](std::string& V) { SetWaterEntries(WaterVertexColors, 0, ReadColor(V)); }},
+    {"water-opacity", [](std::string& V) { WaterOpacity = SDWaterOpacity = static_cast<uint8_t>(Number(V)); }},
+    {"water-animation",
+     [](std::string& V) { ApplyTriple(std::move(V), WaterAnimFrames, WaterAnimFrameTicks, WaterAnimSpeed); }},
+    {"sd-water-top", [](std::string& V) { SetWaterEntries(SDWaterVertexColors, 1, ReadColor(V)); }},
+    {"sd-water-bottom", [](std::string& V) { SetWaterEntries(SDWaterVertexColors, 0, ReadColor(V)); }},
+    {"sd-water-opacity", [](std::string& V) { SDWaterOpacity = static_cast<uint8_t>(Number(V)); }},
+    {"sd-water-animation",
+     [](std::string& V) { ApplyTriple(std::move(V), SDWaterAnimFrames, SDWaterAnimFrameTicks, SDWaterAnimSpeed); }},
+    {"music", [](std::string& V) { ThemeMusic = TrimBlanks(V); }},
+    {"sd-music", [](std::string& V) { ThemeSDMusic = TrimBlanks(V); }},
+    {"fallback-music", [](std::string& V) { ThemeFallbackMusic = TrimBlanks(V); }},
+    {"fallback-sd-music", [](std::string& V) { ThemeFallbackSDMusic = TrimBlanks(V); }},
+    {"clouds", [](std::string& V) { CloudCount = SDCloudCount = CloudsFromCount(Number(V)); }},
+    {"sd-clouds", [](std::string& V) { SDCloudCount = CloudsFromCount(Number(V)); }},
+    {"flakes",
+     [](std::string& V) {
+         ApplyFlakes(std::move(V), FlakeCount, FlakeFrames, FlakeFrameTicks, FlakeRotation, FlakeFallSpeed);
+     }},
+    {"sd-flakes",
+     [](std::string& V) {
+         ApplyFlakes(std::move(V), SDFlakeCount, SDFlakeFrames, SDFlakeFrameTicks, SDFlakeRotation, SDFlakeFallSpeed);
+     }},
+    {"flatten-flakes", [](std::string&) { FlattenFlakes = true; }},
+    {"flatten-clouds", [](std::string&) { FlattenClouds = true; }},
+    {"ice", [](std::string&) { ThemeIce = true; }},
+    {"snow", [](std::string&) { ThemeSnow = true; }},
+    {"rope-step",
+     [](std::string& V) {
+         // Read whole and untrimmed: a trailing blank makes the number malformed.
+         RopeStep = TextToInt(V);
+         if (RopeStep < 1) RopeStep = 1;
+     }},
+    {"rope-layers",
+     [](std::string& V) {
+         const int32_t N = TextToInt(V);
+         RopeLayers = N < 1 ? 1 : N > 16 ? 16 : N;
+     }},
+    {"object", nullptr,
+     [](std::string& V, TThemeObjects& Objects, TThemeSprays&) { return ApplyObjectLine(std::move(V), Objects); }},
+    {"anchors", nullptr,
+     [](std::string& V, TThemeObjects& Objects, TThemeSprays&) { return ApplyAnchorsLine(std::move(V), Objects); }},
+    {"overlays", nullptr,
+     [](std::string& V, TThemeObjects& Objects, TThemeSprays&) { return ApplyOverlaysLine(std::move(V), Objects); }},
+    {"spray", nullptr,
+     [](std::string& V, TThemeObjects&, TThemeSprays& Sprays) { return ApplySprayLine(std::move(V), Sprays); }},
+}};
+
+// A key listed twice would leave its second row dead.
+constexpr bool KeysAreUnique() {
+    for (size_t I = 0; I < ThemeKeys.size(); ++I)
+        for (size_t J = I + 1; J < ThemeKeys.size(); ++J)
+            if (ThemeKeys[I].Key == ThemeKeys[J].Key) return false;
+    return true;
+}
+static_assert(KeysAreUnique());
+
 }  // namespace
 
 uint8_t ThemeGrey(uint8_t R, uint8_t G, uint8_t B) {
@@ -262,15 +367,13 @@ void ParseThemeOverlay(TThemeOverlay& Overlay, std::string& Value) {
 }
 
 void CheckRectInsideImage(uint32_t ImageWidth, uint32_t ImageHeight, uint32_t X, uint32_t Y, uint32_t W, uint32_t H) {
-    if (CheckOrReport(uint64_t(X) + W <= ImageWidth,
-                      "Broken theme. Object's rectangle exceeds image: x + w (" + std::to_string(X) + " + " +
-                          std::to_string(W) + ") > Width (" + std::to_string(ImageWidth) + ")",
-                      true))
+    if (!Ensure(uint64_t(X) + W <= ImageWidth, "Broken theme. Object's rectangle exceeds image: x + w (" +
+                                                   std::to_string(X) + " + " + std::to_string(W) + ") > Width (" +
+                                                   std::to_string(ImageWidth) + ")"))
         return;
-    CheckOrReport(uint64_t(Y) + H <= ImageHeight,
-                  "Broken theme. Object's rectangle exceeds image: y + h (" + std::to_string(Y) + " + " +
-                      std::to_string(H) + ") > Height (" + std::to_string(ImageHeight) + ")",
-                  true);
+    Ensure(uint64_t(Y) + H <= ImageHeight, "Broken theme. Object's rectangle exceeds image: y + h (" +
+                                               std::to_string(Y) + " + " + std::to_string(H) + ") > Height (" +
+                                               std::to_string(ImageHeight) + ")");
 }
 
 std::string ApplyThemeLine(std::string_view Line, TThemeObjects& Objects, TThemeSprays& Sprays) {
@@ -280,90 +383,13 @@ std::string ApplyThemeLine(std::string_view Line, TThemeObjects& Objects, TTheme
     const std::string Key = TrimBlanks(Line.substr(0, Eq));
     std::string Value(Line.substr(Eq + 1));
 
-    if (Key == "sky") {
-        const TColorFields C = ReadColor(Value);
-        SkyColor = TRGBA{C.R, C.G, C.B, 255};
-        SetSky(C);
-    } else if (Key == "sd-tint") {
-        uint8_t R = static_cast<uint8_t>(Number(NextField(Value)));
-        uint8_t G = static_cast<uint8_t>(Number(NextField(Value)));
-        uint8_t B = static_cast<uint8_t>(Number(NextField(Value)));
-        const uint8_t A = static_cast<uint8_t>(Number(Value));
-        if (GrayscaleMode) R = G = B = ThemeGrey(R, G, B);
-        SDTint = TRGBA{R, G, B, A};
-    } else if (Key == "border") {
-        const TColorFields C = ReadColor(Value);
-        BorderRed = C.R;
-        BorderGreen = C.G;
-        BorderBlue = C.B;
-        BorderColor = uint32_t(C.R) + uint32_t(C.G) * 256u + uint32_t(C.B) * 65536u;
-        BorderColorOpaque = BorderColor | 0xFF000000u;
-    } else if (Key == "water-top") {
-        SetWaterEntries(WaterVertexColors, 1, ReadColor(Value));
-    } else if (Key == "water-bottom") {
-        SetWaterEntries(WaterVertexColors, 0, ReadColor(Value));
-    } else if (Key == "water-opacity") {
-        WaterOpacity = SDWaterOpacity = static_cast<uint8_t>(Number(Value));
-    } else if (Key == "music") {
-        ThemeMusic = TrimBlanks(Value);
-    } else if (Key == "sd-music") {
-        ThemeSDMusic = TrimBlanks(Value);
-    } else if (Key == "fallback-music") {
-        ThemeFallbackMusic = TrimBlanks(Value);
-    } else if (Key == "fallback-sd-music") {
-        ThemeFallbackSDMusic = TrimBlanks(Value);
-    } else if (Key == "clouds") {
-        CloudCount = SDCloudCount = CloudsFromCount(Number(Value));
-    } else if (Key == "object") {
-        return ApplyObjectLine(std::move(Value), Objects);
-    } else if (Key == "anchors") {
-        return ApplyAnchorsLine(std::move(Value), Objects);
-    } else if (Key == "overlays") {
-        return ApplyOverlaysLine(std::move(Value), Objects);
-    } else if (Key == "spray") {
-        return ApplySprayLine(std::move(Value), Sprays);
-    } else if (Key == "water-animation") {
-        ApplyTriple(std::move(Value), WaterAnimFrames, WaterAnimFrameTicks, WaterAnimSpeed);
-    } else if (Key == "sd-water-animation") {
-        ApplyTriple(std::move(Value), SDWaterAnimFrames, SDWaterAnimFrameTicks, SDWaterAnimSpeed);
-    } else if (Key == "flakes") {
-        ApplyFlakes(std::move(Value), FlakeCount, FlakeFrames, FlakeFrameTicks, FlakeRotation, FlakeFallSpeed);
-    } else if (Key == "flatten-flakes") {
-        FlattenFlakes = true;
-    } else if (Key == "flatten-clouds") {
-        FlattenClouds = true;
-    } else if (Key == "ice") {
-        ThemeIce = true;
-    } else if (Key == "snow") {
-        ThemeSnow = true;
-    } else if (Key == "rope-step") {
-        // Read whole and untrimmed: a trailing blank makes the number malformed.
-        RopeStep = TextToInt(Value);
-        if (RopeStep < 1) RopeStep = 1;
-    } else if (Key == "rope-layers") {
-        const int32_t N = TextToInt(Value);
-        RopeLayers = N < 1 ? 1 : N > 16 ? 16 : N;
-    } else if (Key == "sd-water-top") {
-        SetWaterEntries(SDWaterVertexColors, 1, ReadColor(Value));
-    } else if (Key == "sd-water-bottom") {
-        SetWaterEntries(SDWaterVertexColors, 0, ReadColor(Value));
-    } else if (Key == "sd-water-opacity") {
-        SDWaterOpacity = static_cast<uint8_t>(Number(Value));
-    } else if (Key == "sd-clouds") {
-        SDCloudCount = CloudsFromCount(Number(Value));
-    } else if (Key == "sd-flakes") {
-        ApplyFlakes(std::move(Value), SDFlakeCount, SDFlakeFrames, SDFlakeFrameTicks, SDFlakeRotation,
-                    SDFlakeFallSpeed);
-    } else if (Key == "rq-sky") {
-        if (QualityFlags & 0x4) {
-            const TColorFields C = ReadColor(Value);
-            RQSkyColorRed = C.R;
-            RQSkyColorGreen = C.G;
-            RQSkyColorBlue = C.B;
-            SetSky(C);
-        }
+    const auto Row = std::find_if(ThemeKeys.begin(), ThemeKeys.end(), [&](const TThemeKey& K) { return K.Key == Key; });
+    if (Row == ThemeKeys.end()) return {};  // keys this engine does not know are skipped
+    if (Row->Set != nullptr) {
+        Row->Set(Value);
+        return {};
     }
-    return {};
+    return Row->Read(Value, Objects, Sprays);
 }
 
 void ReadThemeConfig(TThemeObjects& Objects, TThemeSprays& Sprays) {
@@ -375,7 +401,7 @@ void ReadThemeConfig(TThemeObjects& Objects, TThemeSprays& Sprays) {
     const std::string Path = DataPaths[dpTheme] + "/" + "theme.cfg";
     ConsoleWriteLine("Reading objects info...");
     PDataFile F = OpenDataFileForRead(Path);
-    if (CheckOrReport(F != nullptr, "Error loading theme. File could not be opened: " + Path, true)) return;
+    if (!Ensure(F != nullptr, "Error loading theme. File could not be opened: " + Path)) return;
 
     Objects.Count = 0;
     Sprays.Count = 0;
@@ -383,7 +409,7 @@ void ReadThemeConfig(TThemeObjects& Objects, TThemeSprays& Sprays) {
     while (!DataFileAtEnd(F) && NoFatalError) {
         const int Last = ReadDataLine(F, Line);
         const std::string Error = ApplyThemeLine(Line, Objects, Sprays);
-        if (!Error.empty()) CheckOrReport(false, Error, true);
+        Ensure(Error.empty(), Error);
         if (Last <= 0) break;
     }
     CloseDataFile(F);

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "core/cmd_settings.h"
 #include "core/errors.h"
@@ -27,8 +27,8 @@ struct TPlacedRect {
     int32_t X = 0, Y = 0, W = 0, H = 0;
 };
 
-// One slot more than the limit: the rectangle that overflows is stored before the check fails.
-std::array<TPlacedRect, MaxPlacedRects + 1> PlacedRects;
+// The rectangle that fills the list is stored before the check ends the run.
+std::array<TPlacedRect, MaxPlacedRects> PlacedRects;
 int32_t PlacedCount = 0;
 
 struct TCandidate {
@@ -199,8 +199,8 @@ uint16_t WordFromMask(uint32_t M, uint16_t Word) {
 
 // Lock and depth checks shared by the stamps; true when the stamp may go on.
 bool StampReady(SDL_Surface* Image, const TSurfaceLock& Lock, const char* DepthMessage) {
-    if (CheckOrReportSDL(Lock.Ok(), "SDL_LockSurface", true)) return false;
-    if (CheckOrReport(Image->format->BytesPerPixel == 4, DepthMessage, true)) return false;
+    if (!EnsureSDL(Lock.Ok(), "SDL_LockSurface")) return false;
+    if (!Ensure(Image->format->BytesPerPixel == 4, DepthMessage)) return false;
     return true;
 }
 
@@ -255,7 +255,7 @@ void ScatterPasses(int32_t Count, TTry&& TryEntry, TMaxCount&& MaxCountOf) {
 
 void BlitImageToLand(int32_t X, int32_t Y, int32_t FrameWidth, SDL_Surface* Image, uint16_t LandFlags, bool Flip) {
     ConsoleWrite("Generating collision info... ");
-    if (CheckOrReport(Image != nullptr, "Land object should be 32bit", true)) return;
+    if (!Ensure(Image != nullptr, "Land object should be 32bit")) return;
     {
         TSurfaceLock Lock(Image);
         if (!StampReady(Image, Lock, "Land object should be 32bit")) return;
@@ -275,7 +275,7 @@ void BlitImageToLand(int32_t X, int32_t Y, int32_t FrameWidth, SDL_Surface* Imag
 
 void BlitImageToLandMasked(int32_t X, int32_t Y, SDL_Surface* Image, SDL_Surface* Mask) {
     ConsoleWrite("Generating collision info... ");
-    if (CheckOrReport(Image != nullptr && Mask != nullptr, "Land object should be 32bit", true)) return;
+    if (!Ensure(Image != nullptr && Mask != nullptr, "Land object should be 32bit")) return;
     {
         TSurfaceLock Lock(Image), MaskLock(Mask);
         if (!StampReady(Image, Lock, "Land object should be 32bit")) return;
@@ -297,7 +297,7 @@ void BlitImageToLandMasked(int32_t X, int32_t Y, SDL_Surface* Image, SDL_Surface
 
 void BlitOverlayToLand(int32_t X, int32_t Y, SDL_Surface* Image) {
     ConsoleWrite("Generating overlay collision info... ");
-    if (CheckOrReport(Image != nullptr, "Land object overlay should be 32bit", true)) return;
+    if (!Ensure(Image != nullptr, "Land object overlay should be 32bit")) return;
     {
         TSurfaceLock Lock(Image);
         if (!StampReady(Image, Lock, "Land object overlay should be 32bit")) return;
@@ -316,10 +316,10 @@ void BlitOverlayToLand(int32_t X, int32_t Y, SDL_Surface* Image) {
 }
 
 void AddRect(int32_t X, int32_t Y, int32_t W, int32_t H) {
-    if (PlacedCount > MaxPlacedRects) return;  // already reported
+    if (PlacedCount >= MaxPlacedRects) return;  // already reported
     PlacedRects[static_cast<std::size_t>(PlacedCount)] = TPlacedRect{X, Y, W, H};
     ++PlacedCount;
-    CheckOrReport(PlacedCount <= MaxPlacedRects, "AddRect: overflow", true);
+    Ensure(PlacedCount < MaxPlacedRects, "AddRect: overflow");
 }
 
 bool RectOverlapsPlaced(int32_t X, int32_t Y, int32_t W, int32_t H) {
@@ -414,8 +414,7 @@ static bool RectCornersHold(const TThemeRect& Rect, int32_t X, int32_t Y, uint16
 // L and Rt between them, without the middle column or row of an even size), tested as ranges,
 // the columns through the column bitmaps while a search run keeps them.
 static bool OutlineHolds(const TThemeRect& Rect, int32_t X, int32_t Y, uint16_t Value) {
-    if (!ColumnBits.Live || Rect.W < 1 || (Value != 0 && Value != lfBasic))
-        return CheckRectOutline(Rect, X, Y, Value);
+    if (!ColumnBits.Live || Rect.W < 1 || (Value != 0 && Value != lfBasic)) return CheckRectOutline(Rect, X, Y, Value);
     const int64_t L = int64_t(X) + Rect.X, T = int64_t(Y) + Rect.Y;
     const int64_t Rt = L + Rect.W, B = T + Rect.H;
     if (L < 0 || T < 0 || B < 0 || Rt >= LAND_WIDTH || B >= LAND_HEIGHT || T >= LAND_HEIGHT) return false;
@@ -425,8 +424,8 @@ static bool OutlineHolds(const TThemeRect& Rect, int32_t X, int32_t Y, uint16_t 
         return false;
     if (Rect.W % 2 == 0) {
         const int64_t MidX = L + Rect.W / 2;
-        if (!RowHolds(T, L, MidX - 1, Value) || !RowHolds(T, MidX + 1, Rt, Value) ||
-            !RowHolds(B, L, MidX - 1, Value) || !RowHolds(B, MidX + 1, Rt, Value))
+        if (!RowHolds(T, L, MidX - 1, Value) || !RowHolds(T, MidX + 1, Rt, Value) || !RowHolds(B, L, MidX - 1, Value) ||
+            !RowHolds(B, MidX + 1, Rt, Value))
             return false;
     } else if (!RowHolds(T, L, Rt, Value) || !RowHolds(B, L, Rt, Value)) {
         return false;
@@ -447,10 +446,10 @@ static uint64_t CornerRows(const TThemeObject& Obj, int64_t X, int64_t Y0) {
     auto Corners = [&](const TThemeRect& R, uint16_t Value) {
         if (R.W < 1) return;
         const int64_t L = X + R.X, Rt = L + R.W, T = Y0 + R.Y, B = T + R.H;
-        Rows &= ColumnWord(L, T, Value) & ColumnWord(Rt, T, Value) & ColumnWord(L, B, Value) &
-                ColumnWord(Rt, B, Value);
+        Rows &= ColumnWord(L, T, Value) & ColumnWord(Rt, T, Value) & ColumnWord(L, B, Value) & ColumnWord(Rt, B, Value);
     };
-    for (int32_t I = 0; I < Obj.InlandCount && Rows; ++I) Corners(Obj.InlandRects[static_cast<std::size_t>(I)], lfBasic);
+    for (int32_t I = 0; I < Obj.InlandCount && Rows; ++I)
+        Corners(Obj.InlandRects[static_cast<std::size_t>(I)], lfBasic);
     for (int32_t I = 0; I < Obj.OutlandCount && Rows; ++I) Corners(Obj.OutlandRects[static_cast<std::size_t>(I)], 0);
     return Rows;
 }
@@ -567,7 +566,7 @@ bool TryPutSpray(TThemeSpray& Spray, SDL_Surface* Surface) {
     // below must stay above zero.
     if (!Spray.Surf || !Surface || int64_t(LAND_WIDTH) - Spray.Width < 1 ||
         int64_t(LAND_HEIGHT) - Spray.Height - 16 < 1) {
-        if (Spray.Surf) ReportError("Spray image too large for the land, skipped", false);
+        if (Spray.Surf) Warn("Spray image too large for the land, skipped");
         Spray.MaxCount = 0;
         return false;
     }
@@ -709,4 +708,6 @@ void ReleaseThemeImages(TThemeObjects& Objects, TThemeSprays& Sprays) {
     for (TThemeSpray& Spray : Sprays.Sprays) Free(Spray.Surf);
 }
 
-void ReleaseThemeObjectImages() { ReleaseThemeImages(ThemeObjects, ThemeSprays); }
+void ReleaseThemeObjectImages() {
+    ReleaseThemeImages(ThemeObjects, ThemeSprays);
+}

@@ -9,7 +9,7 @@
 
 struct SDL_Surface;
 
-inline constexpr int32_t MaxPlacedRects = 512;        // AddRect fails when this many are taken
+inline constexpr int32_t MaxPlacedRects = 512;        // the AddRect that takes the last place fails
 inline constexpr int32_t MaxObjectCandidates = 2048;  // positions kept per object attempt (one spare)
 inline constexpr int32_t MaxSprayCandidates = 8096;   // positions kept per spray attempt (one spare)
 

@@ -13,7 +13,7 @@ bool AllGearsIdle = false;
 void StepGameWorld() {
     AllGearsIdle = true;
     if ((GameTime & 0xFFFF) == 0xFFFF) {
-        const bool Local = ActiveTeam == nullptr || !ActiveTeam->RemoteDriven;
+        const bool Local = ActiveTeamIsLocal();
         if (Local) {
             PostIpcMessage("#");
             LogLine("hiTicks increment message sent");

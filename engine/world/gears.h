@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/variables.h"
+#include "core/records.h"
 #include "core/zbfloat.h"
 
 // Message bits.

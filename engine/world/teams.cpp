@@ -8,6 +8,7 @@
 
 #include "core/commands.h"
 #include "core/errors.h"
+#include "core/variables.h"
 
 int32_t TeamsCount = 0;
 int32_t HighestTeamHealth = 0;
@@ -49,7 +50,7 @@ void FreeTeamsModule() {
 }
 
 PTeam AddTeam(uint32_t) {
-    if (CheckOrReport(TeamsCount < MaxTeams, "Too many teams", true)) return nullptr;
+    if (!Ensure(TeamsCount < MaxTeams, "Too many teams")) return nullptr;
     OwnedTeams.push_back(std::make_unique<TTeam>());
     const PTeam Team = OwnedTeams.back().get();
     for (THedgehog& Hog : Team->Hedgehogs) Hog.Team = Team;
@@ -62,6 +63,10 @@ void SetUpTeamsForGame() {
     if (TeamsCount == 0) return;
     ActiveTeam = TeamSlots[0];
     CurrentHedgehog = &ActiveTeam->Hedgehogs[ActiveTeam->CurHogIndex];
+}
+
+bool ActiveTeamIsLocal() {
+    return ActiveTeam == nullptr || !ActiveTeam->RemoteDriven;
 }
 
 void MakeAllTeamsLocal() {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/variables.h"
+#include "core/records.h"
 
 inline constexpr int MaxHedgehogsPerTeam = 8;
 
@@ -40,4 +40,7 @@ PTeam AddTeam(uint32_t Color);
 void SetUpTeamsForGame();
 // A replayed saved game goes on locally: every team stops being driven from outside.
 void MakeAllTeamsLocal();
+// True when the active team is played on this machine (or no team is active): the one answer to
+// "does this engine make the moves now", for the tick driver, the game tick and the dispatcher.
+bool ActiveTeamIsLocal();
 void RefreshAllTeamHealth();

@@ -1,7 +1,6 @@
 // Game-setting commands: scheme values, flags, seed, map and theme with their set-up rules, and
 // the refusal of names that would leave the data folders.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,6 +11,8 @@
 #include "core/cmd_settings.h"
 #include "core/commands.h"
 #include "core/data_layer.h"
+#include "core/entry.h"
+#include "core/flags.h"
 #include "core/random.h"
 #include "core/variables.h"
 #include "presentation/store.h"
@@ -25,20 +26,21 @@ protected:
         root = std::filesystem::temp_directory_path() / ("zb_cmd_settings_" + std::to_string(getpid()));
         std::filesystem::create_directories(root / "data");
         std::filesystem::create_directories(root / "user");
-        DataLayerInit((root / "data").c_str(), (root / "user").c_str());
+        DataPrefix = (root / "data").c_str();
+        UserPrefix = (root / "user").c_str();
+        InitModules({modDataLayer});
     }
     static void TearDownTestSuite() {
-        DataLayerFree();
+        FreeModules({modDataLayer});
         std::filesystem::remove_all(root);
     }
     static inline std::filesystem::path root;
     void SetUp() override {
-        InitVariables();
-        InitCommandModule();
+        InitModules({modVariables, modCommands});
         RegisterSettingCommands();
         for (size_t i = 0; i < dpCount; ++i) DataPaths[i] = std::string(DataPathsDefault[i]);
     }
-    void TearDown() override { FreeCommandModule(); }
+    void TearDown() override { FreeModules({modCommands}); }
     // Runs a line with its console output swallowed.
     static std::string Run(const std::string& line, bool trusted = true) {
         testing::internal::CaptureStderr();

@@ -1,14 +1,12 @@
 // Turn, protocol and run-control commands: the turn checksum fold and its comparison, the
 // protocol check, the quit question, generic requests and the game script. What the engine tells
 // the front end is read from a real loopback connection.
-#include <gtest/gtest.h>
-
 #include <SDL_net.h>
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -20,20 +18,20 @@
 #include "core/cmd_turn.h"
 #include "core/commands.h"
 #include "core/data_layer.h"
+#include "core/entry.h"
 #include "core/game.h"
 #include "core/link.h"
 #include "core/link_in.h"
 #include "core/random.h"
 #include "core/variables.h"
+#include "support/exits.h"
 #include "world/game_tick.h"
 #include "world/gears.h"
 #include "world/teams.h"
 
 namespace {
 
-bool FatalExit(int status) {
-    return WIFEXITED(status) && (WEXITSTATUS(status) == 52 || WEXITSTATUS(status) == 54);
-}
+using zbtest::FatalExit;
 
 // The front end's end of the link: a listening socket on the loopback address that the engine's
 // link socket connects to; Received() returns the payloads (letter first, stamp dropped) of the
@@ -96,8 +94,7 @@ private:
 class TurnCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        InitVariables();
-        InitCommandModule();
+        InitModules({modVariables, modCommands});
         RegisterTurnCommands();
         AllGearsIdle = true;
         team = TTeam{};
@@ -105,7 +102,7 @@ protected:
         SeedRandom("turn test", false);
     }
     void TearDown() override {
-        FreeCommandModule();
+        FreeModules({modCommands});
         GearListHead = nullptr;
         ActiveTeam = nullptr;
         CurrentHedgehog = nullptr;
@@ -233,10 +230,10 @@ TEST_F(TurnCommandsTest, ProtocolCheckAcceptsOnlyItsOwnNumber) {
 TEST_F(TurnCommandsTest, QuitQuestionConfirmAndHalt) {
     struct Case {
         const char* name;
-        int32_t start;
+        TEngineState start;
         bool luaUsed;
         std::vector<const char*> commands;
-        int32_t end;
+        TEngineState end;
         std::vector<std::string> sent;
     };
     const Case cases[] = {
@@ -321,7 +318,9 @@ TEST_F(TurnCommandsTest, ScriptPathLosesItsQuotesAndMustStayInTheDataFolders) {
     std::filesystem::create_directories(root / "data/Scripts");
     std::filesystem::create_directories(root / "user");
     std::ofstream(root / "data/Scripts/test.lua") << "-- nothing\n";
-    DataLayerInit((root / "data").c_str(), (root / "user").c_str());
+    DataPrefix = (root / "data").c_str();
+    UserPrefix = (root / "user").c_str();
+    InitModules({modDataLayer});
 
     struct Case {
         const char* arg;
@@ -342,7 +341,7 @@ TEST_F(TurnCommandsTest, ScriptPathLosesItsQuotesAndMustStayInTheDataFolders) {
     for (const char* bad : {"\"../secret.lua\"", "/etc/passwd", "Scripts/../../x.lua", "C:\\x.lua"})
         EXPECT_EXIT(ExecuteCommand(std::string("script ") + bad, true), FatalExit, "Script name refused") << bad;
 
-    DataLayerFree();
+    FreeModules({modDataLayer});
     std::filesystem::remove_all(root);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/commands.h"
+#include "core/entry.h"
 #include "core/random.h"
 #include "core/variables.h"
 #include "world/gears.h"
@@ -36,7 +37,7 @@ class CommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Calls.clear();
-        InitCommandModule();
+        InitModules({modCommands});
         static constexpr std::array<TCommandSpec, 10> table{{
             {kProbe, Probe<kProbe>, false, false},
             {kOpen, Probe<kOpen>, true, false},
@@ -60,7 +61,7 @@ protected:
         team.Hedgehogs[0].Gear = &gear;
     }
     void TearDown() override {
-        FreeCommandModule();
+        FreeModules({modCommands});
         ActiveTeam = nullptr;
         CurrentHedgehog = nullptr;
     }

@@ -12,6 +12,7 @@
 
 #include "files.h"
 #include "core/data_layer.h"
+#include "core/entry.h"
 #include "core/variables.h"
 
 namespace fs = std::filesystem;
@@ -47,13 +48,17 @@ class DataLayerTest : public ::testing::Test {
         LuaTestFile.clear();
     }
     void TearDown() override {
-        DataLayerFree();
+        FreeModules({modDataLayer});
         OverlayPrefix.clear();
         LuaTestMode = false;
         LuaTestFile.clear();
         fs::remove_all(Root);
     }
-    void Init() { DataLayerInit(Data.c_str(), User.c_str()); }
+    void Init() {
+        DataPrefix = Data.string();
+        UserPrefix = User.string();
+        InitModules({modDataLayer});
+    }
 
   public:
     fs::path Root, Data, Overlay, User;
@@ -91,19 +96,24 @@ TEST_F(DataLayerTest, LaterMountsOverrideEarlierOnes) {
         for (std::size_t Layer = 0; Layer <= Top; ++Layer) Layers[Layer].Place(*this);
         Init();
         EXPECT_EQ(ReadWholeDataFile("/who.txt"), Layers[Top].Name);
-        DataLayerFree();
+        FreeModules({modDataLayer});
     }
 }
 
 TEST_F(DataLayerTest, UserFolderAppearsUnderConfigAndLuaTestFileBecomesItsName) {
     WriteFile(User / "settings.ini", "[colors]");
     WriteFile(Root / "tests" / "case.lua", "return 1");
-    LuaTestMode = true;
-    LuaTestFile = (Root / "tests" / "case.lua").string();
-    Init();
-    EXPECT_EQ(ReadWholeDataFile("/Config/settings.ini"), "[colors]");
-    EXPECT_EQ(LuaTestFile, "case.lua");
-    EXPECT_TRUE(DataFileExists("/case.lua"));
+    // The script's folder ends at its last slash of either kind.
+    for (const char* Separator : {"/", "\\"}) {
+        SCOPED_TRACE(Separator);
+        LuaTestMode = true;
+        LuaTestFile = (Root / "tests").string() + Separator + "case.lua";
+        Init();
+        EXPECT_EQ(ReadWholeDataFile("/Config/settings.ini"), "[colors]");
+        EXPECT_EQ(LuaTestFile, "case.lua");
+        EXPECT_TRUE(DataFileExists("/case.lua"));
+        FreeModules({modDataLayer});
+    }
 }
 
 TEST_F(DataLayerTest, ListDataDirMergesAllMounts) {
@@ -146,7 +156,7 @@ TEST_F(DataLayerTest, ReadDataLineSplitsCutsAndReportsTheLastRead) {
         }
         EXPECT_TRUE(DataFileAtEnd(File));
         EXPECT_TRUE(CloseDataFile(File));
-        DataLayerFree();
+        FreeModules({modDataLayer});
     }
 }
 

@@ -2,10 +2,12 @@
 // down again so a second run in the same process starts clean.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <stdexcept>
 #include <filesystem>
+#include <set>
+#include <stdexcept>
 #include <string>
 
 #include "core/commands.h"
@@ -69,6 +71,45 @@ TEST_F(ModuleOrderTest, GameStartsEveryModuleAndReleasesThemAll) {
         EXPECT_EQ(FindCommand("fullscr"), nullptr);
         EXPECT_EQ(LuaState, nullptr);
     }
+}
+
+// The table's shape: one row per module, each named once and doing something, and the modules of
+// a preview are exactly the rows before the first game-only one.
+TEST(ModuleTable, PreviewModulesLeadTheTableAndEveryRowIsNamedOnce) {
+    std::set<std::string> Names;
+    for (const TModuleRow& Row : ModuleTable) {
+        EXPECT_TRUE(Names.insert(Row.Name).second) << Row.Name;
+        EXPECT_TRUE(Row.Init != nullptr || Row.Free != nullptr) << Row.Name;
+    }
+    const TModuleSet Preview = RunModules(false);
+    EXPECT_TRUE(RunModules(true).all());
+    for (size_t i = 0; i < ModuleTable.size(); ++i)
+        EXPECT_EQ(Preview.test(i), i < FirstGameOnlyModule) << ModuleTable[i].Name;
+    EXPECT_EQ(ModuleSet({modLink, modCommands}), ModuleSet({modCommands, modLink}));
+}
+
+// A part of the table starts and stops like the whole: the link's "fatal" needs the registry
+// before it, and releasing the pair in reverse leaves no command behind.
+TEST_F(ModuleOrderTest, ChosenModulesStartInTableOrderAndStopInReverse) {
+    InitModules({modLink, modCommands, modVariables});
+    EXPECT_NE(FindCommand("fatal"), nullptr);
+    FreeModules({modVariables, modCommands, modLink});
+    EXPECT_EQ(FindCommand("fatal"), nullptr);
+}
+
+// The fatal path ends the process without the release order; the finaliser the entry installs
+// still runs on the way out.
+TEST(FatalExitDeathTest, EntryInstallsTheFinaliserTheFatalPathRuns) {
+    FatalExitFinaliser = nullptr;
+    EarlyInit();
+    EXPECT_NE(FatalExitFinaliser, nullptr);
+    EXPECT_EXIT(
+        {
+            FatalExitFinaliser = [] { std::fputs("finalised\n", stderr); };
+            Fatal("Unknown mapgen");
+        },
+        testing::ExitedWithCode(52), "Unknown mapgen\n.*finalised\n");
+    FatalExitFinaliser = nullptr;
 }
 
 }  // namespace

@@ -9,13 +9,14 @@
 #include <thread>
 #include <vector>
 
-#include "files.h"
 #include "core/commands.h"
 #include "core/data_layer.h"
+#include "core/entry.h"
 #include "core/errors.h"
 #include "core/link.h"
 #include "core/log.h"
 #include "core/variables.h"
+#include "files.h"
 
 namespace fs = std::filesystem;
 
@@ -34,14 +35,12 @@ class ErrorsTest : public ::testing::Test {
         GameTime = 0;
         NoFatalError = true;
         FatalLinkIsOpen = nullptr;
-        DataLayerInit(Root.c_str(), (Root / "user").c_str());
-        OpenLogFile(true);
-        InitCommandModule();
+        DataPrefix = Root.c_str();
+        UserPrefix = (Root / "user").c_str();
+        InitModules({modDataLayer, modLog, modCommands});
     }
     void TearDown() override {
-        FreeCommandModule();
-        CloseLogFile();
-        DataLayerFree();
+        FreeModules({modDataLayer, modLog, modCommands});
         NoFatalError = true;
         FatalLinkIsOpen = nullptr;
         fs::remove_all(Root);
@@ -114,6 +113,43 @@ TEST_F(ErrorsTest, FatalPathOpensAgainWhenItsHandlerUnwinds) {
     }
 }
 
+// The forward-reading idioms: a passing check goes on silently, a warning goes on after its
+// line, and a failed check or a fatal reaches the "fatal" handler with its text.
+TEST_F(ErrorsTest, ChecksReadForwardsAndFatalsAreTheirOwnCall) {
+    RegisterCommand("fatal", FatalHandlerThatThrows, true);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(Ensure(true, "never printed"));
+    EXPECT_TRUE(EnsureSDL(true, "never printed"));
+    Warn("only a warning");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "only a warning\n");
+    EXPECT_TRUE(NoFatalError);
+
+    struct TCase {
+        const char* Name;
+        void (*Call)();
+        const char* HandlerGot;
+    };
+    const TCase Cases[] = {
+        {"failed check", [] { Ensure(false, "Too many teams"); }, "Too many teams"},
+        {"failed SDL check",
+         [] {
+             SDL_SetError("no video device");
+             EnsureSDL(false, "SDL_Init");
+         },
+         "SDL_Init: no video device"},
+        {"fatal", [] { Fatal("Unknown mapgen"); }, "Unknown mapgen"},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        try {
+            Case.Call();
+            ADD_FAILURE() << "the fatal path returned";
+        } catch (const TFatalUnwound& E) {
+            EXPECT_EQ(E.Text, Case.HandlerGot);
+        }
+    }
+}
+
 TEST_F(ErrorsTest, SDLChecksAppendSDLsErrorText) {
     SDL_SetError("no video device");
     testing::internal::CaptureStderr();
@@ -143,7 +179,7 @@ TEST_F(ErrorsDeathTest, FatalWithAnOpenLinkEndsWith52) {
 TEST_F(ErrorsDeathTest, LinkFatalHandlerWithoutASocketEndsWith54) {
     EXPECT_EXIT(
         {
-            InitIpcModule();
+            InitModules({modLink});
             ReportError("Error opening file demo.zbd", true);
         },
         testing::ExitedWithCode(54), "Error opening file demo.zbd\n");

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/commands.h"
+#include "core/entry.h"
 #include "core/game.h"
 #include "core/link.h"
 #include "core/link_in.h"
@@ -17,16 +18,9 @@ class GameTest : public ::testing::Test {
     void SetUp() override {
         PreInitVariables();
         HeadlessMode = true;
-        InitVariables();
-        InitCommandModule();
-        InitIpcModule();
-        InitTeamsModule();
+        InitModules({modVariables, modCommands, modLink, modTeams});
     }
-    void TearDown() override {
-        FreeTeamsModule();
-        FreeIpcModule();
-        FreeCommandModule();
-    }
+    void TearDown() override { FreeModules({modCommands, modLink, modTeams}); }
 };
 
 // Land generation and game start need the data set; whole runs go through them. Here the frame

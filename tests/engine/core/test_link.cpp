@@ -1,20 +1,20 @@
 // The outgoing side of the front-end link, checked byte for byte on a real loopback connection.
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
 #include "core/commands.h"
+#include "core/entry.h"
+#include "core/game.h"
 #include "core/link.h"
 #include "core/link_in.h"
-#include "core/game.h"
 #include "core/variables.h"
 #include "gears/step_table.h"
 
@@ -47,9 +47,7 @@ class LinkTest : public ::testing::Test {
   protected:
     void SetUp() override {
         PreInitVariables();
-        InitVariables();
-        InitCommandModule();
-        InitIpcModule();
+        InitModules({modVariables, modCommands, modLink});
         Listener = socket(AF_INET, SOCK_STREAM, 0);
         ASSERT_GE(Listener, 0);
         sockaddr_in Addr{};
@@ -66,8 +64,7 @@ class LinkTest : public ::testing::Test {
         ASSERT_GE(Peer, 0);
     }
     void TearDown() override {
-        FreeIpcModule();
-        FreeCommandModule();
+        FreeModules({modCommands, modLink});
         if (Peer >= 0) close(Peer);
         close(Listener);
     }
@@ -96,6 +93,16 @@ TEST_F(LinkTest, StampIsLowSixteenBitsOfGameTimeBigEndian) {
     EXPECT_TRUE(Received(30).empty()) << "an input letter waits in the buffer";
     FlushIpcBuffer();
     EXPECT_EQ(Received(), B({3, 'L', 0x11, 0x70}));
+}
+
+// Only the letter is logged (to standard output without a log file): as itself when printable.
+TEST_F(LinkTest, SentLettersAreLoggedAsThemselvesOnlyWhenPrintable) {
+    const std::pair<uint8_t, std::string> Cases[] = {{'L', "L"}, {0x7F, "\x7F"}, {0x1F, "#31"}, {0x80, "#128"}};
+    for (const auto& [Letter, Text] : Cases) {
+        ::testing::internal::CaptureStdout();
+        PostIpcMessage(std::string(1, static_cast<char>(Letter)) + "x");
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "0: [IPC out] " + Text + "\n") << int(Letter);
+    }
 }
 
 TEST_F(LinkTest, LongTextIsCutTo251BytesBeforeTheStamp) {
@@ -158,6 +165,17 @@ TEST_F(LinkTest, PointsAndStatisticsHaveTheirOwnLayouts) {
     ASSERT_EQ(Long.size(), 256u);
     EXPECT_EQ(Long[0], 255);
     EXPECT_EQ(Long[2], 'h');
+    // Unstamped messages are the text behind its length, at once, whatever was buffered.
+    PostIpcMessage("L");
+    SendUnstampedMessage("eproto 59");
+    EXPECT_EQ(Received(), B({9, 'e', 'p', 'r', 'o', 't', 'o', ' ', '5', '9'}));
+    FlushIpcBuffer();
+    EXPECT_EQ(Received(), Framed("L", 1));
+    SendUnstampedMessage(std::string(300, 'M'));
+    const Bytes Cut = Received();
+    ASSERT_EQ(Cut.size(), 256u);
+    EXPECT_EQ(Cut[0], 255);
+    EXPECT_EQ(Cut[255], 'M');
 }
 
 TEST_F(LinkTest, ALostFrontEndIsReportedAndNothingMoreIsSent) {
@@ -192,15 +210,12 @@ TEST_F(LinkTest, FinishedGameSendsTurnEndThenQuit) {
 
 TEST(LinkWithoutSocket, SendsNothingAndBuffersNothing) {
     PreInitVariables();
-    InitVariables();
-    InitCommandModule();
-    InitIpcModule();
+    InitModules({modVariables, modCommands, modLink});
     PostIpcMessage("L");
     WriteIpcBytes("x", 1);
     FlushIpcBuffer();
     EXPECT_EQ(IpcSendFill, 0);
-    FreeIpcModule();
-    FreeCommandModule();
+    FreeModules({modCommands, modLink});
 }
 
 TEST(LinkLetters, BufferedLettersAreExactlyTheInputOnes) {

@@ -25,9 +25,9 @@ void Record(std::string& Arg) {
     Ran.push_back(Arg.empty() ? std::string(Name) : std::string(Name) + " " + Arg);
 }
 
-constexpr char kLeft[] = "+left", kLeftUp[] = "-left", kSkip[] = "skip", kTimer[] = "timer",
-               kChat[] = "chatmsg", kSetweap[] = "setweap", kSlot[] = "slot", kTeamGone[] = "teamgone",
-               kSeed[] = "seed", kGencmd[] = "gencmd", kTaunt[] = "taunt", kLandcheck[] = "landcheck";
+constexpr char kLeft[] = "+left", kLeftUp[] = "-left", kSkip[] = "skip", kTimer[] = "timer", kChat[] = "chatmsg",
+               kSetweap[] = "setweap", kSlot[] = "slot", kTeamGone[] = "teamgone", kSeed[] = "seed",
+               kGencmd[] = "gencmd", kTaunt[] = "taunt", kLandcheck[] = "landcheck";
 
 std::string Stamped(std::string_view Text, uint16_t Stamp) {
     std::string Msg(Text);
@@ -82,9 +82,12 @@ class LinkInTest : public ::testing::Test {
 TEST_F(LinkInTest, MessagesAreCutWhenTheirLastByteArrives) {
     std::string Buffer;
     // Two messages and the start of a third in one piece; the third completes with the next.
-    Cut(Buffer, Frame(Stamped("L", 1)) + Frame(Stamped("l", 2)) + "\x08" "es");
+    Cut(Buffer, Frame(Stamped("L", 1)) + Frame(Stamped("l", 2)) +
+                    "\x08"
+                    "es");
     EXPECT_EQ(IpcQueueLength(), 2u);
-    EXPECT_EQ(Buffer, std::string("\x08" "es"));
+    EXPECT_EQ(Buffer, std::string("\x08"
+                                  "es"));
     EXPECT_TRUE(Ran.empty());
     Cut(Buffer, "eed 42");
     EXPECT_EQ(Ran, (std::vector<std::string>{"seed 42"}));
@@ -147,15 +150,14 @@ TEST_F(LinkInTest, PendingKeepAliveGivesWayExceptToChatAndTeamNotices) {
 TEST_F(LinkInTest, QueuedLettersRunTheirCommands) {
     RemoteTeamPlays();
     GameTime = 9;
-    for (const std::string& M :
-         {Stamped(",", 9), Stamped("3", 9), Stamped("l", 9), Stamped("w\x07", 9), Stamped("\x80", 9),
-          Stamped("\x8A", 9), Stamped("s hello", 9), Stamped("cR", 9), Stamped("t\x02", 9), std::string("FBlue"),
-          Stamped("fGreen", 9)})
+    for (const std::string& M : {Stamped(",", 9), Stamped("3", 9), Stamped("l", 9), Stamped("w\x07", 9),
+                                 Stamped("\x80", 9), Stamped("\x8A", 9), Stamped("s hello", 9), Stamped("cR", 9),
+                                 Stamped("t\x02", 9), std::string("FBlue"), Stamped("fGreen", 9)})
         HandleIpcMessage(M);
     RunQueuedCommands();
-    EXPECT_EQ(Ran, (std::vector<std::string>{"skip", "timer 3", "-left", "setweap \x07", "slot 1", "slot ;",
-                                             "chatmsg  hello", "gencmd R", "taunt \x02", "teamgone uBlue",
-                                             "teamgone sGreen"}));
+    EXPECT_EQ(
+        Ran, (std::vector<std::string>{"skip", "timer 3", "-left", "setweap \x07", "slot 1", "slot ;", "chatmsg  hello",
+                                       "gencmd R", "taunt \x02", "teamgone uBlue", "teamgone sGreen"}));
     EXPECT_EQ(IpcQueueLength(), 0u);
 }
 
@@ -163,10 +165,10 @@ TEST_F(LinkInTest, ControlMessagesActAtOnce) {
     HandleIpcMessage("eseed abc");
     HandleIpcMessage("M123|456");
     EXPECT_EQ(Ran, (std::vector<std::string>{"seed abc", "landcheck M123|456"}));
-    const std::pair<char, int32_t> Modes[] = {{'L', rmLocalGame}, {'D', rmDemo}, {'N', rmNetGame},
-                                              {'S', rmSavedGame}, {'V', rmVideoRecord}};
+    const std::pair<char, int32_t> Modes[] = {
+        {'L', rmLocalGame}, {'D', rmDemo}, {'N', rmNetGame}, {'S', rmSavedGame}, {'V', rmVideoRecord}};
     for (const auto& [Letter, Mode] : Modes) {
-        RunMode = -1;
+        RunMode = static_cast<TRunMode>(-1);
         HandleIpcMessage(std::string("T") + Letter);
         EXPECT_EQ(RunMode, Mode) << Letter;
     }
@@ -174,6 +176,18 @@ TEST_F(LinkInTest, ControlMessagesActAtOnce) {
     HandleIpcMessage("!");
     EXPECT_TRUE(PongReceived);
     EXPECT_EQ(IpcQueueLength(), 0u);
+}
+
+// Without a log file the log lines go to standard output.
+TEST_F(LinkInTest, QueuedLettersAreLoggedAsThemselvesOnlyWhenPrintable) {
+    const std::pair<uint8_t, std::string> Cases[] = {{'L', "L"},    {' ', " "},     {0x7F, "\x7F"},
+                                                     {0x1F, "#31"}, {0x80, "#128"}, {0xFF, "#255"}};
+    for (const auto& [Letter, Text] : Cases) {
+        ::testing::internal::CaptureStdout();
+        HandleIpcMessage(Stamped(std::string(1, static_cast<char>(Letter)), 300));
+        const std::string Out = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(Out, "0: [IPC in] " + Text + " ticks 300\n") << int(Letter);
+    }
 }
 
 TEST_F(LinkInTest, ChatIsShownAtOnceOnlyInANetworkGame) {
@@ -220,7 +234,11 @@ TEST_F(LinkInTest, TruncatedLastRecordMessageIsReportedAndTheRestStays) {
     const std::string Path = ::testing::TempDir() + "link_in_truncated.bin";
     {
         std::ofstream Out(Path, std::ios::binary);
-        Out << Frame(Stamped("L", 100)) << std::string("\x09" "eseed", 6);
+        Out << Frame(Stamped("L", 100))
+            << std::string(
+                   "\x09"
+                   "eseed",
+                   6);
     }
     ::testing::internal::CaptureStderr();
     ReplayRecordFile(Path);
@@ -231,6 +249,34 @@ TEST_F(LinkInTest, TruncatedLastRecordMessageIsReportedAndTheRestStays) {
     std::remove(Path.c_str());
 }
 
+// The letter table's rows agree with themselves and with what the outgoing side sends: every
+// move the engine buffers for its peers comes back to them as a queued message they can run.
+TEST(IpcLetterTable, RowsAgreeWithTheirRouteAndTheOutgoingSide) {
+    for (const TIpcLetter& Row : IpcLetterTable()) {
+        SCOPED_TRACE(int(Row.Letter));
+        EXPECT_GE(Row.MinLength, Row.Stamped ? 3 : 1);
+        const bool ArrivesAtOnce = Row.Route == irAtOnce || Row.Route == irChat;
+        EXPECT_EQ(Row.AtOnce != nullptr, ArrivesAtOnce);
+        if (Row.Route == irAtOnce) {
+            EXPECT_TRUE(Row.Command.empty());
+            EXPECT_EQ(Row.Run, nullptr);
+        } else {
+            EXPECT_FALSE(!Row.Command.empty() && Row.Run != nullptr) << "a queued row runs one thing";
+        }
+        if (&Row != &IpcLetterTable()[0]) {
+            EXPECT_EQ(&IpcLetter(Row.Letter), &Row);
+        }
+    }
+    for (int Letter = 0; Letter < 256; ++Letter) {
+        if (!IsBufferedLetter(static_cast<uint8_t>(Letter))) continue;
+        SCOPED_TRACE(Letter);
+        const TIpcLetter& Row = IpcLetter(static_cast<uint8_t>(Letter));
+        EXPECT_EQ(Row.Letter, Letter);
+        EXPECT_NE(Row.Route, irAtOnce);
+        EXPECT_TRUE(Row.Stamped);
+    }
+}
+
 // Each bad input ends the process through the fatal path with its own text (exit code 54: no link).
 struct FatalCase {
     const char* Name;
@@ -239,7 +285,9 @@ struct FatalCase {
     const char* Text;
 };
 
-void PrintTo(const FatalCase& C, std::ostream* Out) { *Out << C.Name; }
+void PrintTo(const FatalCase& C, std::ostream* Out) {
+    *Out << C.Name;
+}
 
 class LinkInFatalTest : public LinkInTest, public ::testing::WithParamInterface<FatalCase> {};
 
@@ -259,17 +307,17 @@ TEST_P(LinkInFatalTest, EndsWithItsMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     BadInput, LinkInFatalTest,
-    ::testing::Values(
-        FatalCase{"PastStamp", Frame(Stamped("L", 500)), true, "oops, queue error\\. in buffer: L \\(600 > 500\\)"},
-        FatalCase{"UnknownLetter", Frame(Stamped("X", 600)), true, "Unexpected protocol command: X"},
-        FatalCase{"BadRunMode", Frame("TQ"), false, "Incorrect use IPC \"T\" :Q"},
-        FatalCase{"RunModeMissing", Frame("T"), false, "Short IPC message \"T\": 1 bytes, needs 2"},
-        FatalCase{"WeaponWithoutByte", Frame(Stamped("w", 600)), false, "Short IPC message \"w\""},
-        FatalCase{"PointCut", Frame(Stamped("p\x01\x02", 600)), false, "Short IPC message \"p\""},
-        FatalCase{"StampMissing", Frame("L"), false, "Short IPC message \"L\": 1 bytes, needs 3"},
-        FatalCase{"Length255", std::string("\xFF") + std::string(300, 'e'), false,
-                  "message length 255 is over the limit of 254 bytes"},
-        FatalCase{"FrontEndError", Frame("Eserver went away"), false, "server went away"}),
+    ::testing::Values(FatalCase{"PastStamp", Frame(Stamped("L", 500)), true,
+                                "oops, queue error\\. in buffer: L \\(600 > 500\\)"},
+                      FatalCase{"UnknownLetter", Frame(Stamped("X", 600)), true, "Unexpected protocol command: X"},
+                      FatalCase{"BadRunMode", Frame("TQ"), false, "Incorrect use IPC \"T\" :Q"},
+                      FatalCase{"RunModeMissing", Frame("T"), false, "Short IPC message \"T\": 1 bytes, needs 2"},
+                      FatalCase{"WeaponWithoutByte", Frame(Stamped("w", 600)), false, "Short IPC message \"w\""},
+                      FatalCase{"PointCut", Frame(Stamped("p\x01\x02", 600)), false, "Short IPC message \"p\""},
+                      FatalCase{"StampMissing", Frame("L"), false, "Short IPC message \"L\": 1 bytes, needs 3"},
+                      FatalCase{"Length255", std::string("\xFF") + std::string(300, 'e'), false,
+                                "message length 255 is over the limit of 254 bytes"},
+                      FatalCase{"FrontEndError", Frame("Eserver went away"), false, "server went away"}),
     [](const ::testing::TestParamInfo<FatalCase>& Info) { return std::string(Info.param.Name); });
 
 TEST_F(LinkInTest, MissingRecordFileIsFatal) {

@@ -1,8 +1,6 @@
 // Locale tables: reading entry lines through the data layer, translation over English, event
 // variants drawn from the game generator, and placeholder filling.
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,15 +9,15 @@
 #include <vector>
 
 #include "core/data_layer.h"
+#include "core/entry.h"
 #include "core/locale.h"
 #include "core/random.h"
 #include "core/variables.h"
+#include "support/exits.h"
 
 namespace {
 
-bool FatalExit(int status) {
-    return WIFEXITED(status) && (WEXITSTATUS(status) == 52 || WEXITSTATUS(status) == 54);
-}
+using zbtest::FatalExit;
 
 class LocaleTest : public ::testing::Test {
 protected:
@@ -27,10 +25,12 @@ protected:
         root = std::filesystem::temp_directory_path() / ("zb_locale_" + std::to_string(getpid()));
         std::filesystem::create_directories(root / "data/Locale");
         std::filesystem::create_directories(root / "user");
-        DataLayerInit((root / "data").c_str(), (root / "user").c_str());
+        DataPrefix = (root / "data").c_str();
+        UserPrefix = (root / "user").c_str();
+        InitModules({modDataLayer});
     }
     static void TearDownTestSuite() {
-        DataLayerFree();
+        FreeModules({modDataLayer});
         std::filesystem::remove_all(root);
     }
     void SetUp() override {
@@ -206,7 +206,9 @@ TEST(GeneratedLocaleTest, EnglishFillsEveryTable) {
     if (!std::filesystem::exists(data / "Locale/en.txt")) GTEST_SKIP() << "data set not generated";
     const std::filesystem::path user = std::filesystem::temp_directory_path() / ("zb_locale_en_" + std::to_string(getpid()));
     std::filesystem::create_directories(user);
-    DataLayerInit(data.c_str(), user.c_str());
+    DataPrefix = data.c_str();
+    UserPrefix = user.c_str();
+    InitModules({modDataLayer});
     ClearLocaleTables();
     testing::internal::CaptureStderr();
     LoadLocale("en.txt");
@@ -220,7 +222,7 @@ TEST(GeneratedLocaleTest, EnglishFillsEveryTable) {
     EXPECT_EQ(FillPlaceholders(MsgTexts[sidWinner3], "A", "B", "C").find('%'), std::string::npos);
     EXPECT_NE(MsgTexts[sidConfirm].find("%2"), std::string::npos);
     EXPECT_NE(MsgTexts[sidChatTeam].find("%2"), std::string::npos);
-    DataLayerFree();
+    FreeModules({modDataLayer});
     std::filesystem::remove_all(user);
 }
 

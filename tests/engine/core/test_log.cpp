@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "files.h"
 #include "core/data_layer.h"
 #include "core/log.h"
 #include "core/variables.h"
+#include "files.h"
 
 namespace fs = std::filesystem;
 
@@ -77,7 +77,7 @@ TEST_F(LogTest, KindOfRunNamesTheFile) {
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.File);
         fs::remove_all(User / "Logs");
-        RunMode = Case.Mode;
+        RunMode = static_cast<TRunMode>(Case.Mode);
         OpenLogFile(Case.IsNotPreview);
         EXPECT_TRUE(LogToFile());
         LogLine("hello");
@@ -115,7 +115,8 @@ TEST_F(LogTest, ConsoleTextGoesToStandardErrorAndIsLogged) {
     ConsoleWriteLine("ok");
     ConsoleWriteLine(std::string(300, 'c'));
     const std::string Err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(Err, "Init SDL... ok\n" + std::string(300, 'c') + "\n");
+    // The console text is a short string: what goes to standard error is cut at 255 as well.
+    EXPECT_EQ(Err, "Init SDL... ok\n" + std::string(255, 'c') + "\n");
     EXPECT_EQ(LastConsoleLine, std::string(255, 'c'));
     ConsoleWriteLine("ok");
     EXPECT_EQ(LastConsoleLine, "ok");

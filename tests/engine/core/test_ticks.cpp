@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/commands.h"
+#include "core/entry.h"
 #include "core/errors.h"
 #include "core/game.h"
 #include "core/link.h"
@@ -32,10 +33,7 @@ class TicksTest : public ::testing::Test {
   protected:
     void SetUp() override {
         PreInitVariables();
-        InitVariables();
-        InitCommandModule();
-        InitIpcModule();
-        InitTeamsModule();
+        InitModules({modVariables, modCommands, modLink, modTeams});
         RegisterCommand("+left", RecordLeft, true);
         RegisterCommand("/-left", RecordRelease, true);
         RegisterCommand("-left", RecordRelease, true);
@@ -43,11 +41,7 @@ class TicksTest : public ::testing::Test {
         EngineState = esRunning;
         Ran.clear();
     }
-    void TearDown() override {
-        FreeTeamsModule();
-        FreeIpcModule();
-        FreeCommandModule();
-    }
+    void TearDown() override { FreeModules({modCommands, modLink, modTeams}); }
     void TeamPlays(bool Remote) {
         AddTeam(0)->RemoteDriven = Remote;
         SetUpTeamsForGame();
@@ -57,7 +51,7 @@ class TicksTest : public ::testing::Test {
 TEST_F(TicksTest, BudgetPerRunMode) {
     struct Case {
         const char* What;
-        int32_t Mode;
+        TRunMode Mode;
         int32_t Lag;
         bool CatchUp;
         bool FastForward;

@@ -4,14 +4,15 @@
 
 #include <filesystem>
 #include <fstream>
-#include <string>
 #include <functional>
 #include <set>
+#include <string>
 #include <thread>
 
 #include "core/data_layer.h"
-#include "core/variables.h"
+#include "core/entry.h"
 #include "core/utils.h"
+#include "core/variables.h"
 #include "presentation/captions.h"
 #include "presentation/sound.h"
 #include "presentation/visual_gears.h"
@@ -225,9 +226,10 @@ TEST(Utils, Base64Decoding) {
 }
 
 TEST(Utils, WorldEdgeWrap) {
-  constexpr int32_t None = 0, Wrap = 1, Bounce = 2, Sea = 3;
-  struct {
-    int32_t Edge, X, Radius, Want;
+    constexpr TWorldEdge None = weNone, Wrap = weWrap, Bounce = weBounce, Sea = weSea;
+    struct {
+        TWorldEdge Edge;
+        int32_t X, Radius, Want;
   } Cases[] = {
       {Wrap, 90, 0, 490},    {Wrap, 510, 0, 110},  {Wrap, 100, 0, 100}, {Wrap, 500, 7, 500},
       {Bounce, 80, 10, 110}, {Bounce, 95, 10, 95}, {Bounce, 520, 10, 490}, {Bounce, 505, 10, 505},
@@ -238,7 +240,8 @@ TEST(Utils, WorldEdgeWrap) {
     EXPECT_EQ(WrapXAtEdge(C.X, C.Radius, C.Edge, 100, 500), C.Want) << C.Edge << " " << C.X;
 
   // The game form reads the world's edge kind and play bounds.
-  const int32_t SavedEdge = WorldEdge, SavedLeft = LeftX, SavedRight = RightX;
+  const TWorldEdge SavedEdge = WorldEdge;
+  const int32_t SavedLeft = LeftX, SavedRight = RightX;
   WorldEdge = Wrap;
   LeftX = 100;
   RightX = 500;
@@ -348,11 +351,13 @@ class KeyFileTest : public ::testing::Test {
     Root = mkdtemp(Template);
     fs::create_directories(Root / "data");
     fs::create_directories(Root / "user");
-    DataLayerInit((Root / "data").c_str(), (Root / "user").c_str());
+    DataPrefix = (Root / "data").c_str();
+    UserPrefix = (Root / "user").c_str();
+    InitModules({modDataLayer});
   }
   void TearDown() override {
-    DataLayerFree();
-    fs::remove_all(Root);
+      FreeModules({modDataLayer});
+      fs::remove_all(Root);
   }
   void Write(const std::string& Name, const std::string& Content) {
     std::ofstream(Root / "data" / Name, std::ios::binary) << Content;

@@ -2,13 +2,18 @@
 // name, the window limits and the restore of the built-in tables.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "core/entry.h"
 #include "core/random.h"
 #include "core/variables.h"
 #include "presentation/fonts.h"
 #include "presentation/store.h"
+#include "variable_text.h"
 
 namespace {
 
@@ -17,40 +22,81 @@ protected:
     void SetUp() override { PreInitVariables(); }
 };
 
-TEST_F(VariablesTest, DefaultsOfBothPasses) {
-    EXPECT_EQ(WindowWidth, 1024);
-    EXPECT_EQ(WindowHeight, 768);
-    EXPECT_EQ(ScreenWidth, 1024);
-    EXPECT_EQ(FrameIntervalMs, 8);
-    EXPECT_EQ(TagDisplayMask, 7u);
-    EXPECT_EQ(LocaleFileName, "en.txt");
-    EXPECT_EQ(DataPrefix, "./");
-    EXPECT_FLOAT_EQ(ZoomDefault, 2.0f);
-    EXPECT_DOUBLE_EQ(ZoomHighest, 3.0);
+// Every game variable of both lists as text, in list order.
+std::string AllVariablesAsText() {
+    std::ostringstream Out;
+#define ZB_PUT_VARIABLE(Type, Name, Default) \
+    Out << #Name << '=';                     \
+    vartext::Put(Out, Name);                 \
+    Out << '\n';
+    ZB_PREINIT_VARIABLES(ZB_PUT_VARIABLE)
+    ZB_INIT_VARIABLES(ZB_PUT_VARIABLE)
+#undef ZB_PUT_VARIABLE
+    return Out.str();
+}
 
+// A value no default has, of each kind of variable.
+void Scribble(bool& V) {
+    V = !V;
+}
+template <class T>
+requires(std::is_integral_v<T> || std::is_enum_v<T>) void Scribble(T& V) {
+    V = static_cast<T>(static_cast<long long>(V) + 77);
+}
+void Scribble(float& V) {
+    V += 77.0f;
+}
+void Scribble(double& V) {
+    V += 77.0;
+}
+void Scribble(std::string& V) {
+    V += "scribbled";
+}
+void Scribble(zbFloat& V) {
+    V = zbFloatRaw(V.Magnitude + 77);
+}
+void Scribble(TRGBA& V) {
+    Scribble(V.g);
+}
+void Scribble(TAimPoint& V) {
+    Scribble(V.X);
+}
+template <class T>
+void Scribble(T*& V) {
+    V = reinterpret_cast<T*>(uintptr_t{8});
+}
+template <class T, size_t N>
+void Scribble(std::array<T, N>& V) {
+    for (T& Item : V) Scribble(Item);
+}
+
+// The defaults of both passes with an empty command line, as one digest: any changed default
+// changes it (the failure prints every value).
+TEST_F(VariablesTest, DigestOfEveryDefault) {
     DesyncChecksum = 1234;
-    GameTime = 99;
-    InitVariables();
+    InitModules({modVariables});
     EXPECT_EQ(DesyncChecksum, 0u);
-    EXPECT_EQ(GameTime, 0u);
-    EXPECT_EQ(TurnTime, 45000u);
-    EXPECT_EQ(InitHealth, 100);
-    EXPECT_EQ(MinesNum, 4u);
-    EXPECT_EQ(Explosives, 2u);
-    EXPECT_EQ(Ready, 5000);
-    EXPECT_EQ(SDWarnedRound, -2);
-    EXPECT_EQ(PlayerInputMask, 0xFFFFFFFFu);
-    EXPECT_EQ(AimTargetPoint.X, AimNone);
-    EXPECT_DOUBLE_EQ(ZoomRange, -2.0);
-    EXPECT_EQ(ImageDigest, 1u);
-    EXPECT_EQ(ChatSpeakerHogIndex, -1);
-    EXPECT_TRUE(TurnClockTicking);
-    EXPECT_TRUE(AutoCameraOn);
-    EXPECT_TRUE(WindowFocused);
+    const std::string Text = AllVariablesAsText();
+    EXPECT_EQ(vartext::Digest(Text), 0xB568711CCBED913Cu) << Text;
+}
+
+// Whatever a run left behind, the two passes bring every variable back to its default: no row is
+// left out of its list's reset.
+TEST_F(VariablesTest, EveryVariableIsResetByItsPass) {
+    InitModules({modVariables});
+    const std::string Fresh = AllVariablesAsText();
+#define ZB_SCRIBBLE_VARIABLE(Type, Name, Default) Scribble(Name);
+    ZB_PREINIT_VARIABLES(ZB_SCRIBBLE_VARIABLE)
+    ZB_INIT_VARIABLES(ZB_SCRIBBLE_VARIABLE)
+#undef ZB_SCRIBBLE_VARIABLE
+    ASSERT_NE(AllVariablesAsText(), Fresh);
+    PreInitVariables();
+    InitModules({modVariables});
+    EXPECT_EQ(AllVariablesAsText(), Fresh);
 }
 
 TEST_F(VariablesTest, PhysicsValuesHaveTheirExactMagnitudes) {
-    InitVariables();
+    InitModules({modVariables});
     EXPECT_EQ(DrownSpeed.Magnitude, 0x0F5C28F6u);
     EXPECT_EQ(GravityBase.Magnitude, 0x10624Eu);
     EXPECT_EQ(Gravity.Magnitude, 0x20C49Cu);
@@ -76,7 +122,7 @@ TEST_F(VariablesTest, LandSizeFollowsTheSmallLandBit) {
         SCOPED_TRACE(c.quality);
         PreInitVariables();
         QualityFlags = c.quality;
-        InitVariables();
+        InitModules({modVariables});
         EXPECT_EQ(LAND_WIDTH, c.width);
         EXPECT_EQ(LAND_HEIGHT, c.height);
         EXPECT_EQ(WaterLine, c.height);
@@ -89,7 +135,7 @@ TEST_F(VariablesTest, LandSizeFollowsTheSmallLandBit) {
 }
 
 TEST_F(VariablesTest, SkySpanAndSuddenDeathFlakes) {
-    InitVariables();
+    InitModules({modVariables});
     EXPECT_EQ(SkyLeftBound, -3072);
     EXPECT_EQ(SkyRightBound, 7168);
     EXPECT_EQ(SkySpanWidth, 10240);
@@ -114,7 +160,7 @@ TEST_F(VariablesTest, LanguageNameIsTheFileNameBeforeItsFirstDot) {
     for (const LocaleCase& c : cases) {
         SCOPED_TRACE(c.file);
         LocaleFileName = c.file;
-        InitVariables();
+        InitModules({modVariables});
         EXPECT_EQ(LOCALE, c.locale);
     }
 }
@@ -131,21 +177,21 @@ TEST_F(VariablesTest, FullscreenWidthDefaultsFromTheWindow) {
         PreInitVariables();
         WindowWidth = c.window;
         FullscreenWidth = c.fullscreenGiven;
-        InitVariables();
+        InitModules({modVariables});
         EXPECT_EQ(FullscreenWidth, c.fullscreen);
     }
     // The window limits come from the screen size.
     PreInitVariables();
     ScreenWidth = 600;
     ScreenHeight = 400;
-    InitVariables();
+    InitModules({modVariables});
     EXPECT_EQ(MinWindowWidth, 600);
     EXPECT_EQ(MinWindowHeight, 400);
     EXPECT_EQ(FullscreenHeight, 480);
 }
 
 TEST_F(VariablesTest, ColoursBeforeATheme) {
-    InitVariables();
+    InitModules({modVariables});
     EXPECT_EQ(ClanColorPalette[0], 0xFFFF0204u);
     EXPECT_EQ(ClanColorPalette[8], 0xFFFFFF01u);
     EXPECT_EQ(ClanColorPalette[9], 0u);  // until the clan-colour file sets it
@@ -160,7 +206,7 @@ TEST_F(VariablesTest, ColoursBeforeATheme) {
 }
 
 TEST_F(VariablesTest, EveryInitRestoresTheBuiltInTables) {
-    InitVariables();
+    InitModules({modVariables});
     DataPaths[dpTheme] = "/Themes/Snow";
     DataPaths[dpMap] = "/Maps/Cave";
     Fonts[fntBig].Height = 99;
@@ -169,7 +215,7 @@ TEST_F(VariablesTest, EveryInitRestoresTheBuiltInTables) {
     MutedSounds[3] = true;
     AmmoShowExtra[5] = false;
     TeamSlots[2] = reinterpret_cast<PTeam>(8);
-    InitVariables();
+    InitModules({modVariables});
     EXPECT_EQ(DataPaths[dpTheme], "/Themes/Nature");
     EXPECT_EQ(DataPaths[dpMap], "");
     EXPECT_EQ(DataPaths[dpData], "//");

@@ -5,9 +5,11 @@
 #include <memory>
 #include <vector>
 
+#include "core/entry.h"
 #include "core/variables.h"
 #include "presentation/text.h"
 #include "presentation/textures.h"
+#include "support/surfaces.h"
 
 namespace {
 
@@ -15,20 +17,12 @@ constexpr uint32_t Rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24;
 }
 
-using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
-
-// An image in the engine's pixel format (red in the low byte, alpha in the high byte).
-SurfacePtr MakeImage(int W, int H, const std::vector<uint32_t>& Pixels) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ABGR8888);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x] = Pixels[size_t(y * W + x)];
-    return SurfacePtr(s, &SDL_FreeSurface);
+// An image in the engine's pixel format from its pixels, row by row.
+zbtest::TSurfaceHolder MakeImage(int W, int H, const std::vector<uint32_t>& Pixels) {
+    return zbtest::MakeSurface(W, H, [&](int32_t x, int32_t y) { return Pixels[size_t(y * W + x)]; });
 }
 
-uint32_t At(SDL_Surface* s, int x, int y) {
-    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x];
-}
+using zbtest::SurfacePixel;
 
 TEST(BlendSurfaceRect, BlendsTranslucentOverFilledAndCopiesOverEmpty) {
     const uint32_t halfRed = Rgba(255, 0, 0, 128);
@@ -36,21 +30,21 @@ TEST(BlendSurfaceRect, BlendsTranslucentOverFilledAndCopiesOverEmpty) {
     auto dst = MakeImage(3, 1, {Rgba(0, 0, 255, 255), Rgba(9, 9, 9, 0), Rgba(0, 0, 255, 255)});
 
     BlendSurfaceRect(src.get(), dst.get(), 0, 0, 1, 1, 0, 0);
-    EXPECT_EQ(At(dst.get(), 0, 0), Rgba(128, 0, 127, 255));
+    EXPECT_EQ(SurfacePixel(dst.get(), 0, 0), Rgba(128, 0, 127, 255));
 
     BlendSurfaceRect(src.get(), dst.get(), 0, 0, 1, 1, 1, 0);
-    EXPECT_EQ(At(dst.get(), 1, 0), halfRed);  // an empty pixel takes the source as it is
+    EXPECT_EQ(SurfacePixel(dst.get(), 1, 0), halfRed);  // an empty pixel takes the source as it is
 
     // Clipped at the destination's right edge: only one column lands, nothing is written past it.
     BlendSurfaceRect(src.get(), dst.get(), 0, 0, 2, 1, 2, 0);
-    EXPECT_EQ(At(dst.get(), 2, 0), Rgba(128, 0, 127, 255));
+    EXPECT_EQ(SurfacePixel(dst.get(), 2, 0), Rgba(128, 0, 127, 255));
 }
 
 TEST(BlendSurfaceRect, TranslucentOverTranslucentRaisesAlpha) {
     auto src = MakeImage(1, 1, {Rgba(200, 100, 0, 100)});
     auto dst = MakeImage(1, 1, {Rgba(0, 100, 200, 50)});
     BlendSurfaceRect(src.get(), dst.get(), 0, 0, 1, 1, 0, 0);
-    EXPECT_EQ(At(dst.get(), 0, 0),
+    EXPECT_EQ(SurfacePixel(dst.get(), 0, 0),
               Rgba((0 * 155 + 200 * 100) / 255, (100 * 155 + 100 * 100) / 255, (200 * 155) / 255, 205 * 100 / 255 + 50));
 }
 
@@ -58,14 +52,14 @@ TEST(FlipSurface, MirrorsAndTwiceRestores) {
     const std::vector<uint32_t> pixels = {1, 2, 3, 4, 5, 6};  // 3 wide, 2 tall
     auto img = MakeImage(3, 2, pixels);
     flipSurface(img.get(), true);
-    EXPECT_EQ(At(img.get(), 0, 0), 4u);
-    EXPECT_EQ(At(img.get(), 2, 1), 3u);
+    EXPECT_EQ(SurfacePixel(img.get(), 0, 0), 4u);
+    EXPECT_EQ(SurfacePixel(img.get(), 2, 1), 3u);
     flipSurface(img.get(), true);
     flipSurface(img.get(), false);
-    EXPECT_EQ(At(img.get(), 0, 0), 3u);
-    EXPECT_EQ(At(img.get(), 2, 1), 4u);
+    EXPECT_EQ(SurfacePixel(img.get(), 0, 0), 3u);
+    EXPECT_EQ(SurfacePixel(img.get(), 2, 1), 4u);
     flipSurface(img.get(), false);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(At(img.get(), i % 3, i / 3), pixels[size_t(i)]);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(SurfacePixel(img.get(), i % 3, i / 3), pixels[size_t(i)]);
 }
 
 TEST(RotateSurface, TurnsClockwise) {
@@ -74,15 +68,15 @@ TEST(RotateSurface, TurnsClockwise) {
     rotateSurface(src.get(), dst.get());
     // Each source column, read bottom to top, becomes a destination row.
     const std::vector<uint32_t> expected = {4, 1, 5, 2, 6, 3};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(At(dst.get(), i % 2, i / 2), expected[size_t(i)]) << i;
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(SurfacePixel(dst.get(), i % 2, i / 2), expected[size_t(i)]) << i;
 }
 
 TEST(ConvertToGrayscale, UsesTheLuminanceAndKeepsAlpha) {
     auto img = MakeImage(3, 1, {Rgba(255, 0, 0, 7), Rgba(0, 255, 0, 255), Rgba(255, 255, 255, 0)});
     ConvertToGrayscale(img.get());
-    EXPECT_EQ(At(img.get(), 0, 0), Rgba(54, 54, 54, 7));      // 54.23
-    EXPECT_EQ(At(img.get(), 1, 0), Rgba(182, 182, 182, 255));  // 182.37
-    EXPECT_EQ(At(img.get(), 2, 0), Rgba(255, 255, 255, 0));
+    EXPECT_EQ(SurfacePixel(img.get(), 0, 0), Rgba(54, 54, 54, 7));      // 54.23
+    EXPECT_EQ(SurfacePixel(img.get(), 1, 0), Rgba(182, 182, 182, 255));  // 182.37
+    EXPECT_EQ(SurfacePixel(img.get(), 2, 0), Rgba(255, 255, 255, 0));
 }
 
 TEST(FillTransparentNeighbours, ColoursTheRimButKeepsItTransparent) {
@@ -107,7 +101,7 @@ TEST(FillTransparentNeighbours, ColoursTheRimButKeepsItTransparent) {
 }
 
 TEST(TextureList, ReleaseUnlinksFromEitherEnd) {
-    InitTextureModule();
+    InitModules({modTextures});
     PTexture a = CreateTexture(1, 1, nullptr);
     PTexture b = CreateTexture(2, 2, nullptr);
     PTexture c = CreateTexture(3, 3, nullptr);
@@ -122,7 +116,7 @@ TEST(TextureList, ReleaseUnlinksFromEitherEnd) {
     ReleaseTexture(d);
     PTexture none = nullptr;
     ReleaseTexture(none);
-    FreeTextureModule();  // nothing left to report
+    FreeModules({modTextures});  // nothing left to report
 }
 
 }  // namespace

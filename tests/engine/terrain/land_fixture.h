@@ -4,31 +4,25 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdint>
 #include <memory>
 
 #include "core/commands.h"
+#include "core/entry.h"
 #include "core/errors.h"
 #include "core/random.h"
 #include "core/variables.h"
 #include "presentation/store.h"
+#include "support/exits.h"
+#include "support/surfaces.h"
 #include "terrain/land.h"
 #include "terrain/land_paint.h"
 #include "terrain/land_tiles.h"
 
-using TSurfaceHolder = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
-
-// A 32-bit surface whose pixel (x, y) is Pixel(x, y).
-template <typename TPixel>
-TSurfaceHolder MakeSurface(int32_t W, int32_t H, TPixel&& Pixel) {
-    TSurfaceHolder S(SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGBA32), &SDL_FreeSurface);
-    auto* Pixels = static_cast<uint32_t*>(S->pixels);
-    for (int32_t Y = 0; Y < H; ++Y)
-        for (int32_t X = 0; X < W; ++X) Pixels[Y * (S->pitch / 4) + X] = Pixel(X, Y);
-    return S;
-}
+using zbtest::FailedExit;
+using zbtest::MakeSurface;
+using zbtest::TSurfaceHolder;
 
 // Pixel (x, y) of the 16 x 8 background texture of the painting tests: the position is coded in
 // the colour, so a test sees which texture pixel a cell took.
@@ -41,19 +35,12 @@ inline uint32_t CollisionDigest() {
     return Adler32Update(1, LandCollision.Cells.data(), static_cast<int32_t>(LandCollision.Cells.size() * 2));
 }
 
-// Death tests: the child ended through an error exit (a fatal report), not by a signal.
-inline bool ExitedWithError(int Status) {
-    return WIFEXITED(Status) && WEXITSTATUS(Status) != 0;
-}
-
 class LandTest : public ::testing::Test {
   protected:
     void SetUp() override { MakeLand(256, 256); }
     void TearDown() override {
         LandBackSurface = nullptr;  // tests own their surfaces; FreeLandTiles would free it
-        FreeLandTiles();
-        FreeLand();
-        FreeCommandModule();
+        FreeModules({modCommands, modLand, modLandTiles});
         SpritesData[sprIceTexture].Surface = nullptr;
         QualityFlags = 0;
         HeadlessMode = false;
@@ -70,13 +57,10 @@ class LandTest : public ::testing::Test {
     // Fresh variables and an empty land of W x H; play area is the whole land.
     void MakeLand(uint32_t W, uint32_t H, uint32_t Quality = 0) {
         LandBackSurface = nullptr;
-        FreeLandTiles();
-        FreeLand();
+        FreeModules({modLand, modLandTiles});
         PreInitVariables();
         QualityFlags = Quality;
-        InitVariables();
-        InitCommandModule();  // the land registers its commands, as in the module order
-        InitLand();
+        InitModules({modVariables, modCommands, modLand});  // the land registers its commands, as in the module order
         NoFatalError = true;
         HeadlessMode = true;
         NoLandBackground = false;

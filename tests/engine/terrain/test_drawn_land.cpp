@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/commands.h"
+#include "core/entry.h"
 #include "core/log.h"
 #include "land_fixture.h"
 #include "terrain/drawn_land.h"
@@ -45,12 +46,10 @@ class DrawnLandTest : public LandTest {
   protected:
     void SetUp() override {
         LandTest::SetUp();
-        InitCommandModule();
-        InitDrawnLand();
+        InitModules({modCommands, modDrawnLand});
     }
     void TearDown() override {
-        FreeDrawnLand();
-        FreeCommandModule();
+        FreeModules({modCommands, modDrawnLand});
         LandTest::TearDown();
     }
     // A drawn map of feature size Fs with the given points.
@@ -72,6 +71,17 @@ TEST_F(DrawnLandTest, RecordsAreReadBigEndianClampedAndKeptInOrder) {
         {-318, 100, 0x85}, {4414, -318, 0x40}, {4414, 2366, 0x3F}, {-318, -318, 0}, {7, 8, 0x80}};
     EXPECT_EQ(StoredPoints(), Expected);
     EXPECT_EQ(DrawnPointCount, Expected.size());
+}
+
+// The land and the drawn land start side by side in every run; a command registered by both
+// would stand twice in the registry.
+TEST_F(DrawnLandTest, LandAndDrawnLandRegisterEachCommandOnce) {
+    InitModules({modCommands, modLand, modDrawnLand});
+    for (const char* Name : {"landcheck", "sendlanddigest", "draw"}) {
+        int Count = 0;
+        for (PCommandEntry E = CommandList; E; E = E->Next) Count += E->Name == Name ? 1 : 0;
+        EXPECT_EQ(Count, 1) << Name;
+    }
 }
 
 TEST_F(DrawnLandTest, DrawIsRefusedFromAnUntrustedSource) {
@@ -118,7 +128,7 @@ TEST_F(DrawnLandTest, AnEraserRemovesLandButNotIndestructibleLand) {
     EXPECT_EQ(W(512, 256), 0);
     EXPECT_EQ(W(512, 256 + 20), lfBasic);  // outside the eraser's radius 13
     // Erasing over land marked indestructible leaves it.
-    FreeDrawnLand();
+    FreeModules({modDrawnLand});
     MakeLand(1024, 512);
     Fill(500, 250, 520, 260, lfIndestructible, 0xFF0000FF);
     Render(1, {{2048, 1024, 0x80 | 0x40 | 10}});

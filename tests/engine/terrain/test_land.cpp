@@ -1,5 +1,6 @@
 // Land maps: sizing to powers of two, the zoom limit of very large lands, contents kept across a
 // same-size call, the halved colour grid, and the play bounds of wrapping and bouncing maps.
+#include "core/entry.h"
 #include "land_fixture.h"
 
 namespace {
@@ -81,7 +82,7 @@ TEST_F(LandSizeTest, InsideTestRejectsNegativeAndTooLargeCoordinates) {
 }
 
 TEST_F(LandSizeTest, FreeReleasesAllGrids) {
-    FreeLand();
+    FreeModules({modLand});
     EXPECT_TRUE(LandCollision.Empty());
     EXPECT_TRUE(LandColors.Empty());
     EXPECT_TRUE(LandDirtyChunks.Empty());
@@ -101,7 +102,9 @@ class PlayBoundsTest : public LandTest {
 
 TEST_F(PlayBoundsTest, EdgeScanAddsMarginAndClampsToTheLand) {
     struct Case {
-        int32_t Edge, Gen, FirstCol, LastCol;
+        TWorldEdge Edge;
+        TMapGen Gen;
+        int32_t FirstCol, LastCol;
         int32_t Left, Right, Width;
     };
     const Case Cases[] = {

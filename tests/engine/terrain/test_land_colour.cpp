@@ -10,6 +10,8 @@
 
 #include "core/cmd_settings.h"
 #include "core/data_layer.h"
+#include "core/entry.h"
+#include "core/variables.h"
 #include "land_fixture.h"
 #include "presentation/store.h"
 #include "terrain/land_colour.h"
@@ -20,15 +22,10 @@
 namespace {
 
 using theme_test::FatalExit;
-using theme_test::NewSurface;
-using TSurface = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+using TSurface = zbtest::TSurfaceHolder;
 
-uint32_t GetPixel(const SDL_Surface* S, int32_t X, int32_t Y) {
-    return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(S->pixels) + Y * S->pitch)[X];
-}
-void SetPixel(SDL_Surface* S, int32_t X, int32_t Y, uint32_t P) {
-    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(S->pixels) + Y * S->pitch)[X] = P;
-}
+uint32_t GetPixel(SDL_Surface* S, int32_t X, int32_t Y) { return zbtest::SurfacePixel(S, X, Y); }
+void SetPixel(SDL_Surface* S, int32_t X, int32_t Y, uint32_t P) { zbtest::SurfacePixel(S, X, Y) = P; }
 // A colour that tells where it came from: pixel (x, y) of a test image.
 uint32_t Marked(int32_t X, int32_t Y, uint32_t Tag) {
     return 0xFF000000u | (Tag << 16) | (uint32_t(Y) << 8) | uint32_t(X);
@@ -42,7 +39,9 @@ class LandColourTest : public LandTest {
         Root = mkdtemp(Template);
         std::filesystem::create_directories(Root / "data/Themes/Test");
         std::filesystem::create_directories(Root / "user");
-        DataLayerInit((Root / "data").c_str(), (Root / "user").c_str());
+        DataPrefix = (Root / "data").c_str();
+        UserPrefix = (Root / "user").c_str();
+        InitModules({modDataLayer});
         for (size_t I = 0; I < DataPaths.size(); ++I) DataPaths[I] = std::string(DataPathsDefault[I]);
         DataPaths[dpTheme] = "/Themes/Test";
         MaxTextureSize = 1024;
@@ -53,13 +52,13 @@ class LandColourTest : public LandTest {
     void TearDown() override {
         if (LandBackSurface) SDL_FreeSurface(LandBackSurface);
         LandBackSurface = nullptr;
-        DataLayerFree();
+        FreeModules({modDataLayer});
         std::filesystem::remove_all(Root);
         GrayscaleMode = false;
         LandTest::TearDown();
     }
     void WriteImage(const char* Name, int32_t W, int32_t H, const std::function<uint32_t(int32_t, int32_t)>& Px) {
-        TSurface S(NewSurface(W, H, 0), &SDL_FreeSurface);
+        TSurface S = zbtest::FilledSurface(W, H, 0);
         for (int32_t Y = 0; Y < H; ++Y)
             for (int32_t X = 0; X < W; ++X) SetPixel(S.get(), X, Y, Px(X, Y));
         ASSERT_EQ(IMG_SavePNG(S.get(), (Root / "data/Themes/Test" / (std::string(Name) + ".png")).c_str()), 0);
@@ -75,7 +74,7 @@ class LandColourTest : public LandTest {
         MakeLand(W, H, Quality);
         DataPaths[dpTheme] = "/Themes/Test";
     }
-    TSurface LandSurface() { return TSurface(NewSurface(LAND_WIDTH, LAND_HEIGHT, 0xFF101010u), &SDL_FreeSurface); }
+    TSurface LandSurface() { return zbtest::FilledSurface(LAND_WIDTH, LAND_HEIGHT, 0xFF101010u); }
     std::filesystem::path Root;
 };
 
@@ -135,7 +134,7 @@ TEST_F(LandColourTest, BorderDecoratesTheTopAndBottomOfRuns) {
 }
 
 TEST_F(LandColourTest, CopyTakesOnlyCellsWithSomething) {
-    TSurface S(NewSurface(LAND_WIDTH, LAND_HEIGHT, 0), &SDL_FreeSurface);
+    TSurface S = zbtest::FilledSurface(LAND_WIDTH, LAND_HEIGHT, 0);
     for (int32_t Y = 0; Y < 4; ++Y)
         for (int32_t X = 0; X < 4; ++X) SetPixel(S.get(), X, Y, Marked(X, Y, 3));
     W(1, 1) = lfBasic;

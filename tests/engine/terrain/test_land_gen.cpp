@@ -1,7 +1,6 @@
 // Land generation entry: the template choice and its draws, drawn map sizing, the border and
 // bottom border, greyscale, the map folder readers (image, mask, map.cfg) and the forts map.
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,8 +11,10 @@
 
 #include "core/cmd_settings.h"
 #include "core/data_layer.h"
+#include "core/entry.h"
 #include "core/log.h"
 #include "core/random.h"
+#include "core/variables.h"
 #include "land_fixture.h"
 #include "terrain/drawn_land.h"
 #include "terrain/land_gen.h"
@@ -22,10 +23,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-bool ExitedWithFailure(int Status) {
-    return WIFEXITED(Status) && WEXITSTATUS(Status) != 0;
-}
 
 // ---- Template choice ----
 
@@ -105,7 +102,7 @@ TEST_F(TemplateChoiceTest, FixedFiltersDrawInTheirOrder) {
 class DrawnSizeTest : public LandTest {
   protected:
     void TearDown() override {
-        RunMode = 0;
+        RunMode = rmLocalGame;
         LandTest::TearDown();
     }
 };
@@ -152,9 +149,9 @@ TEST_F(DrawnSizeTest, APreviewKeepsTheHogLimitButDrawsTheSmallestMap) {
 
 TEST_F(DrawnSizeTest, AFeatureSizeOutOfRangeIsFatal) {
     cFeatureSize = 0;
-    EXPECT_EXIT(GenerateDrawnLand(), ExitedWithFailure, "Drawn land: feature size 0 is outside 1 to 25");
+    EXPECT_EXIT(GenerateDrawnLand(), FailedExit, "Drawn land: feature size 0 is outside 1 to 25");
     cFeatureSize = 400;
-    EXPECT_EXIT(GenerateDrawnLand(), ExitedWithFailure, "Drawn land: feature size 400 is outside 1 to 25");
+    EXPECT_EXIT(GenerateDrawnLand(), FailedExit, "Drawn land: feature size 400 is outside 1 to 25");
 }
 
 // ---- Border, bottom border, greyscale ----
@@ -216,7 +213,7 @@ TEST_F(BorderTest, WithoutAWorldEdgeEverythingOutsideIsIndestructibleAndTheRimSt
 }
 
 TEST_F(BorderTest, WrapAndBounceEdgesGetOnlyTheTop) {
-    for (int32_t Edge : {weWrap, weBounce}) {
+    for (TWorldEdge Edge : {weWrap, weBounce}) {
         MakeInsetLand();
         WorldEdge = Edge;
         PaintLandBorder();
@@ -298,13 +295,15 @@ class MapFolderTest : public LandTest {
         Root = mkdtemp(Template);
         fs::create_directories(Root / "data" / "Maps" / "Test");
         fs::create_directories(Root / "user");
-        DataLayerInit((Root / "data").c_str(), (Root / "user").c_str());
+        DataPrefix = (Root / "data").c_str();
+        UserPrefix = (Root / "user").c_str();
+        InitModules({modDataLayer});
         DataPaths[dpMap] = "/Maps/Test";
         MapImageLoader = FakeImageLoader;
         ImageRequests.clear();
         // The land is not sized before a map folder is read.
         LAND_WIDTH = LAND_HEIGHT = 0;
-        FreeLand();
+        FreeModules({modLand});
     }
     void TearDown() override {
         FakeImages.clear();
@@ -313,7 +312,7 @@ class MapFolderTest : public LandTest {
         MapImageLoader = LoadDataImage;
         DataPaths[dpMap].clear();
         GrayscaleMode = false;
-        DataLayerFree();
+        FreeModules({modDataLayer});
         fs::remove_all(Root);
         LandTest::TearDown();
     }
@@ -443,7 +442,7 @@ TEST_F(MapFolderTest, AMaskLargerThanTheLandIsClippedAndANon32BitMaskIgnored) {
     LoadMapImage();
     EXPECT_EQ(CountWords(lfBasic), 16 * 16);
 
-    FreeLand();
+    FreeModules({modLand});
     LAND_WIDTH = LAND_HEIGHT = 0;
     AddGreyImage(dpMap, "mask");
     LoadMapMask();
@@ -453,13 +452,13 @@ TEST_F(MapFolderTest, AMaskLargerThanTheLandIsClippedAndANon32BitMaskIgnored) {
 
 TEST_F(MapFolderTest, BadImagesEndTheRun) {
     AddGreyImage(dpMap, "map");
-    EXPECT_EXIT(LoadMapImage(), ExitedWithFailure, "Map should be 32bit");
+    EXPECT_EXIT(LoadMapImage(), FailedExit, "Map should be 32bit");
     // An absurd size is refused before any land is sized for it; the pixels are never read.
     static uint32_t Row[4];
     FakeImages[std::to_string(dpMap) + ":map"] = [] {
         return SDL_CreateRGBSurfaceWithFormatFrom(Row, MaxMapImageSide + 1, 1, 32, 0, SDL_PIXELFORMAT_RGBA32);
     };
-    EXPECT_EXIT(LoadMapImage(), ExitedWithFailure, "Map dimensions too big!");
+    EXPECT_EXIT(LoadMapImage(), FailedExit, "Map dimensions too big!");
 }
 
 TEST_F(MapFolderTest, AnAbsurdImageIsRefusedFromItsHeaderBeforeDecoding) {
@@ -469,7 +468,7 @@ TEST_F(MapFolderTest, AnAbsurdImageIsRefusedFromItsHeaderBeforeDecoding) {
     Head += std::string("\0\0\0\x0dIHDR", 8);
     Head += std::string("\0\x01\x86\xa0\0\x01\x86\xa0", 8);
     std::ofstream(Root / "data" / "Maps" / "Test" / "mask.png", std::ios::binary) << Head;
-    EXPECT_EXIT(LoadMapMask(), ExitedWithFailure, "Map dimensions too big!");
+    EXPECT_EXIT(LoadMapMask(), FailedExit, "Map dimensions too big!");
     // A header within the limits goes on to the loader.
     Head.replace(16, 8, std::string("\0\0\0\x08\0\0\0\x08", 8));
     std::ofstream(Root / "data" / "Maps" / "Test" / "mask.png", std::ios::binary) << Head;
@@ -488,8 +487,10 @@ class GenerateLandTest : public LandTest {
             GTEST_SKIP() << "the generated data set has no map folders yet";
         char Template[] = "/tmp/zb_generate_land_XXXXXX";
         User = mkdtemp(Template);
-        DataLayerInit(ZB_TEST_DATA_DIR, User.c_str());
-        FreeLand();
+        DataPrefix = ZB_TEST_DATA_DIR;
+        UserPrefix = User.c_str();
+        InitModules({modDataLayer});
+        FreeModules({modLand});
         LAND_WIDTH = LAND_HEIGHT = 0;
         DataPaths[dpTheme] = DataPaths[dpThemes] + "/Nature";
     }
@@ -498,7 +499,7 @@ class GenerateLandTest : public LandTest {
         LandBackSurface = nullptr;
         DataPaths[dpMap].clear();
         GameFlags = 0;
-        DataLayerFree();
+        FreeModules({modDataLayer});
         if (!User.empty()) fs::remove_all(User);
         LandTest::TearDown();
     }
@@ -550,7 +551,7 @@ TEST_F(GenerateLandTest, GreyscaleAndBottomBorderApplyToAGeneratedLand) {
     cFeatureSize = 12;
     GrayscaleMode = true;
     GameFlags = gfBottomBorder | gfDisableGirders;
-    FreeDrawnLand();
+    FreeModules({modDrawnLand});
     std::string Stroke;
     for (int X : {0, 4096}) {
         Stroke += static_cast<char>(X >> 8);
@@ -560,7 +561,7 @@ TEST_F(GenerateLandTest, GreyscaleAndBottomBorderApplyToAGeneratedLand) {
     }
     AppendDrawnPoints(Stroke);
     GenerateLand();
-    FreeDrawnLand();
+    FreeModules({modDrawnLand});
     GrayscaleMode = false;
     ASSERT_TRUE(NoFatalError);
     EXPECT_FALSE(MapHasGirders);
@@ -579,7 +580,7 @@ TEST_F(GenerateLandTest, GreyscaleAndBottomBorderApplyToAGeneratedLand) {
 
 TEST_F(GenerateLandTest, ABorderlessLandAtAWorldEdgeGetsNarrowedPlayBounds) {
     // Template 39: 1536 x 512 in the middle of a 2048-wide land, open at the top.
-    auto Generate = [](int32_t Edge) {
+    auto Generate = [](TWorldEdge Edge) {
         MapGen = mgRandom;
         TemplateFilter = 6;
         TemplateNumber = 39;
@@ -592,7 +593,7 @@ TEST_F(GenerateLandTest, ABorderlessLandAtAWorldEdgeGetsNarrowedPlayBounds) {
     ASSERT_FALSE(LandBorderActive);
     EXPECT_EQ(LeftX, (LAND_WIDTH - 1536) / 2);
 
-    FreeLand();
+    FreeModules({modLand});
     LAND_WIDTH = LAND_HEIGHT = 0;
     Generate(weWrap);
     ASSERT_FALSE(LandBorderActive);
@@ -674,12 +675,12 @@ TEST_F(FortsTest, EachClanGetsItsFortSideBySide) {
 
 TEST_F(FortsTest, NoClansIsAClearError) {
     FortClanCount = [] { return 0; };
-    EXPECT_EXIT(GenerateFortsLand(), ExitedWithFailure, "Forts land: there are no clans");
+    EXPECT_EXIT(GenerateFortsLand(), FailedExit, "Forts land: there are no clans");
 }
 
 TEST_F(FortsTest, AFortNameLeavingTheDataFoldersIsRefused) {
     FortNameOfClan = [](PClan) { return std::string("../../etc/passwd"); };
-    EXPECT_EXIT(GenerateFortsLand(), ExitedWithFailure, "Refused fort name");
+    EXPECT_EXIT(GenerateFortsLand(), FailedExit, "Refused fort name");
 }
 
 // ---- The whole land stays the same land ----
@@ -690,7 +691,7 @@ TEST_F(FortsTest, AFortNameLeavingTheDataFoldersIsRefused) {
 // straightforward searches; any faster search must reproduce them bit for bit.
 struct TWholeLandCase {
     const char* Theme;
-    int32_t Gen;
+    TMapGen Gen;
     uint32_t Filter;
     int32_t Number;
     const char* Seed;

@@ -1,23 +1,19 @@
 // Land preview and digest: the reduction of the collision layer to 256 x 128 coverage bytes, the
 // box that keeps the picture twice as wide as high, the forts silhouette, the digest text and
 // the check that every peer built the same land.
-#include <sys/wait.h>
 
 #include <array>
 #include <string>
 #include <vector>
 
 #include "core/commands.h"
+#include "core/entry.h"
 #include "core/random.h"
 #include "land_fixture.h"
 #include "terrain/land_gen.h"
 #include "terrain/land_preview.h"
 
 namespace {
-
-bool ExitedWithFailure(int Status) {
-    return WIFEXITED(Status) && WEXITSTATUS(Status) != 0;
-}
 
 class PreviewTest : public LandTest {
   protected:
@@ -52,7 +48,7 @@ TEST_F(PreviewTest, ALandIsPlacedBottomAlignedAndCentredInTheBox) {
     struct {
         const char* Name;
         uint32_t LandW, LandH;
-        int32_t Gen;
+        TMapGen Gen;
         int32_t CellSize;     // land cells per preview cell side
         int32_t FirstRow;     // first preview row showing land
         int32_t FirstColumn;  // first preview column showing land
@@ -116,9 +112,9 @@ TEST_F(PreviewTest, TheFortsSilhouetteIsMirroredWithBattlements) {
 }
 
 TEST_F(PreviewTest, UnknownGeneratorIsFatal) {
-    MapGen = 5;
+    MapGen = static_cast<TMapGen>(5);
     std::vector<uint8_t> Buffer(LandPreviewSize);
-    EXPECT_EXIT(GenerateLandPreview(Buffer.data()), ExitedWithFailure, "Unknown mapgen");
+    EXPECT_EXIT(GenerateLandPreview(Buffer.data()), FailedExit, "Unknown mapgen");
 }
 
 // ---- Digest ----
@@ -127,12 +123,12 @@ class DigestTest : public LandTest {
   protected:
     void SetUp() override {
         LandTest::SetUp();
-        InitCommandModule();
+        InitModules({modCommands});
         InitLandDigest();
     }
     void TearDown() override {
         ImageDigest = 1;
-        FreeCommandModule();
+        FreeModules({modCommands});
         LandTest::TearDown();
     }
 };
@@ -168,7 +164,7 @@ TEST_F(DigestTest, TheFirstDigestIsTheReferenceAndLaterOnesMustMatch) {
     // Neither command runs from an untrusted source.
     ExecuteCommand("landcheck M1|1", false);
     EXPECT_TRUE(NoFatalError);
-    EXPECT_EXIT(CheckLandDigest("M1|1"), ExitedWithFailure,
+    EXPECT_EXIT(CheckLandDigest("M1|1"), FailedExit,
                 "Loaded map or other critical resource does not match across all players");
 }
 
@@ -176,7 +172,7 @@ TEST_F(DigestTest, APeerDigestArrivingFirstBecomesTheReference) {
     MakeLand(64, 64);
     CheckLandDigest("M5|77");
     EXPECT_EQ(StoredLandDigest, "M5|77");
-    EXPECT_EXIT(ExecuteCommand("sendlanddigest", true), ExitedWithFailure, "does not match across all players");
+    EXPECT_EXIT(ExecuteCommand("sendlanddigest", true), FailedExit, "does not match across all players");
 }
 
 }  // namespace

@@ -38,10 +38,7 @@ class SpriteTest : public LandTest {
 
     template <typename TPattern>
     void SetSprite(TSprite S, int32_t FW, int32_t FH, int32_t ImageW, int32_t ImageH, TPattern&& Pattern) {
-        SDL_Surface* Img = SDL_CreateRGBSurface(0, ImageW, ImageH, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
-        for (int32_t Y = 0; Y < ImageH; ++Y)
-            for (int32_t X = 0; X < ImageW; ++X)
-                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(Img->pixels) + Y * Img->pitch)[X] = Pattern(X, Y);
+        SDL_Surface* Img = MakeSurface(ImageW, ImageH, Pattern).release();
         if (SpritesData[S].Surface) SDL_FreeSurface(SpritesData[S].Surface);
         SpritesData[S].Surface = Img;
         SpritesData[S].Width = FW;
@@ -275,7 +272,7 @@ using SpriteDeathTest = SpriteTest;
 TEST_F(SpriteDeathTest, MissingImageIsFatal) {
     SpritesData[sprCustom2].Surface = nullptr;
     EXPECT_EXIT(
-        TryPlaceOnLand(5, 5, sprCustom2, 0, true, false), [](int S) { return WIFEXITED(S) && WEXITSTATUS(S) >= 52; },
+        TryPlaceOnLand(5, 5, sprCustom2, 0, true, false), zbtest::FatalExit,
         "Assert SpritesData\\[Obj\\].Surface failed");
 }
 

@@ -1,10 +1,9 @@
 // Land texture tiles: marking rectangles, the fatal checks of a rectangle outside the land, tile
 // sizes in reduced quality, the sampled emptiness test, uploads limited to the view, and release.
-#include <sys/wait.h>
-
 #include <utility>
 #include <vector>
 
+#include "core/entry.h"
 #include "land_fixture.h"
 #include "presentation/world_frame.h"
 
@@ -80,12 +79,8 @@ TEST_F(TilesDeathTest, RectangleOutsideTheLandEndsTheRun) {
         {100, INT32_MAX, 0, 1, "UpdateLandTexture: wrong Width parameter"},
         {0, 1, 100, INT32_MAX, "UpdateLandTexture: wrong Height parameter"},
     };
-    // The fatal path ends with 52 or 54 depending on the link; either way the run is over.
-    auto FatalExit = [](int Status) {
-        return WIFEXITED(Status) && (WEXITSTATUS(Status) == 52 || WEXITSTATUS(Status) == 54);
-    };
     for (const Case& K : Cases)
-        EXPECT_EXIT(UpdateLandTexture(K.X, K.Width, K.Y, K.Height, false), FatalExit, K.Message);
+        EXPECT_EXIT(UpdateLandTexture(K.X, K.Width, K.Y, K.Height, false), zbtest::FatalExit, K.Message);
 }
 
 TEST_F(TilesTest, ReducedQualityTilesCoverTwiceTheLand) {
@@ -186,7 +181,7 @@ TEST_F(TilesTest, FreeReleasesTexturesAndTheBackgroundSurface) {
     DrawLandTiles(0, 0);
     ASSERT_NE(LandTileAt(0, 0).Texture, nullptr);
     LandBackSurface = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
-    FreeLandTiles();
+    FreeModules({modLandTiles});
     EXPECT_EQ(LandBackSurface, nullptr);
     EXPECT_TRUE(LandTiles.empty());
     EXPECT_EQ(LandTilesX, 0);

@@ -1,7 +1,6 @@
 // The maze generator: sizes by maze size, the outline's vertex rules, the fill of tunnels or of
 // the air round islands, bad input, and golden digests that pin the whole land.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <string>
 
@@ -240,17 +239,17 @@ using MazeDeathTest = MazeTest;
 TEST_F(MazeDeathTest, BadSizesAndLandsTooSmallAreClearErrors) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TemplateFilter = 6;
-    EXPECT_EXIT(GenerateMazeLand(), ExitedWithError, "Maze land: maze size 6 is outside 0 to 5");
+    EXPECT_EXIT(GenerateMazeLand(), FailedExit, "Maze land: maze size 6 is outside 0 to 5");
     TemplateFilter = 0xFFFFFFFFu;
-    EXPECT_EXIT(GenerateMazeLand(), ExitedWithError, "Maze land: maze size 4294967295 is outside 0 to 5");
+    EXPECT_EXIT(GenerateMazeLand(), FailedExit, "Maze land: maze size 4294967295 is outside 0 to 5");
     TemplateFilter = 1;
     cFeatureSize = 0;
-    EXPECT_EXIT(GenerateMazeLand(), ExitedWithError, "Maze land: feature size 0 is outside 1 to 25");
+    EXPECT_EXIT(GenerateMazeLand(), FailedExit, "Maze land: feature size 0 is outside 1 to 25");
     cFeatureSize = 12;
     // 1024 / 256 = 4 tiles, lowered to 3: a single maze cell across, with no room to draw a start.
     MakeLand(1024, 1024);
     TemplateFilter = 5;
-    EXPECT_EXIT(GenerateMazeLand(), ExitedWithError, "Maze land: the land is too small for a maze of size 5");
+    EXPECT_EXIT(GenerateMazeLand(), FailedExit, "Maze land: the land is too small for a maze of size 5");
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // Outline helpers: the scan-line flood fill and its stack, outline drawing, and the Bezier smoother.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <string>
 #include <vector>
@@ -77,8 +76,8 @@ TEST_F(FillTest, FillsTheWholeLandFromAnEdgeSeedDroppingSpansBeyondIt) {
 
 TEST_F(FillTest, ASeedOutsideTheLandIsAFatalError) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(FillLand(64, 0, 0, 0), ExitedWithError, "FillLand: seed outside the land");
-    EXPECT_EXIT(FillLand(3, -1, 0, 0), ExitedWithError, "FillLand: seed outside the land");
+    EXPECT_EXIT(FillLand(64, 0, 0, 0), FailedExit, "FillLand: seed outside the land");
+    EXPECT_EXIT(FillLand(3, -1, 0, 0), FailedExit, "FillLand: seed outside the land");
 }
 
 // Comb rows: every other cell is a stop cell, so each open cell becomes its own span and every
@@ -97,7 +96,7 @@ TEST_F(FillTest, TheStackHoldsAWideCombAndReportsOverflowBeyondIt) {
 
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     CombLand(8192);
-    EXPECT_EXIT(FillLand(0, 0, 0, 0x0400), ExitedWithError, "FillLand: stack overflow");
+    EXPECT_EXIT(FillLand(0, 0, 0, 0x0400), FailedExit, "FillLand: stack overflow");
 }
 
 TEST_F(FillTest, PushDropsSpansThatLeaveTheLand) {

@@ -2,7 +2,6 @@
 // shuffle, the hog limits and thresholds of the settings, what stays of floating land, bad input,
 // and golden digests that pin the whole land.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <iterator>
@@ -241,11 +240,11 @@ TEST_F(PerlinLandDeathTest, FeatureSizesOutsideTheirRangeAndSmallLandsAreClearEr
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (int32_t Feature : {0, 26, 40}) {
         cFeatureSize = Feature;
-        EXPECT_EXIT(GeneratePerlinLand(), ExitedWithError, "Perlin land: feature size [0-9]+ is outside 1 to 25");
+        EXPECT_EXIT(GeneratePerlinLand(), FailedExit, "Perlin land: feature size [0-9]+ is outside 1 to 25");
     }
     cFeatureSize = 12;
     MakeLand(2048, 1024);
-    EXPECT_EXIT(GeneratePerlinLand(), ExitedWithError, "Perlin land: the land is smaller than 4096 x 2048");
+    EXPECT_EXIT(GeneratePerlinLand(), FailedExit, "Perlin land: the land is smaller than 4096 x 2048");
 }
 
 }  // namespace

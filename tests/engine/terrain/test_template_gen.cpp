@@ -1,7 +1,6 @@
 // The template generator: the split point of one edge, the subdivision pass, the draw order,
 // mirroring, shifting, inversion, bad input, and golden digests that pin the whole land.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <string>
@@ -346,7 +345,7 @@ TEST_F(TemplateGenDeathTest, BadSettingsAndBadTemplatesAreClearErrors) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (int32_t Feature : {0, 26, -3}) {
         cFeatureSize = Feature;
-        EXPECT_EXIT(GenerateTemplateLand(LandTemplates[0]), ExitedWithError,
+        EXPECT_EXIT(GenerateTemplateLand(LandTemplates[0]), FailedExit,
                     "Template land: feature size -?[0-9]+ is outside 1 to 25");
     }
     cFeatureSize = 12;
@@ -357,12 +356,12 @@ TEST_F(TemplateGenDeathTest, BadSettingsAndBadTemplatesAreClearErrors) {
     for (const TTemplateRect* Rects : {Wide, Empty, Open, Short}) {
         const TLandTemplate T{
             Rects, Rects == Open ? 3u : 4u, BlockSeed, 1, 512, 1024, false, false, false, false, false, 4};
-        EXPECT_EXIT(GenerateTemplateLand(T), ExitedWithError,
+        EXPECT_EXIT(GenerateTemplateLand(T), FailedExit,
                     "Template land: the template's rectangles or seed points are malformed");
     }
     constexpr TPoint FarSeed[] = {{5000, 10}};
     const TLandTemplate Far{BlockRects, 5, FarSeed, 1, 512, 1024, false, false, false, false, false, 4};
-    EXPECT_EXIT(GenerateTemplateLand(Far), ExitedWithError, "Template land: a seed point lies outside the land");
+    EXPECT_EXIT(GenerateTemplateLand(Far), FailedExit, "Template land: a seed point lies outside the land");
 }
 
 }  // namespace

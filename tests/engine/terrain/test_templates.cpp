@@ -14,95 +14,15 @@
 
 namespace {
 
-struct TExpectedTemplate {
-    uint32_t Width, Height, Rects, Pieces;
-    std::vector<TPoint> Seeds;
-    bool Mirror, Flip, Negative, Invertible, Girders;
-    uint32_t HogLimit;
-};
-
-const std::vector<TPoint> S1023{{1023, 0}}, S2047{{2047, 0}}, S512{{512, 0}};
-
-const TExpectedTemplate Expected[LandTemplateCount] = {
-    {3072, 1424, 19, 1, S1023, true, false, false, false, true, 18},
-    {3072, 1424, 16, 1, S1023, true, false, false, false, true, 18},
-    {3072, 1424, 22, 1, S1023, true, false, false, false, true, 18},
-    {3072, 1424, 17, 2, S1023, true, false, false, false, true, 18},
-    {3072, 1424, 23, 3, S1023, true, false, false, false, true, 18},
-    {3072, 1424, 16, 1, S1023, true, false, false, false, true, 18},
-    {3072, 1424, 14, 1, S1023, true, false, false, false, true, 18},
-    {3072, 1424, 6, 1, S1023, true, false, false, false, true, 18},
-    {3072, 1424, 20, 1, S1023, true, false, false, false, true, 18},
-    {3072, 1424, 32, 1, S1023, true, false, false, false, true, 18},
-    {3072, 1424, 14, 2, S1023, true, false, false, false, true, 18},
-    {3072, 1424, 10, 1, S1023, true, false, false, false, true, 18},
-    {3072, 1424, 14, 2, S1023, true, false, false, false, true, 18},
-    {3072, 1424, 16, 1, S1023, true, false, false, false, true, 18},
-    {3072, 1424, 14, 1, S1023, true, false, false, false, true, 18},
-    {3072, 1424, 24, 3, S1023, true, false, false, false, true, 18},
-    {3072, 1424, 29, 2, S1023, true, false, false, false, true, 18},
-    {3072, 1424, 14, 1, S1023, true, false, false, false, true, 18},
-    {4096, 1424, 33, 2, S2047, true, false, false, false, true, 36},
-    {4096, 1424, 45, 3, S2047, true, false, false, false, true, 36},
-    {4096, 1424, 46, 4, S2047, true, false, false, false, true, 36},
-    {4096, 1424, 31, 3, S2047, true, false, false, false, true, 36},
-    {4096, 1424, 39, 4, S2047, true, false, false, false, true, 36},
-    {4096, 1424, 30, 3, S2047, true, false, false, false, true, 36},
-    {4096, 1424, 24, 2, S2047, true, false, false, false, true, 36},
-    {4096, 1424, 20, 3, S2047, true, false, false, false, true, 36},
-    {4096, 1424, 52, 2, S2047, true, false, false, false, true, 36},
-    {4096, 1424, 43, 4, S2047, true, false, false, false, true, 36},
-    {4096, 1424, 30, 2, S2047, true, false, false, false, true, 36},
-    {4096, 1424, 38, 2, S2047, true, false, false, false, true, 36},
-    {4096, 1424, 31, 4, S2047, true, false, false, false, true, 36},
-    {4096, 1424, 33, 4, S2047, true, false, false, false, true, 36},
-    {4096, 1424, 30, 3, S2047, true, false, false, false, true, 36},
-    {4096, 1424, 46, 2, S2047, true, false, false, false, true, 36},
-    {4096, 1424, 26, 2, S2047, true, false, false, false, true, 36},
-    {4096, 1424, 49, 3, S2047, true, false, false, false, true, 36},
-    {4096, 1024, 19, 1, S2047, true, false, true, false, false, 32},
-    {4096, 2048, 28, 4, S2047, true, false, false, false, true, 48},
-    {4096, 2048, 17, 1, S2047, true, false, false, false, true, 48},
-    {1536, 512, 40, 8, S512, true, false, false, false, false, 8},
-    {1024, 1024, 8, 1, S512, true, false, false, false, false, 8},
-    {4096, 2048, 86, 17, S2047, true, true, false, false, true, 48},
-    {1536, 512, 14, 2, S512, true, false, false, false, false, 8},
-    {4096, 4096, 173, 34, {{4095, 0}}, true, true, false, false, true, 64},
-    {4096,
-     2048,
-     15,
-     3,
-     {{1, 90}, {1, 500}, {4095, 500}, {1, 1200}, {4095, 1200}, {1, 2010}},
-     false,
-     false,
-     true,
-     false,
-     false,
-     48},
-    {4096, 2048, 12, 2, {{1, 1}, {1, 2047}, {1005, 805}}, false, false, true, false, false, 48},
-    {3072, 1424, 20, 4, S1023, true, false, false, false, true, 18},
-};
-
+// Every rectangle lies inside its template (the bottom edge itself, y = Height, is allowed), every
+// piece closes at least three points, the list ends with a break, and the fill seeds and the hog
+// limit make a playable land.
 class TemplateTable : public ::testing::TestWithParam<int> {};
 
-TEST_P(TemplateTable, MatchesItsShapeAndSettings) {
-    const int I = GetParam();
-    const TLandTemplate& T = LandTemplates[I];
-    const TExpectedTemplate& E = Expected[I];
-    EXPECT_EQ(T.Width, E.Width);
-    EXPECT_EQ(T.Height, E.Height);
-    EXPECT_EQ(T.RectCount, E.Rects);
-    EXPECT_EQ(T.Mirrorable, E.Mirror);
-    EXPECT_EQ(T.Flippable, E.Flip);
-    EXPECT_EQ(T.Negative, E.Negative);
-    EXPECT_EQ(T.Invertible, E.Invertible);
-    EXPECT_EQ(T.Girders, E.Girders);
-    EXPECT_EQ(T.HogLimit, E.HogLimit);
-    ASSERT_EQ(T.SeedPointCount, E.Seeds.size());
-    for (size_t S = 0; S < E.Seeds.size(); ++S) EXPECT_EQ(T.SeedPoints[S], E.Seeds[S]) << "seed " << S;
-
-    // Pieces: the breaks, each closing at least three points; the list ends with one.
-    uint32_t Pieces = 0, PointsInPiece = 0;
+TEST_P(TemplateTable, IsAWellFormedOutline) {
+    const TLandTemplate& T = LandTemplates[GetParam()];
+    ASSERT_GE(T.RectCount, 4u);
+    uint32_t PointsInPiece = 0;
     for (uint32_t R = 0; R < T.RectCount; ++R) {
         const TTemplateRect& Rect = T.Rects[R];
         SCOPED_TRACE(testing::Message() << "rect " << R);
@@ -111,12 +31,10 @@ TEST_P(TemplateTable, MatchesItsShapeAndSettings) {
             EXPECT_EQ(Rect.W, 1u);
             EXPECT_EQ(Rect.H, 1u);
             EXPECT_GE(PointsInPiece, 3u);
-            ++Pieces;
             PointsInPiece = 0;
             continue;
         }
         ++PointsInPiece;
-        // Inside the template's area; the bottom edge itself (y = Height) is allowed.
         EXPECT_GE(Rect.X, 0);
         EXPECT_GE(Rect.Y, 0);
         EXPECT_GE(Rect.W, 1u);
@@ -124,26 +42,87 @@ TEST_P(TemplateTable, MatchesItsShapeAndSettings) {
         EXPECT_LE(Rect.X + static_cast<int64_t>(Rect.W), static_cast<int64_t>(T.Width));
         EXPECT_LE(Rect.Y + static_cast<int64_t>(Rect.H), static_cast<int64_t>(T.Height) + 1);
     }
-    EXPECT_EQ(Pieces, E.Pieces);
     EXPECT_EQ(T.Rects[T.RectCount - 1].X, OutlineBreakX);
+
+    // Sizes the land can hold; the seeds lie in the land (4096 wide at most), and a template
+    // turned into a cave either always or on a coin toss, not both.
+    EXPECT_GE(T.Width, 1024u);
+    EXPECT_LE(T.Width, 4096u);
+    EXPECT_GE(T.Height, 512u);
+    EXPECT_LE(T.Height, 4096u);
+    ASSERT_GE(T.SeedPointCount, 1u);
+    for (uint32_t S = 0; S < T.SeedPointCount; ++S) {
+        EXPECT_GE(T.SeedPoints[S].X, 0) << "seed " << S;
+        EXPECT_LT(T.SeedPoints[S].X, 4096) << "seed " << S;
+        EXPECT_GE(T.SeedPoints[S].Y, 0) << "seed " << S;
+    }
+    EXPECT_FALSE(T.Negative && T.Invertible);
+    EXPECT_GT(T.HogLimit, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTemplates, TemplateTable, ::testing::Range(0, LandTemplateCount));
 
-TEST(TemplateFilterLists, ListTheTemplatesOfEachFilterInOrder) {
-    const std::vector<std::vector<int>> Lists = {
-        {},
-        {39, 40, 42},
-        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 46},
-        {18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35},
-        {36, 2, 3, 21, 29, 45},
-        {37, 38, 41, 43, 44},
+// FNV-1a over every field of every template and every filter list, in table order.
+uint64_t TemplateTableDigest() {
+    uint64_t H = 0xCBF29CE484222325ull;
+    const auto Mix = [&H](int64_t V) {
+        for (int B = 0; B < 8; ++B) {
+            H ^= static_cast<uint64_t>(V >> (8 * B)) & 0xFF;
+            H *= 0x100000001B3ull;
+        }
     };
+    for (const TLandTemplate& T : LandTemplates) {
+        Mix(T.Width);
+        Mix(T.Height);
+        Mix(T.HogLimit);
+        Mix(T.Mirrorable | T.Flippable << 1 | T.Negative << 2 | T.Invertible << 3 | T.Girders << 4);
+        Mix(T.SeedPointCount);
+        for (uint32_t S = 0; S < T.SeedPointCount; ++S) {
+            Mix(T.SeedPoints[S].X);
+            Mix(T.SeedPoints[S].Y);
+        }
+        Mix(T.RectCount);
+        for (uint32_t R = 0; R < T.RectCount; ++R) {
+            Mix(T.Rects[R].X);
+            Mix(T.Rects[R].Y);
+            Mix(T.Rects[R].W);
+            Mix(T.Rects[R].H);
+        }
+    }
+    for (const auto& List : TemplateFilterLists) {
+        Mix(static_cast<int64_t>(List.size()));
+        for (uint8_t I : List) Mix(I);
+    }
+    return H;
+}
+
+// The invariants above allow many tables; the digest pins this one, entry for entry.
+TEST(TemplateTable, DigestOfTheWholeTable) {
+    EXPECT_EQ(TemplateTableDigest(), 0xAE9A5CEFF33384B0ull);
+}
+
+// Each filter lists a template at most once; together the filters reach every
+// template, and the small-land filter only templates that fit a 2048 x 1024 land.
+TEST(TemplateFilterLists, ReachEveryTemplateAndFitTheirLand) {
+    EXPECT_TRUE(TemplateFilterLists[0].empty());
+    std::vector<int> Uses(LandTemplateCount, 0);
     size_t Total = 0;
-    for (int F = 0; F < TemplateFilterCount; ++F) {
-        ASSERT_EQ(TemplateFilterLists[F].size(), Lists[F].size()) << "filter " << F;
-        for (size_t I = 0; I < Lists[F].size(); ++I) EXPECT_EQ(TemplateFilterLists[F][I], Lists[F][I]);
-        Total += Lists[F].size();
+    for (int F = 1; F < TemplateFilterCount; ++F) {
+        SCOPED_TRACE(testing::Message() << "filter " << F);
+        EXPECT_FALSE(TemplateFilterLists[F].empty());
+        std::vector<bool> Seen(LandTemplateCount, false);
+        for (uint8_t I : TemplateFilterLists[F]) {
+            ASSERT_LT(I, LandTemplateCount);
+            EXPECT_FALSE(Seen[I]) << "template " << int(I) << " twice";
+            Seen[I] = true;
+            ++Uses[I];
+        }
+        Total += TemplateFilterLists[F].size();
+    }
+    for (int I = 0; I < LandTemplateCount; ++I) EXPECT_GT(Uses[size_t(I)], 0) << "template " << I;
+    for (uint8_t I : TemplateFilterLists[1]) {
+        EXPECT_LE(LandTemplates[I].Width, 2048u) << int(I);
+        EXPECT_LE(LandTemplates[I].Height, 1024u) << int(I);
     }
     EXPECT_EQ(Total, 51u);  // the weights of a random filter choice
 }

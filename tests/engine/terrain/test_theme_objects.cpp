@@ -23,12 +23,12 @@ namespace {
 using theme_test::FatalExit;
 using theme_test::NewSurface;
 
-using TSurface = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+using TSurface = zbtest::TSurfaceHolder;
 TSurface Surf(int32_t W, int32_t H, uint32_t Fill) {
-    return TSurface(NewSurface(W, H, Fill), &SDL_FreeSurface);
+    return zbtest::FilledSurface(W, H, Fill);
 }
 void SetPixel(SDL_Surface* S, int32_t X, int32_t Y, uint32_t P) {
-    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(S->pixels) + Y * S->pitch)[X] = P;
+    zbtest::SurfacePixel(S, X, Y) = P;
 }
 uint32_t GetPixel(const SDL_Surface* S, int32_t X, int32_t Y) {
     return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(S->pixels) + Y * S->pitch)[X];
@@ -151,9 +151,11 @@ TEST_F(ThemeObjectsTest, PlacedRectanglesOverlap) {
 
 using ThemeObjectsDeathTest = ThemeObjectsTest;
 
+// 511 rectangles fit; the one that fills the list to 512 ends the run.
 TEST_F(ThemeObjectsDeathTest, PlacedRectangleListIsBounded) {
-    for (int32_t I = 0; I < MaxPlacedRects; ++I) AddRect(I, 0, 1, 1);
-    EXPECT_EQ(PlacedRectCount(), MaxPlacedRects);
+    for (int32_t I = 0; I < MaxPlacedRects - 1; ++I) AddRect(I, 0, 1, 1);
+    EXPECT_EQ(PlacedRectCount(), MaxPlacedRects - 1);
+    EXPECT_TRUE(RectOverlapsPlaced(MaxPlacedRects - 2, 0, 1, 1));
     EXPECT_EXIT(AddRect(0, 0, 1, 1), FatalExit, "AddRect: overflow");
 }
 
@@ -372,8 +374,8 @@ class ScatterAgreesTest : public ThemeObjectsTest {
             const int32_t Top = 150 + ((X * 7) % 61) - ((X / 40) % 3) * 20;
             Fill(X, Top, X, LAND_HEIGHT - 1, lfBasic, 0xFF204060u);
         }
-        Fill(100, 60, 220, 80, lfBasic, 0xFF204060u);    // a ledge in the air
-        Fill(400, 200, 470, 230, 0, 0);                   // a cavity in the ground
+        Fill(100, 60, 220, 80, lfBasic, 0xFF204060u);  // a ledge in the air
+        Fill(400, 200, 470, 230, 0, 0);                // a cavity in the ground
         Fill(300, 240, 330, 260, lfIndestructible, 0xFF101010u);
         // Single cells the other way round, so that outlines fail at any of their cells.
         for (int32_t Y = 0; Y < LAND_HEIGHT; ++Y)

@@ -85,7 +85,8 @@ TEST_F(TunnelTest, NoBackgroundMakesRemovedDirtTransparent) {
 
 TEST_F(TunnelTest, WrappingWorldRepeatsTheCutAcrossTheSeam) {
     struct Case {
-        int32_t X, Edge;
+        int32_t X;
+        TWorldEdge Edge;
         int32_t CheckX;
         uint16_t Want;
     };

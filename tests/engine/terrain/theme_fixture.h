@@ -5,7 +5,6 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,6 +16,8 @@
 #include "core/errors.h"
 #include "core/variables.h"
 #include "presentation/store.h"
+#include "support/exits.h"
+#include "support/surfaces.h"
 #include "terrain/theme.h"
 #include "terrain/theme_objects.h"
 
@@ -41,13 +42,11 @@ inline std::vector<TImageRequest>& ImageRequests() {
     return Requests;
 }
 
-// A surface in the engine's pixel format (red in the low byte) filled with one colour.
+using zbtest::FatalExit;
+
+// A surface of one colour whose ownership passes to the caller (the image loaders hand them out).
 inline SDL_Surface* NewSurface(int32_t W, int32_t H, uint32_t Fill) {
-    SDL_Surface* S = SDL_CreateRGBSurface(0, W, H, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
-    for (int32_t Y = 0; Y < H; ++Y)
-        for (int32_t X = 0; X < W; ++X)
-            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(S->pixels) + Y * S->pitch)[X] = Fill;
-    return S;
+    return zbtest::FilledSurface(W, H, Fill).release();
 }
 
 inline SDL_Surface* FakeLoader(TDataPath, std::string_view Name, int32_t Flags) {
@@ -55,10 +54,6 @@ inline SDL_Surface* FakeLoader(TDataPath, std::string_view Name, int32_t Flags) 
     auto It = FakeImages().find(std::string(Name));
     if (It == FakeImages().end()) return nullptr;
     return NewSurface(It->second.W, It->second.H, It->second.Fill);
-}
-
-inline bool FatalExit(int Status) {
-    return WIFEXITED(Status) && (WEXITSTATUS(Status) == 52 || WEXITSTATUS(Status) == 54);
 }
 
 class ThemeFolderTest : public ::testing::Test {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "mapgen/map_generator.h"
+#include "support/png_writer.h"
 
 namespace {
 
@@ -224,19 +225,11 @@ class ThemeLoad : public testing::Test {
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
     static void write(const std::filesystem::path& path, int colour, int depth, int bytes_per_pixel) {
-        FILE* f = std::fopen(path.c_str(), "wb");
-        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        png_infop info = png_create_info_struct(png);
-        png_init_io(png, f);
-        png_set_IHDR(png, info, 2, 2, depth, colour, 0, 0, 0);
-        png_write_info(png, info);
         std::vector<uint8_t> row(size_t(2 * bytes_per_pixel), 0x7F);
         row[0] = 1;
-        png_write_row(png, row.data());
-        png_write_row(png, row.data());
-        png_write_end(png, nullptr);
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
+        std::vector<uint8_t> rows = row;
+        rows.insert(rows.end(), row.begin(), row.end());
+        EXPECT_TRUE(zbtest::WritePng(path.string(), 2, 2, colour, depth, rows)) << path;
     }
 };
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "landgen/wfc_generator.h"
+#include "support/png_writer.h"
 
 namespace {
 
@@ -117,21 +118,7 @@ class TileLoading : public testing::Test {
     std::string write(const char* name, uint32_t w, uint32_t h, int colour, int depth,
                       const std::vector<uint8_t>& rows) {
         const std::string path = (dir / name).string();
-        FILE* f = std::fopen(path.c_str(), "wb");
-        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        png_infop info = png_create_info_struct(png);
-        png_init_io(png, f);
-        png_set_IHDR(png, info, w, h, depth, colour, 0, 0, 0);
-        if (colour == PNG_COLOR_TYPE_PALETTE) {
-            png_color palette[2] = {{0, 0, 0}, {255, 255, 255}};
-            png_set_PLTE(png, info, palette, 2);
-        }
-        png_write_info(png, info);
-        const size_t stride = rows.size() / h;
-        for (uint32_t y = 0; y < h; ++y) png_write_row(png, rows.data() + y * stride);
-        png_write_end(png, nullptr);
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
+        EXPECT_TRUE(zbtest::WritePng(path, w, h, colour, depth, rows)) << path;
         return path;
     }
 };
