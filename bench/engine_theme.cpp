@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/entry.h"
 #include "core/data_layer.h"
 #include "core/errors.h"
 #include "core/random.h"
@@ -36,11 +37,11 @@ void Setup() {
     if (Done) return;
     Done = true;
     PreInitVariables();
-    InitVariables();
     const std::filesystem::path User = std::filesystem::temp_directory_path() / "zb_bench_theme_user";
     std::filesystem::create_directories(User);
-    DataLayerInit(ZB_DATA_DIR, User.c_str());
-    InitLand();
+    DataPrefix = ZB_DATA_DIR;
+    UserPrefix = User.string();
+    InitModules({modVariables, modDataLayer, modCommands, modLand});
     HeadlessMode = true;
     SetLandSize(4096, 2048);
     LeftX = 0;

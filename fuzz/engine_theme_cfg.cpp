@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/entry.h"
 #include "core/errors.h"
 #include "core/random.h"
 #include "core/variables.h"
@@ -46,8 +47,7 @@ bool Initialised = false;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     if (!Initialised) {
         PreInitVariables();
-        InitVariables();
-        InitLand();
+        InitModules({modVariables, modCommands, modLand});
         SetLandSize(128, 128);
         Initialised = true;
     }

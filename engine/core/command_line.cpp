@@ -2,7 +2,7 @@
 //
 // Texts go to two streams: usage, protocol number and informative lines to standard output,
 // every complaint to standard error. Any malformed argument makes the whole parse fail
-// (RunMode 5), so nothing is run and the process ends with exit code 51.
+// (`rmBadCommandLine`), so nothing is run and the process ends with exit code 51.
 #include "core/command_line.h"
 
 #include <algorithm>

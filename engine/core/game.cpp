@@ -85,7 +85,7 @@ void TakeRequestedScreenshot() {
     bool Saved;
     if (MapDumpPending) {
         Saved = TakeScreenshot(Name, 1, 1);
-        if (Saved && (QualityFlags & 0x2) == 0) Saved = TakeScreenshot(Name, 1, 2);
+        if (Saved && (QualityFlags & rqHalfColourMap) == 0) Saved = TakeScreenshot(Name, 1, 2);
     } else {
         Saved = TakeScreenshot(Name, 1, 0);
     }

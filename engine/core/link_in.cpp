@@ -502,7 +502,7 @@ void SetTargetPoint(int32_t X, int32_t Y, bool FromAI) {
     if (NoActiveHedgehog() || GamePaused) return;
     HogPointerShown = false;
     const PGear Gear = CurrentHedgehog->Gear;
-    const bool Local = !ActiveTeam->RemoteDriven;
+    const bool Local = ActiveTeamIsLocal();
     if ((Gear->State & gstChooseTarget) == 0) {
         if (!Local) Warn("Got /put while not being in choose target mode");
         return;

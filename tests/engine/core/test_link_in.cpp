@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/entry.h"
 #include "core/commands.h"
 #include "core/errors.h"
 #include "core/link.h"
@@ -48,10 +49,7 @@ class LinkInTest : public ::testing::Test {
   protected:
     void SetUp() override {
         PreInitVariables();
-        InitVariables();
-        InitCommandModule();
-        InitIpcModule();
-        InitTeamsModule();
+        InitModules({modVariables, modCommands, modLink, modTeams});
         RegisterCommand("+left", Record<kLeft>, true);
         RegisterCommand("-left", Record<kLeftUp>, true);
         RegisterCommand("skip", Record<kSkip>, true);
@@ -67,9 +65,7 @@ class LinkInTest : public ::testing::Test {
         Ran.clear();
     }
     void TearDown() override {
-        FreeTeamsModule();
-        FreeIpcModule();
-        FreeCommandModule();
+        FreeModules({modVariables, modCommands, modLink, modTeams});
     }
     // A team driven from outside is playing, as in a replay.
     void RemoteTeamPlays() {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "core/entry.h"
 #include "core/data_layer.h"
 #include "core/variables.h"
 #include "presentation/store.h"
@@ -161,7 +162,7 @@ TEST_F(ThemeLines, EveryKeySetsItsVariables) {
     for (const TKeyCase& C : Cases) {
         SCOPED_TRACE(C.Line);
         PreInitVariables();
-        InitVariables();
+        InitModules({modVariables});
         SkyColor = TRGBA{0, 0, 0, 255};
         ClearColorRed = ClearColorGreen = ClearColorBlue = 0;
         RQSkyColorRed = RQSkyColorGreen = RQSkyColorBlue = 0;

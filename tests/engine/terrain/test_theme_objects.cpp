@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/entry.h"
 #include "core/cmd_settings.h"
 #include "core/data_layer.h"
 #include "core/random.h"
@@ -628,13 +629,15 @@ class DataSetThemeTest : public LandTest {
         LandTest::SetUp();
         User = std::filesystem::temp_directory_path() / "zb_theme_dataset_user";
         std::filesystem::create_directories(User);
-        DataLayerInit(ZB_TEST_DATA_DIR, User.c_str());
+        DataPrefix = ZB_TEST_DATA_DIR;
+        UserPrefix = User.string();
+        InitModules({modDataLayer});
     }
     void TearDown() override {
         ReleaseThemeObjectImages();
         if (LandBackSurface) SDL_FreeSurface(LandBackSurface);
         LandBackSurface = nullptr;
-        DataLayerFree();
+        FreeModules({modDataLayer});
         LandTest::TearDown();
     }
     void Hills(const char* Theme) {

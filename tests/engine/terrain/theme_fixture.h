@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/entry.h"
 #include "core/data_layer.h"
 #include "core/errors.h"
 #include "core/variables.h"
@@ -64,9 +65,10 @@ class ThemeFolderTest : public ::testing::Test {
         std::filesystem::create_directories(Root / "data/Themes/Test");
         std::filesystem::create_directories(Root / "user");
         PreInitVariables();
-        InitVariables();
+        DataPrefix = (Root / "data").string();
+        UserPrefix = (Root / "user").string();
+        InitModules({modVariables, modDataLayer});
         ResetSpritesData();
-        DataLayerInit((Root / "data").c_str(), (Root / "user").c_str());
         DataPaths = {};
         for (size_t I = 0; I < DataPaths.size(); ++I) DataPaths[I] = std::string(DataPathsDefault[I]);
         DataPaths[dpTheme] = "/Themes/Test";
@@ -81,7 +83,7 @@ class ThemeFolderTest : public ::testing::Test {
     void TearDown() override {
         ThemeImageLoader = &LoadDataImage;
         FreeTables();
-        DataLayerFree();
+        FreeModules({modDataLayer});
         std::filesystem::remove_all(Root);
         GrayscaleMode = false;
         QualityFlags = 0;
