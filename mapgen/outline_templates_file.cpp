@@ -17,11 +17,9 @@ RectDesc read_rect(Reader& r, const yaml_records::Node& node) {
          {"y", true, [&](const yaml_records::Node& v) { rect.y = uint32_t(r.read_unsigned(v, UINT32_MAX, "u32")); }},
          {"w", true, [&](const yaml_records::Node& v) { rect.w = uint32_t(r.read_unsigned(v, UINT32_MAX, "u32")); }},
          {"h", true, [&](const yaml_records::Node& v) { rect.h = uint32_t(r.read_unsigned(v, UINT32_MAX, "u32")); }}});
-    // Every rectangle receives one random corner: it must hold a cell, and stay where the
-    // outline arithmetic cannot wrap.
+    // Every rectangle receives one random corner: it must hold a cell. Any 32-bit position and
+    // extent is taken, read as signed with wrapping sums when the template is converted.
     if (rect.w == 0 || rect.h == 0) r.fail("empty rectangle: `w` and `h` must be at least 1", &node);
-    if (uint64_t(rect.x) + rect.w > limits::kMaxCoordinate || uint64_t(rect.y) + rect.h > limits::kMaxCoordinate)
-        r.fail("rectangle reaches beyond " + std::to_string(limits::kMaxCoordinate) + " cells", &node);
     return rect;
 }
 

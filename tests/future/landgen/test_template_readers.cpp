@@ -12,6 +12,8 @@
 #include <set>
 #include <string>
 
+#include "landgen/template_based.h"
+#include "mapgen/map_generator.h"
 #include "mapgen/maze_templates_file.h"
 #include "mapgen/outline_templates_file.h"
 #include "mapgen/wfc_templates_file.h"
@@ -22,6 +24,7 @@ namespace {
 namespace outline = mapgen::templates::outline;
 namespace maze = mapgen::templates::maze;
 namespace wfc = mapgen::templates::wavefront_collapse;
+using integral_geometry::Rect;
 
 const std::string kOutlineTemplate =
     "  - width: 1000\n    height: 500\n    can_flip: false\n    can_invert: true\n    can_mirror: true\n"
@@ -110,9 +113,6 @@ INSTANTIATE_TEST_SUITE_P(
                                    "      - [{x: 10, y: 20, w: 5, h: 1}, {x: 100, y: 100, w: 10, h: 10}]\n",
                                    "      - []\n")),
                "empty island"},
-        BadDoc{"rectangle_out_of_reach",
-               outline_doc(replace(kOutlineTemplate, "x: 100, y: 100", "x: 4294967295, y: 100")),
-               "rectangle reaches beyond"},
         BadDoc{"huge_land", outline_doc(replace(kOutlineTemplate, "width: 1000", "width: 4000000000")),
                "exceeds the limit"}),
     [](const testing::TestParamInfo<BadDoc>& i) { return std::string(i.param.name); });
@@ -168,6 +168,32 @@ TEST(OutlineTemplateFile, RefusesTextsBeyondTheReadingBounds) {
         std::string error;
         EXPECT_FALSE(outline::read_template_collection(k.text, c, error)) << k.name;
         EXPECT_NE(error.find(k.error), std::string::npos) << k.name << ": " << error;
+    }
+}
+
+// Rectangle fields are unsigned on file and signed once converted: 4294967290 is -6, and the
+// corner sums wrap. Such a template is read, converted and generated from without overflow,
+// whatever its rectangles reach.
+TEST(OutlineTemplateFile, ReadsAnyRectangleAsSignedWithWrappingSums) {
+    const std::string doc = outline_doc(replace(
+        replace(kOutlineTemplate, "{x: 10, y: 20, w: 5, h: 1}", "{x: 4294967290, y: 2147483647, w: 4294967295, h: 2}"),
+        "{x: 100, y: 100, w: 10, h: 10}", "{x: 100, y: 4294967295, w: 2147483648, h: 4294967295}"));
+    outline::TemplateCollectionDesc c;
+    std::string error;
+    ASSERT_TRUE(outline::read_template_collection(doc, c, error)) << error;
+    const mapgen::OutlineTemplate t = mapgen::to_outline_template(c.templates[0]);
+    ASSERT_EQ(t.islands.size(), 1u);
+    ASSERT_EQ(t.islands[0].size(), 2u);
+    EXPECT_EQ(t.islands[0][0], Rect(-6, 2147483647, -8, -2147483648));
+    EXPECT_EQ(t.islands[0][1], Rect(100, -1, -2147483549, -3));
+    for (const bool smooth : {false, true}) {
+        lfprng::LaggedFibonacciPRNG random(std::string_view("far corners"));
+        landgen::CollisionSettings settings;
+        settings.distance_divisor = 31;
+        settings.solid_value = 0x8000;
+        settings.no_smoothing = !smooth;
+        const auto land = landgen::outline_template_based::TemplatedLandGenerator(t).generate_land(settings, random);
+        EXPECT_EQ(land.size(), integral_geometry::Size(1024, 512));
     }
 }
 
