@@ -246,7 +246,7 @@ ChildRead read_in_child(const std::function<bool(std::string&)>& reader) {
 #if defined(__SANITIZE_ADDRESS__)
 constexpr long kFewMegabytesKb = 64 * 1024;  // the sanitizer's shadow and quarantine come on top
 #else
-constexpr long kFewMegabytesKb = 4 * 1024;
+constexpr long kFewMegabytesKb = 8 * 1024;  // about 2 MB of it is the forked child itself
 #endif
 
 // Every hostile text of the fuzz corpus is refused by both YAML readers with its message, at
