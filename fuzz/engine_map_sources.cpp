@@ -17,7 +17,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -33,7 +35,14 @@
 
 namespace {
 
-std::string DataFolder;
+std::string DataFolder, UserFolder;
+
+// The folders made for the run go when the fuzzer ends.
+void RemoveFolders() {
+    std::error_code Ignored;
+    std::filesystem::remove_all(DataFolder, Ignored);
+    std::filesystem::remove_all(UserFolder, Ignored);
+}
 std::string_view MapBytes, MaskBytes;
 int ImageW = 1, ImageH = 1;
 bool MapImage24 = false;
@@ -145,6 +154,8 @@ void FuzzEngineInput(const uint8_t* Data, size_t Size) {
         std::string DataDir = Base + "/zb_fuzz_map_data_XXXXXX", UserDir = Base + "/zb_fuzz_map_user_XXXXXX";
         if (!mkdtemp(DataDir.data()) || !mkdtemp(UserDir.data())) __builtin_trap();
         DataFolder = DataDir;
+        UserFolder = UserDir;
+        std::atexit(RemoveFolders);
         const std::string Maps = DataFolder + "/Maps", Folder = Maps + "/Fuzz";
         if (mkdir(Maps.c_str(), 0700) != 0 || mkdir(Folder.c_str(), 0700) != 0) __builtin_trap();
         DataLayerInit(DataDir.c_str(), UserDir.c_str());
