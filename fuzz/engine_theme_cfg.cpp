@@ -3,11 +3,13 @@
 // handed to the line handler until a line is broken, as the reader stops there with a fatal
 // report. Images come from a stand-in loader that makes small surfaces, so that every object
 // read is also placed on a small land: rectangles and offsets from the file must never reach
-// outside the land or the tables.
+// outside the land or the tables. Fatal reports on the way (a rectangle outside its image, a
+// missing overlay image) come back here as returns.
 #include <SDL.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,7 @@
 #include "core/errors.h"
 #include "core/random.h"
 #include "core/variables.h"
+#include "engine_fatal_return.h"
 #include "presentation/store.h"
 #include "terrain/land.h"
 #include "terrain/land_gen.h"
@@ -39,26 +42,9 @@ SDL_Surface* FuzzImage(TDataPath, std::string_view Name, int32_t) {
     return S;
 }
 
-
 bool Initialised = false;
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-    if (!Initialised) {
-        PreInitVariables();
-        InitModules({modVariables, modCommands, modLand});
-        SetLandSize(128, 128);
-        Initialised = true;
-    }
-    HeadlessMode = true;
-    ThemeImageLoader = &FuzzImage;
-    static TThemeObjects Objects;
-    static TThemeSprays Sprays;
-    Objects.Count = 0;
-    Sprays.Count = 0;
-
-    const std::string_view Text(reinterpret_cast<const char*>(Data), Size);
+void ReadAndPlace(std::string_view Text, TThemeObjects& Objects, TThemeSprays& Sprays) {
     std::string Line;
     bool Broken = false;
     for (size_t I = 0; I <= Text.size() && !Broken; ++I) {
@@ -95,16 +81,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
             ResetPlacedRects();
             TryPutThemeObject(O);
         }
-        SDL_Surface* Surface = SDL_CreateRGBSurface(0, LAND_WIDTH, LAND_HEIGHT, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
+        // Freed also when a spray ends in a fatal report.
+        const std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> Surface(
+            SDL_CreateRGBSurface(0, LAND_WIDTH, LAND_HEIGHT, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000), SDL_FreeSurface);
         for (int32_t I = 0; Surface && I < Sprays.Count; ++I) {
             TThemeSpray& S = Sprays.Sprays[size_t(I)];
             S.MaxCount = 1;
             ResetPlacedRects();
-            TryPutSpray(S, Surface);
+            TryPutSpray(S, Surface.get());
         }
-        if (Surface) SDL_FreeSurface(Surface);
         ResetPlacedRects();
     }
+}
+
+}  // namespace
+
+void FuzzEngineInput(const uint8_t* Data, size_t Size) {
+    if (!Initialised) {
+        PreInitVariables();
+        InitModules({modVariables, modCommands, modLand});
+        SetLandSize(128, 128);
+        Initialised = true;
+    }
+    HeadlessMode = true;
+    ThemeImageLoader = &FuzzImage;
+    static TThemeObjects Objects;
+    static TThemeSprays Sprays;
+    Objects.Count = 0;
+    Sprays.Count = 0;
+
+    RunCatchingFatal(
+        [&] { ReadAndPlace(std::string_view(reinterpret_cast<const char*>(Data), Size), Objects, Sprays); });
     ReleaseThemeImages(Objects, Sprays);
-    return 0;
 }

@@ -13,6 +13,8 @@ namespace {
 
 int32_t sign_of(int32_t v) { return (v > 0) - (v < 0); }
 int32_t abs32(int32_t v) { return v < 0 ? -v : v; }
+// Coordinate differences wrap at 32 bits like the outline arithmetic that places the points.
+int32_t wrapping_sub(int32_t a, int32_t b) { return int32_t(uint32_t(a) - uint32_t(b)); }
 
 }  // namespace
 
@@ -127,12 +129,12 @@ FPNum fx(int32_t v) { return FPNum::from_int(v); }
 Point Point::from_fixed(const FPNum& px, const FPNum& py) { return Point(px.round_i32(), py.round_i32()); }
 
 FixedVector calc_point(Point p1, Point p2, Point p3) {
-  const FPNum vx = fx(p1.x - p3.x);
-  const FPNum vy = fx(p1.y - p3.y);
+  const FPNum vx = fx(wrapping_sub(p1.x, p3.x));
+  const FPNum vy = fx(wrapping_sub(p1.y, p3.y));
   const FPNum d13 = fpnum::distance(vx, vy);
   if (d13.is_zero()) return FixedVector{FPNum(), FPNum()};
-  const FPNum d12 = fpnum::distance(fx(p1.x - p2.x), fx(p1.y - p2.y));
-  const FPNum d23 = fpnum::distance(fx(p2.x - p3.x), fx(p2.y - p3.y));
+  const FPNum d12 = fpnum::distance(fx(wrapping_sub(p1.x, p2.x)), fx(wrapping_sub(p1.y, p2.y)));
+  const FPNum d23 = fpnum::distance(fx(wrapping_sub(p2.x, p3.x)), fx(wrapping_sub(p2.y, p3.y)));
   FPNum d = d23 < d12 ? d23 : d12;
   if (d13 < d) d = d13;
   if (d23.is_zero()) d = FPNum();

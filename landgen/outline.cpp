@@ -46,6 +46,39 @@ Point place_corner(const Rect& r, const Rect& play_box, lfprng::LaggedFibonacciP
                  wadd(wadd(r.top, play_box.top), int32_t(h ? b % h : 0)));
 }
 
+// The cells of the line from a to b that lie on the land: the cells LinePoints yields there,
+// without walking the steps off it, so that a corner far outside the land (a template may place
+// one anywhere in the 32-bit plane) costs no more than one beside it. After k steps (counted from
+// 1, as LinePoints yields them) of a line of n steps, an axis that spans d cells has moved
+// ceil(k * d / n) - 1 cells, none when d is 0; the longer axis therefore moves on every step but
+// the first, and only the steps that keep it on the land are walked.
+void draw_line(land2d::Land2D<uint16_t>& land, Point a, Point b, uint16_t value) {
+    const int64_t dx = wsub(b.x, a.x), dy = wsub(b.y, a.y);
+    const uint64_t ax = uint64_t(dx < 0 ? -dx : dx), ay = uint64_t(dy < 0 ? -dy : dy);
+    const uint64_t steps = std::max(ax, ay);
+    const int64_t w = land.width(), h = land.height();
+    if (steps == 0) {
+        land.set(a.x, a.y, value);
+        return;
+    }
+    auto moved = [steps](uint64_t k, uint64_t d) { return d == 0 ? 0 : int64_t((k * d + steps - 1) / steps) - 1; };
+    const bool x_major = ax == steps;
+    const int64_t start = x_major ? a.x : a.y;
+    const int64_t dir = x_major ? (dx > 0) - (dx < 0) : (dy > 0) - (dy < 0);
+    const int64_t side = x_major ? w : h;
+    // Moves j = k - 1 of the longer axis that keep start + dir * j in 0 .. side - 1.
+    int64_t first = dir > 0 ? -start : start - (side - 1);
+    int64_t last = dir > 0 ? side - 1 - start : start;
+    first = std::max<int64_t>(first, 0);
+    last = std::min<int64_t>(last, int64_t(steps));
+    const int64_t sx = (dx > 0) - (dx < 0), sy = (dy > 0) - (dy < 0);
+    for (int64_t j = first; j <= last; ++j) {
+        const uint64_t k = uint64_t(j) + 1;
+        const int64_t x = a.x + sx * moved(k, ax), y = a.y + sy * moved(k, ay);
+        if (x >= 0 && x < w && y >= 0 && y < h) land.set(int32_t(x), int32_t(y), value);
+    }
+}
+
 }  // namespace
 
 OutlineTemplate OutlineTemplate::add_island(std::span<const Rect> rects) const {
@@ -75,7 +108,8 @@ std::optional<std::pair<int32_t, uint32_t>> solve_intersection(const Rect& clamp
     const int32_t sy = wsub(c.y, a.y);
     const int32_t den = wsub(wmul(n.x, sy), wmul(n.y, sx));
     if (den == 0) return std::nullopt;
-    const int64_t inner = int64_t(wsub(a.x, m.x)) * n.y + int64_t(m.y) * n.x;
+    // Each product fits 64 bits; their sum may not, and wraps like the rest.
+    const int64_t inner = int64_t(uint64_t(int64_t(wsub(a.x, m.x)) * n.y) + uint64_t(int64_t(m.y) * int64_t(n.x)));
     const int64_t num =
         int64_t(uint64_t(int64_t(sy)) * uint64_t(inner) - uint64_t(int64_t(a.y) * n.y) * uint64_t(int64_t(sx)));
     const int32_t y = int32_t(uint32_t(uint64_t(wdiv64(num, den))));
@@ -245,7 +279,7 @@ void OutlinePoints::bezierize(uint32_t segments_num) {
 void OutlinePoints::draw(land2d::Land2D<uint16_t>& land, uint16_t value) const {
     for (const Polygon& p : islands) {
         if (p.stored_count() == 0) continue;
-        for (integral_geometry::Line edge : p.iter_edges()) land.fill_from_iter(edge.points(), value);
+        for (integral_geometry::Line edge : p.iter_edges()) draw_line(land, edge.start, edge.end, value);
     }
 }
 

@@ -15,20 +15,21 @@ uint64_t grid_side(uint64_t v) {
     return p;
 }
 
-TemplateDesc read_template(Reader& r, const YAML::Node& node) {
+TemplateDesc read_template(Reader& r, const yaml_records::Node& node) {
     TemplateDesc t;
     auto u32 = [&](uint32_t& field) {
-        return [&r, &field](const YAML::Node& v) { field = uint32_t(r.read_unsigned(v, UINT32_MAX, "u32")); };
+        return [&r, &field](const yaml_records::Node& v) { field = uint32_t(r.read_unsigned(v, UINT32_MAX, "u32")); };
     };
-    r.read_record(node, "struct TemplateDesc",
-                  {{"width", true, u32(t.width)},
-                   {"height", true, u32(t.height)},
-                   {"max_hedgehogs", true,
-                    [&](const YAML::Node& v) { t.max_hedgehogs = uint8_t(r.read_unsigned(v, UINT8_MAX, "u8")); }},
-                   {"cell_size", true, u32(t.cell_size)},
-                   {"distortion_limiting_factor", true, u32(t.distortion_limiting_factor)},
-                   {"braidness", true, u32(t.braidness)},
-                   {"invert", true, [&](const YAML::Node& v) { t.invert = r.read_bool(v); }}});
+    r.read_record(
+        node, "struct TemplateDesc",
+        {{"width", true, u32(t.width)},
+         {"height", true, u32(t.height)},
+         {"max_hedgehogs", true,
+          [&](const yaml_records::Node& v) { t.max_hedgehogs = uint8_t(r.read_unsigned(v, UINT8_MAX, "u8")); }},
+         {"cell_size", true, u32(t.cell_size)},
+         {"distortion_limiting_factor", true, u32(t.distortion_limiting_factor)},
+         {"braidness", true, u32(t.braidness)},
+         {"invert", true, [&](const yaml_records::Node& v) { t.invert = r.read_bool(v); }}});
     std::string size_error = limits::check_land_size(t.width, t.height);
     if (!size_error.empty()) r.fail(size_error, &node);
     if (t.cell_size == 0) r.fail("`cell_size` must be at least 1", &node);
@@ -50,22 +51,23 @@ TemplateDesc read_template(Reader& r, const YAML::Node& node) {
 bool read_template_collection(std::string_view text, TemplateCollectionDesc& out, std::string& error) {
     Reader r;
     try {
-        YAML::Node root = r.parse_single_document(text);
+        const yaml_records::Node& root = r.parse_single_document(text);
         TemplateCollectionDesc c;
-        r.read_record(
-            root, "struct TemplateCollectionDesc",
-            {{"templates", true,
-              [&](const YAML::Node& v) {
-                  r.read_sequence(v, [&](const YAML::Node& t) { c.templates.push_back(read_template(r, t)); });
-              }},
-             {"template_types", true, [&](const YAML::Node& v) {
-                  r.read_map(v, [&](const std::string& name, const YAML::Node& list) {
-                      std::vector<uint64_t> indices;
-                      r.read_sequence(
-                          list, [&](const YAML::Node& i) { indices.push_back(r.read_unsigned(i, UINT64_MAX, "u64")); });
-                      c.template_types[name] = std::move(indices);
-                  });
-              }}});
+        r.read_record(root, "struct TemplateCollectionDesc",
+                      {{"templates", true,
+                        [&](const yaml_records::Node& v) {
+                            r.read_sequence(
+                                v, [&](const yaml_records::Node& t) { c.templates.push_back(read_template(r, t)); });
+                        }},
+                       {"template_types", true, [&](const yaml_records::Node& v) {
+                            r.read_map(v, [&](const std::string& name, const yaml_records::Node& list) {
+                                std::vector<uint64_t> indices;
+                                r.read_sequence(list, [&](const yaml_records::Node& i) {
+                                    indices.push_back(r.read_unsigned(i, UINT64_MAX, "u64"));
+                                });
+                                c.template_types[name] = std::move(indices);
+                            });
+                        }}});
         for (const auto& [name, indices] : c.template_types)
             for (uint64_t i : indices)
                 if (i >= c.templates.size())

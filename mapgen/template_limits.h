@@ -21,9 +21,6 @@ inline constexpr uint64_t kMaxGridCells = uint64_t(1) << 26;
 // Most maze cells of a maze template: every walker keeps a path-back stack of one slot per maze
 // cell, and the traced outline grows with the cell count.
 inline constexpr uint64_t kMaxMazeCells = uint64_t(1) << 21;
-// Rectangles and points of outline templates stay within this many cells of the origin, so the
-// outline arithmetic of 32-bit coordinates never wraps and lines stay short.
-inline constexpr uint32_t kMaxCoordinate = 65536;
 
 // Empty when the play size is acceptable, else the reason.
 std::string check_land_size(uint64_t width, uint64_t height);

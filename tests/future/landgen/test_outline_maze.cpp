@@ -96,6 +96,46 @@ TEST(OutlinePoints, SolveIntersection) {
     EXPECT_EQ(hit->second, 2147483647u);
 }
 
+// Drawing walks only the steps of an edge that fall on the land and sets there exactly the cells
+// the line's own walk sets, also for corners far outside the land.
+TEST(OutlinePoints, DrawSetsTheCellsOfTheLineWalkOnTheLandOnly) {
+    const std::pair<Point, Point> lines[] = {
+        {Point(5, 5), Point(200, 90)},           {Point(-300, 400), Point(700, -20)}, {Point(250, 3), Point(251, 700)},
+        {Point(-90000, 70), Point(90000, 60)},   {Point(10, 10), Point(10, 10)},      {Point(600, 300), Point(-50, -1)},
+        {Point(17, -100000), Point(16, 100000)}, {Point(511, 255), Point(0, 0)},
+    };
+    for (const auto& [a, b] : lines) {
+        OutlinePoints o;
+        o.islands.push_back(Polygon::from({a, b}));
+        auto drawn = land2d::Land2D<uint16_t>::create(Size(500, 250), 0);
+        o.draw(drawn, 1);
+        auto walked = land2d::Land2D<uint16_t>::create(Size(500, 250), 0);
+        for (integral_geometry::Line edge : o.islands[0].iter_edges()) walked.fill_from_iter(edge.points(), 1);
+        int32_t differing = 0, set = 0;
+        for (int32_t y = 0; y < int32_t(drawn.height()); ++y)
+            for (int32_t x = 0; x < int32_t(drawn.width()); ++x) {
+                differing += drawn.get(x, y) != walked.get(x, y);
+                set += drawn.get(x, y) != 0;
+            }
+        EXPECT_EQ(differing, 0) << a.x << "," << a.y << " to " << b.x << "," << b.y;
+        EXPECT_GT(set, 0);
+    }
+    // Two billion steps long: only the ones on the land are walked.
+    OutlinePoints o;
+    o.islands.push_back(Polygon::from({Point(-1000000000, 100), Point(1000000000, 120)}));
+    auto land = land2d::Land2D<uint16_t>::create(Size(500, 250), 0);
+    o.draw(land, 1);
+    for (int32_t x = 0; x < int32_t(land.width()); ++x) {
+        int32_t in_column = 0;
+        for (int32_t y = 0; y < int32_t(land.height()); ++y)
+            if (land.get(x, y) != 0) {
+                ++in_column;
+                EXPECT_TRUE(y >= 109 && y <= 111) << x << "," << y;
+            }
+        EXPECT_GE(in_column, 1) << x;
+    }
+}
+
 TEST(OutlinePoints, DistortionSplitsLongEdgesOnlyAndRepeats) {
     OutlinePoints o;
     o.size = Size(1024, 512);

@@ -1,18 +1,30 @@
 // The three template file readers: key mapping, the shared error texts, and the limits that keep
 // outside files from dividing by zero, overflowing or asking for absurd memory.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
 #include <string>
 
+#include "landgen/template_based.h"
+#include "mapgen/map_generator.h"
 #include "mapgen/maze_templates_file.h"
 #include "mapgen/outline_templates_file.h"
 #include "mapgen/wfc_templates_file.h"
+#include "mapgen/yaml_records.h"
 
 namespace {
 
 namespace outline = mapgen::templates::outline;
 namespace maze = mapgen::templates::maze;
 namespace wfc = mapgen::templates::wavefront_collapse;
+using integral_geometry::Rect;
 
 const std::string kOutlineTemplate =
     "  - width: 1000\n    height: 500\n    can_flip: false\n    can_invert: true\n    can_mirror: true\n"
@@ -69,12 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, OutlineTemplateErrors,
     testing::Values(
         BadDoc{"empty", "", "EOF while parsing a value"},
-        // Texts on which the YAML parser would exhaust memory instead of failing.
-        BadDoc{"leading_comma", ",", "stray comma or control character at line 1"},
-        BadDoc{"comma_after_block_sequence", "templates:\n  - 1\n,\n", "stray comma or control character at line 3"},
-        BadDoc{"comma_after_tag", "--- !t ,", "stray comma"}, BadDoc{"comma_ending_a_tag", "!,", "stray comma"},
-        BadDoc{"control_character", std::string("\0,", 2), "stray comma or control character"},
-        BadDoc{"not_utf8", ",\xb4m", "invalid utf-8 sequence"},
+        // The parser's complaints carry their position.
+        BadDoc{"comma_after_block_sequence", "templates:\n  - 1\n,\n", "did not find expected key at line 3 column 1"},
+        BadDoc{"bad_indentation", "templates: [\n]\n template_types: {}\n",
+               "did not find expected key at line 3 column 2"},
         BadDoc{"two_documents", outline_doc(kOutlineTemplate) + "---\n" + outline_doc(kOutlineTemplate),
                "more than one document is not supported"},
         BadDoc{"no_fill_points", outline_doc(replace(kOutlineTemplate, "    fill_points: [{x: 1, y: 1}]\n", "")),
@@ -103,12 +113,198 @@ INSTANTIATE_TEST_SUITE_P(
                                    "      - [{x: 10, y: 20, w: 5, h: 1}, {x: 100, y: 100, w: 10, h: 10}]\n",
                                    "      - []\n")),
                "empty island"},
-        BadDoc{"rectangle_out_of_reach",
-               outline_doc(replace(kOutlineTemplate, "x: 100, y: 100", "x: 4294967295, y: 100")),
-               "rectangle reaches beyond"},
         BadDoc{"huge_land", outline_doc(replace(kOutlineTemplate, "width: 1000", "width: 4000000000")),
                "exceeds the limit"}),
     [](const testing::TestParamInfo<BadDoc>& i) { return std::string(i.param.name); });
+
+TEST(OutlineTemplateFile, ErrorsNameTheKeyPathAndPosition) {
+    outline::TemplateCollectionDesc c;
+    std::string error;
+    EXPECT_FALSE(outline::read_template_collection(
+        outline_doc(replace(kOutlineTemplate, "w: 10, h: 10", "w: 10, h: -10")), c, error));
+    EXPECT_EQ(error,
+              "templates[0].outline_points[0][1].h: invalid value: integer `-10`, expected u32 at line 11 column 65");
+    EXPECT_FALSE(outline::read_template_collection(
+        outline_doc(kOutlineTemplate, "  t: {indices: [0], extra: 1}\n  u: 5\n"), c, error));
+    EXPECT_EQ(error,
+              "template_types.u: invalid type: integer `5`, expected struct TemplateTypeDesc at line 15 column 6");
+}
+
+TEST(OutlineTemplateFile, AliasesAndTaggedStringsResolveLikeTheirTargets) {
+    const std::string doc = "points: &fill [{x: 1, y: 1}]\n" +
+                            outline_doc(replace(kOutlineTemplate, "fill_points: [{x: 1, y: 1}]", "fill_points: *fill"));
+    outline::TemplateCollectionDesc c;
+    std::string error;
+    ASSERT_TRUE(outline::read_template_collection(doc, c, error)) << error;
+    EXPECT_EQ(c.templates[0].fill_points.size(), 1u);
+    EXPECT_FALSE(outline::read_template_collection(
+        outline_doc(replace(kOutlineTemplate, "width: 1000", "width: !!str 1000")), c, error));
+    EXPECT_NE(error.find("invalid type: string \"1000\", expected u32"), std::string::npos) << error;
+}
+
+// The bounds of reading: each is met by a text that is otherwise well formed.
+TEST(OutlineTemplateFile, RefusesTextsBeyondTheReadingBounds) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* error;
+    };
+    std::string many = "templates: [";
+    for (uint64_t i = 0; i < mapgen::yaml_records::kMaxExpandedNodes; ++i) many += "0,";
+    many += "]\ntemplate_types: {}\n";
+    std::string deep = "templates: ";
+    for (size_t i = 0; i < mapgen::yaml_records::kMaxDepth; ++i) deep += "[";
+    deep += "]";
+    const Case cases[] = {
+        {"nodes", many, "the document holds more than 262144 nodes"},
+        {"depth", deep, "collections nested deeper than 64 levels at line 1 column 75"},
+        {"size", "templates: []\ntemplate_types: {}\n#" + std::string(mapgen::yaml_records::kMaxTextBytes, 'x'),
+         "bytes, more than 16777216"},
+        {"alias_of_open_collection", "templates: &t [*t]\ntemplate_types: {}\n", "recursive alias at line 1 column 16"},
+        {"unknown_alias", "templates: *t\ntemplate_types: {}\n", "unknown anchor `t` at line 1 column 12"},
+    };
+    for (const Case& k : cases) {
+        outline::TemplateCollectionDesc c;
+        std::string error;
+        EXPECT_FALSE(outline::read_template_collection(k.text, c, error)) << k.name;
+        EXPECT_NE(error.find(k.error), std::string::npos) << k.name << ": " << error;
+    }
+}
+
+// Rectangle fields are unsigned on file and signed once converted: 4294967290 is -6, and the
+// corner sums wrap. Such a template is read, converted and generated from without overflow,
+// whatever its rectangles reach.
+TEST(OutlineTemplateFile, ReadsAnyRectangleAsSignedWithWrappingSums) {
+    const std::string doc = outline_doc(replace(
+        replace(kOutlineTemplate, "{x: 10, y: 20, w: 5, h: 1}", "{x: 4294967290, y: 2147483647, w: 4294967295, h: 2}"),
+        "{x: 100, y: 100, w: 10, h: 10}", "{x: 100, y: 4294967295, w: 2147483648, h: 4294967295}"));
+    outline::TemplateCollectionDesc c;
+    std::string error;
+    ASSERT_TRUE(outline::read_template_collection(doc, c, error)) << error;
+    const mapgen::OutlineTemplate t = mapgen::to_outline_template(c.templates[0]);
+    ASSERT_EQ(t.islands.size(), 1u);
+    ASSERT_EQ(t.islands[0].size(), 2u);
+    EXPECT_EQ(t.islands[0][0], Rect(-6, 2147483647, -8, -2147483648));
+    EXPECT_EQ(t.islands[0][1], Rect(100, -1, -2147483549, -3));
+    for (const bool smooth : {false, true}) {
+        lfprng::LaggedFibonacciPRNG random(std::string_view("far corners"));
+        landgen::CollisionSettings settings;
+        settings.distance_divisor = 31;
+        settings.solid_value = 0x8000;
+        settings.no_smoothing = !smooth;
+        const auto land = landgen::outline_template_based::TemplatedLandGenerator(t).generate_land(settings, random);
+        EXPECT_EQ(land.size(), integral_geometry::Size(1024, 512));
+    }
+}
+
+// A reader run in a child process: its peak memory growth is measured there, and an alarm ends
+// a reader that does not come back.
+struct ChildRead {
+    bool finished = false;
+    bool accepted = false;
+    long peak_growth_kb = 0;
+    std::string error;
+};
+ChildRead read_in_child(const std::function<bool(std::string&)>& reader) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        alarm(20);
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
+        std::string error;
+        const bool ok = reader(error);
+        getrusage(RUSAGE_SELF, &after);
+        const std::string out = (ok ? "1 " : "0 ") + std::to_string(after.ru_maxrss - before.ru_maxrss) + "\n" + error;
+        size_t written = 0;
+        while (written < out.size()) {
+            const ssize_t n = write(fds[1], out.data() + written, out.size() - written);
+            if (n <= 0) break;
+            written += size_t(n);
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string out;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, size_t(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ChildRead r;
+    const size_t line_end = out.find('\n');
+    r.finished = WIFEXITED(status) && WEXITSTATUS(status) == 0 && line_end != std::string::npos;
+    if (!r.finished) return r;
+    r.accepted = out[0] == '1';
+    r.peak_growth_kb = std::stol(out.substr(2, line_end - 2));
+    r.error = out.substr(line_end + 1);
+    return r;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kFewMegabytesKb = 64 * 1024;  // the sanitizer's shadow and quarantine come on top
+#else
+constexpr long kFewMegabytesKb = 8 * 1024;  // about 2 MB of it is the forked child itself
+#endif
+
+// Every hostile text of the fuzz corpus is refused by both YAML readers with its message, at
+// once and in little memory.
+TEST(TemplateFileHostileTexts, AreRefusedQuicklyInLittleMemory) {
+    struct Case {
+        const char* file;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"hostile_dangling_flow_line.yaml", "did not find expected <document start> at line 3 column 1"},
+        {"hostile_leading_comma.yaml", "did not find expected node content at line 1 column 1"},
+        {"hostile_comma_after_block_sequence.yaml", "did not find expected key at line 3 column 1"},
+        {"hostile_comma_after_tag.yaml", "did not find expected <document start> at line 1 column 8"},
+        {"hostile_comma_ending_a_tag.yaml", "did not find expected whitespace or line break at line 1 column 2"},
+        {"hostile_control_character.yaml", "control characters are not allowed at byte 0"},
+        {"hostile_not_utf8.yaml", "invalid utf-8 sequence"},
+        {"hostile_alias_bomb.yaml", "the document expands to more than 262144 nodes"},
+        {"hostile_deep_nesting.yaml", "collections nested deeper than 64 levels"},
+        {"hostile_recursive_alias.yaml", "recursive alias at line 1 column 16"},
+    };
+    const std::filesystem::path folder =
+        std::filesystem::path(ZB_TEST_SOURCE_DIR) / ".." / "fuzz" / "corpus" / "future_yaml_templates";
+    // The table covers the corpus: a hostile text added there needs its message here.
+    std::set<std::string> listed;
+    for (const Case& k : cases) listed.insert(k.file);
+    size_t found = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("hostile_", 0) != 0) continue;
+        ++found;
+        EXPECT_TRUE(listed.count(name)) << name << " has no expected message";
+    }
+    EXPECT_EQ(found, listed.size());
+
+    for (const Case& k : cases) {
+        std::ifstream in(folder / k.file, std::ios::binary);
+        ASSERT_TRUE(in) << k.file;
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::function<bool(std::string&)> readers[] = {
+            [&](std::string& error) {
+                outline::TemplateCollectionDesc c;
+                return outline::read_template_collection(text, c, error);
+            },
+            [&](std::string& error) {
+                maze::TemplateCollectionDesc c;
+                return maze::read_template_collection(text, c, error);
+            },
+        };
+        for (const auto& reader : readers) {
+            const ChildRead r = read_in_child(reader);
+            ASSERT_TRUE(r.finished) << k.file << " was not read to an end";
+            EXPECT_FALSE(r.accepted) << k.file;
+            EXPECT_NE(r.error.find(k.error), std::string::npos) << k.file << ": " << r.error;
+            EXPECT_LT(r.peak_growth_kb, kFewMegabytesKb) << k.file;
+        }
+    }
+}
 
 const std::string kMazeTemplate =
     "  - {width: 4096, height: 2048, max_hedgehogs: 64, cell_size: 256, distortion_limiting_factor: 100,"
