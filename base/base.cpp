@@ -4,10 +4,19 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+zbf_failure_hook failure_hook = nullptr;
+}  // namespace
+
+void zbf_set_failure_hook(zbf_failure_hook hook) {
+    failure_hook = hook;
+}
+
 void zbf_fail(std::string_view message) {
     std::fflush(stdout);
     std::fprintf(stderr, "zbengine_future: %.*s\n", static_cast<int>(message.size()), message.data());
     std::fflush(stderr);
+    if (failure_hook != nullptr) failure_hook(message);
     std::abort();
 }
 

@@ -9,6 +9,13 @@
 // Writes the message on standard error and aborts the process.
 [[noreturn]] void zbf_fail(std::string_view message);
 
+// A host inside this process that must outlive a failure (a fuzz target, which counts an abort as
+// a crash) may set a hook that zbf_fail calls after writing the message and before aborting. The
+// hook may leave by throwing; if it returns, the process aborts as usual. Not part of the C
+// interface: only programs that link the library's static core can set it.
+using zbf_failure_hook = void (*)(std::string_view message);
+void zbf_set_failure_hook(zbf_failure_hook hook);
+
 // Stops with "assertion failed: <condition>" when the condition does not hold.
 #define ZBF_ASSERT(cond)                                                     \
     do {                                                                     \

@@ -100,6 +100,7 @@ void FuzzEngineInput(const uint8_t* Data, size_t Size) {
     if (!Initialised) {
         PreInitVariables();
         InitModules({modVariables, modCommands, modLand});
+        RegisterFatalReturn();  // the command registry was started afresh
         SetLandSize(128, 128);
         Initialised = true;
     }

@@ -6,10 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "future_fatal_return.h"
 #include "mapgen/map_generator.h"
 #include "mapgen/template_limits.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+void FuzzFutureInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::string error;
     mapgen::MapGenerator<mapgen::TemplateDescription> generator("data");
@@ -20,5 +21,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 for (const auto& tile : t.tiles)
                     if (!mapgen::limits::is_safe_data_name(tile.name)) __builtin_trap();
     }
-    return 0;
 }

@@ -5,10 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "future_fatal_return.h"
 #include "mapgen/map_generator.h"
 #include "mapgen/template_limits.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+void FuzzFutureInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::string error;
     mapgen::MapGenerator<mapgen::OutlineTemplate> outline("data");
@@ -35,5 +36,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (across < 5 || down < 3 || across * down > mapgen::limits::kMaxMazeCells) __builtin_trap();
             }
     }
-    return 0;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a bounded time on its corpus.
 #   scripts/fuzz.sh [build-dir] [seconds per target]
-# Before fuzzing, each engine target is run on the "fatal_" seeds of its corpus with
+# Before fuzzing, each target is run on the "fatal_" seeds of its corpus with
 # ZB_FUZZ_EXPECT_FATAL set: every such input must end in a fatal report that comes back to the
 # fuzzer as a normal return. After each run the executions per second are printed.
 set -euo pipefail
