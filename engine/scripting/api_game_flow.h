@@ -1,0 +1,15 @@
+// Lua API: game flags, the turn and ready clocks, retreat, build distance and zoom.
+#pragma once
+
+struct lua_State;
+
+int LuaEnableGameFlags(lua_State* L);
+int LuaDisableGameFlags(lua_State* L);
+int LuaClearGameFlags(lua_State* L);
+int LuaGetGameFlag(lua_State* L);
+int LuaSetMaxBuildDistance(lua_State* L);
+int LuaSetTurnTimeLeft(lua_State* L);
+int LuaSetReadyTimeLeft(lua_State* L);
+int LuaRetreat(lua_State* L);
+int LuaSetZoom(lua_State* L);
+int LuaGetZoom(lua_State* L);
