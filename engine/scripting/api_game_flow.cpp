@@ -3,11 +3,17 @@
 
 #include <algorithm>
 #include <lua.hpp>
+#include <string>
 
+#include "core/commands.h"
+#include "core/log.h"
+#include "core/utils.h"
 #include "core/variables.h"
+#include "presentation/visual_gears.h"
 #include "scripting/hooks.h"
 #include "scripting/lua_args.h"
 #include "scripting/lua_host.h"
+#include "terrain/land_gen.h"
 #include "world/gears.h"
 #include "world/teams.h"
 
@@ -20,6 +26,9 @@ constexpr uint32_t StateAttacked = 0x8, StateAttacking = 0x10;
 int32_t ClampedTime(lua_State* L) {
     return static_cast<int32_t>(std::clamp<int64_t>(LuaArgInt64(L, 1), 0, MaxTurnTime));
 }
+
+// abs(P) times this is abs(P) times 0.02 in 32.32 fixed point, a hair under it.
+constexpr uint64_t GravityPercentStep = 85899345;
 
 void PublishGameFlags() {
     SetLuaGlobalInteger("GameFlags", static_cast<int32_t>(GameFlags));
@@ -103,5 +112,58 @@ int LuaSetZoom(lua_State* L) {
 int LuaGetZoom(lua_State* L) {
     if (!CheckArgCountExactly(L, 0, "GetZoom", "")) return 0;
     lua_pushnumber(L, static_cast<lua_Number>(ZoomTarget));
+    return 1;
+}
+
+int LuaEndTurn(lua_State* L) {
+    // A misused call still ends the turn; only the quiet flag needs a well-formed call.
+    if (CheckArgCountEither(L, 0, 1, "EndTurn", "[noTaunts]") && lua_gettop(L) == 1)
+        ScriptEndTurnQuiet = LuaArgBool(L, 1);
+    ScriptEndTurnRequested = true;
+    return 0;
+}
+
+int LuaSkipTurn(lua_State*) {
+    DispatchCommand("skip", true, true);
+    return 0;
+}
+
+int LuaSetGravity(lua_State* L) {
+    if (!CheckArgCountExactly(L, 1, "SetGravity", "percent")) return 0;
+    const int32_t P = LuaArgInt32(L, 1);
+    const zbFloat Factor = zbFloatRaw(static_cast<uint64_t>(zbAbsInt32(P)) * GravityPercentStep, P < 0);
+    Gravity = zbFloatMul(Factor, GravityBase);
+    GravityDbl = static_cast<double>(LuaArgInt64(L, 1)) * 0.00025 * 0.02;
+    return 0;
+}
+
+int LuaGetGravity(lua_State* L) {
+    if (!CheckArgCountExactly(L, 0, "GetGravity", "")) return 0;
+    const zbFloat Percent = zbFloatDiv(zbFloatMulInt(Gravity, 50), GravityBase);
+    const zbFloat Half = zbFloatRaw(uint64_t{1} << 31, Gravity.IsNeg);
+    lua_pushnumber(L, zbFloatRound(zbFloatAdd(Percent, Half)));
+    return 1;
+}
+
+int LuaSetWind(lua_State* L) {
+    if (!CheckArgCountExactly(L, 1, "SetWind", "windSpeed")) return 0;
+    const zbFloat W = zbFloatMul(zbFloatDivInt(zbFloatFromInt(LuaArgInt32(L, 1)), 100), GravityBase);
+    WindSpeed = W;
+    WindDrift = zbFloatToDouble(W);
+    if (const PVisualGear Bar = AddVisualGear(0, 0, vgtSmoothWindBar)) Bar->RotationSpeed = zbFloatToDouble(W);
+    LogLine("Script set wind = " + zbFloatDebugText(W));
+    return 0;
+}
+
+int LuaGetWind(lua_State* L) {
+    if (!CheckArgCountExactly(L, 0, "GetWind", "")) return 0;
+    const double Percent = zbFloatToDouble(zbFloatMulInt(zbFloatDiv(WindSpeed, GravityBase), 100));
+    lua_pushnumber(L, std::clamp(Percent, -100.0, 100.0));
+    return 1;
+}
+
+int LuaMapHasBorder(lua_State* L) {
+    if (!CheckArgCountExactly(L, 0, "MapHasBorder", "")) return 0;
+    lua_pushboolean(L, LandBorderActive ? 1 : 0);
     return 1;
 }

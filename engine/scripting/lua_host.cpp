@@ -10,6 +10,7 @@
 #include "core/variables.h"
 #include "scripting/api_ammo_store.h"
 #include "scripting/api_game_flow.h"
+#include "scripting/api_panel_sound.h"
 #include "scripting/api_utilities.h"
 #include "scripting/lua_args.h"
 
@@ -171,6 +172,17 @@ constexpr auto ApiFunctions = std::to_array<TLuaApiEntry>({
     {"Retreat", LuaRetreat},
     {"SetZoom", LuaSetZoom},
     {"GetZoom", LuaGetZoom},
+    {"EndTurn", LuaEndTurn},
+    {"SkipTurn", LuaSkipTurn},
+    {"SetGravity", LuaSetGravity},
+    {"GetGravity", LuaGetGravity},
+    {"SetWind", LuaSetWind},
+    {"GetWind", LuaGetWind},
+    {"MapHasBorder", LuaMapHasBorder},
+    {"SaveCampaignVar", LuaSaveCampaignVar},
+    {"GetCampaignVar", LuaGetCampaignVar},
+    {"SaveMissionVar", LuaSaveMissionVar},
+    {"GetMissionVar", LuaGetMissionVar},
 });
 
 void SetGlobalNumber(std::string_view Name, double Value) {

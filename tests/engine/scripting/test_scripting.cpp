@@ -16,6 +16,7 @@
 #include "core/data_layer.h"
 #include "core/random.h"
 #include "core/variables.h"
+#include "core/zbfloat.h"
 #include "scripting/api_ammo_store.h"
 #include "scripting/lua_args.h"
 #include "scripting/lua_host.h"
@@ -237,6 +238,38 @@ TEST_F(ScriptingTest, ApiFunctionsAreRegisteredOnceFromTheTable) {
         for (size_t J = I + 1; J < Count; ++J) EXPECT_NE(Entries[I].Name, Entries[J].Name);
         EXPECT_EQ(Eval("type(" + std::string(Entries[I].Name) + ")"), "function") << Entries[I].Name;
     }
+}
+
+TEST_F(ScriptingTest, GravityAndWindReadBackInPercent) {
+    EXPECT_EQ(Eval("GetGravity()"), "100") << "the default gravity";
+    const struct {
+        const char* Set;
+        const char* Gravity;
+    } Cases[] = {{"100", "100"}, {"50", "50"}, {"-100", "-100"}, {"0", "0"}, {"2^40", "0"}, {"0/0", "0"}};
+    for (const auto& C : Cases)
+        EXPECT_EQ(Eval(std::string("SetGravity(") + C.Set + ") or GetGravity()"), C.Gravity) << C.Set;
+    Run("SetGravity(100)");
+    EXPECT_EQ(Gravity.Magnitude, 2147483u);
+
+    EXPECT_EQ(Eval("SetWind(100) or GetWind()"), "100");
+    EXPECT_NEAR(std::stod(Eval("SetWind(-37) or GetWind()")), -37.0, 0.01);
+    WindSpeed = zbFloatFromInt(1);
+    EXPECT_EQ(Eval("GetWind()"), "100") << "a stronger wind still reads within the range";
+}
+
+TEST_F(ScriptingTest, EndTurnAlwaysAsksAndStoredVariablesNeedAFrontEnd) {
+    Run("EndTurn(true)");
+    EXPECT_TRUE(ScriptEndTurnRequested);
+    EXPECT_TRUE(ScriptEndTurnQuiet);
+    ScriptEndTurnRequested = false;
+    const std::vector<std::string> Out = Run("EndTurn(false, 1)");
+    EXPECT_EQ(Out.size(), 2u);
+    EXPECT_TRUE(ScriptEndTurnRequested) << "a misused call still ends the turn";
+    EXPECT_TRUE(ScriptEndTurnQuiet) << "but leaves the quiet flag";
+
+    EXPECT_EQ(Eval("GetCampaignVar('Progress')"), "nil");
+    CampaignVarReply = "7";
+    EXPECT_EQ(Eval("GetCampaignVar()"), "7") << "a misused call gives the value received last";
 }
 
 // Hooks --------------------------------------------------------------------------------------
