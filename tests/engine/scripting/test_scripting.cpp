@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../core/files.h"
 #include "core/cmd_settings.h"
 #include "core/commands.h"
 #include "core/data_layer.h"
@@ -544,6 +545,20 @@ TEST_F(ScriptLoadTest, LoadingReportsAndRefuses) {
     EXPECT_EQ(FromScript[1],
               "LUA ERROR: [ ... //unit.lua:3]: ZanborScriptLoad: Wrong number of parameters! (is: 0, should be: "
               "either 1 or 2)");
+}
+
+TEST_F(ScriptLoadTest, AScriptBringsItsPackage) {
+    // Scripts/pkg.lua mounts Scripts/pkg.zbp, whose files are then found at the root.
+    Write("Scripts/pkg.zbp", coretest::MakeZip({{"inner.lua", "inner = 1\n"}}));
+    Write("Scripts/pkg.lua", "found = ZanborScriptLoad('inner.lua', false)\n");
+    Write("Scripts/alone.lua", "x = 1\n");
+    Mount();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(LoadScript("inner.lua", false)) << "not there before the script is loaded";
+    EXPECT_TRUE(LoadScript("Scripts/alone.lua", true)) << "a script without a package loads as well";
+    EXPECT_TRUE(LoadScript("Scripts/pkg.lua", true));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Eval("tostring(found) .. inner"), "true1");
 }
 
 using ScriptLoadDeathTest = ScriptLoadTest;
