@@ -10,6 +10,7 @@
 #include "core/variables.h"
 #include "scripting/api_ammo_store.h"
 #include "scripting/api_game_flow.h"
+#include "scripting/api_land.h"
 #include "scripting/api_panel_sound.h"
 #include "scripting/api_utilities.h"
 #include "scripting/lua_args.h"
@@ -183,6 +184,13 @@ constexpr auto ApiFunctions = std::to_array<TLuaApiEntry>({
     {"GetCampaignVar", LuaGetCampaignVar},
     {"SaveMissionVar", LuaSaveMissionVar},
     {"GetMissionVar", LuaGetMissionVar},
+    {"PlaceSprite", LuaPlaceSprite},
+    {"EraseSprite", LuaEraseSprite},
+    {"PlaceGirder", LuaPlaceGirder},
+    {"PlaceRubber", LuaPlaceRubber},
+    {"TestRectForObstacle", LuaTestRectForObstacle},
+    {"AddPoint", LuaAddPoint},
+    {"FlushPoints", LuaFlushPoints},
 });
 
 void SetGlobalNumber(std::string_view Name, double Value) {
@@ -323,6 +331,7 @@ void InitScripting() {
     ScriptActive = false;
     ResetHookState();
     ResetScriptAmmoStore();
+    ScriptPointBuffer.clear();
 }
 
 void FreeScripting() {

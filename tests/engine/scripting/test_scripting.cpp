@@ -273,6 +273,46 @@ TEST_F(ScriptingTest, EndTurnAlwaysAsksAndStoredVariablesNeedAFrontEnd) {
     EXPECT_EQ(Eval("GetCampaignVar()"), "7") << "a misused call gives the value received last";
 }
 
+TEST_F(ScriptingTest, PointsGoOutInFullDrawCommands) {
+    static std::vector<std::string> Sent;
+    Sent.clear();
+    RegisterCommand(
+        "draw", [](std::string& Arg) { Sent.push_back(Arg); }, false);
+    Run("for i = 1, 49 do AddPoint(i, 2) end");
+    EXPECT_TRUE(Sent.empty());
+    Run("AddPoint(-1, 65536 + 3, 5, true)");
+    ASSERT_EQ(Sent.size(), 1u);
+    ASSERT_EQ(Sent[0].size(), 250u) << "with the command word, 255 bytes";
+    EXPECT_EQ(Sent[0].substr(0, 5), std::string("\0\x01\0\x02\0", 5));
+    EXPECT_EQ(Sent[0].substr(245), std::string("\xFF\xFF\0\x03\xC5", 5));
+    Run("AddPoint(1, 2, 5) AddPoint(1, 2, 5, false) AddPoint(1, 2, 300) FlushPoints() FlushPoints()");
+    ASSERT_EQ(Sent.size(), 2u) << "an empty buffer sends nothing";
+    ASSERT_EQ(Sent[1].size(), 15u);
+    EXPECT_EQ(Sent[1][4], '\x85');
+    EXPECT_EQ(Sent[1][9], '\x85');
+    EXPECT_EQ(Sent[1][14], static_cast<char>((300 | 0x80) & 0xFF)) << "wide strokes spill into the flag bits";
+}
+
+TEST_F(ScriptingTest, PlacementNeedsAValidLoadedSprite) {
+    const struct {
+        const char* Code;
+        const char* Line;
+    } Cases[] = {
+        {"PlaceGirder(100, 100, 0)", "PlaceGirder: sprAmGirder cannot be placed! (required information not loaded)"},
+        {"PlaceRubber(100, 100, 0)", "PlaceRubber: sprAmRubber cannot be placed! (required information not loaded)"},
+        {"PlaceSprite(100, 100, sprAmGirder, 0)",
+         "PlaceSprite: sprAmGirder cannot be placed! (required information not loaded)"},
+        {"PlaceSprite(100, 100, 215, 0)", "PlaceSprite: Invalid sprite id!"},
+        {"PlaceGirder(100, 100)", "PlaceGirder: Wrong number of parameters! (is: 2, should be: exactly 3)"},
+    };
+    for (const auto& C : Cases) {
+        const std::vector<std::string> Out = Run(std::string("r = ") + C.Code);
+        ASSERT_FALSE(Out.empty()) << C.Code;
+        EXPECT_EQ(Out[0], std::string("LUA ERROR: [ ... //unit.lua:1]: ") + C.Line);
+        EXPECT_EQ(Eval("r"), "false") << C.Code;
+    }
+}
+
 // Hooks --------------------------------------------------------------------------------------
 
 TEST_F(ScriptingTest, HooksRunOnlyForALoadedScriptAndReturnTruncatedNumbers) {
