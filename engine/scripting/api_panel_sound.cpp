@@ -1,4 +1,4 @@
-// Lua API: campaign and mission variables, stored by the front end over the link.
+// Lua API: captions, and the campaign and mission variables stored by the front end over the link.
 #include "scripting/api_panel_sound.h"
 
 #include <lua.hpp>
@@ -8,6 +8,7 @@
 #include "core/link.h"
 #include "core/utils.h"
 #include "core/variables.h"
+#include "presentation/captions.h"
 #include "scripting/lua_args.h"
 
 namespace {
@@ -39,6 +40,22 @@ int GetVar(lua_State* L, std::string_view CallName, char Kind, const std::string
 }
 
 }  // namespace
+
+int LuaAddCaption(lua_State* L) {
+    constexpr std::string_view Params = "text [, color, captiongroup]";
+    if (!CheckArgCountEither(L, 1, 3, "AddCaption", Params)) return 0;
+    const std::string Text = LuaArgLongString(L, 1);
+    if (lua_gettop(L) == 1) {
+        AddCaption(Text, 0xFFFFFFFFu, capgrpMessage);
+        return 0;
+    }
+    const int32_t Group = ArgToEnum(L, 3, leCapGroup, "AddCaption", Params);
+    if (Group < 0) return 0;
+    // The script's colour is RGBA; the caption takes its RGB part.
+    const uint32_t Color = static_cast<uint32_t>(static_cast<uint64_t>(LuaArgInt64(L, 2)) >> 8);
+    AddCaption(Text, Color, static_cast<TCapGroup>(Group));
+    return 0;
+}
 
 int LuaSaveCampaignVar(lua_State* L) {
     return SaveVar(L, "SaveCampaignVar", 'V');

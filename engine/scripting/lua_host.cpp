@@ -180,6 +180,7 @@ constexpr auto ApiFunctions = std::to_array<TLuaApiEntry>({
     {"SetWind", LuaSetWind},
     {"GetWind", LuaGetWind},
     {"MapHasBorder", LuaMapHasBorder},
+    {"AddCaption", LuaAddCaption},
     {"SaveCampaignVar", LuaSaveCampaignVar},
     {"GetCampaignVar", LuaGetCampaignVar},
     {"SaveMissionVar", LuaSaveMissionVar},

@@ -163,6 +163,10 @@ TEST_F(ScriptingTest, CountErrorsWriteTheCallAndItsSyntax) {
          "-- SYNTAX: EndLuaTest ( TEST_SUCCESSFUL or TEST_FAILED )"},
         {"div(1, 0)", "div: Division by zero!", "-- SYNTAX: div ( dividend, divisor )"},
         {"div(-2^63, -1)", "div: Quotient out of range!", "-- SYNTAX: div ( dividend, divisor )"},
+        {"AddCaption('text', 1, 9)", "AddCaption: Invalid capgroup type!",
+         "-- SYNTAX: AddCaption ( text [, color, captiongroup] )"},
+        {"AddCaption('text', 1)", "AddCaption: Wrong number of parameters! (is: 2, should be: either 1 or 3)",
+         "-- SYNTAX: AddCaption ( text [, color, captiongroup] )"},
     };
     for (const auto& C : Cases) {
         const std::vector<std::string> Out = Run(std::string("r = ") + C.Code + " or 'nil'");
