@@ -1,34 +1,45 @@
-// Lua host: the Lua state, script loading, hook calls and the globals the game publishes.
-// Minimal until the module lands: the state is made and closed, no script runs and every hook
-// call finds nothing to call.
+// Lua host: the engine's one Lua state, the constants it publishes before any script runs, the
+// registration of the API functions and the routines through which the engine reads and writes
+// Lua globals. Script loading and hooks have their own modules; this header brings them along
+// for the engine's callers.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
+#include "scripting/hooks.h"
+#include "scripting/script_load.h"
+
 struct lua_State;
+using lua_CFunction = int (*)(lua_State*);
 
-// The state; nil outside InitScripting .. FreeScripting.
+// The state; null outside InitScripting .. FreeScripting.
 extern lua_State* LuaState;
-// True once a game script has been loaded.
-extern bool ScriptLoaded;
+// Set once a script has been loaded and run; hooks and the game-start exchange need it.
+extern bool ScriptActive;
 
-// Creates the state (fatal "lua_open failed" when it cannot) with the safe standard libraries.
+// One API function as the registration table lists it.
+struct TLuaApiEntry {
+    std::string_view Name;
+    lua_CFunction Function;
+};
+
+// Creates the state (fatal "lua_open failed" when it cannot) with the base, string, math and
+// table libraries only, publishes the constants and registers the API.
 void InitScripting();
 void FreeScripting();
 
-// Calls the script's global function Name when there is one; a script error is a console line.
-void CallScriptHook(std::string_view Name);
-int32_t CallScriptHook1(std::string_view Name, int32_t Arg);
-int32_t CallScriptHook2(std::string_view Name, int32_t Arg1, int32_t Arg2);
-int32_t CallScriptHook3(std::string_view Name, int32_t A, int32_t B, int32_t C);
-
-// Game start: "onGameInit", settings read back, "onAmmoStoreInit".
-void RunGameInit();
-// Preview start: "onPreviewInit".
-void RunPreviewInit();
-void RunScreenResize();
-void PushLandGlobals();
+void ClearLuaStack();
+void SetLuaGlobalInteger(std::string_view Name, int32_t Value);
+void SetLuaGlobalUnsigned(std::string_view Name, uint32_t Value);
 void SetLuaGlobalString(std::string_view Name, std::string_view Value);
-// Loads and runs a script through the data layer; a missing file is fatal when MustExist.
-void LoadScript(std::string_view Path, bool MustExist);
+void ClearLuaGlobal(std::string_view Name);
+// Number conversion (0 for anything that is not a number), truncated, low 32 bits.
+int32_t GetLuaGlobalInteger(std::string_view Name);
+// String conversion cut at 255 characters; nil reads as "".
+std::string GetLuaGlobalString(std::string_view Name);
+std::string GetLuaGlobalAnsiString(std::string_view Name);
+
+// The registered API functions, in registration order.
+const TLuaApiEntry* LuaApiFunctions(size_t& Count);

@@ -1,0 +1,148 @@
+// Scripted ammo store.
+#include "scripting/api_ammo_store.h"
+
+#include <algorithm>
+#include <array>
+#include <lua.hpp>
+#include <string>
+
+#include "core/commands.h"
+#include "core/variables.h"
+#include "scripting/hooks.h"
+#include "scripting/lua_args.h"
+#include "scripting/world_standins.h"
+#include "world/ammo.h"
+#include "world/teams.h"
+
+TScriptAmmoScheme ScriptAmmoScheme;
+
+namespace {
+
+constexpr uint32_t SharedAmmoFlag = 0x10000, PerHogAmmoFlag = 0x400000;
+constexpr int32_t NoAmmo = 0;
+
+char Digit(uint32_t V) {
+    return static_cast<char>('0' + V);
+}
+
+// Hands the four strings to the ammo module's scheme setters, counts first.
+void HandSchemeToAmmoModule() {
+    const std::array<std::pair<std::string_view, const std::string*>, 4> Setters{{
+        {"ammloadt", &ScriptAmmoScheme.Counts},
+        {"ammprob", &ScriptAmmoScheme.Probabilities},
+        {"ammdelay", &ScriptAmmoScheme.Delays},
+        {"ammreinf", &ScriptAmmoScheme.Reinforcements},
+    }};
+    for (const auto& [Command, Text] : Setters) {
+        if (FindCommand(Command) == nullptr) {
+            ReportNotAvailableYet("ammo scheme", "the ammo module's scheme commands");
+            return;
+        }
+        ExecuteCommand(std::string(Command) + " " + *Text, true);
+    }
+}
+
+// One store unit: the hook (when defined) fills the strings, then the store is built.
+void BuildOneStore(bool HookDefined, int32_t A, int32_t B) {
+    if (HookDefined) {
+        ClearScriptAmmoStore();
+        CallScriptHook2("onNewAmmoStore", A, B);
+        HandSchemeToAmmoModule();
+    }
+    StandInCreateAmmoStoreFromScheme();
+}
+
+}  // namespace
+
+void ResetScriptAmmoStore() {
+    ScriptAmmoScheme = {};
+}
+
+void ClearScriptAmmoStore() {
+    const std::string Zeros(ScriptAmmoDigits, '0');
+    ScriptAmmoScheme = {Zeros, Zeros, Zeros, Zeros};
+}
+
+void RecordScriptAmmoDelay(uint8_t AmmoType, uint32_t Turns) {
+    if (StandInAmmoStoreCount() == 0) {
+        if (Turns <= 9 && AmmoType >= 1 && AmmoType <= ScriptAmmoDigits &&
+            ScriptAmmoScheme.Delays.size() == ScriptAmmoDigits)
+            ScriptAmmoScheme.Delays[AmmoType - 1u] = Digit(Turns);
+        return;
+    }
+    if (ActiveTeam != nullptr) ReportNotAvailableYet("SetAmmoDelay", "ammo delays of built stores");
+}
+
+void RecordScriptAmmoDigits(uint8_t AmmoType, uint8_t Count, uint8_t Probability, uint8_t DelayDigit,
+                            uint8_t Reinforcement) {
+    if (AmmoType < 1 || AmmoType > ScriptAmmoDigits || Count > 9 || Probability > 8 || DelayDigit > 9 ||
+        Reinforcement > 8)
+        return;
+    // Outside the two hooks the strings may not have been filled yet; digits written then are
+    // never read, so they have nowhere to go.
+    if (ScriptAmmoScheme.Counts.size() != ScriptAmmoDigits) return;
+    const size_t K = AmmoType - 1u;
+    ScriptAmmoScheme.Counts[K] = Digit(Count);
+    ScriptAmmoScheme.Probabilities[K] = Digit(Probability);
+    RecordScriptAmmoDelay(AmmoType, DelayDigit);
+    ScriptAmmoScheme.Reinforcements[K] = Digit(Reinforcement);
+}
+
+void BuildScriptAmmoStores() {
+    const bool HookDefined = ScriptHookDefined("onNewAmmoStore");
+    if ((GameFlags & SharedAmmoFlag) != 0) {
+        for (int32_t I = 0; I < StandInClansCount(); ++I) BuildOneStore(HookDefined, I, -1);
+    } else if ((GameFlags & PerHogAmmoFlag) != 0) {
+        for (int32_t I = 0; I < TeamsCount; ++I) {
+            const PTeam Team = TeamSlots[static_cast<size_t>(I)];
+            const int32_t Hogs = Team ? static_cast<int32_t>(std::min<uint32_t>(Team->HedgehogCount, 8)) : 0;
+            for (int32_t J = 0; J < Hogs; ++J) BuildOneStore(HookDefined, I, J);
+        }
+    } else {
+        for (int32_t I = 0; I < TeamsCount; ++I) BuildOneStore(HookDefined, I, -1);
+    }
+}
+
+void SetUpScriptAmmoStores() {
+    const bool InitDefined = ScriptHookDefined("onAmmoStoreInit");
+    if (!InitDefined && !ScriptHookDefined("onNewAmmoStore")) return;
+    FreeAmmoModule();
+    InitAmmoModule();
+    if (InitDefined) {
+        ClearScriptAmmoStore();
+        CallScriptHook("onAmmoStoreInit");
+        HandSchemeToAmmoModule();
+    }
+    BuildScriptAmmoStores();
+}
+
+int LuaSetAmmo(lua_State* L) {
+    constexpr std::string_view Params = "ammoType, count, probability, delay [, numberInCrate]";
+    if (!CheckArgCountEither(L, 4, 5, "SetAmmo", Params)) return 0;
+    const int32_t AmmoType = ArgToAmmoType(L, 1, "SetAmmo", Params);
+    if (AmmoType < 0) return 0;
+    const auto Low8 = [L](int Index) { return static_cast<uint8_t>(LuaArgUInt32(L, Index)); };
+    const uint8_t InCrate = lua_gettop(L) == 5 ? Low8(5) : uint8_t{1};
+    RecordScriptAmmoDigits(static_cast<uint8_t>(AmmoType), Low8(2), Low8(3), Low8(4), InCrate);
+    return 0;
+}
+
+int LuaSetAmmoDelay(lua_State* L) {
+    constexpr std::string_view Params = "ammoType, delay";
+    if (!CheckArgCountExactly(L, 2, "SetAmmoDelay", Params)) return 0;
+    const int32_t AmmoType = ArgToAmmoType(L, 1, "SetAmmoDelay", Params);
+    if (AmmoType <= NoAmmo) return 0;
+    const uint32_t Turns = LuaArgUInt32(L, 2);
+    RecordScriptAmmoDelay(static_cast<uint8_t>(AmmoType), Turns);
+    if (LuaArgInt64(L, 2) > 0 && CurrentHedgehog != nullptr && CurrentHedgehog->CurAmmoType == AmmoType)
+        DispatchCommand(std::string("setweap ") + '\0', true, true);
+    return 0;
+}
+
+int LuaGetAmmo(lua_State* L) {
+    constexpr std::string_view Params = "ammoType";
+    if (!CheckArgCountExactly(L, 1, "GetAmmo", Params)) return 0;
+    if (ArgToAmmoType(L, 1, "GetAmmo", Params) < 0) return 0;
+    ReportNotAvailableYet("GetAmmo", "ammo scheme counts and properties");
+    return 0;
+}

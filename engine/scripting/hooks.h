@@ -1,0 +1,28 @@
+// Hooks and exchanged globals: the calls of a script's global functions at game events, the
+// per-tick globals published around them, and the game-start and preview exchanges.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// Turn and ready times a script asked for; applied when the running hook returns.
+extern int32_t PendingTurnTimeLeft, PendingReadyTimeLeft;
+extern bool PendingTurnTimeSet, PendingReadyTimeSet;
+
+bool ScriptHookDefined(std::string_view Name);
+void CallScriptHook(std::string_view Name);
+int32_t CallScriptHook1(std::string_view Name, int32_t A);
+int32_t CallScriptHook2(std::string_view Name, int32_t A, int32_t B);
+int32_t CallScriptHook3(std::string_view Name, int32_t A, int32_t B, int32_t C);
+int32_t CallScriptHook4(std::string_view Name, int32_t A, int32_t B, int32_t C, int32_t D);
+
+void PushTickGlobals();
+void PullTickGlobals();
+void PushLandGlobals();
+// Game start: the scheme published, "onGameInit", read back, ammo stores, team counts.
+void RunGameInit();
+void RunPreviewInit();
+void RunScreenResize();
+
+// Resets the pending times and the last published cursor (with the state).
+void ResetHookState();

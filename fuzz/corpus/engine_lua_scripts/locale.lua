@@ -1,0 +1,5 @@
+1locale = {
+  ["key"] = "value -- not a comment",
+  ["f(x)"] = "\"quoted\"",
+}
+-- f(x) + #

@@ -1,0 +1,2 @@
+local q = div(7, 0)
+EndLuaTest(TEST_SUCCESSFUL)

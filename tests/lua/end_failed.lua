@@ -1,0 +1,1 @@
+EndLuaTest(TEST_FAILED)

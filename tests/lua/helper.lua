@@ -1,0 +1,1 @@
+helperLoaded = true

@@ -1,0 +1,4 @@
+function onGameInit()
+    Theme = "Nature"
+    error("broken hook")
+end

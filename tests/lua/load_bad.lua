@@ -1,0 +1,2 @@
+ZanborScriptLoad("bad.lua")
+EndLuaTest(TEST_SUCCESSFUL)

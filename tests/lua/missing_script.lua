@@ -1,0 +1,2 @@
+ZanborScriptLoad("nope.lua")
+EndLuaTest(TEST_SUCCESSFUL)
