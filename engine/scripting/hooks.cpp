@@ -25,15 +25,23 @@ constexpr int32_t LastAmmoType = 59;
 
 int32_t LastCursorX = 0, LastCursorY = 0;
 
-// A game variable exchanged with scripts at game start, signed or unsigned.
+// A game variable exchanged with scripts at game start: signed, unsigned, or of an enumerated
+// type (read and written through its own pair of routines, as the number scripts see).
 struct TExchangedInt {
     std::string_view Name;
     int32_t* Signed;
     uint32_t* Unsigned;
+    int32_t (*GetEnum)() = nullptr;
+    void (*SetEnum)(int32_t) = nullptr;
 
-    int32_t Get() const { return Signed ? *Signed : static_cast<int32_t>(*Unsigned); }
+    int32_t Get() const {
+        if (GetEnum) return GetEnum();
+        return Signed ? *Signed : static_cast<int32_t>(*Unsigned);
+    }
     void Set(int32_t V) const {
-        if (Signed)
+        if (SetEnum)
+            SetEnum(V);
+        else if (Signed)
             *Signed = V;
         else
             *Unsigned = static_cast<uint32_t>(V);
@@ -62,13 +70,15 @@ const std::array<TExchangedInt, 21> SchemeInts{{
     {"HealthDecrease", &HealthDecrease, nullptr},
     {"GetAwayTime", nullptr, &GetAwayTime},
     {"GameFlags", nullptr, &GameFlags},
-    {"WorldEdge", &WorldEdge, nullptr},
+    {"WorldEdge", nullptr, nullptr, [] { return static_cast<int32_t>(WorldEdge); },
+     [](int32_t V) { WorldEdge = static_cast<TWorldEdge>(V); }},
 }};
 // The land generator's settings, exchanged at game start and in the preview.
 const std::array<TExchangedInt, 4> GeneratorInts{{
     {"TemplateFilter", nullptr, &TemplateFilter},
     {"TemplateNumber", &TemplateNumber, nullptr},
-    {"MapGen", &MapGen, nullptr},
+    {"MapGen", nullptr, nullptr, [] { return static_cast<int32_t>(MapGen); },
+     [](int32_t V) { MapGen = static_cast<TMapGen>(V); }},
     {"MapFeatureSize", &cFeatureSize, nullptr},
 }};
 constexpr size_t GameFlagsIndex = 19, WorldEdgeIndex = 20;
