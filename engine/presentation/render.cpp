@@ -3,3 +3,5 @@
 
 void InitRenderModule() {}
 void FreeRenderModule() {}
+void DrawTexture(int32_t, int32_t, PTexture, float) {}
+void DrawTextureInset(int32_t, int32_t, PTexture, float, float) {}

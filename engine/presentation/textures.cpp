@@ -9,15 +9,15 @@
 #include "core/log.h"
 #include "core/variables.h"
 
-namespace {
-PTexture TextureList = nullptr;  // the newest texture
+PTexture TextureList = nullptr;
 
+namespace {
 PTexture NewTexture(int32_t Width, int32_t Height) {
     PTexture t = new TTexture;
-    t->W = Width;
-    t->H = Height;
-    t->PrevTexture = TextureList;
-    if (TextureList) TextureList->NextTexture = t;
+    t->width = Width;
+    t->height = Height;
+    t->prev = TextureList;
+    if (TextureList) TextureList->next = t;
     TextureList = t;
     return t;
 }
@@ -59,8 +59,8 @@ void FreeTextureModule() {
             "this problem");
     while (TextureList) {
         PTexture t = TextureList;
-        LogLine("Texture not freed: width=" + std::to_string(t->W) + " height=" + std::to_string(t->H) +
-                " priority=" + std::to_string(std::lround(t->Priority * 1000.0f)));
+        LogLine("Texture not freed: width=" + std::to_string(t->width) + " height=" + std::to_string(t->height) +
+                " priority=" + std::to_string(std::lround(t->priority * 1000.0f)));
         ReleaseTexture(t);
     }
 }
@@ -74,11 +74,11 @@ PTexture Surface2Tex(SDL_Surface* Surface, bool) {
 
 void ReleaseTexture(PTexture& Tex) {
     if (!Tex) return;
-    if (Tex->PrevTexture) Tex->PrevTexture->NextTexture = Tex->NextTexture;
-    if (Tex->NextTexture)
-        Tex->NextTexture->PrevTexture = Tex->PrevTexture;
+    if (Tex->prev) Tex->prev->next = Tex->next;
+    if (Tex->next)
+        Tex->next->prev = Tex->prev;
     else
-        TextureList = Tex->PrevTexture;
+        TextureList = Tex->prev;
     delete Tex;
     Tex = nullptr;
 }
@@ -112,5 +112,5 @@ void FillTransparentNeighbours(SDL_Surface* Surface) {
                               static_cast<uint32_t>(Surface->w));
 }
 
-void DrawTexture(int32_t, int32_t, PTexture, float) {}
-void DrawTextureInset(int32_t, int32_t, PTexture, float, float) {}
+void ResetTextureCoords(PTexture) {}
+void SetTextureParameters(bool) {}
