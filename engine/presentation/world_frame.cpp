@@ -5,7 +5,7 @@
 
 int32_t FadeEffectLevel = 0, FadeEffectRate = 0;
 bool AmmoMenuRebuild = false, AmmoMenuClick = false, HogPointerShown = false;
-int32_t VisibleLeftX = 0, VisibleRightX = 0, VisibleBottomY = 0, VisibleTopY = 0;
+int32_t CameraOffsetX = 0, CameraOffsetY = 0;
 
 void InitWorldModule() {
     FadeEffectLevel = FadeEffectRate = 0;
@@ -15,5 +15,4 @@ void FreeWorldModule() {}
 void InitWorld() {}
 void RenderWorld(int32_t) {}
 void UpdateHudMetrics() {}
-void ApplyZoom(float) {}
 void HideMissionPanel() { MissionPanelShown = false; }
