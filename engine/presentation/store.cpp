@@ -18,6 +18,7 @@
 #include "core/utils.h"
 #include "core/variables.h"
 #include "presentation/fonts.h"
+#include "presentation/gl.h"
 #include "presentation/gl_setup.h"
 #include "presentation/text.h"
 #include "presentation/window.h"
@@ -85,6 +86,10 @@ void LoadSprite(TSprite S, bool Reload) {
         if (Info.Texture) {
             if (IsSkyRow(S)) Info.Texture->scaleFactor = 2;
             Info.Texture->priority = Info.Priority;
+            // The water strip repeats across but not down, so its lowest row does not bleed
+            // into its top one.
+            if ((S == sprWater || S == sprSDWater) && (QualityFlags & (0x10 | 0x200)) == 0 && gl.TexParameteri)
+                gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         }
     }
     if (!Reload) Info.Surface = Img;
