@@ -97,8 +97,12 @@ void APIENTRY FakeGenTextures(GLsizei n, GLuint* names) {
     for (GLsizei i = 0; i < n; ++i) names[i] = GLRecord.NextName++;
     Record("GenTextures", n, n > 0 ? names[0] : 0u);
 }
-void APIENTRY FakeDeleteTextures(GLsizei n, const GLuint* names) { Record("DeleteTextures", n, n > 0 ? names[0] : 0u); }
-void APIENTRY FakeBindTexture(GLenum t, GLuint n) { Record("BindTexture", t, n); }
+void APIENTRY FakeDeleteTextures(GLsizei n, const GLuint* names) {
+    Record("DeleteTextures", n, n > 0 ? names[0] : 0u);
+}
+void APIENTRY FakeBindTexture(GLenum t, GLuint n) {
+    Record("BindTexture", t, n);
+}
 void APIENTRY FakeTexImage2D(GLenum t, GLint l, GLint f, GLsizei w, GLsizei h, GLint b, GLenum fmt, GLenum ty,
                              const void* p) {
     TGLCall& c = Record("TexImage2D", t, l, f, w, h, b, fmt, ty);
@@ -107,9 +111,15 @@ void APIENTRY FakeTexImage2D(GLenum t, GLint l, GLint f, GLsizei w, GLsizei h, G
         std::memcpy(c.Pixels.data(), p, c.Pixels.size() * 4);
     }
 }
-void APIENTRY FakeTexParameteri(GLenum t, GLenum n, GLint v) { Record("TexParameteri", t, n, v); }
-void APIENTRY FakeEnable(GLenum c) { Record("Enable", c); }
-void APIENTRY FakeDisable(GLenum c) { Record("Disable", c); }
+void APIENTRY FakeTexParameteri(GLenum t, GLenum n, GLint v) {
+    Record("TexParameteri", t, n, v);
+}
+void APIENTRY FakeEnable(GLenum c) {
+    Record("Enable", c);
+}
+void APIENTRY FakeDisable(GLenum c) {
+    Record("Disable", c);
+}
 void SetClientState(GLenum c, bool On) {
     if (c == GL_VERTEX_ARRAY) Fake.VertexOn = On;
     if (c == GL_TEXTURE_COORD_ARRAY) Fake.TexCoordOn = On;
@@ -131,7 +141,9 @@ void APIENTRY FakeTexCoordPointer(GLint s, GLenum t, GLsizei st, const void* p) 
     Fake.TexCoord = p;
     Record("TexCoordPointer", s, t, st);
 }
-void APIENTRY FakeColorPointer(GLint s, GLenum t, GLsizei st, const void*) { Record("ColorPointer", s, t, st); }
+void APIENTRY FakeColorPointer(GLint s, GLenum t, GLsizei st, const void*) {
+    Record("ColorPointer", s, t, st);
+}
 // Reads the points as GL would at draw time: two floats each, stride 0.
 void ReadPoints(const void* Array, GLint First, GLsizei Count, std::vector<std::array<float, 2>>& Out) {
     const float* f = static_cast<const float*>(Array);
@@ -143,10 +155,18 @@ void APIENTRY FakeDrawArrays(GLenum m, GLint first, GLsizei count) {
     if (Fake.VertexOn && Fake.Vertex) ReadPoints(Fake.Vertex, first, count, c.Vertices);
     if (Fake.TexCoordOn && Fake.TexCoord) ReadPoints(Fake.TexCoord, first, count, c.TexCoords);
 }
-void APIENTRY FakeColor4ub(GLubyte r, GLubyte g, GLubyte b, GLubyte a) { Record("Color4ub", r, g, b, a); }
-void APIENTRY FakeLineWidth(GLfloat w) { Record("LineWidth", w); }
-void APIENTRY FakeMatrixMode(GLenum m) { Record("MatrixMode", m); }
-void APIENTRY FakeLoadIdentity() { Record("LoadIdentity"); }
+void APIENTRY FakeColor4ub(GLubyte r, GLubyte g, GLubyte b, GLubyte a) {
+    Record("Color4ub", r, g, b, a);
+}
+void APIENTRY FakeLineWidth(GLfloat w) {
+    Record("LineWidth", w);
+}
+void APIENTRY FakeMatrixMode(GLenum m) {
+    Record("MatrixMode", m);
+}
+void APIENTRY FakeLoadIdentity() {
+    Record("LoadIdentity");
+}
 void APIENTRY FakePushMatrix() {
     ++GLRecord.MatrixDepth;
     Record("PushMatrix");
@@ -155,17 +175,39 @@ void APIENTRY FakePopMatrix() {
     --GLRecord.MatrixDepth;
     Record("PopMatrix");
 }
-void APIENTRY FakeTranslatef(GLfloat x, GLfloat y, GLfloat z) { Record("Translatef", x, y, z); }
-void APIENTRY FakeScalef(GLfloat x, GLfloat y, GLfloat z) { Record("Scalef", x, y, z); }
-void APIENTRY FakeRotatef(GLfloat a, GLfloat x, GLfloat y, GLfloat z) { Record("Rotatef", a, x, y, z); }
-void APIENTRY FakeViewport(GLint x, GLint y, GLsizei w, GLsizei h) { Record("Viewport", x, y, w, h); }
-void APIENTRY FakeHint(GLenum t, GLenum m) { Record("Hint", t, m); }
-void APIENTRY FakeBlendFunc(GLenum s, GLenum d) { Record("BlendFunc", s, d); }
-void APIENTRY FakeClear(GLbitfield m) { Record("Clear", m); }
-void APIENTRY FakeClearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a) { Record("ClearColor", r, g, b, a); }
-void APIENTRY FakeColorMask(GLboolean r, GLboolean g, GLboolean b, GLboolean a) { Record("ColorMask", r, g, b, a); }
-void APIENTRY FakeDrawBuffer(GLenum m) { Record("DrawBuffer", m); }
-void APIENTRY FakeReadBuffer(GLenum m) { Record("ReadBuffer", m); }
+void APIENTRY FakeTranslatef(GLfloat x, GLfloat y, GLfloat z) {
+    Record("Translatef", x, y, z);
+}
+void APIENTRY FakeScalef(GLfloat x, GLfloat y, GLfloat z) {
+    Record("Scalef", x, y, z);
+}
+void APIENTRY FakeRotatef(GLfloat a, GLfloat x, GLfloat y, GLfloat z) {
+    Record("Rotatef", a, x, y, z);
+}
+void APIENTRY FakeViewport(GLint x, GLint y, GLsizei w, GLsizei h) {
+    Record("Viewport", x, y, w, h);
+}
+void APIENTRY FakeHint(GLenum t, GLenum m) {
+    Record("Hint", t, m);
+}
+void APIENTRY FakeBlendFunc(GLenum s, GLenum d) {
+    Record("BlendFunc", s, d);
+}
+void APIENTRY FakeClear(GLbitfield m) {
+    Record("Clear", m);
+}
+void APIENTRY FakeClearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
+    Record("ClearColor", r, g, b, a);
+}
+void APIENTRY FakeColorMask(GLboolean r, GLboolean g, GLboolean b, GLboolean a) {
+    Record("ColorMask", r, g, b, a);
+}
+void APIENTRY FakeDrawBuffer(GLenum m) {
+    Record("DrawBuffer", m);
+}
+void APIENTRY FakeReadBuffer(GLenum m) {
+    Record("ReadBuffer", m);
+}
 void APIENTRY FakeReadPixels(GLint x, GLint y, GLsizei w, GLsizei h, GLenum f, GLenum t, void* p) {
     Record("ReadPixels", x, y, w, h, f, t);
     const size_t bytes = f == GL_RGBA ? 4 : 3;
@@ -184,11 +226,20 @@ const GLubyte* APIENTRY FakeGetString(GLenum n) {
     Record("GetString", n);
     const std::string* s = nullptr;
     switch (n) {
-        case GL_RENDERER: s = &GLRecord.Renderer; break;
-        case GL_VENDOR: s = &GLRecord.Vendor; break;
-        case GL_VERSION: s = &GLRecord.Version; break;
-        case GL_EXTENSIONS: s = &GLRecord.Extensions; break;
-        default: return nullptr;
+        case GL_RENDERER:
+            s = &GLRecord.Renderer;
+            break;
+        case GL_VENDOR:
+            s = &GLRecord.Vendor;
+            break;
+        case GL_VERSION:
+            s = &GLRecord.Version;
+            break;
+        case GL_EXTENSIONS:
+            s = &GLRecord.Extensions;
+            break;
+        default:
+            return nullptr;
     }
     return reinterpret_cast<const GLubyte*>(s->c_str());
 }
@@ -196,7 +247,9 @@ void APIENTRY FakeGenFramebuffers(GLsizei n, GLuint* names) {
     for (GLsizei i = 0; i < n; ++i) names[i] = GLRecord.NextName++;
     Record("GenFramebuffersEXT", n, n > 0 ? names[0] : 0u);
 }
-void APIENTRY FakeBindFramebuffer(GLenum t, GLuint n) { Record("BindFramebufferEXT", t, n); }
+void APIENTRY FakeBindFramebuffer(GLenum t, GLuint n) {
+    Record("BindFramebufferEXT", t, n);
+}
 void APIENTRY FakeDeleteFramebuffers(GLsizei n, const GLuint* names) {
     Record("DeleteFramebuffersEXT", n, n > 0 ? names[0] : 0u);
 }
@@ -204,7 +257,9 @@ void APIENTRY FakeGenRenderbuffers(GLsizei n, GLuint* names) {
     for (GLsizei i = 0; i < n; ++i) names[i] = GLRecord.NextName++;
     Record("GenRenderbuffersEXT", n, n > 0 ? names[0] : 0u);
 }
-void APIENTRY FakeBindRenderbuffer(GLenum t, GLuint n) { Record("BindRenderbufferEXT", t, n); }
+void APIENTRY FakeBindRenderbuffer(GLenum t, GLuint n) {
+    Record("BindRenderbufferEXT", t, n);
+}
 void APIENTRY FakeDeleteRenderbuffers(GLsizei n, const GLuint* names) {
     Record("DeleteRenderbuffersEXT", n, n > 0 ? names[0] : 0u);
 }
@@ -251,7 +306,9 @@ bool LoadGLExtension(std::string_view Name) {
     return false;
 }
 
-void UnloadGLEntryPoints() { gl = TGLTable{}; }
+void UnloadGLEntryPoints() {
+    gl = TGLTable{};
+}
 
 void UseRecordingGL() {
     GLRecord.Calls.clear();

@@ -16,8 +16,7 @@ struct TGLTable {
     void(APIENTRY* GenTextures)(GLsizei, GLuint*) = nullptr;
     void(APIENTRY* DeleteTextures)(GLsizei, const GLuint*) = nullptr;
     void(APIENTRY* BindTexture)(GLenum, GLuint) = nullptr;
-    void(APIENTRY* TexImage2D)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum,
-                               const void*) = nullptr;
+    void(APIENTRY* TexImage2D)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*) = nullptr;
     void(APIENTRY* TexParameteri)(GLenum, GLenum, GLint) = nullptr;
     void(APIENTRY* Enable)(GLenum) = nullptr;
     void(APIENTRY* Disable)(GLenum) = nullptr;
@@ -98,7 +97,7 @@ struct TGLRecording {
     GLint AuxBuffers = 0;
     bool Recording = true;  // false: calls update state but are not kept (for benchmarks)
     std::vector<TGLCall> Calls;
-    uint32_t NextName = 1;  // next texture, framebuffer or renderbuffer name handed out
+    uint32_t NextName = 1;    // next texture, framebuffer or renderbuffer name handed out
     int32_t MatrixDepth = 0;  // pushes minus pops
 };
 

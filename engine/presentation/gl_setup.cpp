@@ -67,7 +67,9 @@ void SetStereoQuads() {
     }
 }
 
-bool FramebufferStereo() { return StereoMode == 7 || StereoMode == 8; }
+bool FramebufferStereo() {
+    return StereoMode == 7 || StereoMode == 8;
+}
 
 // Colour masks of the two eyes by stereo mode 1 to 6: red, green, blue.
 struct TEyeMask {
@@ -249,6 +251,10 @@ void UndoStereoShift(int32_t Eye) {
     StereoShiftTotal = 0.0;
 }
 
-void ClearFrame() { gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
+void ClearFrame() {
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
 
-void SetClearColor(float R, float G, float B, float A) { gl.ClearColor(R, G, B, A); }
+void SetClearColor(float R, float G, float B, float A) {
+    gl.ClearColor(R, G, B, A);
+}

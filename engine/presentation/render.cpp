@@ -26,8 +26,12 @@ const void* CurrentColorPointer = nullptr;
 
 constexpr uint32_t OpaqueWhite = 0xFFFFFFFFu;
 
-int32_t RoundEven(float V) { return static_cast<int32_t>(std::nearbyint(V)); }
-int32_t RoundEven(double V) { return static_cast<int32_t>(std::nearbyint(V)); }
+int32_t RoundEven(float V) {
+    return static_cast<int32_t>(std::nearbyint(V));
+}
+int32_t RoundEven(double V) {
+    return static_cast<int32_t>(std::nearbyint(V));
+}
 
 bool BoxOffscreen(int32_t X, int32_t W, int32_t Y, int32_t H) {
     return IsXOffscreen(X, W) != 0 || IsYOffscreen(Y, H) != 0;
@@ -74,7 +78,9 @@ void DrawFan(GLuint TexId, const TVertex2f* Vertices, const TVertex2f* TexCoords
     gl.DrawArrays(GL_TRIANGLE_FAN, 0, 4);
 }
 
-float F(int32_t V) { return static_cast<float>(V); }
+float F(int32_t V) {
+    return static_cast<float>(V);
+}
 }  // namespace
 
 void InitRenderModule() {
@@ -226,8 +232,7 @@ void DrawTextureCentered(int32_t X, int32_t Top, PTexture Tex) {
     DrawTexture(x, Top, Tex, 1.0f);
 }
 
-void DrawTextureFromRect(int32_t X, int32_t Y, int32_t W, int32_t H, const SDL_Rect& Rect, PTexture Tex,
-                         int32_t Dir) {
+void DrawTextureFromRect(int32_t X, int32_t Y, int32_t W, int32_t H, const SDL_Rect& Rect, PTexture Tex, int32_t Dir) {
     if (!Tex || Tex->width == 0 || Tex->height == 0) return;
     if (CentreOffscreen(X, Y, W, H)) return;
     SetQuad(F(X), F(Y), F(X + W), F(Y + H));
@@ -258,8 +263,8 @@ void DrawSpriteFrame(TSprite Sprite, int32_t X, int32_t Y, int32_t Frame) {
     DrawSpriteCell(Sprite, X, Y, Frame / rows, Frame % rows);
 }
 
-void DrawSpriteClipped(TSprite Sprite, int32_t X, int32_t Y, int32_t ClipTop, int32_t ClipRight,
-                       int32_t ClipBottom, int32_t ClipLeft) {
+void DrawSpriteClipped(TSprite Sprite, int32_t X, int32_t Y, int32_t ClipTop, int32_t ClipRight, int32_t ClipBottom,
+                       int32_t ClipLeft) {
     const TSpriteInfo& s = SpritesData[Sprite];
     SDL_Rect r{0, 0, s.Width, s.Height};
     if (ClipLeft > X) r.x = ClipLeft - X;
@@ -312,8 +317,7 @@ void DrawSpriteFrameRotatedPivot(TSprite Sprite, int32_t X, int32_t Y, int32_t F
     DrawRotatedFrame(Sprite, F(X), F(Y), X, Y, Frame, Dir, Angle, pivot);
 }
 
-void DrawTextureRotated(PTexture Tex, int32_t HalfW, int32_t HalfH, int32_t X, int32_t Y, int32_t Dir,
-                        double Angle) {
+void DrawTextureRotated(PTexture Tex, int32_t HalfW, int32_t HalfH, int32_t X, int32_t Y, int32_t Dir, double Angle) {
     if (!Tex) return;
     if (BoxOffscreen(X - HalfW, 2 * HalfW, Y - HalfH, 2 * HalfH)) return;
     gl.PushMatrix();

@@ -49,8 +49,7 @@ void ResetTint();
 void DrawTexture(int32_t X, int32_t Y, PTexture Tex, float Scale = 1.0f);
 void DrawTextureInset(int32_t X, int32_t Y, PTexture Tex, float Scale, float Inset);
 void DrawTextureCentered(int32_t X, int32_t Top, PTexture Tex);
-void DrawTextureFromRect(int32_t X, int32_t Y, int32_t W, int32_t H, const SDL_Rect& Rect, PTexture Tex,
-                         int32_t Dir);
+void DrawTextureFromRect(int32_t X, int32_t Y, int32_t W, int32_t H, const SDL_Rect& Rect, PTexture Tex, int32_t Dir);
 void DrawTextureFromRect(int32_t X, int32_t Y, const SDL_Rect& Rect, PTexture Tex);
 void DrawTextureFrameScaledRotated(PTexture Tex, float Scale, float OffsetX, float OffsetY, int32_t X, int32_t Y,
                                    int32_t Frame, int32_t Dir, int32_t W, int32_t H, double Angle);

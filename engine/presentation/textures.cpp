@@ -39,8 +39,12 @@ int32_t PaddedSide(int32_t Side) {
     return p;
 }
 
-inline bool Transparent(uint32_t Pixel) { return (Pixel >> 24) == 0; }
-inline uint32_t ColourWithoutAlpha(uint32_t Pixel) { return Pixel & 0x00FFFFFFu; }
+inline bool Transparent(uint32_t Pixel) {
+    return (Pixel >> 24) == 0;
+}
+inline uint32_t ColourWithoutAlpha(uint32_t Pixel) {
+    return Pixel & 0x00FFFFFFu;
+}
 
 // One pass over Row (and Below, when given) of Width pixels.
 void FillRowNeighbours(uint32_t* Row, uint32_t* Below, uint32_t Width) {
@@ -67,7 +71,9 @@ void FillRowNeighbours(uint32_t* Row, uint32_t* Below, uint32_t Width) {
 }
 }  // namespace
 
-void InitTextureModule() { TextureList = nullptr; }
+void InitTextureModule() {
+    TextureList = nullptr;
+}
 
 void FreeTextureModule() {
     if (TextureList)

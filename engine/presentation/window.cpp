@@ -3,11 +3,17 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "core/commands.h"
 #include "core/errors.h"
 #include "core/locale.h"
 #include "core/log.h"
+#include "core/utils.h"
 #include "core/variables.h"
 #include "presentation/captions.h"
 #include "presentation/chat.h"
@@ -175,8 +181,8 @@ void DrawLoadingProgress() {
     const SDL_Rect frame{x, y, ProgressFrameSize, ProgressFrameSize};
     DrawTextureFromRect(-(ProgressFrameSize / 2), (ScreenHeight - ProgressFrameSize) / 2, frame, ProgressTexture);
     const PTexture text = LoadingTextTexture;
-    DrawTexture(-(text->width / 2),
-                (ScreenHeight - text->height) / 2 - ProgressFrameSize / 2 - text->height / 2 - 8, text, 1.0f);
+    DrawTexture(-(text->width / 2), (ScreenHeight - text->height) / 2 - ProgressFrameSize / 2 - text->height / 2 - 8,
+                text, 1.0f);
     SwapBuffers();
     ++LoadingStep;
 }
@@ -186,4 +192,116 @@ void FinishLoadingProgress() {
     ReleaseTexture(ProgressTexture);
     ReleaseTexture(LoadingTextTexture);
     LoadingStep = 0;
+}
+
+THelpLine HelpLineParts(std::string_view Line) {
+    std::string label(Line), rest;
+    MaskEscapedChar(label, ':');
+    SplitLongAtChar(label, rest, ':');
+    THelpLine out;
+    if (rest.empty()) {
+        out.Shown = label;
+    } else if (rest[0] == ':') {
+        out.Shown = label + rest.substr(1);
+        out.Highlight = label;
+    } else {
+        out.Shown = label + ":" + rest;
+        out.Highlight = label + ":";
+    }
+    UnmaskChar(out.Shown, ':');
+    UnmaskChar(out.Highlight, ':');
+    return out;
+}
+
+namespace {
+constexpr uint32_t HelpDescriptionGrey = 0x707070u;
+constexpr uint32_t HelpLabelGrey = 0xC7C7C7u;
+
+// Lines at each unescaped "|"; every split consumes text, so the loop ends.
+std::vector<std::string> DescriptionLines(std::string_view Description) {
+    std::vector<std::string> lines;
+    std::string text(Description);
+    while (true) {
+        std::string rest;
+        MaskEscapedChar(text, '|');
+        SplitLongAtChar(text, rest, '|');
+        UnmaskChar(text, '|');
+        lines.push_back(std::move(text));
+        if (rest.empty()) break;
+        text = std::move(rest);
+    }
+    return lines;
+}
+
+bool TextSize(TTF_Font* Font, const std::string& Text, int& W, int& H) {
+    W = H = 0;
+    return TTF_SizeUTF8(Font, Text.c_str(), &W, &H) == 0;
+}
+}  // namespace
+
+PTexture RenderHelpWindow(std::string_view Title, std::string_view Subtitle, std::string_view Description,
+                          std::string_view Note, uint32_t NoteColor, SDL_Surface* IconSurface,
+                          const SDL_Rect& IconRect) {
+    const std::string title = Title.empty() ? "???" : std::string(Title);
+    const std::string subtitle = Subtitle.empty() ? " " : std::string(Subtitle);
+    const std::string note(Note);
+    int32_t pick = fntNormal;
+    for (std::string_view t : {std::string_view(title), std::string_view(subtitle), Description, Note})
+        pick = PickFontForText(t, pick);
+    const TFontIndex font = static_cast<TFontIndex>(pick);
+    TTF_Font* handle = Fonts[font].Handle;
+    if (!handle) return nullptr;  // fonts not open: nothing can be written
+
+    const std::vector<std::string> lines = DescriptionLines(Description);
+    int w = 0, h = 0;
+    TextSize(handle, title, w, h);
+    int32_t width = w + 44, height = h + 4;
+    TextSize(handle, subtitle, w, h);
+    width = std::max(width, w + 44);
+    height += h + 4;
+    for (const std::string& line : lines) {
+        if (line.empty()) continue;
+        TextSize(handle, line, w, h);
+        width = std::max(width, w + 8);
+        height += h + 4;
+    }
+    if (!note.empty()) {
+        TextSize(handle, note, w, h);
+        width = std::max(width, w + 8);
+        height += h + 4;
+    }
+    width += 8;
+    height += 12;
+
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface(
+        SDL_CreateRGBSurface(0, width, height, 32, 0xFFu, 0xFF00u, 0xFF0000u, 0xFF000000u), &SDL_FreeSurface);
+    if (CheckOrReport(surface != nullptr, "RenderHelpWindow: fail to create surface", true)) return nullptr;
+    DrawRoundRect(SDL_Rect{0, 0, width, height}, 0xFFFFFFFFu, 0xFF000010u, surface.get(), true);
+
+    SDL_Rect box{0, 0, 0, 0};
+    WriteTextToSurface(box, surface.get(), 40, 4, 0xFFFFFFFFu, font, title);
+    WriteTextToSurface(box, surface.get(), 40, box.y + box.h, HelpLabelGrey, font, subtitle);
+    for (const std::string& line : lines) {
+        if (line.empty()) continue;
+        const THelpLine parts = HelpLineParts(line);
+        const int32_t y = box.y + box.h;
+        WriteTextToSurface(box, surface.get(), 4, y, HelpDescriptionGrey, font, parts.Shown);
+        if (!parts.Highlight.empty()) {
+            SDL_Rect over{0, 0, 0, 0};
+            WriteTextToSurface(over, surface.get(), 4, y, HelpLabelGrey, font, parts.Highlight);
+        }
+    }
+    if (!note.empty()) WriteTextToSurface(box, surface.get(), 4, box.y + box.h, NoteColor, font, note);
+
+    SDL_Rect iconPlace{8, 6, 32, 32};
+    SDL_FillRect(surface.get(), &iconPlace, 0xFF000000u);
+    if (IconSurface) {
+        SDL_Rect source = IconRect;
+        SDL_UpperBlit(IconSurface, &source, surface.get(), &iconPlace);
+    }
+    return Surface2Tex(surface.get(), true);
+}
+
+void DrawAmmoTooltip(int32_t X, int32_t Y) {
+    if (AmmoInfoTexture) DrawTexture(X, Y, AmmoInfoTexture, 1.0f);
 }

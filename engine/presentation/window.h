@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "presentation/textures.h"
 
@@ -32,3 +33,25 @@ void ApplyZoom(float Zoom);
 // One step of the loading screen; nothing in headless mode.
 void DrawLoadingProgress();
 void FinishLoadingProgress();
+
+struct SDL_Surface;
+struct SDL_Rect;
+
+// One description line of a help window: the whole text shown in plain grey, and the label
+// drawn over it in the lighter grey (empty when nothing stands out). "label:rest" highlights
+// "label:", "label::rest" shows "labelrest" with "label" highlighted, and a line without a rest
+// shows its label alone; "\:" is a colon that splits nothing.
+struct THelpLine {
+    std::string Shown;
+    std::string Highlight;
+};
+THelpLine HelpLineParts(std::string_view Line);
+
+// A rounded panel with an icon (the IconRect part of IconSurface), a title, a subtitle,
+// description lines (split at "|", "\|" keeps a bar) and an optional note in NoteColor. The
+// caller owns the texture; nil when no font is open or after a fatal failure.
+PTexture RenderHelpWindow(std::string_view Title, std::string_view Subtitle, std::string_view Description,
+                          std::string_view Note, uint32_t NoteColor, SDL_Surface* IconSurface,
+                          const SDL_Rect& IconRect);
+// Draws the weapon tooltip of the ammo menu when there is one.
+void DrawAmmoTooltip(int32_t X, int32_t Y);

@@ -45,7 +45,9 @@ void ExpectPoints(const Points& Got, const Points& Want, const std::string& What
     }
 }
 
-Points Quad(float X0, float Y0, float X1, float Y1) { return {{X0, Y0}, {X1, Y0}, {X1, Y1}, {X0, Y1}}; }
+Points Quad(float X0, float Y0, float X1, float Y1) {
+    return {{X0, Y0}, {X1, Y0}, {X1, Y1}, {X0, Y1}};
+}
 
 // The transform calls (push, pop, translate, scale, rotate) as text, in order.
 std::string Transforms() {
@@ -135,11 +137,15 @@ TEST_F(GLDrawing, SurfacesUploadPaddedToPowersOfTwo) {
         EXPECT_FLOAT_EQ(t->ratioX, K.RatioX) << What;
         EXPECT_FLOAT_EQ(t->ratioY, K.RatioY) << What;
         EXPECT_EQ(t->scaleFactor, 1);
-        ExpectPoints({{t->quad[0].X, t->quad[0].Y}, {t->quad[1].X, t->quad[1].Y}, {t->quad[2].X, t->quad[2].Y},
+        ExpectPoints({{t->quad[0].X, t->quad[0].Y},
+                      {t->quad[1].X, t->quad[1].Y},
+                      {t->quad[2].X, t->quad[2].Y},
                       {t->quad[3].X, t->quad[3].Y}},
                      Quad(0, 0, float(K.W), float(K.H)), What + " quad");
-        ExpectPoints({{t->texCoords[0].X, t->texCoords[0].Y}, {t->texCoords[1].X, t->texCoords[1].Y},
-                      {t->texCoords[2].X, t->texCoords[2].Y}, {t->texCoords[3].X, t->texCoords[3].Y}},
+        ExpectPoints({{t->texCoords[0].X, t->texCoords[0].Y},
+                      {t->texCoords[1].X, t->texCoords[1].Y},
+                      {t->texCoords[2].X, t->texCoords[2].Y},
+                      {t->texCoords[3].X, t->texCoords[3].Y}},
                      Quad(0, 0, K.RatioX, K.RatioY), What + " texCoords");
 
         const auto uploads = RecordedCalls("TexImage2D");
@@ -266,8 +272,8 @@ TEST_F(GLDrawing, ViewLimitsFollowZoomAndDebugView) {
         int32_t Left, Right, Bottom, Top;
     };
     const Case Cases[] = {
-        {800, 600, 2.0f, false, -400, 400, 0, 600},  // 400.5 rounds to the even 400
-        {801, 600, 2.0f, false, -401, 401, 0, 600},   // 401 rounds to 401
+        {800, 600, 2.0f, false, -400, 400, 0, 600},    // 400.5 rounds to the even 400
+        {801, 600, 2.0f, false, -401, 401, 0, 600},    // 401 rounds to 401
         {800, 600, 4.0f, false, -200, 200, 150, 450},  // 200.5 -> 200, 150.5 -> 150
         {800, 600, 2.0f, true, -250, 250, 150, 450},   // 300 / 2 inwards on every side
     };
@@ -345,28 +351,35 @@ TEST_F(GLDrawing, TexturesDrawnFromRectanglesAndFrames) {
     };
     const float r = 0.78125f;
     const Case Cases[] = {
-        {"whole rectangle", [](PTexture T) { DrawTextureFromRect(10, 20, {0, 0, 100, 50}, T); },
+        {"whole rectangle",
+         [](PTexture T) {
+             DrawTextureFromRect(10, 20, {0, 0, 100, 50}, T);
+         },
          Quad(10, 20, 110, 70), Quad(0, 0, r, r)},
-        {"part, stretched", [](PTexture T) { DrawTextureFromRect(0, 100, 40, 10, {50, 25, 25, 25}, T, 1); },
+        {"part, stretched",
+         [](PTexture T) {
+             DrawTextureFromRect(0, 100, 40, 10, {50, 25, 25, 25}, T, 1);
+         },
          Quad(0, 100, 40, 110), Quad(r * 0.5f, r * 0.5f, r * 0.75f, r)},
-        {"mirrored swaps only s", [](PTexture T) { DrawTextureFromRect(0, 100, 40, 10, {50, 25, 25, 25}, T, -1); },
+        {"mirrored swaps only s",
+         [](PTexture T) {
+             DrawTextureFromRect(0, 100, 40, 10, {50, 25, 25, 25}, T, -1);
+         },
          Quad(0, 100, 40, 110), Quad(r * 0.75f, r * 0.5f, r * 0.5f, r)},
         {"frame 5 is column 1, row 1", [](PTexture) { DrawSpriteFrame(sprBomb, 5, 6, 5); }, Quad(5, 6, 37, 38),
          Quad(0.5f, 0.25f, 1.0f, 0.5f)},
         {"cell", [](PTexture) { DrawSpriteCell(sprBomb, 0, 300, 0, 3); }, Quad(0, 300, 32, 332),
          Quad(0.0f, 0.75f, 0.5f, 1.0f)},
-        {"clipped on the left and bottom",
-         [](PTexture) { DrawSpriteClipped(sprBomb, 100, 100, 0, 1000, 119, 110); }, Quad(110, 100, 132, 120),
-         Quad(10.0f / 64, 0.0f, 0.5f, 20.0f / 128)},
+        {"clipped on the left and bottom", [](PTexture) { DrawSpriteClipped(sprBomb, 100, 100, 0, 1000, 119, 110); },
+         Quad(110, 100, 132, 120), Quad(10.0f / 64, 0.0f, 0.5f, 20.0f / 128)},
         {"frame scaled: frame 6 of 2 x 4 cells",
          [](PTexture) { DrawTextureFrameScaled(SpritesData[sprBomb].Texture, 1.0f, 0, 300, 6, 1, 32, 32); },
          Quad(-16, -16, 16, 16), Quad(0.5f, 0.5f, 1.0f, 0.75f)},
-        {"frame scaled, facing left", 
+        {"frame scaled, facing left",
          [](PTexture) { DrawTextureFrameScaled(SpritesData[sprBomb].Texture, 1.0f, 0, 300, 0, -1, 32, 32); },
          Quad(16, -16, -16, 16), Quad(0.0f, 0.0f, 0.5f, 0.25f)},
-        {"rotated texture keeps its own corners",
-         [](PTexture T) { DrawTextureRotated(T, 50, 25, 0, 300, 1, 30.0); }, Quad(-50, -25, 50, 25),
-         Quad(0, 0, r, r)},
+        {"rotated texture keeps its own corners", [](PTexture T) { DrawTextureRotated(T, 50, 25, 0, 300, 1, 30.0); },
+         Quad(-50, -25, 50, 25), Quad(0, 0, r, r)},
         {"rotated texture mirrored", [](PTexture T) { DrawTextureRotated(T, 50, 25, 0, 300, -1, 0.0); },
          Quad(50, -25, -50, 25), Quad(0, 0, r, r)},
         {"inset", [](PTexture T) { DrawTextureInset(0, 300, T, 2.0f, 0.01f); }, Quad(0, 0, 100, 50),
@@ -415,10 +428,15 @@ TEST_F(GLDrawing, TransformsMirrorBeforeTurning) {
         {"fractional centre", [] { DrawSpriteFrameRotatedAt(sprBomb, 10.25, 300.5, 0, 1, 0.0); },
          "PushMatrix;Translatef 10.25 300.5 0;PopMatrix;"},
         {"frame: turn about the facing, then offset, then scale",
-         [] { DrawTextureFrameScaledRotated(SpritesData[sprBomb].Texture, 1.5f, 2.0f, 3.0f, 10, 300, 0, -1, 32, 32, 20.0); },
+         [] {
+             DrawTextureFrameScaledRotated(SpritesData[sprBomb].Texture, 1.5f, 2.0f, 3.0f, 10, 300, 0, -1, 32, 32,
+                                           20.0);
+         },
          "PushMatrix;Translatef 10 300 0;Rotatef 20 0 0 -1;Translatef -2 3 0;Scalef 1.5 1.5 1;PopMatrix;"},
         {"frame: Dir 0 counts as 1",
-         [] { DrawTextureFrameScaledRotated(SpritesData[sprBomb].Texture, 1.0f, 0.0f, 0.0f, 10, 300, 0, 0, 32, 32, 20.0); },
+         [] {
+             DrawTextureFrameScaledRotated(SpritesData[sprBomb].Texture, 1.0f, 0.0f, 0.0f, 10, 300, 0, 0, 32, 32, 20.0);
+         },
          "PushMatrix;Translatef 10 300 0;Rotatef 20 0 0 1;PopMatrix;"},
         {"whole texture scaled", [] { DrawTexture(4, 5, SpritesData[sprBomb].Texture, 0.5f); },
          "PushMatrix;Translatef 4 5 0;Scalef 0.5 0.5 1;PopMatrix;"},
@@ -451,18 +469,27 @@ TEST_F(GLDrawing, CullingDropsWhatLiesOutsideTheView) {
         {"rotated, beyond its radius", [](PTexture) { DrawSpriteFrameRotated(sprBomb, 423, 300, 0, 1, 10.0); }, 0},
         {"pivot triples the radius", [](PTexture) { DrawSpriteFrameRotatedPivot(sprBomb, 467, 300, 0, 1, 0, 0, 10.0); },
          1},
-        {"upright frame beyond the left edge", [](PTexture) { DrawSpriteFrameRotated(sprBomb, -433, 300, 0, 1, 0.0); }, 0},
+        {"upright frame beyond the left edge", [](PTexture) { DrawSpriteFrameRotated(sprBomb, -433, 300, 0, 1, 0.0); },
+         0},
         {"scaled up frames are never culled",
-         [](PTexture) { DrawTextureFrameScaledRotated(SpritesData[sprBomb].Texture, 1.5f, 0, 0, 5000, 300, 0, 1, 32, 32, 0.0); },
+         [](PTexture) {
+             DrawTextureFrameScaledRotated(SpritesData[sprBomb].Texture, 1.5f, 0, 0, 5000, 300, 0, 1, 32, 32, 0.0);
+         },
          1},
         {"a turned frame with an offset is never culled",
-         [](PTexture) { DrawTextureFrameScaledRotated(SpritesData[sprBomb].Texture, 1.0f, 1, 0, 5000, 300, 0, 1, 32, 32, 5.0); },
+         [](PTexture) {
+             DrawTextureFrameScaledRotated(SpritesData[sprBomb].Texture, 1.0f, 1, 0, 5000, 300, 0, 1, 32, 32, 5.0);
+         },
          1},
         {"whole textures are never culled", [](PTexture) { DrawTexture(5000, 5000, SpritesData[sprBomb].Texture); }, 1},
         {"hedgehog off screen", [](PTexture) { DrawHedgehogFrame(418, 300, 1, 0, 0, 0.0); }, 0},
         {"hedgehog at the edge", [](PTexture) { DrawHedgehogFrame(416, 300, 1, 0, 0, 0.0); }, 1},
         {"too wide: centred, shrunk, never culled", [](PTexture T) { DrawTextureCentered(5000, 100, T); }, 1},
-        {"rectangle outline far away", [](PTexture) { DrawRect({1000, 0, 10, 10}, 1, 2, 3, 4, false); }, 0},
+        {"rectangle outline far away",
+         [](PTexture) {
+             DrawRect({1000, 0, 10, 10}, 1, 2, 3, 4, false);
+         },
+         0},
         {"circle reaching in", [](PTexture) { DrawCircle(407, 300, 5, 2, 1, 2, 3, 4); }, 1},
         {"circle beyond", [](PTexture) { DrawCircle(408, 300, 5, 2, 1, 2, 3, 4); }, 0},
     };
@@ -497,7 +524,13 @@ TEST_F(GLDrawing, WrappedWorldLinesShareTheirRiseByLength) {
         {"rightward once", 900, 0, 100, 20, false, 1, {{{900, 0}, {1000, 10}}, {{0, 10}, {100, 20}}}},
         {"leftward once", 100, 0, 900, 40, true, 1, {{{100, 0}, {0, 20}}, {{1000, 20}, {900, 40}}}},
         // 100 + 1000 + 100 pixels: the crossing of the whole area takes 1000/1200 of the rise.
-        {"rightward twice", 900, 0, 100, 120, false, 2,
+        {"rightward twice",
+         900,
+         0,
+         100,
+         120,
+         false,
+         2,
          {{{900, 0}, {1000, 10}}, {{0, 10}, {1000, 110}}, {{0, 110}, {100, 120}}}},
     };
     for (const Case& K : Cases) {
@@ -569,7 +602,9 @@ class GLSetup : public GLDrawing {
     }
 };
 
-bool Has(const std::string& Log, const std::string& Line) { return Log.find(": " + Line + "\n") != std::string::npos; }
+bool Has(const std::string& Log, const std::string& Line) {
+    return Log.find(": " + Line + "\n") != std::string::npos;
+}
 
 TEST_F(GLSetup, LogsTheDriverAndItsExtensionsThreeToALine) {
     GLRecord.Renderer = "Soft Rasteriser";
@@ -578,10 +613,9 @@ TEST_F(GLSetup, LogsTheDriverAndItsExtensionsThreeToALine) {
     GLRecord.AuxBuffers = 2;
     GLRecord.Extensions = "GL_A GL_B  GL_C GL_D ";
     const std::string log = Configure();
-    for (const char* line :
-         {"OpenGL-- Renderer: Soft Rasteriser", "  |----- Vendor: Nobody", "  |----- Version: 2.1",
-          "  |----- Texture Size: 4096", "  |----- Number of auxiliary buffers: 2", "  \\----- Extensions: ",
-          "GL_A GL_B GL_C", "GL_D"})
+    for (const char* line : {"OpenGL-- Renderer: Soft Rasteriser", "  |----- Vendor: Nobody", "  |----- Version: 2.1",
+                             "  |----- Texture Size: 4096", "  |----- Number of auxiliary buffers: 2",
+                             "  \\----- Extensions: ", "GL_A GL_B GL_C", "GL_D"})
         EXPECT_TRUE(Has(log, line)) << line << "\n" << log;
     EXPECT_NE(log.find(": GL_D\n0: \n"), std::string::npos) << "an empty line ends the list\n" << log;
     EXPECT_EQ(MaxTextureSize, 4096);
@@ -620,12 +654,9 @@ TEST_F(GLSetup, ExtensionsMatchWholeWordsOnly) {
         bool Found;
     };
     const Case Cases[] = {
-        {"GL_EXT_framebuffer_object", true},
-        {"GL_ARB_x GL_EXT_framebuffer_object GL_ARB_y", true},
-        {"GL_EXT_framebuffer_object_extra", false},
-        {"GL_XGL_EXT_framebuffer_object", false},
-        {"GL_EXT_framebuffer_objec", false},
-        {"", false},
+        {"GL_EXT_framebuffer_object", true},        {"GL_ARB_x GL_EXT_framebuffer_object GL_ARB_y", true},
+        {"GL_EXT_framebuffer_object_extra", false}, {"GL_XGL_EXT_framebuffer_object", false},
+        {"GL_EXT_framebuffer_objec", false},        {"", false},
     };
     for (const Case& K : Cases) {
         EXPECT_EQ(ExtensionListed(K.List, "GL_EXT_framebuffer_object"), K.Found) << K.List;
@@ -633,8 +664,8 @@ TEST_F(GLSetup, ExtensionsMatchWholeWordsOnly) {
         testing::internal::CaptureStdout();
         EXPECT_EQ(CheckGLExtension("GL_EXT_framebuffer_object"), K.Found) << K.List;
         const std::string log = testing::internal::GetCapturedStdout();
-        EXPECT_TRUE(Has(log, std::string("OpenGL - \"GL_EXT_framebuffer_object\"") +
-                                 (K.Found ? " loaded" : " failed to load")))
+        EXPECT_TRUE(
+            Has(log, std::string("OpenGL - \"GL_EXT_framebuffer_object\"") + (K.Found ? " loaded" : " failed to load")))
             << log;
     }
 }
@@ -773,14 +804,14 @@ TEST_F(GLSetup, LeavesTheStateEveryPrimitiveAssumes) {
             for (double a : c.Args) state += " " + std::to_string(std::llround(a * 1e6));
             state += ";";
         }
-    const std::string want = "Viewport 0 0 800000000 600000000;Scalef 2500 -3333 1000000;Translatef 0 -300000000 0;"
-                             "Disable " + std::to_string(int64_t(GL_DITHER) * 1000000) + ";Enable " +
-                             std::to_string(int64_t(GL_TEXTURE_2D) * 1000000) + ";EnableClientState " +
-                             std::to_string(int64_t(GL_VERTEX_ARRAY) * 1000000) + ";EnableClientState " +
-                             std::to_string(int64_t(GL_TEXTURE_COORD_ARRAY) * 1000000) + ";Enable " +
-                             std::to_string(int64_t(GL_BLEND) * 1000000) + ";BlendFunc " +
-                             std::to_string(int64_t(GL_SRC_ALPHA) * 1000000) + " " +
-                             std::to_string(int64_t(GL_ONE_MINUS_SRC_ALPHA) * 1000000) + ";";
+    const std::string want =
+        "Viewport 0 0 800000000 600000000;Scalef 2500 -3333 1000000;Translatef 0 -300000000 0;"
+        "Disable " +
+        std::to_string(int64_t(GL_DITHER) * 1000000) + ";Enable " + std::to_string(int64_t(GL_TEXTURE_2D) * 1000000) +
+        ";EnableClientState " + std::to_string(int64_t(GL_VERTEX_ARRAY) * 1000000) + ";EnableClientState " +
+        std::to_string(int64_t(GL_TEXTURE_COORD_ARRAY) * 1000000) + ";Enable " +
+        std::to_string(int64_t(GL_BLEND) * 1000000) + ";BlendFunc " + std::to_string(int64_t(GL_SRC_ALPHA) * 1000000) +
+        " " + std::to_string(int64_t(GL_ONE_MINUS_SRC_ALPHA) * 1000000) + ";";
     EXPECT_EQ(state, want);
 }
 

@@ -2,7 +2,6 @@
 // renderer report in the log, no GL at all in a headless run, and no texture left behind at the
 // end of a game.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,7 +19,9 @@ bool DataReady() {
     return stat(ZB_TEST_DATA_DIR "/misc/keys.csv", &St) == 0 && stat(ZB_TEST_DATA_DIR "/Locale/en.txt", &St) == 0;
 }
 
-bool XvfbAvailable() { return access("/usr/bin/xvfb-run", X_OK) == 0; }
+bool XvfbAvailable() {
+    return access("/usr/bin/xvfb-run", X_OK) == 0;
+}
 
 class WindowRun : public ::testing::Test {
   protected:
@@ -36,9 +37,9 @@ class WindowRun : public ::testing::Test {
             // A server of its own for every run, with Mesa's software rasteriser.
             Options.args = {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1024x768x24"};
         }
-        for (const std::string& A : {std::string(ZB_ENGINE_BINARY), std::string("--user-prefix"), User.path(),
-                                     std::string("--width"), std::string("640"), std::string("--height"),
-                                     std::string("480")})
+        for (const std::string& A :
+             {std::string(ZB_ENGINE_BINARY), std::string("--user-prefix"), User.path(), std::string("--width"),
+              std::string("640"), std::string("--height"), std::string("480")})
             Options.args.push_back(A);
         if (Headless) Options.args.push_back("--stats-only");
         Options.args.push_back(Path);
@@ -68,8 +69,8 @@ TEST_F(WindowRun, WindowedDemoReportsTheRendererAndFreesEveryTexture) {
     ASSERT_TRUE(Result.exited) << Result.err;
     const std::string Log = this->Log();
     EXPECT_EQ(Result.exitCode, 0) << Result.err << "\n" << Log;
-    for (const char* Line : {": Setting up OpenGL (using driver: x11)\n", ": OpenGL-- Renderer: ", ":   |----- Vendor: ",
-                             ":   |----- Version: ", ":   |----- Texture Size: ",
+    for (const char* Line : {": Setting up OpenGL (using driver: x11)\n", ": OpenGL-- Renderer: ",
+                             ":   |----- Vendor: ", ":   |----- Version: ", ":   |----- Texture Size: ",
                              ":   |----- Number of auxiliary buffers: ", ":   \\----- Extensions: \n"})
         EXPECT_NE(Log.find(Line), std::string::npos) << Line << "\n" << Log;
     EXPECT_NE(Result.err.find("Init SDL_image... ok"), std::string::npos) << Result.err;
