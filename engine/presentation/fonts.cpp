@@ -137,14 +137,21 @@ void LoadDefaultClanColors(std::string_view FileName) {
         const size_t Eq = Line.find('=');
         const std::string Key = Line.substr(0, Eq);
         if (Key.rfind("color", 0) != 0) continue;
-        const auto Index = static_cast<uint8_t>(TextToInt(Key.substr(5)));
-        if (Eq == std::string::npos || Eq + 1 >= Line.size()) continue;
-        std::string Value = Line.substr(Eq + 1);
+        // An entry is used only when it names one of the palette's own slots and a colour in
+        // hexadecimal; anything else is reported and changes nothing, so a stray entry never
+        // lands in another slot.
+        const std::string IndexText = Key.substr(5);
+        std::string Value = Eq == std::string::npos ? std::string() : Line.substr(Eq + 1);
         if (Value.size() >= 2 && Value.front() == '"' && Value.back() == '"') Value = Value.substr(1, Value.size() - 2);
-        if (Value.empty() || Value[0] != '#') continue;
-        const auto Colour = static_cast<uint32_t>(TextToInt("$" + Value.substr(1)));
-        // Only the palette's own slots are written; a larger index is ignored.
-        if (Index < ClanColorPalette.size()) ClanColorPalette[Index] = Colour;
+        const bool IndexOk = IndexText.size() == 1 && IndexText[0] >= '0' && IndexText[0] <= '9';
+        const bool ValueOk = Value.size() >= 2 && Value.size() <= 9 && Value[0] == '#' &&
+                             Value.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+        if (!IndexOk || !ValueOk) {
+            ConsoleWriteLine("Ignoring clan colour entry: " + Line);
+            continue;
+        }
+        ClanColorPalette[static_cast<size_t>(IndexText[0] - '0')] =
+            static_cast<uint32_t>(TextToInt("$" + Value.substr(1)));
     }
     CloseDataFile(F);
 }
