@@ -2,6 +2,7 @@
 // small data folder of its own, and which rows the store loads in which mode.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,11 +15,16 @@
 
 #include "core/data_layer.h"
 #include "core/errors.h"
+#include "core/locale.h"
 #include "core/log.h"
 #include "core/random.h"
 #include "core/variables.h"
+#include "presentation/fonts.h"
 #include "presentation/gl.h"
 #include "presentation/store.h"
+#include "presentation/textures.h"
+#include "presentation/window.h"
+#include "world/teams.h"
 
 namespace {
 
@@ -280,3 +286,66 @@ TEST(StoreLoadHeadless, KeepsTheAlwaysLoadedImagesOnly) {
 }
 
 }  // namespace
+
+// A windowed store on the generated data set, with textures made through the GL stand-in: a
+// first load makes every texture, a reload after a mode change remakes them from the kept
+// images without reading a file, and freeing leaves no texture behind.
+TEST(StoreLoadWindowed, ReloadRemakesTexturesFromTheKeptImages) {
+    if (!fs::exists(ZB_TEST_DATA_DIR "/Graphics/Bomb.png")) GTEST_SKIP() << "no generated sprite images";
+    char Template[] = "/tmp/zb_store_user_XXXXXX";
+    const std::string User = mkdtemp(Template);
+    PreInitVariables();
+    InitVariables();
+    DataLayerInit(ZB_TEST_DATA_DIR, User.c_str());
+    ASSERT_EQ(TTF_Init(), 0);
+    HeadlessMode = false;
+    NoFatalError = true;
+    LoadFonts();
+    LoadLocale(LocaleFileName);
+    UseRecordingGL();
+    FreeTeamsModule();
+    PTeam Team = AddTeam(0);
+    ASSERT_TRUE(Team);
+    Team->TeamName = "Red";
+
+    StoreLoad(false);
+    ASSERT_TRUE(NoFatalError);
+    std::vector<SDL_Surface*> Kept;
+    for (size_t i = 0; i < sprCount; ++i) {
+        const TSpriteInfo& R = SpritesData[i];
+        SCOPED_TRACE(std::string(R.FileName));
+        EXPECT_EQ(R.Texture != nullptr, R.Surface != nullptr);
+        EXPECT_TRUE(R.Surface || !R.Critical || StoreSkipsSprite(static_cast<TSprite>(i)));
+        Kept.push_back(R.Surface);
+    }
+    EXPECT_EQ(SpritesData[sprSky].Texture->scaleFactor, 2);
+    EXPECT_EQ(SpritesData[sprBomb].Texture->scaleFactor, 1);
+    for (PTexture T : {CrosshairTexture, HedgehogTexture, ChefHatTexture, ConfirmTexture, HudGlyphTexture,
+                       HealthBarTexture, TeamGraphics[0].NameTex, TeamGraphics[0].FlagTex, TeamGraphics[0].GraveTex})
+        EXPECT_TRUE(T);
+    EXPECT_EQ(TeamGraphics[0].HealthBarY, -25);
+
+    FreeStoreGraphics(true);
+    for (size_t i = 0; i < sprCount; ++i) {
+        EXPECT_EQ(SpritesData[i].Texture, nullptr);
+        EXPECT_EQ(SpritesData[i].Surface, Kept[i]) << "a mode change keeps the images";
+    }
+    // Sprite folders that no longer exist: a reload that read a sprite file would fail.
+    DataPaths[dpAmmoMenu] = "/Gone";
+    DataPaths[dpHedgehog] = "/Gone";
+    StoreLoad(true);
+    for (size_t i = 0; i < sprCount; ++i) {
+        EXPECT_EQ(SpritesData[i].Surface, Kept[i]);
+        EXPECT_EQ(SpritesData[i].Texture != nullptr, Kept[i] != nullptr) << SpritesData[i].FileName;
+    }
+    EXPECT_TRUE(NoFatalError);
+
+    FreeStoreGraphics(false);
+    FinishLoadingProgress();
+    EXPECT_EQ(TextureList, nullptr) << "every texture of the store is released";
+    for (const TSpriteInfo& R : SpritesData) EXPECT_EQ(R.Surface, nullptr);
+    FreeTeamsModule();
+    FreeFonts();
+    DataLayerFree();
+    fs::remove_all(User);
+}

@@ -323,6 +323,11 @@ TEST_F(StoreRun, WindowedGameLoadsEverySpriteAndFreesItsTextures) {
         if (Found != std::string::npos) At = Found;
     }
     EXPECT_GT(SpriteImagesLoaded(Result.err).size(), 150u);
+    // The images that shape the game are read the same way headless, so both modes agree.
+    const auto Headless = Replay(Data, false);
+    ASSERT_EQ(Headless.exitCode, 0) << Headless.err;
+    EXPECT_EQ(AlphaDigests(Result.err), AlphaDigests(Headless.err));
+    EXPECT_FALSE(AlphaDigests(Result.err).empty());
     EXPECT_EQ(Result.err.find("Texture not freed"), std::string::npos) << Result.err;
     for (const std::string& L : zbtest::SplitLines(Result.err)) {
         if (L.size() > 7 && L.compare(L.size() - 7, 7, " failed") == 0) {
