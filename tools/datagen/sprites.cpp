@@ -967,6 +967,221 @@ Image Hat(uint32_t c, int style) {
     return img;
 }
 
+// A gun: a barrel and a grip.
+void Gun(Image& img, int barrel, uint32_t c) {
+    FillRect(img, 4, 12, barrel, 5, c);
+    FillRect(img, 6, 16, 5, 9, c);
+    Outline(img);
+}
+
+// The icon of an ammo kind (its number in the ammo table; the menu shows kind k in frame k - 1):
+// the thing it fires or does, on the icon's coloured tile.
+Image AmmoIcon(int kind) {
+    Image img(32, 32, Clear);
+    Image part(24, 24, Clear);
+    auto Copy = [&] {
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x)
+                if (part.At(x, y) >> 24) img.At(x + 4, y + 4) = part.At(x, y);
+    };
+    auto Sprite = [&](TSprite s) {
+        DrawFrame(s, part, 0, FrameCount(s));
+        Copy();
+    };
+    switch (kind) {
+        case 1:
+            Ball(part, Rgba(60, 120, 60), true);
+            Copy();
+            break;  // grenade
+        case 2:
+            Sprite(sprClusterBomb);
+            break;
+        case 3:
+            Sprite(sprBazookaShell);
+            break;
+        case 4:
+            Sprite(sprBee);
+            break;
+        case 5:
+            Gun(img, 24, DarkMetal);
+            break;  // shotgun
+        case 6:
+            Sprite(sprPHammer);
+            break;  // pick hammer
+        case 7:
+            Digit(img, 8, 6, 16, 20, -1, White);
+            Outline(img);
+            break;  // skip
+        case 8:
+            ThickLine(img, 4, 28, 26, 4, 1, Rgba(200, 170, 110));
+            break;  // rope
+        case 9:
+            Sprite(sprMineOn);
+            break;
+        case 10:
+            Gun(img, 14, Metal);
+            break;  // pistol
+        case 11:
+            Sprite(sprDynamite);
+            break;
+        case 12:
+            FillCircle(img, 16, 16, 8, Orange);
+            Outline(img);
+            break;  // fire punch
+        case 13:
+            ThickLine(img, 6, 26, 26, 6, 0, Rgba(120, 80, 40));
+            break;  // whip
+        case 14:
+            ThickLine(img, 6, 26, 24, 8, 2, Wood);
+            break;  // bat
+        case 15:
+            Sprite(sprParachute);
+            break;
+        case 16:
+        case 17:
+        case 50:
+            Sprite(sprAirplane);
+            break;
+        case 18:
+            Sprite(sprBlowTorch);
+            break;
+        case 19:
+            Sprite(sprAmGirder);
+            break;
+        case 20:
+            Sprite(sprTeleport);
+            break;
+        case 21:
+            Sprite(sprSwitch);
+            break;
+        case 22:
+            Sprite(sprMortar);
+            break;
+        case 23:
+            Sprite(sprKamikaze);
+            break;
+        case 24:
+            Sprite(sprCakeWalk);
+            break;
+        case 25:
+            Sprite(sprSeduction);
+            break;
+        case 26:
+            Sprite(sprWatermelon);
+            break;
+        case 27:
+            Sprite(sprHellishBomb);
+            break;
+        case 28:
+            Sprite(sprNapalmBomb);
+            break;
+        case 29:
+            Sprite(sprDrill);
+            break;
+        case 30:
+            Sprite(sprBalls);
+            break;
+        case 31:
+            Sprite(sprPlane);
+            break;
+        case 32:
+            Sprite(sprFeather);
+            break;  // low gravity
+        case 33:
+            Sprite(sprExplPart);
+            break;  // extra damage
+        case 34:
+            Sprite(sprInvulnerable);
+            break;
+        case 35:
+            Sprite(sprTardis);
+            break;  // extra time
+        case 36:
+            FillRect(img, 2, 15, 28, 2, Red);
+            Outline(img);
+            break;  // laser sight
+        case 37:
+            Sprite(sprVampiric);
+            break;
+        case 38:
+            Gun(img, 26, Rgba(70, 90, 60));
+            break;  // sniper rifle
+        case 39:
+            Sprite(sprJetpack);
+            break;
+        case 40:
+            Sprite(sprMolotov);
+            break;
+        case 41:
+            Sprite(sprBirdy);
+            break;
+        case 42:
+            Sprite(sprPortal);
+            break;
+        case 43:
+            Sprite(sprPiano);
+            break;
+        case 44:
+            Sprite(sprSmoke);
+            break;  // gas bomb
+        case 45:
+            Gun(img, 20, Rgba(80, 200, 120));
+            break;  // sine gun
+        case 46:
+            Sprite(sprFlame);
+            break;
+        case 47:
+            Sprite(sprSMineOn);
+            break;
+        case 48:
+            Sprite(sprPHammer);
+            break;
+        case 49:
+            Sprite(sprCross);
+            break;  // resurrector
+        case 51:
+            Sprite(sprSnowball);
+            break;
+        case 52:
+            Sprite(sprTardis);
+            break;
+        case 53:
+            Sprite(sprChunk);
+            break;  // land gun
+        case 54:
+            Sprite(sprIceTexture);
+            break;
+        case 55:
+            Sprite(sprKnife);
+            break;
+        case 56:
+            Sprite(sprAmRubber);
+            break;
+        case 57:
+            Sprite(sprAirMine);
+            break;
+        case 58:
+            Sprite(sprCreeper);
+            break;
+        case 59:
+            Gun(img, 22, DarkMetal);
+            FillRect(img, 22, 10, 6, 9, DarkMetal);
+            break;  // minigun
+        default:
+            break;
+    }
+    return img;
+}
+
+Image Greyed(const Image& img) {
+    Image out = img;
+    for (uint32_t& p : out.Pixels) {
+        const int g = (int(p & 0xFF) * 3 + int((p >> 8) & 0xFF) * 6 + int((p >> 16) & 0xFF)) / 10;
+        p = (p & 0xFF000000u) | Rgba(Clamp8(g), Clamp8(g), Clamp8(g), 0);
+    }
+    return out;
+}
+
 }  // namespace
 
 ZB_DATA_PART(sprites) {
@@ -996,8 +1211,11 @@ ZB_DATA_PART(sprites) {
         if (s == sprAMAmmos || s == sprAMAmmosBW) {
             Image over(img.Width, img.Height, Clear);
             for (int f = 0; f < 64; ++f) {
+                Image icon = AmmoIcon(f + 1);
+                if (s == sprAMAmmosBW) icon = Greyed(icon);
                 const int ox = (f / 32) * 32, oy = (f % 32) * 32;
-                Digit(over, ox + 10, oy + 6, 12, 20, f % 10, s == sprAMAmmos ? White : Rgba(200, 200, 200));
+                for (int y = 0; y < 32; ++y)
+                    for (int x = 0; x < 32; ++x) over.At(ox + x, oy + y) = icon.At(x, y);
             }
             const std::string base(info.FileName);
             datagen::WritePng(root, std::string(folder) + base.substr(0, base.size() - 5) + ".png", over);
