@@ -99,6 +99,8 @@ void LoadSprite(TSprite S, bool Reload) {
 
 void InitStoreModule() {
     CachedHatName = "NoHat";
+    TeamGraphics = {};
+    ClanHealthBarTex = {};
     InitWindowModule();
 }
 

@@ -168,6 +168,17 @@ TEST_F(TeamData, HatsOfOneTeamReadTheFileOnce) {
     FreeTeamsModule();
 }
 
+TEST_F(TeamData, ColourBoxHasAWhiteRimAroundTheColour) {
+    PTexture T = MakeColorBoxTexture(133, 19, 0xFF336699);
+    ASSERT_TRUE(T);
+    EXPECT_EQ(T->width, 133);
+    EXPECT_EQ(Uploaded(0, 0) >> 24, 0u) << "cut corner";
+    EXPECT_EQ(Uploaded(1, 1), 0xFFFFFFFFu);
+    EXPECT_EQ(Uploaded(66, 9), 0xFF996633u) << "red in the pixel's low byte";
+    ReleaseTexture(T);
+    EXPECT_EQ(MakeColorBoxTexture(0, 19, 0xFF336699), nullptr);
+}
+
 TEST_F(TeamData, MissingFlagAndDefaultFlagEndTheRun) {
     std::string Flag = "x";
     EXPECT_EXIT(MakeTeamFlagTexture(Flag, false, 0), ::testing::ExitedWithCode(52),

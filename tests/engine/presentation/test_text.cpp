@@ -275,4 +275,25 @@ TEST_F(TextRender, BubbleKindsAndSharedPiecesComeBackUnchanged) {
     }
 }
 
+TEST_F(TextRender, WrittenTextLiesInsideTheBoxItReturns) {
+    auto S = Filled(200, 40, 0);
+    SDL_FillRect(S.get(), nullptr, 0);
+    SDL_Rect Box{-1, -1, -1, -1};
+    WriteTextToSurface(Box, S.get(), 10, 5, 0xFFFFFF, fntNormal, "Hi");
+    int W = 0, H = 0;
+    TTF_SizeUTF8(Fonts[fntNormal].Handle, "Hi", &W, &H);
+    EXPECT_EQ(Box.x, 10);
+    EXPECT_EQ(Box.y, 5);
+    EXPECT_EQ(Box.w, W + 8);
+    EXPECT_EQ(Box.h, H + 4);
+    int Inked = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 200; ++x) {
+            if (At(S.get(), x, y) == 0) continue;
+            ++Inked;
+            EXPECT_TRUE(x >= 14 && x < 14 + W && y >= 7 && y < 7 + H) << "ink outside the text at " << x << "," << y;
+        }
+    EXPECT_GT(Inked, 0);
+}
+
 }  // namespace
