@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "land_fixture.h"
+#include "presentation/gl.h"
 #include "presentation/world_frame.h"
 
 namespace {
@@ -24,8 +25,10 @@ class TilesTest : public LandTest {
         InitLandTiles();
         Uploads.clear();
         LandTileUploadHook = RecordUpload;
+        UseRecordingGL();  // tiles are drawn as they are uploaded
     }
     void TearDown() override {
+        UnloadGLEntryPoints();
         LandTileUploadHook = nullptr;
         LandTest::TearDown();
     }
