@@ -79,6 +79,26 @@ TEST_F(WindowRun, WindowedDemoReportsTheRendererAndFreesEveryTexture) {
     EXPECT_EQ(Result.err.find("FIXME"), std::string::npos) << Result.err;
 }
 
+TEST_F(WindowRun, ModeChangesRemakeTheContextState) {
+    if (!XvfbAvailable()) GTEST_SKIP() << "xvfb-run is not installed";
+    // Two toggles before the game: to fullscreen and back, each a full mode change.
+    RecordWriter R('D');
+    R.Command("seed 42").Command("theme Nature").Command("fullscr").Command("fullscr");
+    R.Team("p1", 4294901764u, "Red").Hedgehog(0, 100, "Spiky").Move(100, "L").Move(900, "l").Move(2000, "+");
+    const auto Result = Run(R, false);
+    ASSERT_TRUE(Result.exited) << Result.err;
+    const std::string Log = this->Log();
+    EXPECT_EQ(Result.exitCode, 0) << Result.err << "\n" << Log;
+    auto Count = [&Log](const std::string& Text) {
+        size_t n = 0;
+        for (size_t at = Log.find(Text); at != std::string::npos; at = Log.find(Text, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(Count("Preparing to change video parameters..."), 3u) << Log;
+    EXPECT_EQ(Count("Freeing old primary surface..."), 2u) << Log;
+    EXPECT_EQ(Count("OpenGL-- Renderer: "), 3u) << Log;
+}
+
 TEST_F(WindowRun, HeadlessDemoMakesNoWindowAndNoGL) {
     const auto Result = Run(Demo(), true);
     ASSERT_TRUE(Result.exited) << Result.err;
