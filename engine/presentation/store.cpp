@@ -6,7 +6,6 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,8 +28,6 @@ int32_t MaxTextureSize = 1024;
 PTexture PauseTexture, AfkTexture, SyncTexture;
 
 namespace {
-
-using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 
 bool IsSkyRow(TSprite S) {
     return S == sprHorizont || S == sprHorizontL || S == sprHorizontR || S == sprSky || S == sprSkyL || S == sprSkyR;

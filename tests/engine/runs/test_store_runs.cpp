@@ -250,8 +250,13 @@ class StoreRun : public ::testing::Test {
         if (!Windowed) O.args.push_back("--stats-only");
         O.args.push_back(File);
         O.env = {{"SDL_AUDIODRIVER", "dummy"}};
+        // The display and bus libraries keep allocations to the end of the process; a leak
+        // check of a sanitizer build would blame them on the engine, so windowed runs go
+        // without it (the store's own frees are checked in the unit tests).
         if (Windowed)
-            O.env.insert(O.env.end(), {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", XServer::Get().Display()}});
+            O.env.insert(O.env.end(), {{"SDL_VIDEODRIVER", "x11"},
+                                       {"DISPLAY", XServer::Get().Display()},
+                                       {"ASAN_OPTIONS", "detect_leaks=0"}});
         else
             O.env.push_back({"SDL_VIDEODRIVER", "dummy"});
         O.timeout = 120s;
@@ -379,8 +384,8 @@ TEST_F(StoreRun, MissingRequiredSpriteWithFrontEndEndsWithLinkCode) {
     Data.Remove("Graphics/Bomb.png");
     // The front end starts the engine through a script that points it at the private X server.
     const std::string Script = User.path() + "/engine.sh";
-    std::ofstream(Script) << "#!/bin/sh\nexport SDL_VIDEODRIVER=x11 DISPLAY=" << XServer::Get().Display() << "\nexec '"
-                          << ZB_ENGINE_BINARY << "' \"$@\"\n";
+    std::ofstream(Script) << "#!/bin/sh\nexport ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 DISPLAY="
+                          << XServer::Get().Display() << "\nexec '" << ZB_ENGINE_BINARY << "' \"$@\"\n";
     fs::permissions(Script, fs::perms::owner_all);
     zbtest::FakeFrontEnd Front;
     ASSERT_TRUE(Front.Listening());
