@@ -292,6 +292,9 @@ int FrameCount(TSprite s) {
             return 8;
         case sprChunk:
             return 4;
+        case sprSDFlake:
+        case sprSDFlakeL:
+            return 4;  // the most frames a theme's sudden-death flakes ask for
         case sprNote:
             return 4;
         case sprBulletHit:
