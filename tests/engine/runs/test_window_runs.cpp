@@ -44,6 +44,9 @@ class WindowRun : public ::testing::Test {
         if (Headless) Options.args.push_back("--stats-only");
         Options.args.push_back(Path);
         Options.env = {{"SDL_AUDIODRIVER", "dummy"}, {"LIBGL_ALWAYS_SOFTWARE", "1"}};
+        // The display libraries keep allocations to the end of the process, which a leak check
+        // of a sanitizer build would blame on the engine; the texture list is checked here instead.
+        if (!Headless) Options.env.push_back({"ASAN_OPTIONS", "detect_leaks=0"});
         Options.timeout = std::chrono::milliseconds(120000);
         return zbtest::RunProcess(Options);
     }
