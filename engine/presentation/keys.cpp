@@ -325,6 +325,12 @@ void BindCommandToKey(TBinds& Binds, std::string_view Args) {
         }
     }
     uint8_t slot = Binds.Indices[static_cast<size_t>(code)];
+    // The empty command unbinds the key outright, so input sees it as unbound.
+    if (command.empty()) {
+        if (slot != 0) Binds.Commands[slot].clear();
+        Binds.Indices[static_cast<size_t>(code)] = 0;
+        return;
+    }
     if (slot == 0) {
         if (s < 255) {
             slot = static_cast<uint8_t>(s);
