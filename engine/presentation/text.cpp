@@ -232,7 +232,6 @@ PTexture RenderSpeechBubble(std::string_view Text, uint32_t Kind, TFontIndex Fon
     return Surface2Tex(Dst, true);
 }
 
-void AddDamageTag(int32_t, int32_t, int32_t, uint32_t) {}
 
 std::string TeamStatsText(const TTeam* Team) {
     if (!Team) return {};
