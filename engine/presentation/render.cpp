@@ -81,6 +81,13 @@ void DrawFan(GLuint TexId, const TVertex2f* Vertices, const TVertex2f* TexCoords
 float F(int32_t V) {
     return static_cast<float>(V);
 }
+
+// The texture-coordinate array stays enabled while texturing is off, and GL reads one entry of
+// it for every point drawn: it must be as long as the vertex array, whatever was last drawn.
+void SetUntexturedArrays() {
+    SetVertexPointer(ScratchQuad.data());
+    SetTexCoordPointer(ScratchQuad.data());
+}
 }  // namespace
 
 void InitRenderModule() {
@@ -396,7 +403,7 @@ void DrawLine(float X0, float Y0, float X1, float Y1, float Width, uint8_t R, ui
     SetTint(R, G, B, A);
     ScratchQuad[0] = {X0, Y0};
     ScratchQuad[1] = {X1, Y1};
-    SetVertexPointer(ScratchQuad.data());
+    SetUntexturedArrays();
     gl.DrawArrays(GL_LINES, 0, 2);
     ResetTint();
     EnableTexturing(true);
@@ -446,7 +453,7 @@ void DrawRect(const SDL_Rect& Rect, uint8_t R, uint8_t G, uint8_t B, uint8_t A, 
     EnableTexturing(false);
     SetTint(R, G, B, A);
     SetQuad(F(Rect.x), F(Rect.y), F(Rect.x + Rect.w), F(Rect.y + Rect.h));
-    SetVertexPointer(ScratchQuad.data());
+    SetUntexturedArrays();
     if (Fill) {
         gl.DrawArrays(GL_TRIANGLE_FAN, 0, 4);
     } else {
@@ -468,7 +475,7 @@ void DrawCircleOutline(int32_t X, int32_t Y, int32_t Radius, int32_t Width) {
     EnableTexturing(false);
     gl.Enable(GL_LINE_SMOOTH);
     gl.LineWidth(F(Width));
-    SetVertexPointer(ScratchQuad.data());
+    SetUntexturedArrays();
     gl.DrawArrays(GL_LINE_LOOP, 0, 60);
     EnableTexturing(true);
     gl.Disable(GL_LINE_SMOOTH);
@@ -489,7 +496,7 @@ void DrawFilledCircle(int32_t X, int32_t Y, int32_t Radius, uint8_t R, uint8_t G
     }
     EnableTexturing(false);
     SetTint(R, G, B, A);
-    SetVertexPointer(ScratchQuad.data());
+    SetUntexturedArrays();
     gl.DrawArrays(GL_TRIANGLE_FAN, 0, 20);
     ResetTint();
     EnableTexturing(true);

@@ -222,7 +222,7 @@ TEST_F(GLDrawing, A24BitSurfaceIsFatal) {
 }
 
 TEST_F(GLDrawing, ListKeepsOrderThroughReleasesAndReportsLeaksNewestFirst) {
-    std::vector<uint32_t> pixels(4, 0);
+    std::vector<uint32_t> pixels(16, 0);  // enough for the largest, 3 x 4
     PTexture a = CreateTexture(1, 2, pixels.data());
     PTexture b = CreateTexture(2, 1, pixels.data());
     PTexture c = CreateTexture(2, 2, pixels.data());
@@ -549,10 +549,16 @@ TEST_F(GLDrawing, WrappedWorldLinesShareTheirRiseByLength) {
 }
 
 TEST_F(GLDrawing, ShapesDrawTheirPointsWithTexturingOff) {
+    // A textured draw first leaves the texture-coordinate array on a texture's own 4 corners; GL
+    // still reads that array for every point of an untextured shape, so the shapes must point
+    // it at an array as long as theirs.
+    std::vector<uint32_t> pixels(4, 0);
+    DrawTexture(0, 300, CreateTexture(2, 2, pixels.data()));
     GLRecord.Calls.clear();
     DrawFilledCircle(10, 300, 20, 1, 2, 3, 4);
     auto draws = Draws();
     ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0]->TexCoords, draws[0]->Vertices) << "texture coordinates read from the vertex buffer";
     EXPECT_EQ(draws[0]->Args, (std::vector<double>{GL_TRIANGLE_FAN, 0, 20}));
     ASSERT_EQ(draws[0]->Vertices.size(), 20u);
     EXPECT_FLOAT_EQ(draws[0]->Vertices[0][0], 10.0f);
@@ -564,6 +570,7 @@ TEST_F(GLDrawing, ShapesDrawTheirPointsWithTexturingOff) {
     DrawCircleOutline(0, 300, 10, 3);
     draws = Draws();
     ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0]->TexCoords, draws[0]->Vertices);
     EXPECT_EQ(draws[0]->Args, (std::vector<double>{GL_LINE_LOOP, 0, 60}));
     EXPECT_NEAR(draws[0]->Vertices[15][1], 310.0, 1e-4);  // a quarter turn down
     EXPECT_EQ(RecordedCalls("LineWidth").back()->Args, std::vector<double>{3});
