@@ -1,5 +1,6 @@
 // Key names and bindings: the key-name file parser, key codes with modifiers, the default table,
 // the bind worker's slot handling and the binds-file line decoding.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -10,6 +11,7 @@
 
 #include "core/commands.h"
 #include "core/data_layer.h"
+#include "core/locale.h"
 #include "core/variables.h"
 #include "presentation/input.h"
 #include "presentation/keys.h"
@@ -160,6 +162,22 @@ TEST_F(Keys, TeamBindOnlyWithAnActiveTeam) {
     EXPECT_EQ(BoundTo(team->Binds, Code("x")), "zoomin");
     EXPECT_EQ(BoundTo(DefaultKeyBinds, Code("x")), "") << "the defaults stay as they were";
     ActiveTeam = nullptr;
+}
+
+TEST_F(Keys, BoundKeysAreNamedForThePlayer) {
+    // SDL's key names come from the keymap its video part sets up.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    MsgTexts[sidUnknownKey] = "(unknown key)";
+    UseDefaultBinds();
+    EXPECT_EQ(KeyBindToName("quit"), "Esc");
+    EXPECT_EQ(KeyBindToName("+attack"), "Space");
+    EXPECT_EQ(KeyBindToName("not bound"), "(unknown key)");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(KeyBindToName("/put"), "(unknown key)") << "mouse buttons have no SDL key name";
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Error: KeyBindToName(/put) failed to find SDL key name!"),
+              std::string::npos);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST_F(Keys, BindsFileLinesDecode) {

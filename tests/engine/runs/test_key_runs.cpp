@@ -1,7 +1,6 @@
 // A windowed game driven by synthetic key presses from the X test extension: the keys reach the
 // engine as the commands they are bound to. Escape asks to quit and "y" confirms, so a demo that
-// would run for a minute ends at once; "wheel" notches and other bound keys pass through the same
-// path.
+// would run for a minute ends at once.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
