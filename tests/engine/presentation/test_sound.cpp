@@ -13,7 +13,9 @@
 #include "core/commands.h"
 #include "core/data_layer.h"
 #include "core/variables.h"
+#include "presentation/music.h"
 #include "presentation/sound.h"
+#include "terrain/theme.h"
 #include "world/teams.h"
 
 namespace {
@@ -282,6 +284,57 @@ TEST_F(GeneratedSoundSet, APackLackingALineFallsBackToItsStandInThenToTheDefault
               std::string::npos)
         << "Hmm is read from the pack's Hello\n"
         << Console;
+}
+
+TEST_F(GeneratedSoundSet, ThemeMusicFallsBackOnlyToTheTrackForTheGamePhase) {
+    struct Case {
+        const char* Name;
+        bool SuddenDeath;
+        const char *Music, *SDMusic, *Fallback, *FallbackSD;
+        bool Loaded;
+        const char* Console;
+    };
+    const Case Cases[] = {
+        {"plain", false, "nature.ogg", "sdmusic.ogg", "", "", true, "Loading /Music/nature.ogg ok\n"},
+        {"sudden death", true, "nature.ogg", "sdmusic.ogg", "", "", true, "Loading /Music/sdmusic.ogg ok\n"},
+        {"fallback", false, "gone.ogg", "sdmusic.ogg", "snow.ogg", "", true,
+         "Music not found. Trying fallback music.\nLoading /Music/snow.ogg \nok\n"},
+        {"no sudden-death fallback", true, "nature.ogg", "gone.ogg", "snow.ogg", "", false,
+         "Music not found. Trying fallback music.\nNo fallback music configured!\n"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        SuddenDeathStarted = C.SuddenDeath;
+        ThemeMusic = C.Music;
+        ThemeSDMusic = C.SDMusic;
+        ThemeFallbackMusic = C.Fallback;
+        ThemeFallbackSDMusic = C.FallbackSD;
+        testing::internal::CaptureStderr();
+        StartThemeMusic();
+        const std::string Console = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Music != nullptr, C.Loaded);
+        EXPECT_NE(Console.find(C.Console), std::string::npos) << Console;
+        if (C.Loaded) {
+            EXPECT_EQ(Mix_PlayingMusic(), 1);
+        }
+        FreeThemeMusic();
+        EXPECT_EQ(Music, nullptr);
+    }
+    SuddenDeathStarted = false;
+    ThemeMusic.clear();
+}
+
+TEST_F(GeneratedSoundSet, ZeroStartVolumeMutesAndPausesTheMusic) {
+    FreeSoundModule();
+    PreInitSound();
+    SetInitialVolume(0);
+    InitSoundModule();
+    OpenAudio();
+    ASSERT_TRUE(AudioReady);
+    EXPECT_TRUE(SoundMuted);
+    EXPECT_EQ(SoundVolume, 0);
+    EXPECT_EQ(Mix_Volume(-1, -1), 0);
+    EXPECT_EQ(ToggleMute(), 0) << "unmuting restores the start volume, which is 0";
 }
 
 // A mounted user folder can bring more packs; a tenth pack takes over the last slot without the
