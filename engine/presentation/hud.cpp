@@ -17,6 +17,8 @@
 #include "presentation/world_frame.h"
 
 PTexture RecTexture = nullptr;
+int32_t AmmoMenuAnimState = 0;
+SDL_Rect AmmoMenuRect{};
 
 void InitHudModule() {
     RecTexture = nullptr;

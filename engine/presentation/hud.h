@@ -3,11 +3,16 @@
 // recording indicators, and the throw-power dots in the world.
 #pragma once
 
+#include <SDL_rect.h>
+
 #include <cstdint>
 
 #include "core/variables.h"
 
 extern PTexture RecTexture;
+// The ammo menu: 0 closed, 1 opening, 2 open, 3 closing; its place and size on the screen.
+extern int32_t AmmoMenuAnimState;
+extern SDL_Rect AmmoMenuRect;
 
 void InitHudModule();
 void FreeHudTextures();
