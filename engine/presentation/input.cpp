@@ -151,6 +151,14 @@ void HandleKey(int32_t Code, bool Pressed) {
     if ((KeyStates[k] != 0) == Pressed) return;
     KeyStates[k] = Pressed ? 1 : 0;
 
+    // Ctrl+Q halts and Ctrl+W (with a ctrl key and W left unbound) quits at once, whatever the
+    // bindings say, so a game can always be left from the keyboard.
+    const bool ctrlHeld = KeyStates[SDL_SCANCODE_LCTRL] != 0 || KeyStates[SDL_SCANCODE_RCTRL] != 0;
+    if (Pressed && ctrlHeld && Code == SDL_SCANCODE_Q) ExecuteCommand("halt", true);
+    if (Pressed && ctrlHeld && Code == SDL_SCANCODE_W && ActiveBinds.Indices[k] == 0 &&
+        (ActiveBinds.Indices[SDL_SCANCODE_LCTRL] == 0 || ActiveBinds.Indices[SDL_SCANCODE_RCTRL] == 0))
+        ExecuteCommand("forcequit", true);
+
     const bool local = LocalTeamActive() && CurrentHedgehog != nullptr && CurrentHedgehog->BotLevel == 0;
     const uint8_t slot = ActiveBinds.Indices[k];
     if (slot == 0) return;

@@ -27,14 +27,16 @@ void Probe(std::string& Arg) {
 constexpr char kLeftOn[] = "+left", kLeftOff[] = "-left", kAttackOn[] = "+attack", kAttackOff[] = "-attack",
                kZoomIn[] = "zoomin", kZoomOut[] = "zoomout", kQuit[] = "quit", kGenCmd[] = "gencmd",
                kAmmoMenu[] = "ammomenu", kCurUOn[] = "+cur_u", kCurUOff[] = "-cur_u", kPrecOn[] = "+precise",
-               kPrecOff[] = "-precise", kSwitch[] = "switch";
+               kPrecOff[] = "-precise", kSwitch[] = "switch", kHalt[] = "halt", kForceQuit[] = "forcequit";
 
 class Input : public ::testing::Test {
   protected:
     void SetUp() override {
         Ran.clear();
         InitCommandModule();
-        static constexpr std::array<TCommandSpec, 14> Table{{
+        static constexpr std::array<TCommandSpec, 16> Table{{
+            {kHalt, Probe<kHalt>, true, false},
+            {kForceQuit, Probe<kForceQuit>, true, false},
             {kLeftOn, Probe<kLeftOn>, false, false},
             {kLeftOff, Probe<kLeftOff>, false, false},
             {kAttackOn, Probe<kAttackOn>, false, false},
@@ -171,6 +173,22 @@ TEST_F(Input, PreciseAndSwitchKeysAreTrackedForTheInterfaceCommands) {
     HandleKey(11, false);
     EXPECT_EQ(LocalHeldInputs, 0u);
     EXPECT_EQ(Ran, (std::vector<std::string>{"+precise", "switch", "-precise"}));
+}
+
+TEST_F(Input, CtrlShortcutsHaltAndQuitWhateverTheBindings) {
+    HandleKey(20, true);  // q alone: unbound, nothing
+    HandleKey(20, false);
+    HandleKey(224, true);  // left ctrl, unbound
+    Tap(20);
+    Tap(26);
+    HandleKey(224, false);
+    EXPECT_EQ(Ran, (std::vector<std::string>{"halt", "forcequit"}));
+    Ran.clear();
+    KeyNames[26] = "w";
+    BindCommandToKey(ActiveBinds, "w zoomin");  // a bound W keeps its own meaning
+    HandleKey(228, true);
+    Tap(26);
+    EXPECT_EQ(Ran, (std::vector<std::string>{"zoomin"}));
 }
 
 TEST_F(Input, WheelNotchesArePressesReleasedByTheNextQuietPass) {
