@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -250,6 +252,71 @@ TEST_F(GeneratedSoundSet, EveryEffectAndDefaultVoiceLineLoads) {
         if (LastChannel[S] >= 0) Mix_HaltChannel(LastChannel[S]);
     }
     EXPECT_EQ(Mix_AllocateChannels(-1), MixerChannels);
+}
+
+// What the generated files hold, decoded by the mixer (44100 Hz, 16-bit stereo): none is silent,
+// an explosion is long and dies away, a tick is short, and the piano keys rise in pitch
+// from middle C.
+struct TDecoded {
+    double Seconds = 0, Peak = 0, EarlyRms = 0, LateRms = 0, CrossingsPerSecond = 0, PitchHz = 0;
+};
+
+TDecoded Decode(const std::string& Rel) {
+    TDecoded D;
+    Mix_Chunk* Chunk = Mix_LoadWAV((std::string(ZB_TEST_DATA_DIR) + Rel).c_str());
+    if (Chunk == nullptr) return D;
+    const auto* Samples = reinterpret_cast<const int16_t*>(Chunk->abuf);
+    const size_t Frames = Chunk->alen / 4;
+    D.Seconds = static_cast<double>(Frames) / 44100.0;
+    double Early = 0, Late = 0;
+    size_t Crossings = 0;
+    const size_t Third = Frames / 3;
+    for (size_t i = 0; i < Frames; ++i) {
+        const double V = Samples[2 * i] / 32768.0;
+        D.Peak = std::max(D.Peak, std::abs(V));
+        if (i < Third) Early += V * V;
+        if (i >= Frames - Third) Late += V * V;
+        if (i > 0 && (Samples[2 * i - 2] < 0) != (Samples[2 * i] < 0)) ++Crossings;
+    }
+    D.EarlyRms = Third ? std::sqrt(Early / static_cast<double>(Third)) : 0;
+    D.LateRms = Third ? std::sqrt(Late / static_cast<double>(Third)) : 0;
+    D.CrossingsPerSecond = static_cast<double>(Crossings) / std::max(D.Seconds, 1e-9);
+    // Pitch: the lag between 100 and 1000 Hz with the strongest autocorrelation over 0.1 s.
+    const size_t Window = std::min<size_t>(Frames / 2, 4410);
+    double Best = 0;
+    for (size_t Lag = 44; Lag <= 441 && Lag + Window < Frames; ++Lag) {
+        double Sum = 0;
+        for (size_t i = 0; i < Window; ++i) Sum += double(Samples[2 * i]) * double(Samples[2 * (i + Lag)]);
+        if (Sum > Best) {
+            Best = Sum;
+            D.PitchHz = 44100.0 / static_cast<double>(Lag);
+        }
+    }
+    Mix_FreeChunk(Chunk);
+    return D;
+}
+
+TEST_F(GeneratedSoundSet, SoundsFitTheirNames) {
+    for (int i = 1; i < sndCount; ++i) {
+        const TSoundFile& Row = SoundFiles[static_cast<size_t>(i)];
+        const std::string Rel =
+            std::string(Row.Path == dpVoices ? "/Sounds/voices/Default/" : "/Sounds/") + Row.FileName;
+        EXPECT_GT(Decode(Rel).Peak, 0.3) << Rel;
+    }
+    const TDecoded Boom = Decode("/Sounds/explosion.ogg");
+    EXPECT_GT(Boom.Seconds, 0.8);
+    EXPECT_GT(Boom.EarlyRms, 4 * Boom.LateRms) << "an explosion dies away";
+    EXPECT_LT(Boom.CrossingsPerSecond, 2000) << "and rumbles low";
+    EXPECT_LT(Decode("/Sounds/minetick.ogg").Seconds, 0.1);
+    EXPECT_NEAR(Decode("/Sounds/1C.ogg").PitchHz, 261.6, 5.0);
+    double Previous = 0;
+    for (const char* Key : {"1C", "2D", "3E", "4F", "5G", "6A", "7B", "8C", "9D"}) {
+        const double Pitch = Decode(std::string("/Sounds/") + Key + ".ogg").PitchHz;
+        EXPECT_GT(Pitch, Previous * 1.04) << Key << ": a whole or half tone above the key before";
+        Previous = Pitch;
+    }
+    EXPECT_GT(Decode("/Music/nature.ogg").Seconds, 4.0);
+    EXPECT_GT(Decode("/Music/sdmusic.ogg").Peak, 0.3);
 }
 
 TEST_F(GeneratedSoundSet, KeepPlayingDoesNotRestartASoundStillPlaying) {
