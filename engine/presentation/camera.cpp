@@ -1,23 +1,33 @@
 // The camera.
 #include "presentation/camera.h"
 
+#include <SDL_surface.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
+#include "core/cmd_settings.h"
 #include "core/link.h"
+#include "core/locale.h"
 #include "core/random.h"
 #include "core/variables.h"
 #include "core/zbfloat.h"
 #include "presentation/hud.h"
 #include "presentation/input.h"
 #include "presentation/render.h"
+#include "presentation/store.h"
+#include "presentation/textures.h"
+#include "presentation/visual_gears.h"
+#include "presentation/window.h"
 #include "presentation/world_frame.h"
 #include "terrain/land.h"
 #include "world/gears.h"
 #include "world/teams.h"
 
 int32_t PrevCursorX = 0, PrevCursorY = 0;
+int32_t MissionPanelTimer = 0;
+PTexture MissionPanelTexture = nullptr;
 uint32_t LastCursorSendTime = 0;
 
 namespace {
@@ -58,6 +68,8 @@ void FollowGear(const TGear& Gear, int32_t Lead) {
 void InitCameraModule() {
     PrevCursorX = PrevCursorY = 0;
     LastCursorSendTime = 0;
+    MissionPanelTimer = 0;
+    MissionPanelTexture = nullptr;
 }
 
 void MoveCamera() {
@@ -148,4 +160,96 @@ void ShakeCamera(int32_t Amount) {
     const auto span = static_cast<uint32_t>(std::min<int64_t>(2 * b + 1, 0x7FFFFFFF));
     CameraOffsetX += static_cast<int32_t>(static_cast<int64_t>(CosmeticRandom(span)) - b);
     CameraOffsetY += static_cast<int32_t>(static_cast<int64_t>(CosmeticRandom(span)) - b);
+}
+
+// Mission panel and world set-up ------------------------------------------------------------
+
+void ShowMissionPanel(std::string_view Caption, std::string_view SubCaption, std::string_view Text, int32_t Icon,
+                      int32_t Time, bool ForceDisplay) {
+    if (HeadlessMode) return;
+    MissionPanelShown = ForceDisplay;
+    MissionPanelTimer = Time == 0 ? 5000 : Time;
+    ReleaseTexture(MissionPanelTexture);
+    SDL_Surface* icons = MissionIconsSurface;
+    SDL_Rect rect{0, 0, 32, 32};
+    if (Icon >= 0) {
+        rect.y = 32 * Icon;
+    } else {
+        // -Icon is an ammo kind; the sheet holds 16 icons per column.
+        const int64_t n = -static_cast<int64_t>(Icon) - 1;
+        icons = SpritesData[sprAMAmmos].Surface;
+        rect.x = static_cast<int32_t>(32 * (n / 16));
+        rect.y = static_cast<int32_t>(32 * (n % 16));
+    }
+    // An icon outside its sheet is left out rather than read past the image.
+    if (icons && (rect.x + rect.w > icons->w || rect.y + rect.h > icons->h)) icons = nullptr;
+    MissionPanelTexture = RenderHelpWindow(Caption, SubCaption, Text, "", 0, icons, rect);
+}
+
+void DrawMissionPanel(int32_t Lag, bool FirstFrame) {
+    if ((MissionPanelTimer != 0 && !FirstFrame) || MissionPanelHeld || GamePaused || SpectateCatchUp ||
+        EngineState == 3) {
+        if (ReadyTimeLeft == 0) MissionPanelTimer = std::max(0, MissionPanelTimer - std::max(Lag, 0));
+        if (MissionPanelTexture)
+            DrawTextureCentered(0, std::min(ScreenHeight / 2 + 100, ScreenHeight - 48 - MissionPanelTexture->height),
+                                MissionPanelTexture);
+    }
+    if (MissionPanelTimer == 0) MissionPanelShown = false;
+}
+
+std::string GoalsText() {
+    std::string g;
+    if (!Goals.empty()) g += Goals + "|";
+    const auto add = [&g](TGoalStrId Id) { g += GoalTexts[Id] + "|"; };
+    const auto has = [](uint32_t Flag) { return (GameFlags & Flag) != 0; };
+    if (has(gfKing)) add(gidKing);
+    if (has(gfKing) && !has(gfPlaceHog)) add(gidPlaceKing);
+    if (has(gfPlaceHog)) add(gidPlaceHog);
+    if (has(gfTagTeam)) add(gidTagTeam);
+    if (has(gfSharedAmmo)) add(gidSharedAmmo);
+    if (has(gfPerHogAmmo)) add(gidPerHogAmmo);
+    if (has(gfMoreWind)) add(gidMoreWind);
+    if (has(gfLowGravity)) add(gidLowGravity);
+    if (has(gfSolidLand)) add(gidSolidLand);
+    if (has(gfArtillery)) add(gidArtillery);
+    if (has(gfInfAttack)) add(gidInfAttack);
+    if (has(gfResetWeps)) add(gidResetWeps);
+    if (has(gfResetHealth)) add(gidResetHealth);
+    if (has(gfKarma)) add(gidKarma);
+    if (has(gfVampiric)) add(gidVampiric);
+    if (has(gfInvulnerable)) add(gidInvulnerable);
+    if (has(gfAISurvival)) add(gidAISurvival);
+    if (DamagePercent != 100) g += FillPlaceholders(GoalTexts[gidDamageModifier], std::to_string(DamagePercent)) + "|";
+    if (MinesTime != 3000) {
+        if (MinesTime == 0)
+            add(gidNoMineTimer);
+        else if (MinesTime < 0)
+            add(gidRandomMineTimer);
+        else
+            g += FillPlaceholders(GoalTexts[gidMineTimer], std::to_string(MinesTime / 1000)) + "|";
+    }
+    return g;
+}
+
+void UpdateCameraMargin() {
+    CameraFollowMargin = std::min(2 * ScreenWidth / 5, 2 * ScreenHeight / 5);
+}
+
+void SetUpWorldView() {
+    MissionPanelTimer = 0;
+    if ((GameFlags & gfInvulnerable) != 0) TagDisplayMask &= ~0x4u;
+    FadeEffectKind = 3;
+    FadeEffectLevel = 1000;
+    FadeEffectRate = 1;
+    const std::string goals = GoalsText();
+    if (!goals.empty())
+        ShowMissionPanel(GoalTexts[gidCaption], GoalTexts[gidSubCaption], goals, (GameFlags & gfKing) != 0 ? 0 : 1, 0);
+    WaveHeight = 32;
+    UpdateCameraMargin();
+    if (!HeadlessMode) CaptureMouse();
+    PrevCursorX = 0;
+    PrevCursorY = ScreenHeight / 2;
+    CameraOffsetX = -(playWidth / 2 + LeftX);
+    CameraOffsetY = ScreenHeight / 2 + playHeight / 2 - LAND_HEIGHT;
+    SkyOffset = 0;
 }
