@@ -438,6 +438,8 @@ bool DrawGear(const TVisualGear& G, int32_t Layer, bool WrapCopy) {
             case 4:
                 DrawFlake(G, x, y + SkyOffset, true);
                 break;
+            case 3:  // the layer of tags and bubbles has no flakes
+                break;
             default:
                 DrawFlake(G, x, y + SkyOffset, false);
                 break;

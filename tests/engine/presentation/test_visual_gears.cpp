@@ -489,6 +489,17 @@ TEST_F(VisualGearDrawing, LayersTintsWrapCopiesAndScriptValues) {
     EXPECT_EQ(Draws().size(), 1u) << "only the splash draws";
     DrawVisualGears(9, false);
     DrawVisualGears(-1, false);
+
+    // A flake moved to the tag layer is not drawn there; in layer 1 it is, unscaled.
+    GLRecord.Calls.clear();
+    AddVisualGear(0, 0, vgtFlake, 0, false, 3);
+    DrawVisualGears(3, false);
+    EXPECT_TRUE(Draws().empty());
+    AddVisualGear(0, 0, vgtFlake, 0, false, 1)->Scale = 0.5f;
+    GLRecord.Calls.clear();
+    DrawVisualGears(1, false);
+    EXPECT_EQ(RecordedCalls("Scalef").size(), 1u) << "only the splash is scaled";
+    EXPECT_EQ(Draws().size(), 2u) << "the splash and the flake";
 }
 
 }  // namespace
