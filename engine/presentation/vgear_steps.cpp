@@ -456,15 +456,13 @@ void doStepVisualCircle(PVisualGear G, uint32_t Steps) {
 void doStepVisualSmoothWindBarWork(PVisualGear G, uint32_t Steps) {
     if (G == SmoothWindBarGear) {
         G->Timer = Steps > UINT32_MAX - G->Timer ? UINT32_MAX : G->Timer + Steps;
-        while (G->Timer >= 10) {
-            G->Timer -= 10;
-            if (G->AuxValue > WindBarWidth)
-                ++WindBarWidth;
-            else if (G->AuxValue < WindBarWidth)
-                --WindBarWidth;
-            WindBarWidth = std::clamp(WindBarWidth, -73, 73);
-            if (WindBarWidth == G->AuxValue || std::abs(WindBarWidth) >= 73) G->Timer %= 10;
-        }
+        // One unit toward the wanted width every 10 ms, never beyond the bar's ends.
+        const int64_t units = G->Timer / 10;
+        G->Timer %= 10;
+        const int32_t wanted = std::clamp(G->AuxValue, -73, 73);
+        const int64_t gap = static_cast<int64_t>(wanted) - WindBarWidth;
+        const int64_t move = std::min<int64_t>(units, gap < 0 ? -gap : gap);
+        WindBarWidth = std::clamp(static_cast<int32_t>(WindBarWidth + (gap < 0 ? -move : move)), -73, 73);
         const double target = G->RotationSpeed, rate = G->Rotation;
         if (target < WindDrift) {
             WindDrift -= Steps_(Steps) * rate;

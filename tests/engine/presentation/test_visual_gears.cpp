@@ -300,6 +300,16 @@ TEST_F(VisualGears, WindBarEasesWithinItsRangeAndANewerOneTakesOver) {
     EXPECT_EQ(WindDrift, 0.5);
     EXPECT_EQ(CountAll(), 0u) << "both wind-bar gears end: the older one gave way";
     EXPECT_EQ(SmoothWindBarGear, nullptr);
+
+    // From the end of the bar back toward a wind the other way.
+    WindSpeed = -zbFloatFromInt(1);  // -72
+    PVisualGear back = AddVisualGear(0, 0, vgtSmoothWindBar, 0, false, -1);
+    back->RotationSpeed = 0.5;
+    StepVisualGears(300);
+    EXPECT_EQ(WindBarWidth, 43);
+    StepVisualGears(10000);
+    EXPECT_EQ(WindBarWidth, -72);
+    EXPECT_EQ(CountAll(), 0u);
 }
 
 TEST_F(VisualGears, CirclePulsesAndSplashTimerIsGuarded) {
