@@ -8,7 +8,7 @@ PACKAGES=(
   clang libclang-rt-14-dev clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-net-dev
-  libphysfs-dev liblua5.1-0-dev libgl-dev libgl1-mesa-dri
+  libphysfs-dev liblua5.1-0-dev libgl-dev libgl1-mesa-dri libglx-mesa0
   libyaml-dev libtomlplusplus-dev libpng-dev
   libogg-dev libvorbis-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev

@@ -21,6 +21,7 @@
 
 #include "ai/driver.h"
 #include "ai/targets.h"
+#include "core/cmd_interface.h"
 #include "core/cmd_settings.h"
 #include "core/cmd_turn.h"
 #include "core/command_line.h"
@@ -78,7 +79,7 @@ std::string Demangle(const char* Name) {
 void InitCommandHandlers() {
     RegisterTurnCommands();
     RegisterSettingCommands();
-    // The input and interface command families register here once their modules land.
+    RegisterInterfaceCommands();
 }
 
 // The log is named after the run kind: a preview's log is apart from a game's.

@@ -125,6 +125,7 @@ void AdvanceGameTicks(int32_t Lag) {
                 return;
             case rmSavedGame:
                 MakeAllTeamsLocal();
+                if (ActiveTeam != nullptr) UseBinds(ActiveTeam->Binds);
                 ReleaseHeldControl(15);
                 RestoreSoundEnabled();
                 StartThemeMusic();

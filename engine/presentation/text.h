@@ -1,6 +1,6 @@
-// Text and surfaces: rendered strings, tags, and the 32-bit image operations that text, bubbles,
-// the store and the land share (flip, rotate, blend). Minimal until the module lands: no text is
-// rendered (headless mode gives no texture either); the image operations are complete.
+// Surfaces and text: rounded boxes, text rendered into textures, speech bubbles, and the 32-bit
+// image operations that text, bubbles, the store and the land share (blend, flip, rotate).
+// Colours of text and boxes use the low 24 bits as 0xRRGGBB.
 #pragma once
 
 #include <cstdint>
@@ -8,15 +8,28 @@
 #include <string_view>
 
 #include "presentation/fonts.h"
+#include "presentation/store.h"
+#include "presentation/textures.h"
 
 struct SDL_Surface;
-struct TTexture;
+struct SDL_Rect;
 struct THedgehog;
 struct TTeam;
 
-// Color is 0xAARRGGBB; nil in headless mode.
-TTexture* RenderString(std::string_view Text, uint32_t Color, TFontIndex Font);
+// A box with a one-pixel border and cut corners; Clear first fills the rectangle with
+// transparent black. Everything outside the surface is left alone.
+void DrawRoundRect(const SDL_Rect& Rect, uint32_t EdgeColor, uint32_t FillColor, SDL_Surface* Surface, bool Clear);
+// The text in a rounded box, cut at MaxWidth pixels when MaxWidth > 0; nil in headless mode.
+PTexture RenderString(std::string_view Text, uint32_t Color, TFontIndex Font, uint32_t MaxWidth = 0);
+// Kind 1 speech, 2 thought, 3 shout; nil for any other kind and in headless mode.
+PTexture RenderSpeechBubble(std::string_view Text, uint32_t Kind, TFontIndex Font);
+// The bubble text with the line separator (character 1) inserted where it wraps.
+std::string WrapBubbleText(std::string_view Text);
+// The next line from the 1-based Pos; Pos moves past what was consumed. True when Line is not empty.
+bool NextWrappedLine(std::string_view Text, char Separator, int32_t& Pos, std::string& Line);
+
 void AddDamageTag(int32_t X, int32_t Y, int32_t Damage, uint32_t Color);
+// Re-renders the hedgehog's health tag from its gear.
 void RefreshHealthTag(THedgehog* Hedgehog);
 // TeamName + ":" + TotalHealth + ":", the text of a team-statistics message.
 std::string TeamStatsText(const TTeam* Team);
@@ -24,9 +37,15 @@ std::string TeamStatsText(const TTeam* Team);
 // Mirrors a 32-bit image in place: upside down when Vertical, left to right otherwise. Any other
 // depth is a fatal error and the image is left unchanged.
 void flipSurface(SDL_Surface* Surface, bool Vertical);
-// Writes Src turned 90 degrees clockwise into Dst (Src's height wide, Src's width tall).
+// Writes Src turned 90 degrees clockwise into Dst, which must be Src's height wide and Src's
+// width tall; anything else is refused.
 void rotateSurface(SDL_Surface* Src, SDL_Surface* Dst);
-// Copies the rectangle of Src onto Dst at (DstX, DstY), clipped at the right and bottom edges of
-// both, blending translucent source pixels over non-empty destination pixels.
+// Copies the rectangle of Src onto Dst at (DstX, DstY), clipped to both images, blending
+// translucent source pixels over non-empty destination pixels.
 void BlendSurfaceRect(SDL_Surface* Src, SDL_Surface* Dst, int32_t SrcX, int32_t SrcY, int32_t Width, int32_t Height,
                       int32_t DstX, int32_t DstY);
+// One frame of the sprite's kept image blended onto Surface at (X, Y); frames run down columns.
+void DrawSpriteOnSurface(TSprite Sprite, SDL_Surface* Surface, int32_t X, int32_t Y, int32_t Frame);
+// A one-pixel line with both end points; points outside the surface are skipped.
+void DrawLineOnSurface(SDL_Surface* Surface, int32_t X0, int32_t Y0, int32_t X1, int32_t Y1, uint8_t R, uint8_t G,
+                       uint8_t B);

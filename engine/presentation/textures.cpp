@@ -1,29 +1,50 @@
-// Textures: the list and the pixel fixes; no GL objects until the module lands.
+// Textures: the list of live textures, uploads (padded to powers of two where needed) and the
+// pixel fixes made before an upload.
 #include "presentation/textures.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "core/errors.h"
 #include "core/log.h"
+#include "core/utils.h"
 #include "core/variables.h"
+#include "presentation/gl.h"
+
+PTexture TextureList = nullptr;
 
 namespace {
-PTexture TextureList = nullptr;  // the newest texture
-
 PTexture NewTexture(int32_t Width, int32_t Height) {
     PTexture t = new TTexture;
-    t->W = Width;
-    t->H = Height;
-    t->PrevTexture = TextureList;
-    if (TextureList) TextureList->NextTexture = t;
+    t->width = Width;
+    t->height = Height;
+    t->prev = TextureList;
+    if (TextureList) TextureList->next = t;
     TextureList = t;
     return t;
 }
 
-inline bool Transparent(uint32_t Pixel) { return (Pixel >> 24) == 0; }
-inline uint32_t ColourWithoutAlpha(uint32_t Pixel) { return Pixel & 0x00FFFFFFu; }
+void Upload(int32_t Width, int32_t Height, const void* Pixels) {
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, Width, Height, 0, GL_RGBA, GL_UNSIGNED_BYTE, Pixels);
+}
+
+int32_t PaddedSide(int32_t Side) {
+    int32_t p = 1;
+    while (p < Side) p *= 2;
+    return p;
+}
+
+inline bool Transparent(uint32_t Pixel) {
+    return (Pixel >> 24) == 0;
+}
+inline uint32_t ColourWithoutAlpha(uint32_t Pixel) {
+    return Pixel & 0x00FFFFFFu;
+}
 
 // One pass over Row (and Below, when given) of Width pixels.
 void FillRowNeighbours(uint32_t* Row, uint32_t* Below, uint32_t Width) {
@@ -50,7 +71,9 @@ void FillRowNeighbours(uint32_t* Row, uint32_t* Below, uint32_t Width) {
 }
 }  // namespace
 
-void InitTextureModule() { TextureList = nullptr; }
+void InitTextureModule() {
+    TextureList = nullptr;
+}
 
 void FreeTextureModule() {
     if (TextureList)
@@ -59,26 +82,77 @@ void FreeTextureModule() {
             "this problem");
     while (TextureList) {
         PTexture t = TextureList;
-        LogLine("Texture not freed: width=" + std::to_string(t->W) + " height=" + std::to_string(t->H) +
-                " priority=" + std::to_string(std::lround(t->Priority * 1000.0f)));
+        LogLine("Texture not freed: width=" + std::to_string(t->width) + " height=" + std::to_string(t->height) +
+                " priority=" + std::to_string(std::lround(t->priority * 1000.0f)));
         ReleaseTexture(t);
     }
 }
 
-PTexture CreateTexture(int32_t Width, int32_t Height, const void*) { return NewTexture(Width, Height); }
+PTexture CreateTexture(int32_t Width, int32_t Height, const void* Pixels) {
+    PTexture t = NewTexture(Width, Height);
+    ResetTextureCoords(t);
+    // Without a GL context (tests of the land, a headless run) the record alone is made.
+    if (!gl.GenTextures) return t;
+    gl.GenTextures(1, &t->texId);
+    gl.BindTexture(GL_TEXTURE_2D, t->texId);
+    Upload(Width, Height, Pixels);
+    SetTextureParameters(true);
+    return t;
+}
 
-PTexture Surface2Tex(SDL_Surface* Surface, bool) {
+PTexture Surface2Tex(SDL_Surface* Surface, bool EnableClamp) {
     if (HeadlessMode || !Surface) return nullptr;
-    return NewTexture(Surface->w, Surface->h);
+    PTexture t = NewTexture(Surface->w, Surface->h);
+    if (Surface->format->BytesPerPixel != 4) {
+        CheckOrReport(false, "Surface2Tex failed, expecting 32 bit surface", true);
+        t->texId = 0;
+        return t;
+    }
+    if (gl.GenTextures) {
+        gl.GenTextures(1, &t->texId);
+        gl.BindTexture(GL_TEXTURE_2D, t->texId);
+    }
+    const bool mustLock = SDL_MUSTLOCK(Surface);
+    if (mustLock && CheckOrReportSDL(SDL_LockSurface(Surface) >= 0, "Lock surface", true)) return nullptr;
+
+    if (GrayscaleMode) ConvertToGrayscale(Surface);
+    FillTransparentNeighbours(Surface);
+
+    const int32_t w = t->width, h = t->height;
+    if (IsPowerOfTwo(uint32_t(w)) && IsPowerOfTwo(uint32_t(h))) {
+        t->ratioX = 1.0f;
+        t->ratioY = 1.0f;
+        if (gl.TexImage2D) Upload(w, h, Surface->pixels);
+    } else {
+        const int32_t pw = PaddedSide(w), ph = PaddedSide(h);
+        t->ratioX = static_cast<float>(double(w) / double(pw));
+        t->ratioY = static_cast<float>(double(h) / double(ph));
+        // Columns past the image repeat its first column, so that wrapping draws no seam of
+        // another colour; rows below it stay transparent black.
+        std::vector<uint32_t> padded(size_t(pw) * size_t(ph), 0u);
+        for (int32_t y = 0; y < h; ++y) {
+            const uint32_t* src =
+                reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(Surface->pixels) + y * Surface->pitch);
+            uint32_t* dst = padded.data() + size_t(y) * size_t(pw);
+            std::copy(src, src + w, dst);
+            std::fill(dst + w, dst + pw, src[0]);
+        }
+        if (gl.TexImage2D) Upload(pw, ph, padded.data());
+    }
+    ResetTextureCoords(t);
+    if (mustLock) SDL_UnlockSurface(Surface);
+    if (gl.TexParameteri) SetTextureParameters(EnableClamp);
+    return t;
 }
 
 void ReleaseTexture(PTexture& Tex) {
     if (!Tex) return;
-    if (Tex->PrevTexture) Tex->PrevTexture->NextTexture = Tex->NextTexture;
-    if (Tex->NextTexture)
-        Tex->NextTexture->PrevTexture = Tex->PrevTexture;
+    if (Tex->prev) Tex->prev->next = Tex->next;
+    if (Tex->next)
+        Tex->next->prev = Tex->prev;
     else
-        TextureList = Tex->PrevTexture;
+        TextureList = Tex->prev;
+    if (gl.DeleteTextures) gl.DeleteTextures(1, &Tex->texId);
     delete Tex;
     Tex = nullptr;
 }
@@ -112,5 +186,17 @@ void FillTransparentNeighbours(SDL_Surface* Surface) {
                               static_cast<uint32_t>(Surface->w));
 }
 
-void DrawTexture(int32_t, int32_t, PTexture, float) {}
-void DrawTextureInset(int32_t, int32_t, PTexture, float, float) {}
+void ResetTextureCoords(PTexture Tex) {
+    const float w = static_cast<float>(Tex->width), h = static_cast<float>(Tex->height);
+    Tex->quad = {{{0.0f, 0.0f}, {w, 0.0f}, {w, h}, {0.0f, h}}};
+    Tex->texCoords = {{{0.0f, 0.0f}, {Tex->ratioX, 0.0f}, {Tex->ratioX, Tex->ratioY}, {0.0f, Tex->ratioY}}};
+}
+
+void SetTextureParameters(bool EnableClamp) {
+    if (EnableClamp && (QualityFlags & 0x200u) == 0) {
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}

@@ -1,30 +1,53 @@
-// OpenGL textures: one list of every texture made, creation from pixels or images, release and
-// drawing, and the pixel fixes made before an upload. Minimal until the module lands: records
-// are made and listed without a GL object, so ownership and the leak report already work.
+// OpenGL textures: one list of every texture made, creation from raw pixels or 32-bit images
+// (padded to powers of two where needed), release, and the pixel fixes made before an upload.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 struct SDL_Surface;
 
-struct TTexture {
-    uint32_t Id = 0;        // GL texture name; 0 while no GL context exists
-    int32_t W = 0, H = 0;   // size in pixels
-    float Scale = 1.0f;
-    float Priority = 0.0f;
-    TTexture* PrevTexture = nullptr;
-    TTexture* NextTexture = nullptr;
+struct TVertex2f {
+    float X = 0.0f;
+    float Y = 0.0f;
 };
+
+struct TTexture;
 using PTexture = TTexture*;
 
+struct TTexture {
+    uint32_t texId = 0;  // GL texture name; 0 when none could be made
+    int32_t width = 0;   // image size before any padding
+    int32_t height = 0;
+    int32_t scaleFactor = 1;
+    float ratioX = 1.0f;  // width / padded width
+    float ratioY = 1.0f;
+    float priority = 0.0f;
+    std::array<TVertex2f, 4> quad{};
+    std::array<TVertex2f, 4> texCoords{};
+    PTexture next = nullptr;  // the next newer texture
+    PTexture prev = nullptr;  // the next older texture
+};
+
+// The newest live texture; older ones follow along prev.
+extern PTexture TextureList;
+
 void InitTextureModule();
-// Reports and frees every texture still in the list.
+// Reports and releases every texture still in the list.
 void FreeTextureModule();
 
+// A texture of exactly Width x Height RGBA pixels, clamped at the edges; made in every mode.
 PTexture CreateTexture(int32_t Width, int32_t Height, const void* Pixels);
+// The texture of a 32-bit image; nil in headless mode. The image's pixels are changed in place
+// (grey conversion, transparent edge colours); the caller keeps and frees it.
 PTexture Surface2Tex(SDL_Surface* Surface, bool EnableClamp);
-// Unlinks and frees the record and sets Tex to nil; nothing when Tex is nil.
+// Unlinks and frees the record and its GL texture and sets Tex to nil; nothing when Tex is nil.
 void ReleaseTexture(PTexture& Tex);
+// quad from width and height, texCoords from the two ratios.
+void ResetTextureCoords(PTexture Tex);
+// Wrap and filter modes of the texture bound to GL_TEXTURE_2D.
+void SetTextureParameters(bool EnableClamp);
+
 // Every pixel of a 32-bit image becomes its luminance in red, green and blue; alpha is kept.
 void ConvertToGrayscale(SDL_Surface* Surface);
 // Gives every fully transparent pixel next to an opaque one (left, right, above or below) that
@@ -33,6 +56,3 @@ void ConvertToGrayscale(SDL_Surface* Surface);
 void FillTransparentNeighbours(SDL_Surface* Surface);
 // The same over RowCount contiguous rows of Width pixels (0xAABBGGRR).
 void FillTransparentNeighbours(uint32_t* Pixels, uint32_t RowCount, uint32_t Width);
-
-void DrawTexture(int32_t X, int32_t Y, PTexture Tex, float Scale = 1.0f);
-void DrawTextureInset(int32_t X, int32_t Y, PTexture Tex, float Scale, float Inset);

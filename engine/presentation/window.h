@@ -1,13 +1,57 @@
-// The game window and its GL context, the loading screen and the frame swap. Minimal until the
-// module lands: no window is made.
+// The game window and its GL context: the "fullscr" command that makes the window or changes
+// its mode (remaking every texture), the hidden window of video rendering, the frame swap, the
+// clear colour and zoom, and the loading screen drawn while a game is prepared.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "presentation/textures.h"
+
+// Loading screen state.
+extern int32_t LoadingStep;
+extern PTexture ProgressTexture, LoadingTextTexture;
+extern int32_t ProgressFrameSize, ProgressFrameCount;
+
+// The window part of the store's init: registers "fullscr", resets the zoom, the loading screen
+// and the window handles.
+void InitWindowModule();
+// Deletes the GL context and destroys the window.
+void FreeWindowModule();
+
+// "fullscr": "1" fullscreen, other text windowed, nothing toggles.
+void chFullScr(std::string& Arg);
 // A hidden window and GL context for rendering a video without showing it.
 void CreateHiddenWindow();
+void CreateGLContext();
 // Presents the drawn frame.
 void SwapBuffers();
 // Sets the clear colour to (R, G, B, 0.99); each 0 to 1.
 void SetSkyColor(double R, double G, double B);
-// One frame of the loading screen; nothing in headless mode.
+void ApplyZoom(float Zoom);
+// One step of the loading screen; nothing in headless mode.
 void DrawLoadingProgress();
 void FinishLoadingProgress();
+
+struct SDL_Surface;
+struct SDL_Rect;
+
+// One description line of a help window: the whole text shown in plain grey, and the label
+// drawn over it in the lighter grey (empty when nothing stands out). "label:rest" highlights
+// "label:", "label::rest" shows "labelrest" with "label" highlighted, and a line without a rest
+// shows its label alone; "\:" is a colon that splits nothing.
+struct THelpLine {
+    std::string Shown;
+    std::string Highlight;
+};
+THelpLine HelpLineParts(std::string_view Line);
+
+// A rounded panel with an icon (the IconRect part of IconSurface), a title, a subtitle,
+// description lines (split at "|", "\|" keeps a bar) and an optional note in NoteColor. The
+// caller owns the texture; nil when no font is open or after a fatal failure.
+PTexture RenderHelpWindow(std::string_view Title, std::string_view Subtitle, std::string_view Description,
+                          std::string_view Note, uint32_t NoteColor, SDL_Surface* IconSurface,
+                          const SDL_Rect& IconRect);
+// Draws the weapon tooltip of the ammo menu when there is one.
+void DrawAmmoTooltip(int32_t X, int32_t Y);

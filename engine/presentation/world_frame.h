@@ -4,11 +4,13 @@
 
 #include <cstdint>
 
+#include "presentation/render.h"  // the visible limits the world is culled against
+
 // Full-screen fade (kind 5 is the white flash of a screenshot and of sudden death).
 extern int32_t FadeEffectLevel, FadeEffectRate;
 extern bool AmmoMenuRebuild, AmmoMenuClick, HogPointerShown;
-// Limits of the visible part of the world.
-extern int32_t VisibleLeftX, VisibleRightX, VisibleBottomY, VisibleTopY;
+// Screen position = world position + these offsets.
+extern int32_t CameraOffsetX, CameraOffsetY;
 
 void InitWorldModule();
 void FreeWorldModule();
@@ -16,6 +18,5 @@ void FreeWorldModule();
 void InitWorld();
 void RenderWorld(int32_t Lag);
 void UpdateHudMetrics();
-void ApplyZoom(float Zoom);
 // Hides the mission panel ("-mission").
 void HideMissionPanel();

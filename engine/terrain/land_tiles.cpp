@@ -10,6 +10,7 @@
 #include "core/errors.h"
 #include "core/flags.h"
 #include "core/variables.h"
+#include "presentation/render.h"
 #include "presentation/textures.h"
 #include "presentation/world_frame.h"
 #include "terrain/land.h"

@@ -9,6 +9,7 @@
 #include "core/commands.h"
 #include "core/errors.h"
 #include "core/variables.h"
+#include "presentation/store.h"
 
 int32_t TeamsCount = 0;
 int32_t HighestTeamHealth = 0;
@@ -30,9 +31,18 @@ void AddTeamCommand(std::string& Arg) {
     Team->PlayerId = PlayerId;
     Team->TeamName = Name;
     Team->RemoteDriven = RunMode == rmDemo || RunMode == rmSavedGame || RunMode == rmVideoRecord;
+    ReadTeamKeyBinds(*Team);
 }
 
 }  // namespace
+
+void ReadTeamKeyBinds(TTeam& Team) {
+    Team.Binds = DefaultKeyBinds;
+    std::string name = Team.TeamName;
+    for (char& c : name)
+        if (c == '/' || c == ':' || c == '\\') c = '_';
+    LoadBindsFile("bind", DataPaths[dpTeams] + "/" + name + ".zbt");
+}
 
 void InitTeamsModule() {
     OwnedTeams.clear();

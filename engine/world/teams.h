@@ -7,6 +7,8 @@
 #include <string>
 
 #include "core/records.h"
+#include "core/variables.h"
+#include "presentation/keys.h"
 
 inline constexpr int MaxHedgehogsPerTeam = 8;
 
@@ -28,6 +30,8 @@ struct TTeam {
     int32_t TotalHealth = 0;
     uint32_t HedgehogCount = 0;
     bool HasGone = false;
+    TBinds Binds;                    // the team's key bindings, made from the defaults
+    PVoicepack Voicepack = nullptr;  // set by "voicepack"
 };
 
 extern int32_t TeamsCount;
@@ -38,6 +42,8 @@ void FreeTeamsModule();
 // Appends a team and makes it ActiveTeam; nullptr (after a fatal report) when 8 teams exist.
 PTeam AddTeam(uint32_t Color);
 void SetUpTeamsForGame();
+// The team's bindings: the defaults overlaid by its file in the teams folder.
+void ReadTeamKeyBinds(TTeam& Team);
 // A replayed saved game goes on locally: every team stops being driven from outside.
 void MakeAllTeamsLocal();
 // True when the active team is played on this machine (or no team is active): the one answer to

@@ -387,6 +387,8 @@ ZB_DATA_PART(themes) {
         WriteObject(root, f, "pine", pine, &pineMask);
         WriteObject(root, f, "iceberg", iceberg, &icebergMask);
         datagen::WritePng(root, f + "frost.png", Frost());
+        // Its sudden-death water moves in two frames like its water, so it brings its own strip.
+        datagen::WritePng(root, f + "SDWater.png", WaterFrames(64, 48, 2, Rgba(80, 80, 140), Rgba(130, 130, 190)));
         datagen::WritePng(root, f + "Flake.png", SnowFlakes());
     }
 }

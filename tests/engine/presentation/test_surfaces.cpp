@@ -108,10 +108,10 @@ TEST(TextureList, ReleaseUnlinksFromEitherEnd) {
     ReleaseTexture(c);  // the newest
     EXPECT_EQ(c, nullptr);
     ReleaseTexture(a);  // the oldest
-    EXPECT_EQ(b->PrevTexture, nullptr);
-    EXPECT_EQ(b->NextTexture, nullptr);
+    EXPECT_EQ(b->prev, nullptr);
+    EXPECT_EQ(b->next, nullptr);
     PTexture d = CreateTexture(4, 4, nullptr);
-    EXPECT_EQ(d->PrevTexture, b);
+    EXPECT_EQ(d->prev, b);
     ReleaseTexture(b);
     ReleaseTexture(d);
     PTexture none = nullptr;

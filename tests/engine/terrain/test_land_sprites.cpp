@@ -91,7 +91,7 @@ TEST_F(SpriteTest, FrameMustLieStrictlyInsideThePlayArea) {
     HeadlessMode = false;
     TTexture* Tex = GetPlaceCollisionTex(LeftX - 1, 49, sprCustom1, 0);
     ASSERT_NE(Tex, nullptr);
-    EXPECT_EQ(Tex->W, 4);
+    EXPECT_EQ(Tex->width, 4);
     ReleaseTexture(Tex);
 }
 

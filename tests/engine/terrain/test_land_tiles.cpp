@@ -5,6 +5,7 @@
 
 #include "core/entry.h"
 #include "land_fixture.h"
+#include "presentation/gl.h"
 #include "presentation/world_frame.h"
 
 namespace {
@@ -23,8 +24,10 @@ class TilesTest : public LandTest {
         InitLandTiles();
         Uploads.clear();
         LandTileUploadHook = RecordUpload;
+        UseRecordingGL();  // tiles are drawn as they are uploaded
     }
     void TearDown() override {
+        UnloadGLEntryPoints();
         LandTileUploadHook = nullptr;
         LandTest::TearDown();
     }

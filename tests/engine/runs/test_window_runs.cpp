@@ -1,0 +1,116 @@
+// Whole runs that open the game window under a virtual X server with a software GL: the
+// renderer report in the log, no GL at all in a headless run, and no texture left behind at the
+// end of a game.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "process.h"
+#include "record_writer.h"
+
+namespace {
+
+using zbtest::RecordWriter;
+
+bool DataReady() {
+    struct stat St;
+    return stat(ZB_TEST_DATA_DIR "/misc/keys.csv", &St) == 0 && stat(ZB_TEST_DATA_DIR "/Locale/en.txt", &St) == 0;
+}
+
+bool XvfbAvailable() {
+    return access("/usr/bin/xvfb-run", X_OK) == 0;
+}
+
+class WindowRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!DataReady()) GTEST_SKIP() << "the generated data set has no misc/keys.csv or Locale/en.txt yet";
+    }
+
+    zbtest::ProcessResult Run(const RecordWriter& Record, bool Headless) {
+        const std::string Path = User.path() + "/game.zbd";
+        EXPECT_TRUE(Record.WriteTo(Path));
+        zbtest::ProcessOptions Options;
+        if (!Headless) {
+            // A server of its own for every run, with Mesa's software rasteriser.
+            Options.args = {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1024x768x24"};
+        }
+        for (const std::string& A :
+             {std::string(ZB_ENGINE_BINARY), std::string("--user-prefix"), User.path(), std::string("--width"),
+              std::string("640"), std::string("--height"), std::string("480")})
+            Options.args.push_back(A);
+        if (Headless) Options.args.push_back("--stats-only");
+        Options.args.push_back(Path);
+        Options.env = {{"SDL_AUDIODRIVER", "dummy"}, {"LIBGL_ALWAYS_SOFTWARE", "1"}};
+        // The display libraries keep allocations to the end of the process, which a leak check
+        // of a sanitizer build would blame on the engine; the texture list is checked here instead.
+        if (!Headless) Options.env.push_back({"ASAN_OPTIONS", "detect_leaks=0"});
+        Options.timeout = std::chrono::milliseconds(120000);
+        return zbtest::RunProcess(Options);
+    }
+    std::string Log() {
+        std::string Text;
+        zbtest::ReadWholeFile(User.path() + "/Logs/game0.log", Text);
+        return Text;
+    }
+    static RecordWriter Demo() {
+        RecordWriter R('D');
+        R.Command("seed 42").Command("theme Nature").Team("p1", 4294901764u, "Red").Hedgehog(0, 100, "Spiky");
+        R.Move(100, "L").Move(900, "l").Move(3000, "+");
+        return R;
+    }
+
+    zbtest::TempDir User;
+};
+
+TEST_F(WindowRun, WindowedDemoReportsTheRendererAndFreesEveryTexture) {
+    if (!XvfbAvailable()) GTEST_SKIP() << "xvfb-run is not installed";
+    const auto Result = Run(Demo(), false);
+    ASSERT_TRUE(Result.started) << Result.error;
+    ASSERT_TRUE(Result.exited) << Result.err;
+    const std::string Log = this->Log();
+    EXPECT_EQ(Result.exitCode, 0) << Result.err << "\n" << Log;
+    for (const char* Line : {": Setting up OpenGL (using driver: x11)\n", ": OpenGL-- Renderer: ",
+                             ":   |----- Vendor: ", ":   |----- Version: ", ":   |----- Texture Size: ",
+                             ":   |----- Number of auxiliary buffers: ", ":   \\----- Extensions: \n"})
+        EXPECT_NE(Log.find(Line), std::string::npos) << Line << "\n" << Log;
+    EXPECT_NE(Result.err.find("Init SDL_image... ok"), std::string::npos) << Result.err;
+    EXPECT_NE(Result.err.find("Loading progress sprite: "), std::string::npos) << Result.err;
+    EXPECT_EQ(Log.find("Texture not freed"), std::string::npos) << Log;
+    EXPECT_EQ(Result.err.find("FIXME"), std::string::npos) << Result.err;
+}
+
+TEST_F(WindowRun, ModeChangesRemakeTheContextState) {
+    if (!XvfbAvailable()) GTEST_SKIP() << "xvfb-run is not installed";
+    // Two toggles before the game: to fullscreen and back, each a full mode change.
+    RecordWriter R('D');
+    R.Command("seed 42").Command("theme Nature").Command("fullscr").Command("fullscr");
+    R.Team("p1", 4294901764u, "Red").Hedgehog(0, 100, "Spiky").Move(100, "L").Move(900, "l").Move(2000, "+");
+    const auto Result = Run(R, false);
+    ASSERT_TRUE(Result.exited) << Result.err;
+    const std::string Log = this->Log();
+    EXPECT_EQ(Result.exitCode, 0) << Result.err << "\n" << Log;
+    auto Count = [&Log](const std::string& Text) {
+        size_t n = 0;
+        for (size_t at = Log.find(Text); at != std::string::npos; at = Log.find(Text, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(Count("Preparing to change video parameters..."), 3u) << Log;
+    EXPECT_EQ(Count("Freeing old primary surface..."), 2u) << Log;
+    EXPECT_EQ(Count("OpenGL-- Renderer: "), 3u) << Log;
+}
+
+TEST_F(WindowRun, HeadlessDemoMakesNoWindowAndNoGL) {
+    const auto Result = Run(Demo(), true);
+    ASSERT_TRUE(Result.exited) << Result.err;
+    EXPECT_EQ(Result.exitCode, 0) << Result.err;
+    const std::string Log = this->Log();
+    EXPECT_EQ(Log.find("Setting up OpenGL"), std::string::npos) << Log;
+    EXPECT_EQ(Log.find("OpenGL-- Renderer"), std::string::npos) << Log;
+    EXPECT_EQ(Log.find("Preparing to change video parameters"), std::string::npos) << Log;
+    EXPECT_EQ(Log.find("Texture not freed"), std::string::npos) << Log;
+}
+
+}  // namespace
