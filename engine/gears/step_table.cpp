@@ -27,7 +27,7 @@ constexpr std::array<TGearStepProcedure, gtCount> MakeStepTable() {
 const std::array<TGearStepProcedure, gtCount> GearStepTable = MakeStepTable();
 
 void doStepATGame(PGear Gear) {
-    if (Gear->Kind != gtATFinishGame) return;
+    if (Gear->GearType != gtATFinishGame) return;
     AllGearsIdle = false;
     if (Gear->Timer > 0) --Gear->Timer;
     if (Gear->Timer != 0) return;

@@ -6,8 +6,6 @@
 
 #include "world/gears.h"
 
-using TGearStepProcedure = void (*)(PGear Gear);
-
 extern const std::array<TGearStepProcedure, gtCount> GearStepTable;
 
 // Start and finish of a game; the finishing gear sends the game's end to the front end.
