@@ -2,6 +2,9 @@
 // is placed yet.)
 #pragma once
 
+// The two placement phases at the start of a game (hedgehogs, then kings).
+extern bool HogPlacementPhase, KingPlacementPhase;
+
 void PlaceHedgehogsOnLand();
 void PlaceStartingGears();
 void PickRandomHogIdleFrames();

@@ -49,7 +49,7 @@ class ReplayRun : public ::testing::Test {
     // A short valid demo up to the configuration.
     static RecordWriter Demo() {
         RecordWriter R('D');
-        R.Command("seed 42").Command("theme Nature").Team("p1", 4294901764u, "Red").Hedgehog(0, 100, "Spiky");
+        R.Command("seed 42").Command("theme Nature").Scheme().Team("p1", 4294901764u, "Red").Hedgehog(0, 100, "Spiky");
         return R;
     }
 
@@ -71,7 +71,7 @@ TEST_F(ReplayRun, HeadlessDemoEndsWhenItsInputEnds) {
 TEST_F(ReplayRun, DescriptionBuildsTheSameFileAsTheCalls) {
     RecordWriter FromText;
     std::string Error;
-    ASSERT_TRUE(RecordWriter::FromDescription("mode D\ncmd seed 42\ncmd theme Nature\nteam p1 4294901764 Red\n"
+    ASSERT_TRUE(RecordWriter::FromDescription("mode D\ncmd seed 42\ncmd theme Nature\nscheme\nteam p1 4294901764 Red\n"
                                               "hog 0 100 Spiky\n# moves\nmove 100 L\nmovehex 70000 77 07\n",
                                               FromText, Error))
         << Error;
