@@ -318,8 +318,12 @@ void AttachAmmoStoresToHogs() {
 
 TAmmo* LookUpAmmoEntry(THedgehog& Hedgehog, TAmmoType AmmoType) {
     if (Hedgehog.AmmoSlots == nullptr) return nullptr;
-    for (TAmmo& Entry : (*Hedgehog.AmmoSlots)[AmmoProps[AmmoType].Slot])
-        if (Entry.AmmoType == AmmoType) return &Entry;
+    // A kind number from a script or a message that names no kind finds the empty weapon.
+    if (AmmoType >= amCount) AmmoType = amNothing;
+    const uint8_t Slot = AmmoProps[AmmoType].Slot;
+    if (Slot < AmmoSlotCount)
+        for (TAmmo& Entry : (*Hedgehog.AmmoSlots)[Slot])
+            if (Entry.AmmoType == AmmoType) return &Entry;
     if (AmmoType == amNothing) return nullptr;
     return LookUpAmmoEntry(Hedgehog, amNothing);
 }
@@ -340,11 +344,12 @@ void AddAmmoCount(THedgehog& Hedgehog, TAmmoType AmmoType, uint32_t Amount) {
 }
 
 void AddCrateAmmo(THedgehog& Hedgehog, TAmmoType AmmoType) {
+    if (AmmoType >= amCount) return;
     AddAmmoCount(Hedgehog, AmmoType, AmmoProps[AmmoType].NumberInCrate);
 }
 
 void StoreAmmoCount(THedgehog& Hedgehog, TAmmoType AmmoType, uint32_t Count) {
-    if (AmmoType == amNothing || Hedgehog.AmmoSlots == nullptr) return;
+    if (AmmoType == amNothing || AmmoType >= amCount || Hedgehog.AmmoSlots == nullptr) return;
     THHAmmo& Store = *Hedgehog.AmmoSlots;
     std::array<TAmmo, amCount> Ammos = EmptyAmmoSet();
     for (const auto& Slot : Store)
@@ -355,7 +360,7 @@ void StoreAmmoCount(THedgehog& Hedgehog, TAmmoType AmmoType, uint32_t Count) {
 
     const TAmmo* Selected = SelectedAmmoEntry(Hedgehog);
     if (Selected == nullptr || Selected->Count == 0 || Selected->AmmoType == amNothing) {
-        CompactAmmoSlot(Store, AmmoProps[Hedgehog.CurAmmoType].Slot);
+        if (Hedgehog.CurAmmoType < amCount) CompactAmmoSlot(Store, AmmoProps[Hedgehog.CurAmmoType].Slot);
         Hedgehog.CurAmmoType = amNothing;
     }
     if (Hedgehog.BotLevel != 0 && Hedgehog.Gear != nullptr) Hedgehog.Gear->AIHints |= 0x2;
@@ -392,15 +397,17 @@ void ConsumeCurrentAmmo(THedgehog& Hedgehog) {
 }
 
 uint32_t UsableAmmoCount(const THedgehog& Hedgehog, TAmmoType AmmoType) {
-    if (Hedgehog.AmmoSlots == nullptr) return 0;
-    for (const TAmmo& Entry : (*Hedgehog.AmmoSlots)[AmmoProps[AmmoType].Slot])
+    if (Hedgehog.AmmoSlots == nullptr || AmmoType >= amCount) return 0;
+    const uint8_t Slot = AmmoProps[AmmoType].Slot;
+    if (Slot >= AmmoSlotCount) return 0;
+    for (const TAmmo& Entry : (*Hedgehog.AmmoSlots)[Slot])
         if (Entry.AmmoType == AmmoType)
             return AmmoProps[AmmoType].SkipTurns < ClanTurnsTaken(Hedgehog.Team) ? Entry.Count : 0;
     return 0;
 }
 
 void ApplyAimAngleLimits(THedgehog& Hedgehog, TAmmoType AmmoType) {
-    if (Hedgehog.Gear == nullptr || AmmoType == amNothing) return;
+    if (Hedgehog.Gear == nullptr || AmmoType == amNothing || AmmoType >= amCount) return;
     const TAmmoType Limits = ActiveWeaponGear != nullptr && ActiveWeaponGear->AmmoType == amRope ? amRope : AmmoType;
     AimAngleMin = AmmoProps[Limits].MinAngle;
     AimAngleMax = AmmoProps[Limits].MaxAngle != 0 ? AmmoProps[Limits].MaxAngle : 2048;
@@ -440,7 +447,8 @@ void RefreshSelectedWeapon(THedgehog& Hedgehog) {
     if (New->AmmoType != OldKind) Hedgehog.WeaponChangeAnim = 10;
     ApplyAimAngleLimits(Hedgehog, New->AmmoType);
 
-    std::string Caption = AmmoNameTexts[AmmoProps[New->AmmoType].NameStrId];
+    const TAmmoStrId NameId = AmmoProps[New->AmmoType].NameStrId;
+    std::string Caption = NameId < sidAmmoStrCount ? AmmoNameTexts[NameId] : std::string();
     if (New->Count != AMMO_INFINITE && TeamIsLocal(Hedgehog) && Hedgehog.BotLevel == 0)
         Caption += " (" + std::to_string(New->Count) + ")";
     if ((New->Props & apTimer) != 0)

@@ -184,7 +184,7 @@ bool TurnWasSkipped() {
 
 void StatNoteAmmoUsed(TAmmoType Ammo) {
     ++TurnAmmoUsedCount;
-    TurnDamagingAmmoUsed = TurnDamagingAmmoUsed || AmmoProps[Ammo].Damaging;
+    TurnDamagingAmmoUsed = TurnDamagingAmmoUsed || (Ammo < amCount && AmmoProps[Ammo].Damaging);
 }
 
 void CloseTurnStatistics() {
