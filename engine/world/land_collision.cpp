@@ -23,23 +23,45 @@ constexpr uint64_t TangentStepLimit = 0xFEB851EB;  // 0.995
 
 enum TProbeRule : uint8_t { prAny, prSolid };
 
-// Probes the column x0 at rows First..Last (the first always) or, when Row, the row y0 at columns
-// First..Last; cells outside the land are skipped.
-uint16_t ProbeEdge(int32_t Fixed, int32_t First, int32_t Last, bool Row, uint16_t Mask, TProbeRule Rule) {
-    if (Row ? !IsLandY(Fixed) : !IsLandX(Fixed)) return 0;
-    int32_t i = First;
-    do {
-        if (Row ? IsLandX(i) : IsLandY(i)) {
-            const uint16_t W = static_cast<uint16_t>((Row ? LandCollision[Fixed][i] : LandCollision[i][Fixed]) & Mask);
-            if (Rule == prAny ? W != 0 : (W & lfLandMask) != 0) return W;
-        }
-        ++i;
-    } while (i <= Last);
-    return 0;
+// The probes along an edge: Centre - R + 1 .. Centre + R - 1, the first always (so a radius of 0
+// still probes one cell), cut to the cells inside the land, which are the only ones ever read.
+// Worked out in 64 bits, so that a radius set by a script can neither overflow nor make a long
+// loop.
+struct TProbeRun {
+    int32_t First = 0, Last = -1;
+};
+
+TProbeRun ProbeRun(int32_t Centre, int32_t Radius, int32_t Size) {
+    const int64_t First = int64_t(Centre) - Radius + 1;
+    const int64_t Last = std::max<int64_t>(int64_t(Centre) + Radius - 1, First);
+    return {static_cast<int32_t>(std::clamp<int64_t>(First, 0, Size)),
+            static_cast<int32_t>(std::clamp<int64_t>(Last, -1, int64_t(Size) - 1))};
 }
 
-int32_t EdgeOf(int32_t Centre, int32_t Radius, int32_t Dir) {
-    return Dir < 0 ? Centre - Radius : Centre + Radius;
+// Centre + Side * Radius when that lies inside the land, else -1.
+int32_t EdgeAt(int32_t Centre, int32_t Radius, int32_t Side, int32_t Size) {
+    const int64_t Edge = int64_t(Centre) + int64_t(Side) * Radius;
+    return Edge >= 0 && Edge < Size ? static_cast<int32_t>(Edge) : -1;
+}
+
+// The edge column (row) for the direction: Dir < 0 the left (upper) one, else the other.
+int32_t EdgeOf(int32_t Centre, int32_t Radius, int32_t Dir, int32_t Size) {
+    return EdgeAt(Centre, Radius, Dir < 0 ? -1 : 1, Size);
+}
+
+// Probes the edge column (or, when Row, the edge row) for the direction; cells outside the land
+// never count.
+uint16_t ProbeEdge(PGear Gear, int32_t Dir, bool Row, TProbeRule Rule) {
+    const int32_t X = zbFloatRound(Gear->X), Y = zbFloatRound(Gear->Y), R = Gear->Radius;
+    const int32_t Fixed = Row ? EdgeOf(Y, R, Dir, LAND_HEIGHT) : EdgeOf(X, R, Dir, LAND_WIDTH);
+    if (Fixed < 0) return 0;
+    const TProbeRun Run = Row ? ProbeRun(X, R, LAND_WIDTH) : ProbeRun(Y, R, LAND_HEIGHT);
+    const uint16_t Mask = Gear->CollisionMask;
+    for (int32_t i = Run.First; i <= Run.Last; ++i) {
+        const uint16_t W = static_cast<uint16_t>((Row ? LandCollision[Fixed][i] : LandCollision[i][Fixed]) & Mask);
+        if (Rule == prAny ? W != 0 : (W & lfLandMask) != 0) return W;
+    }
+    return 0;
 }
 
 // A shot made inside its owner ignores the owner's stamp until it is clear of the owner by more
@@ -55,13 +77,11 @@ void ReleaseOwnerMask(PGear Gear, bool AlongX) {
 }
 
 uint16_t ContactX(PGear Gear, int32_t Dir, TProbeRule Rule) {
-    const int32_t X = zbFloatRound(Gear->X), Y = zbFloatRound(Gear->Y), R = Gear->Radius;
-    return ProbeEdge(EdgeOf(X, R, Dir), Y - R + 1, Y + R - 1, false, Gear->CollisionMask, Rule);
+    return ProbeEdge(Gear, Dir, false, Rule);
 }
 
 uint16_t ContactY(PGear Gear, int32_t Dir, TProbeRule Rule) {
-    const int32_t X = zbFloatRound(Gear->X), Y = zbFloatRound(Gear->Y), R = Gear->Radius;
-    return ProbeEdge(EdgeOf(Y, R, Dir), X - R + 1, X + R - 1, true, Gear->CollisionMask, Rule);
+    return ProbeEdge(Gear, Dir, true, Rule);
 }
 
 bool InReach(const TCollisionCircle& C, int32_t X, int32_t Y, int32_t R) {
@@ -105,24 +125,26 @@ struct TCell {
     int32_t X = 0, Y = 0;
 };
 
-// The nearest cell to Centre along a run First..Last (the first always probed) whose word is
-// above Threshold; the lower one among equally near cells. False when none.
-bool NearestInRun(int32_t Fixed, int32_t First, int32_t Last, int32_t Centre, bool Row, uint16_t Threshold,
-                  int32_t& Found) {
-    if (Row ? !IsLandY(Fixed) : !IsLandX(Fixed)) return false;
+// Along the row (Row) or column Side * R away from the gear's centre: the cell nearest to the
+// centre line whose word is above Threshold, the lower one among equally near cells. Fixed gets
+// that row (column). False when there is none.
+bool NearestOnSide(PGear Gear, int32_t Side, bool Row, uint16_t Threshold, int32_t& Fixed, int32_t& Found) {
+    const int32_t X = zbFloatRound(Gear->X), Y = zbFloatRound(Gear->Y), R = Gear->Radius;
+    Fixed = Row ? EdgeAt(Y, R, Side, LAND_HEIGHT) : EdgeAt(X, R, Side, LAND_WIDTH);
+    if (Fixed < 0) return false;
+    const int32_t Centre = Row ? X : Y;
+    const TProbeRun Run = ProbeRun(Centre, R, Row ? LAND_WIDTH : LAND_HEIGHT);
     bool Any = false;
     int64_t Best = 0;
-    int32_t i = First;
-    do {
-        const bool Hit = Row ? SolidAbove(i, Fixed, Threshold) : SolidAbove(Fixed, i, Threshold);
+    for (int32_t i = Run.First; i <= Run.Last; ++i) {
+        const uint16_t W = Row ? LandCollision[Fixed][i] : LandCollision[i][Fixed];
         const int64_t Distance = std::llabs(int64_t(i) - Centre);
-        if (Hit && (!Any || Distance < Best)) {
+        if (W > Threshold && (!Any || Distance < Best)) {
             Any = true;
             Best = Distance;
             Found = i;
         }
-        ++i;
-    } while (i <= Last);
+    }
     return Any;
 }
 
@@ -183,18 +205,15 @@ uint16_t SolidLandContactY(PGear Gear, int32_t Dir) {
 
 uint16_t LandContactXPush(PGear Gear, int32_t Dir) {
     const int32_t X = zbFloatRound(Gear->X), Y = zbFloatRound(Gear->Y), R = Gear->Radius;
-    const int32_t Column = EdgeOf(X, R, Dir);
-    if (!IsLandX(Column)) return 0;
+    const int32_t Column = EdgeOf(X, R, Dir, LAND_WIDTH);
+    if (Column < 0) return 0;
     uint16_t Remembered = 0;
-    int32_t Row = Y - R + 1;
-    do {
-        if (IsLandY(Row)) {
-            const uint16_t W = LandCollision[Row][Column] & Gear->CollisionMask;
-            if ((W & lfLandMask) != 0) return W;
-            if (W != 0) Remembered = W;
-        }
-        ++Row;
-    } while (Row <= Y + R - 1);
+    const TProbeRun Run = ProbeRun(Y, R, LAND_HEIGHT);
+    for (int32_t Row = Run.First; Row <= Run.Last; ++Row) {
+        const uint16_t W = LandCollision[Row][Column] & Gear->CollisionMask;
+        if ((W & lfLandMask) != 0) return W;
+        if (W != 0) Remembered = W;
+    }
     if (Remembered == 0) return 0;
 
     const uint64_t Speed = Gear->dX.Magnitude;
@@ -215,18 +234,16 @@ uint16_t LandContactXPush(PGear Gear, int32_t Dir) {
 
 uint16_t LandContactYPush(PGear Gear, int32_t Dir) {
     const int32_t X = zbFloatRound(Gear->X), Y = zbFloatRound(Gear->Y), R = Gear->Radius;
-    const int32_t Row = EdgeOf(Y, R, Dir);
-    if (!IsLandY(Row)) return 0;
+    const int32_t Row = EdgeOf(Y, R, Dir, LAND_HEIGHT);
+    if (Row < 0) return 0;
     uint16_t Remembered = 0;
-    int32_t Column = X - R + 1;
-    do {
-        if (IsLandX(Column) && LandCollision[Row][Column] != 0) {
-            const uint16_t W = LandCollision[Row][Column] & Gear->CollisionMask;
-            if ((W & lfLandMask) != 0) return W;
-            Remembered = W;  // a stamp hidden by the mask clears an earlier one
-        }
-        ++Column;
-    } while (Column <= X + R - 1);
+    const TProbeRun Run = ProbeRun(X, R, LAND_WIDTH);
+    for (int32_t Column = Run.First; Column <= Run.Last; ++Column) {
+        if (LandCollision[Row][Column] == 0) continue;
+        const uint16_t W = LandCollision[Row][Column] & Gear->CollisionMask;
+        if ((W & lfLandMask) != 0) return W;
+        Remembered = W;  // a stamp hidden by the mask clears an earlier one
+    }
     if (Remembered == 0) return 0;
 
     const zbFloat DY = Gear->dY;
@@ -236,7 +253,7 @@ uint16_t LandContactYPush(PGear Gear, int32_t Dir) {
         const TCollisionCircle& C = CollisionCircles[k];
         const PGear Target = C.Gear;
         if (Target == Gear) continue;
-        if (Dir > 0 ? Y + R > C.Y : Y + R <= C.Y) continue;
+        if (Dir > 0 ? int64_t(Y) + R > C.Y : int64_t(Y) + R <= C.Y) continue;
         if (!PushableAlongY(Gear, Target) || !InReach(C, X, Y, R)) continue;
         if (Target->GearType != gtExplosives || (Target->State & gsttmpFlag) != 0) Target->dX = Gear->dX * zb_0_5;
         Target->dY = Gear->dY;
@@ -340,27 +357,27 @@ bool LandTangentAt(PGear Gear, int32_t X0, int32_t Y0, int32_t& DeltaX, int32_t&
 }
 
 zbFloat GroundSlopeUnderGear(PGear Gear) {
-    const int32_t X = zbFloatRound(Gear->X), Y = zbFloatRound(Gear->Y), R = Gear->Radius;
-    int32_t Found = 0;
-    if (!NearestInRun(Y + R, X - R + 1, X + R - 1, X, true, 255, Found)) return zb_0;
+    const int32_t X = zbFloatRound(Gear->X);
+    int32_t Row = 0, Found = 0;
+    if (!NearestOnSide(Gear, 1, true, 255, Row, Found)) return zb_0;
     int32_t DeltaX = 0, DeltaY = 0;
-    if (!TangentWithProbe(Gear, zbFloatRaw(0, X <= Found), zb_1, Found, Y + R, 255, DeltaX, DeltaY)) return zb_0;
+    if (!TangentWithProbe(Gear, zbFloatRaw(0, X <= Found), zb_1, Found, Row, 255, DeltaX, DeltaY)) return zb_0;
     if (DeltaX == 0 || DeltaY == 0) return zb_0;
     return SlopeOfTangent(DeltaX, DeltaY);
 }
 
 zbFloat SlopeAtGearSide(PGear Gear, int32_t DirX, int32_t DirY) {
-    const int32_t X = zbFloatRound(Gear->X), Y = zbFloatRound(Gear->Y), R = Gear->Radius;
+    const int32_t X = zbFloatRound(Gear->X), Y = zbFloatRound(Gear->Y);
     int32_t Found = 0, DeltaX = 0, DeltaY = 0;
     bool Tangent;
     if (DirY != 0) {
-        const int32_t Row = Y + DirY * R;
-        if (!NearestInRun(Row, X - R + 1, X + R - 1, X, true, 0, Found)) return zb_0;
+        int32_t Row = 0;
+        if (!NearestOnSide(Gear, DirY, true, 0, Row, Found)) return zb_0;
         Tangent =
             TangentWithProbe(Gear, zbFloatRaw(0, Found >= X), zbFloatFromInt(DirY), Found, Row, 0, DeltaX, DeltaY);
     } else {
-        const int32_t Column = X + DirX * R;
-        if (!NearestInRun(Column, Y - R + 1, Y + R - 1, Y, false, 0, Found)) return zb_0;
+        int32_t Column = 0;
+        if (!NearestOnSide(Gear, DirX, false, 0, Column, Found)) return zb_0;
         Tangent =
             TangentWithProbe(Gear, zbFloatFromInt(DirX), zbFloatRaw(0, Found >= Y), Column, Found, 0, DeltaX, DeltaY);
     }

@@ -51,6 +51,7 @@ TEST_F(LandCollisionTest, EdgeProbes) {
         {"the owner mask hides the current hog", 25, 20, 5, 1, 0xFF7F, 0, 0, 0, 0},
         {"the full mask sees it", 25, 20, 5, 1, 0xFFFF, lfCurHogCrate, 0, 0, 0},
         {"from below along Y", 30, 25, 5, -1, 0xFFFF, 0, 0, lfCurHogCrate, 0},
+        {"a huge radius reaches in from far away", -1000000000, 30, 1000000060, 1, 0xFFFF, 0x0001, 0, 0, 0},
     };
     for (const Case& C : Cases) {
         TGear G = PlainGear(gtGrenade, C.X, C.Y, C.R);
