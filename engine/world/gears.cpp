@@ -540,12 +540,15 @@ void ForgetPartner(PGear Gear) {
 
 void InitGearsModule() {
     GearStepHandlers = GearStepTable;
+    ActiveWeaponGear = nullptr;
     GearListHead = nullptr;
     SteppingGear = nullptr;
     KilledHedgehogs = 0;
 }
 
-void FreeGearsModule() {}
+void FreeGearsModule() {
+    FreeGearList();
+}
 
 void FreeGearList() {
     PGear Gear = GearListHead;

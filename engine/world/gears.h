@@ -174,7 +174,8 @@ extern uint32_t GearUidCounter;
 // Hedgehog gears deleted during the game.
 extern uint32_t KilledHedgehogs;
 
-// Copies the step table, empties the list and zeroes the counters owned here.
+// Copies the step table, empties the list and zeroes the counters owned here. FreeGearsModule
+// frees whatever gears are left.
 void InitGearsModule();
 void FreeGearsModule();
 // Frees every gear of the list with its label, without hooks, logs or clean-up (game end).
