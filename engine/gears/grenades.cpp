@@ -30,9 +30,9 @@ void TrailPuff(int32_t x, int32_t y, TVisualGearType InAir) {
     AddVisualGear(x, y, UnderWater(x, y) ? vgtBubble : InAir);
 }
 
-void ReleaseClusters(PGear Gear, int32_t x, int32_t y) {
+void ReleaseClusters(zbFloat BombDX, int32_t x, int32_t y) {
     for (int k = 0; k < 5; ++k) {
-        const zbFloat a = Gear->dX / 5;
+        const zbFloat a = BombDX / 5;
         const zbFloat Spread = RandomFraction() * zb_0_1;
         const zbFloat dx = RandomSign(Spread) + a;
         const zbFloat dy = (RandomFraction() - zb_3) * zb_0_08;
@@ -40,10 +40,10 @@ void ReleaseClusters(PGear Gear, int32_t x, int32_t y) {
     }
 }
 
-void ReleaseMelonPieces(PGear Gear, int32_t x, int32_t y) {
+void ReleaseMelonPieces(zbFloat BombDX, int32_t x, int32_t y) {
     for (int k = 0; k < 6; ++k) {
         const zbFloat Spread = RandomFraction() * zb_0_1;
-        const zbFloat dx = RandomSign(Spread) + Gear->dX / 5;
+        const zbFloat dx = RandomSign(Spread) + BombDX / 5;
         const zbFloat dy = (RandomFraction() - zb_1_5) * zb_0_3;
         const PGear Piece = AddGear(x, y, gtMelonPiece, 0, dx, dy, 75);
         CameraTargetGear = Piece;
@@ -148,13 +148,15 @@ void doStepGrenade(PGear Gear) {
         return;
     }
 
+    // The pieces carry on the bomb's flight, not the push its own blast gives it.
+    const zbFloat BombDX = Gear->dX;
     ExplodeHere(Gear, EXPLAutoSound);
     switch (Gear->GearType) {
         case gtClusterBomb:
-            ReleaseClusters(Gear, x, y);
+            ReleaseClusters(BombDX, x, y);
             break;
         case gtWatermelon:
-            ReleaseMelonPieces(Gear, x, y);
+            ReleaseMelonPieces(BombDX, x, y);
             break;
         case gtHellishBomb:
             ReleaseHellishFlames(x, y);

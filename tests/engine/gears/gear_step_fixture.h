@@ -47,3 +47,9 @@ class GearStepTest : public ::testing::Test {
 inline zbFloat Neg(zbFloat V) {
     return zbFloatRaw(V.Magnitude, true);
 }
+inline zbFloat zb_0_05() {
+    return zb_0_1 / 2;
+}
+inline zbFloat zb_0_04() {
+    return zb_0_2 / 5;
+}
