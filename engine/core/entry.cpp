@@ -20,6 +20,7 @@
 
 #include "ai/driver.h"
 #include "ai/targets.h"
+#include "core/cmd_input.h"
 #include "core/cmd_settings.h"
 #include "core/cmd_turn.h"
 #include "core/command_line.h"
@@ -76,6 +77,7 @@ std::string Demangle(const char* Name) {
 void InitCommandHandlers() {
     RegisterTurnCommands();
     RegisterSettingCommands();
+    RegisterInputCommands();
     // The input and interface command families register here once their modules land.
 }
 
