@@ -184,4 +184,147 @@ TEST_F(HedgehogTest, WalkingAgainstAWallStaysPut) {
                        });
 }
 
+// Runs ticks until the hedgehog rests again or the limit passes; the number of ticks run.
+uint32_t RunUntilRest(PGear G, uint32_t Limit) {
+    for (uint32_t T = 1; T <= Limit; ++T) {
+        doStepHedgehog(G);
+        ++GameTime;
+        if ((G->State & gstMoving) == 0) return T;
+    }
+    return Limit + 1;
+}
+
+TEST_F(HedgehogTest, JumpsLeaveTheGroundAndLand) {
+    struct TJumpCase {
+        uint32_t Input;
+        int64_t StartDX, StartDY;  // speeds after the tick of the jump
+        int32_t StartX;            // a long jump goes about 90 pixels to the right
+    };
+    const std::vector<TJumpCase> Cases = {
+        {gmLJump, static_cast<int64_t>(zb_0_15.Magnitude), -static_cast<int64_t>(zb_0_15.Magnitude), 15},
+        {gmHJump, 1, -static_cast<int64_t>(zb_0_2.Magnitude), 60},
+    };
+    for (const TJumpCase& C : Cases) {
+        SCOPED_TRACE(C.Input);
+        FreeGearList();
+        InitCollisionModule();
+        InitHedgehogModule();
+        const PGear G = DrivenHog(C.StartX);
+        G->Message = C.Input;
+        doStepHedgehog(G);
+        ++GameTime;
+        EXPECT_EQ(G->State & (gstMoving | gstHHJumping), gstMoving | gstHHJumping);
+        EXPECT_EQ(Signed(G->dX), C.StartDX);
+        EXPECT_EQ(Signed(G->dY), C.StartDY);
+        EXPECT_EQ(G->Message & (gmLJump | gmHJump), 0u);
+        const uint32_t Took = RunUntilRest(G, 1000);
+        EXPECT_LT(Took, 1000u);
+        EXPECT_EQ(G->State & (gstHHJumping | gstHHHJump), 0u);
+        EXPECT_EQ(zbFloatRound(G->Y), 41);
+        EXPECT_EQ(HogStepDelay, 410u);
+        EXPECT_EQ(G->Health, 100);
+    }
+}
+
+TEST_F(HedgehogTest, BackJumpTurnsTheHedgehogAroundOnLanding) {
+    const PGear G = DrivenHog(60);
+    G->Message = gmHJump;
+    doStepHedgehog(G);
+    ++GameTime;
+    G->Message = 0;
+    doStepHedgehog(G);  // rising, dY well below -0.02
+    ++GameTime;
+    G->Message = gmHJump;
+    doStepHedgehog(G);
+    ++GameTime;
+    G->Message = 0;
+    EXPECT_NE(G->State & gstHHHJump, 0u);
+    EXPECT_TRUE(G->dX.IsNeg);  // pushed backwards
+    RunUntilRest(G, 2000);
+    EXPECT_EQ(G->State & (gstHHJumping | gstHHHJump), 0u);
+    // Landing with almost no horizontal speed flips the facing once more: it faces right again.
+    EXPECT_FALSE(G->dX.IsNeg);
+    EXPECT_LT(zbFloatRound(G->X), 60);
+}
+
+TEST_F(HedgehogTest, LongJumpUnderALowCeilingOnlyLifts) {
+    Fill(0, 0, LandW - 1, 30, lfBasic);  // head row 32 free, 30 blocked after a lift of two
+    const PGear G = DrivenHog(60);
+    G->Message = gmLJump;
+    doStepHedgehog(G);
+    EXPECT_EQ(Signed(G->Y), 39 * Px);
+    EXPECT_EQ(G->State & gstMoving, 0u);
+    EXPECT_EQ(G->Message & gmLJump, 0u);
+}
+
+TEST_F(HedgehogTest, AimingHonoursLimitsAndPrecision) {
+    struct TAimCase {
+        uint32_t Message, Angle, GameTimeAt, Expected;
+    };
+    const std::vector<TAimCase> Cases = {
+        {gmUp, 100, 1, 99},
+        {gmDown, 100, 1, 101},
+        {gmUp | gmDown, 10, 1, 11},       // up at the lower limit with down held moves down
+        {gmUp, 10, 1, 10},                // up at the lower limit alone stays
+        {gmDown, 2048, 1, 2048},          // at the upper limit
+        {gmUp | gmPrecise, 100, 2, 100},  // precise moves only when GameTime mod 5 = 1
+        {gmUp | gmPrecise, 100, 6, 99},
+    };
+    for (const TAimCase& C : Cases) {
+        SCOPED_TRACE(C.Message);
+        const PGear G = DrivenHog(60);
+        AimAngleMin = 10;
+        AimAngleMax = 2048;
+        G->Message = C.Message;
+        G->AimAngle = C.Angle;
+        GameTime = C.GameTimeAt;
+        TurnAimAngle(G);
+        EXPECT_EQ(G->AimAngle, C.Expected);
+        DeleteGear(G);
+    }
+}
+
+TEST_F(HedgehogTest, TauntPlaysItsFramesAndEnds) {
+    const PGear G = DrivenHog(60);
+    PerformTaunt(2);
+    EXPECT_EQ(G->Message, gmAnimate);
+    doStepHedgehog(G);  // the walk input starts the taunt
+    EXPECT_NE(G->State & gstAnimation, 0u);
+    EXPECT_EQ(G->Tag, 2);
+    const uint32_t Length = TauntAnimations[2].Frames * TauntAnimations[2].TicksPerFrame;
+    for (uint32_t T = 1; T < Length; ++T) {
+        G->Message = gmRight;  // input is dropped while a taunt plays
+        doStepHedgehog(G);
+    }
+    EXPECT_NE(G->State & gstAnimation, 0u);
+    EXPECT_EQ(Signed(G->X), 60 * Px);
+    doStepHedgehog(G);
+    EXPECT_EQ(G->State & gstAnimation, 0u);
+
+    // A taunt number a script left out of range ends the taunt instead of reading past the table.
+    G->State |= gstAnimation;
+    G->Tag = 7;
+    doStepHedgehog(G);
+    EXPECT_EQ(G->State & gstAnimation, 0u);
+}
+
+TEST_F(HedgehogTest, UndrivenHedgehogFallsSettlesAndSleeps) {
+    const PGear G = AddHog(1, 60, 20);
+    G->Health = 100;
+    G->Awake = true;
+    G->State |= gstMoving;
+    uint32_t T = 0;
+    while (T < 1000 && (G->State & gstWait) == 0) {
+        doStepHedgehog(G);
+        ++T;
+    }
+    EXPECT_EQ(zbFloatRound(G->Y), 41);
+    EXPECT_EQ(G->Timer, 150u);
+    for (uint32_t K = 0; K < 150; ++K) doStepHedgehog(G);
+    EXPECT_TRUE(G->Awake);
+    doStepHedgehog(G);
+    EXPECT_FALSE(G->Awake);
+    EXPECT_EQ(G->State & gstWait, 0u);
+}
+
 }  // namespace
