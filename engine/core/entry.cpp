@@ -52,6 +52,7 @@
 #include "world/ammo.h"
 #include "world/collisions.h"
 #include "world/gears.h"
+#include "world/placement.h"
 #include "world/stats.h"
 #include "world/teams.h"
 
@@ -146,6 +147,7 @@ void InitAllModules(bool Complete) {
     InitChatModule();
     InitCollisionModule();
     InitGearsModule();
+    InitGameFlowModule();
     InitInputModule();
     InitPixelFormat();
     InitSoundModule();
