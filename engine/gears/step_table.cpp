@@ -41,6 +41,7 @@ constexpr std::array<TGearStepProcedure, gtCount> MakeStepTable() {
     Table[gtMolotov] = doStepMolotov;
     Table[gtGasBomb] = doStepGrenade;
     Table[gtSnowball] = doStepSnowball;
+    Table[gtFlake] = doStepFlake;
     Table[gtAddAmmo] = doStepAddAmmo;
     Table[gtGenericFaller] = doStepGenericFaller;
     return Table;
