@@ -154,4 +154,24 @@ TEST_F(HedgehogRun, MalformedTimerAndWeaponEndTheGame) {
     }
 }
 
+TEST_F(HedgehogRun, ABazookaShotEndsTheTurnWithAChecksum) {
+    zbtest::TempDir User;
+    LocalGame Game(User);
+    ASSERT_TRUE(Game.Ok);
+    ASSERT_TRUE(Game.Front.SendCommand(std::string("setweap \x03")));
+    ASSERT_TRUE(Game.Front.SendCommand("+attack"));
+    ASSERT_TRUE(Game.Front.WaitFor([](const std::string& M) { return M.size() == 3 && M[0] == 'A'; }, 20s));
+    ASSERT_TRUE(Game.Front.SendCommand("-attack"));
+    // The shot concludes the attack; the retreat time runs out and the next turn starts.
+    const auto Next = Game.Front.WaitFor(IsChecksum, 60s);
+    ASSERT_TRUE(Next.has_value());
+    EXPECT_GT(zbtest::StampOf(*Next), Game.FirstTurnTick());
+    Game.Front.SendCommand("halt");
+    const auto Result = Game.Front.Finish();
+    EXPECT_EQ(Result.exitCode, 0) << Result.err;
+    std::string Text;
+    zbtest::ReadWholeFile(User.path() + "/Logs/game0.log", Text);
+    EXPECT_NE(Text.find("type = gtShell"), std::string::npos);
+}
+
 }  // namespace
