@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "core/link_in.h"
 #include "gear_world_fixture.h"
 #include "world/ammo.h"
 #include "world/attack.h"
@@ -242,6 +243,34 @@ TEST_F(AttackTest, ExtraTimeStopsAtTheLargestTurnTime) {
         FireCurrentWeapon(Hog);
         EXPECT_EQ(TurnTimeLeft, Before > 0x7FFFFFFE - 30000 ? 0x7FFFFFFE : Before + 30000);
     }
+}
+
+TEST_F(AttackTest, TargetPointFollowsTheWeaponProperties) {
+    struct TCase {
+        TAmmoType Kind;
+        bool Moving, Remote;
+        bool Taken;  // the point is taken and the weapon told to fire
+    };
+    const std::vector<TCase> Cases = {
+        {amAirAttack, false, false, true},
+        {amAirAttack, true, false, false},  // not while moving: refused
+        {amTeleport, true, false, true},    // may be placed while moving
+        {amAirAttack, false, true, true},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Kind);
+        Team.Hedgehogs[0].CurAmmoType = C.Kind;
+        Team.RemoteDriven = C.Remote;
+        Hog->State = gstHHDriven | gstChooseTarget | (C.Moving ? gstMoving : 0);
+        Hog->Message = gmLeft;
+        AimTargetPoint = {AimNone, 0};
+        SetTargetPoint(40, 12, true);
+        EXPECT_EQ(AimTargetPoint.X, C.Taken ? 40 : AimNone);
+        EXPECT_EQ((Hog->Message & gmAttack) != 0, C.Taken);
+        EXPECT_EQ((Hog->State & gstChooseTarget) == 0, C.Taken);
+        EXPECT_EQ((Hog->Message & gmLeft) == 0, C.Taken);
+    }
+    Team.RemoteDriven = false;
 }
 
 }  // namespace
