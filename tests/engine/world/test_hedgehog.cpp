@@ -327,4 +327,28 @@ TEST_F(HedgehogTest, UndrivenHedgehogFallsSettlesAndSleeps) {
     EXPECT_EQ(G->State & gstWait, 0u);
 }
 
+TEST_F(HedgehogTest, FastLandingHurtsAndWaterDrowns) {
+    // Falling at 0.5 per tick onto the floor: (0.5 + g - 0.4) x 70 rounded, plus one.
+    const PGear G = AddHog(1, 60, 36);
+    G->Health = 100;
+    G->State |= gstMoving;
+    G->dY = zb_0_5;
+    uint32_t T = 0;
+    while (T < 50 && (G->State & gstMoving) != 0) {
+        doStepHedgehog(G);
+        ++T;
+    }
+    // The speed at impact is 0.5 plus gravity for every tick of the fall, the last one included.
+    const zbFloat Impact = zbFloatAdd(zb_0_5, zbFloatMulInt(Gravity, static_cast<int32_t>(T)));
+    EXPECT_EQ(G->Damage, zbFloatRound(zbFloatMulInt(zbFloatSub(Impact, zb_0_4), 70)) + 1) << T;
+
+    // With the water line above the floor the same hedgehog goes under instead of landing.
+    const PGear Swimmer = AddHog(2, 90, 20);
+    Swimmer->Health = 100;
+    Swimmer->State |= gstMoving;
+    WaterLine = 40;
+    for (uint32_t K = 0; K < 400 && (Swimmer->State & gstDrowning) == 0; ++K) doStepHedgehog(Swimmer);
+    EXPECT_NE(Swimmer->State & gstDrowning, 0u);
+}
+
 }  // namespace
