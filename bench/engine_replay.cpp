@@ -76,7 +76,9 @@ struct ReplayWorld {
         InitTeamsModule();
         RegisterCommand("+left", Ignore, true);
         RegisterCommand("-left", Ignore, true);
+        // Two clans, as a game that goes on needs.
         AddTeam(0)->RemoteDriven = true;
+        AddTeam(0xFF0000)->RemoteDriven = true;
         SetUpTeamsForGame();
     }
     ~ReplayWorld() {
