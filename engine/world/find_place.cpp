@@ -147,9 +147,9 @@ bool PickRandomHogSpot(PGear Gear, int32_t Left, int32_t Right) {
 }  // namespace
 
 uint32_t CountLandRunInRow(int32_t X, int32_t Y, int32_t HalfWidth, int32_t N, uint16_t MaskIn, uint16_t MaskOut) {
-    if (!IsLandY(Y) || N <= 0) return 0;
+    if (!IsLandY(Y) || Y >= LandCollision.Height || N <= 0) return 0;
     const int64_t From = std::max<int64_t>(int64_t{X} - HalfWidth, 0);
-    const int64_t To = std::min<int64_t>(int64_t{X} + HalfWidth, LAND_WIDTH - 1);
+    const int64_t To = std::min<int64_t>(int64_t{X} + HalfWidth, std::min(LAND_WIDTH, LandCollision.Width) - 1);
     const uint16_t* Row = LandCollision[Y];
     uint32_t Count = 0;
     for (int64_t I = From; I <= To; ++I) {
@@ -162,14 +162,16 @@ uint32_t CountLandRunInRow(int32_t X, int32_t Y, int32_t HalfWidth, int32_t N, u
 }
 
 bool LandNearColumnEdge(int32_t X, int32_t Y, int32_t HalfWidth, int32_t N, uint16_t Mask) {
-    if (!IsLandY(Y) || int64_t{X} - HalfWidth < 0 || int64_t{X} + HalfWidth >= LAND_WIDTH || N < 2) return false;
+    if (!IsLandY(Y) || Y >= LandCollision.Height || int64_t{X} - HalfWidth < 0 ||
+        int64_t{X} + HalfWidth >= std::min(LAND_WIDTH, LandCollision.Width) || N < 2)
+        return false;
     const uint16_t* Row = LandCollision[Y];
     int32_t Hits = 0;
     for (int64_t D = int64_t{HalfWidth} - N + 2; D <= HalfWidth; ++D) {
         // A span narrower than N - 1 columns reaches past its own middle; such cells are only
         // read when they lie inside the land.
         for (const int64_t C : {int64_t{X} - D, int64_t{X} + D}) {
-            if (C < 0 || C >= LAND_WIDTH) continue;
+            if (C < 0 || C >= LandCollision.Width) continue;
             if ((Row[C] & Mask) != 0 && ++Hits >= N) return true;
         }
     }
