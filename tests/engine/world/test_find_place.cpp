@@ -276,4 +276,13 @@ TEST_F(FindPlaceTest, SpacingEllipseIncludesItsRim) {
     }
 }
 
+TEST_F(FindPlaceTest, NoPlaceBeforeTheLandIsMade) {
+    // A game driven before its land exists (the sizes are set, the grid is not) finds nothing.
+    FreeLand();
+    EXPECT_EQ(CountLandRunInRow(5, 5, 5, 100, 0xFFFF, 0), 0u);
+    EXPECT_FALSE(LandNearColumnEdge(64, 5, 5, 3, 0xFFFF));
+    EXPECT_EQ(Place(Add(gtCase, 0, 0), true, 0, LandW, true), nullptr);
+    EXPECT_EQ(Errors, "Can't find place for Gear\n");
+}
+
 }  // namespace
