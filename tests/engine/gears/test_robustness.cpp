@@ -29,6 +29,15 @@ TEST_F(GearStepTest, ScriptMadeGearsRunWithoutOwnersMassGravityOrSpeed) {
     }
 }
 
+TEST_F(GearStepTest, AHiddenGearThatGoesUnderIsGoneAndNotTouchedAgain) {
+    WaterLine = 60;
+    for (const TGearType Kind : {gtGrenade, gtCluster, gtShell, gtMortar, gtSnowball, gtMolotov}) {
+        const PGear G = Spawn(Kind, 128, 58, zb_0, zb_1, 0, gstInvisible);
+        const uint32_t Uid = G->Uid;
+        EXPECT_EQ(gearharness::RunUntilGone(Uid, 10), 1) << int{Kind};
+    }
+}
+
 TEST_F(GearStepTest, WorriedHedgehogsDrawOnlyWhenClose) {
     // Hedgehogs at 10, 30 and 60 pixels from the bomb; radius 50 reaches the first two, and the
     // invulnerable one is skipped without a draw.
