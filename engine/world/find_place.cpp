@@ -15,6 +15,7 @@
 #include "core/zbfloat.h"
 #include "terrain/land.h"
 #include "world/gears.h"
+#include "world/placement.h"
 #include "world/teams.h"
 
 namespace {
@@ -46,12 +47,6 @@ constexpr std::array<TPassRules, 3> PassRules = {{
 
 int32_t ClampToInt32(int64_t V) {
     return static_cast<int32_t>(std::clamp<int64_t>(V, INT32_MIN, INT32_MAX));
-}
-
-// A bound for RandomBelow that a narrow or low play area cannot make 0 or negative: such an area
-// offers a single choice, the first.
-uint32_t PositiveBound(int64_t V) {
-    return static_cast<uint32_t>(std::clamp<int64_t>(V, 1, UINT32_MAX));
 }
 
 bool SpotHasGround(const TPassRules& Rules, TGearType Kind, int32_t X, int32_t Y, int32_t R) {
@@ -129,8 +124,8 @@ void DeleteUnplacedGear(PGear& Gear) {
 // tries.
 bool PickRandomHogSpot(PGear Gear, int32_t Left, int32_t Right) {
     for (int32_t T = 1; T <= 1000; ++T) {
-        const int64_t PX = int64_t{Left} + RandomBelow(PositiveBound(int64_t{Right} - Left - 18)) + 9;
-        const int64_t PY = int64_t{TopY} + RandomBelow(PositiveBound(int64_t{LAND_HEIGHT} - TopY - 64)) + 48;
+        const int64_t PX = int64_t{Left} + RandomBelowAtLeastOne(int64_t{Right} - Left - 18) + 9;
+        const int64_t PY = int64_t{TopY} + RandomBelowAtLeastOne(int64_t{LAND_HEIGHT} - TopY - 64) + 48;
         const int32_t D = 100 / std::max(T / 100, 1);
         const int32_t X = ClampToInt32(PX), Y = ClampToInt32(PY);
         if (SpotClearOfGears(X, Y, D, D)) {

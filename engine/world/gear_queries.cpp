@@ -22,8 +22,6 @@ TPGearArray GearsInCircle;
 
 namespace {
 
-// Crate classes in a crate's Pos.
-constexpr uint32_t PosAmmoCrate = 0x1, PosHealthCrate = 0x2, PosUtilityCrate = 0x4;
 // 0.17 as the slope that starts a hedgehog sliding on ice.
 constexpr zbFloat IceSlideSlope = zbFloatRaw(730144440);
 
@@ -141,18 +139,18 @@ PGear MaybeDropCrate() {
     }
     PGear Crate = nullptr;
     if (R < H) {
-        Crate = NewCrate(PosHealthCrate, eidNewHealthPack);
+        Crate = NewCrate(CrateHealth, eidNewHealthPack);
         Crate->ShowHealth = true;
         Crate->Health = HealthCaseAmount;
         Crate->Radius = 14;
     } else if (R < A + H) {
         if (W > 0) {
-            Crate = NewCrate(PosAmmoCrate, eidNewAmmoPack);
+            Crate = NewCrate(CrateAmmo, eidNewAmmoPack);
             RandomBelow(static_cast<uint32_t>(std::min<uint64_t>(W, UINT32_MAX)));
             Crate->AmmoType = amNothing;
         }
     } else if (U > 0) {
-        Crate = NewCrate(PosUtilityCrate, eidNewUtilityPack);
+        Crate = NewCrate(CrateUtility, eidNewUtilityPack);
         RandomBelow(static_cast<uint32_t>(std::min<uint64_t>(U, UINT32_MAX)));
         Crate->AmmoType = amNothing;
     }

@@ -23,15 +23,11 @@
 #include "world/collisions.h"
 #include "world/find_place.h"
 #include "world/gears.h"
+#include "world/placement.h"
 #include "world/stats.h"
 #include "world/teams.h"
 
 namespace {
-
-// A bound for RandomBelow that a play area of no width or height cannot make 0 or negative.
-uint32_t PositiveBound(int64_t V) {
-    return static_cast<uint32_t>(std::clamp<int64_t>(V, 1, UINT32_MAX));
-}
 
 uint32_t ClanColor(PHedgehog Hog) {
     if (Hog == nullptr || Hog->Team == nullptr || Hog->Team->Clan == nullptr) return 0;
@@ -45,9 +41,9 @@ bool IsShot(TGearType Kind) {
 
 // An invisible faller is thrown back into the air somewhere in the play area.
 void RespawnFaller(PGear Gear) {
-    const uint32_t PX = RandomBelow(PositiveBound(int64_t{RightX} - LeftX));
+    const uint32_t PX = RandomBelowAtLeastOne(int64_t{RightX} - LeftX);
     Gear->X = zbFloatFromInt(static_cast<int32_t>(int64_t{LeftX} + PX));
-    const uint32_t PY = RandomBelow(PositiveBound(int64_t{LAND_HEIGHT} - TopY));
+    const uint32_t PY = RandomBelowAtLeastOne(int64_t{LAND_HEIGHT} - TopY);
     Gear->Y = zbFloatFromInt(static_cast<int32_t>(int64_t{TopY} + PY));
     Gear->dX = zb_90 - zbFloatMulInt(RandomFraction(), 360);
     Gear->dY = zb_90 - zbFloatMulInt(RandomFraction(), 360);
