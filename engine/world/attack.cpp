@@ -221,7 +221,8 @@ void FireCurrentWeapon(PGear Gear) {
         PlaySfx(sndThrowRelease);
     }
 
-    const uint32_t Angle = Gear->AimAngle < 2048 ? Gear->AimAngle : 2047;
+    // The angle tables cover 0 to 2048; a script may have written any number into AimAngle.
+    const uint32_t Angle = Gear->AimAngle <= 2048 ? Gear->AimAngle : 2048;
     zbFloat XX = WithSignOf(TableSine(static_cast<int32_t>(Angle)), Gear->dX);
     const zbFloat YY = zbFloatNeg(TableCosine(static_cast<int32_t>(Angle)));
     const int32_t Dir = Gear->dX.IsNeg ? -1 : 1;

@@ -71,7 +71,7 @@ void SlideHogOnIce(PGear Gear) {
     const PHedgehog H = Gear->Hedgehog;
     if ((Gear->Message & 0x20EF) != 0 || (Gear->State & 0x6110) != 0) return;
     if (H != nullptr && H->Effects[heFrozen] != 0 && H->Effects[heFrozen] <= 255) return;
-    if (Gear->dY.IsNeg && Gear->dY.Magnitude != 0) return;
+    if (Gear->dY.IsNeg) return;
     if (!TurnClockTicking || (LandContactY(Gear, 1) & lfIce) == 0) return;
     const zbFloat S = GroundSlopeUnderGear(Gear);
     if (S.Magnitude > 0x2B851EB8u) {
