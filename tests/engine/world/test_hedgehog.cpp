@@ -351,4 +351,63 @@ TEST_F(HedgehogTest, FastLandingHurtsAndWaterDrowns) {
     EXPECT_NE(Swimmer->State & gstDrowning, 0u);
 }
 
+TEST_F(HedgehogTest, SlidingIntoAStepClimbsBouncesOrStops) {
+    struct TCase {
+        int32_t Height;  // of the step at column 72
+        zbFloat Speed;
+        int Ticks;  // enough to reach the step, not the end of the land
+        bool Climbs, Bounces;
+    };
+    const std::vector<TCase> Cases = {
+        {3, zb_0_5, 30, true, false},
+        {5, zb_0_5, 30, true, false},
+        {12, zb_0_5, 30, false, true},
+        {12, zb_0_01, 200, false, false},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Height);
+        FreeGearList();
+        InitCollisionModule();
+        Fill(0, 0, LandW - 1, FloorY - 1, 0);
+        Fill(72, FloorY - C.Height, LandW - 1, FloorY - 1, lfBasic);
+        const PGear G = AddHog(1, 62, 41);
+        G->Health = 100;
+        G->State |= gstMoving;
+        G->dX = C.Speed;
+        bool Bounced = false;
+        for (int T = 0; T < C.Ticks && (G->State & gstMoving) != 0; ++T) {
+            PGear Moving = G;
+            MoveHedgehogBody(Moving);
+            Bounced = Bounced || G->dX.IsNeg;
+        }
+        EXPECT_EQ(zbFloatRound(G->Y) < 41, C.Climbs);
+        EXPECT_EQ(Bounced, C.Bounces);
+        if (!C.Climbs) {
+            EXPECT_LE(zbFloatRound(G->X), 63);
+        }
+        if (!C.Climbs && !C.Bounces) {
+            EXPECT_EQ(G->State & gstMoving, 0u);
+        }
+    }
+}
+
+TEST_F(HedgehogTest, IceHalvesTheFrictionLoss) {
+    const PGear G = AddHog(1, 30, 41);
+    G->State |= gstMoving;
+    G->dX = zb_0_5;
+    PGear Moving = G;
+    MoveHedgehogBody(Moving);
+    const zbFloat OnRock = G->dX;
+    EXPECT_EQ(OnRock.Magnitude, zbFloatMul(zb_0_5, G->Friction).Magnitude);
+
+    Fill(0, FloorY, LandW - 1, LandH - 1, lfBasic | lfIce);
+    G->X = zbFloatFromInt(30);
+    G->Y = zbFloatFromInt(41);
+    G->dX = zb_0_5;
+    G->State |= gstMoving;
+    MoveHedgehogBody(Moving);
+    const zbFloat Kept = zbFloatSub(zb_1, zbFloatDiv(zbFloatSub(zb_1, G->Friction), zb_2));
+    EXPECT_EQ(G->dX.Magnitude, zbFloatMul(zb_0_5, Kept).Magnitude);
+}
+
 }  // namespace
