@@ -12,6 +12,7 @@
 #include "core/link_in.h"
 #include "core/ticks.h"
 #include "core/variables.h"
+#include "terrain/land.h"
 #include "world/teams.h"
 
 namespace {
@@ -36,6 +37,9 @@ class TicksTest : public ::testing::Test {
         InitCommandModule();
         InitIpcModule();
         InitTeamsModule();
+        // The ticks step the game world, whose end of turn works on the land.
+        InitLand();
+        SetLandSize(256, 128);
         RegisterCommand("+left", RecordLeft, true);
         RegisterCommand("/-left", RecordRelease, true);
         RegisterCommand("-left", RecordRelease, true);
@@ -44,6 +48,7 @@ class TicksTest : public ::testing::Test {
         Ran.clear();
     }
     void TearDown() override {
+        FreeLand();
         FreeTeamsModule();
         FreeIpcModule();
         FreeCommandModule();

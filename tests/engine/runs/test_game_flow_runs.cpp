@@ -141,7 +141,16 @@ TEST_F(GameFlowRun, OnSolidLandHedgehogsGetHolesAndFlowersAndMinesGiveUp) {
     const std::string Text = Log();
     const auto Lines = zbtest::SplitLines(Result.err);
     EXPECT_GE(std::count(Lines.begin(), Lines.end(), "Can't find place for Gear"), 2 + 4) << Result.err;
-    EXPECT_EQ(LinesWith(Text, {"Carved a hole for hog at coordinates ("}).size(), 2u) << Text;
+    // Each hedgehog's random spot is where its hole is carved.
+    std::vector<std::string> Picked, Carved;
+    for (const std::string& L : LinesWith(Text, {"Picked a spot for hog at coordinates ("}))
+        Picked.push_back(L.substr(L.find('(')));
+    for (const std::string& L : LinesWith(Text, {"Carved a hole for hog at coordinates ("}))
+        Carved.push_back(L.substr(L.find('(')));
+    EXPECT_EQ(Picked.size(), 2u) << Text;
+    std::sort(Picked.begin(), Picked.end());
+    std::sort(Carved.begin(), Carved.end());
+    EXPECT_EQ(Carved, Picked);
     EXPECT_EQ(LinesWith(Text, {"Placed flower for hog at coordinates ("}).size(), 2u) << Text;
     // Every mine fails; the fourth failure in a row ends the mines.
     const auto Course = LinesWith(Text, {"AddGear: #", "Delete: #"});
