@@ -74,7 +74,9 @@ struct ReplayWorld {
         InitModules({modDataLayer, modLog, modVariables, modCommands, modLink, modTeams});
         RegisterCommand("+left", Ignore, true);
         RegisterCommand("-left", Ignore, true);
+        // Two clans, as a game that goes on needs.
         AddTeam(0)->RemoteDriven = true;
+        AddTeam(0xFF0000)->RemoteDriven = true;
         SetUpTeamsForGame();
     }
     ~ReplayWorld() {

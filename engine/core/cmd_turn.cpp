@@ -23,7 +23,7 @@
 
 void FoldGearsIntoChecksum() {
     DesyncChecksum ^= GameTime;
-    for (PGear gear = GearListHead; gear != nullptr; gear = gear->NextGear) {
+    for (PGear gear = GearListHead; gear != nullptr; gear = gear->Next) {
         DesyncChecksum ^= gear->X.IntPart ^ gear->X.FracPart ^ gear->Y.IntPart ^ gear->Y.FracPart ^
                           gear->dX.IntPart ^ gear->dX.FracPart ^ gear->dY.IntPart ^ gear->dY.FracPart;
         MixIntoRandom(DesyncChecksum);

@@ -22,6 +22,7 @@
 #include "ai/driver.h"
 #include "ai/targets.h"
 #include "core/cmd_interface.h"
+#include "core/cmd_input.h"
 #include "core/cmd_settings.h"
 #include "core/cmd_turn.h"
 #include "core/command_line.h"
@@ -54,6 +55,9 @@
 #include "world/ammo.h"
 #include "world/collisions.h"
 #include "world/gears.h"
+#include "world/placement.h"
+#include "world/gear_queries.h"
+#include "gears/mortar.h"
 #include "world/stats.h"
 #include "world/teams.h"
 
@@ -80,6 +84,7 @@ void InitCommandHandlers() {
     RegisterTurnCommands();
     RegisterSettingCommands();
     RegisterInterfaceCommands();
+    RegisterInputCommands();
 }
 
 // The log is named after the run kind: a preview's log is apart from a game's.
@@ -123,6 +128,9 @@ constexpr std::array<TModuleRow, modCount> ModuleTable = {{
     {modChat, "chat", InitChatModule, FreeChatModule, false},
     {modCollisions, "collisions", InitCollisionModule, nullptr, false},
     {modGears, "gears", InitGearsModule, FreeGearsModule, false},
+    {modGameFlow, "game flow", InitGameFlowModule, nullptr, false},
+    {modGearUtils, "gear utilities", InitGearUtilsModule, FinalizeGearUtilsModule, false},
+    {modMortar, "mortar and kamikaze", InitMortarModule, nullptr, false},
     {modInput, "input", InitInputModule, FreeInputModule, false},
     {modPixelFormat, "pixel format", InitPixelFormat, FreePixelFormat, false},
     {modSound, "sound", InitSoundModule, FreeSoundModule, false},

@@ -18,6 +18,7 @@
 #include "core/variables.h"
 #include "presentation/sound.h"
 #include "presentation/world_frame.h"
+#include "world/ammo.h"
 #include "world/gears.h"
 #include "world/teams.h"
 
@@ -52,10 +53,9 @@ constexpr uint32_t apPlaceWhileMoving = 0x10, apAttackOnTarget = 0x80, apHideTar
                    apNoWrapTarget = 0x800000;
 constexpr int32_t WorldEdgeBounce = 2;
 
-// The property bits of the hedgehog's current weapon. The ammo table is not part of the game yet,
-// so no weapon has any of these bits.
-uint32_t WeaponProps(const THedgehog&) {
-    return 0;
+// The property bits of the hedgehog's current weapon; none for a kind outside the table.
+uint32_t WeaponProps(const THedgehog& Hedgehog) {
+    return Hedgehog.CurAmmoType < amCount ? AmmoProps[Hedgehog.CurAmmoType].Ammo.Props : 0;
 }
 
 bool ActiveTeamHasGone() {

@@ -1,24 +1,49 @@
-// Gear step table. Until the gear behaviours land, every kind rests, except the game-finish gear,
-// which ends the game the way the front end expects.
+// Gear step table: each kind's first step. Kinds whose behaviour has not landed yet rest through
+// doStepKindNotBuiltYet, except the game-finish gear, which ends the game the way the front end
+// expects, and the crate, barrel and hedgehog-switch stand-ins below.
 #include "gears/step_table.h"
 
 #include "core/game.h"
 #include "core/link.h"
 #include "core/variables.h"
+#include "gears/add_ammo.h"
+#include "gears/bee.h"
+#include "gears/grenades.h"
+#include "gears/mortar.h"
+#include "gears/snowball.h"
+#include "world/attack.h"
 #include "world/game_tick.h"
+#include "world/hedgehog.h"
 
 namespace {
 
-void doStepResting(PGear) {}
-
 constexpr std::array<TGearStepProcedure, gtCount> MakeStepTable() {
     std::array<TGearStepProcedure, gtCount> Table{};
-    for (auto& Step : Table) Step = doStepResting;
+    for (auto& Step : Table) Step = doStepKindNotBuiltYet;
+    Table[gtHedgehog] = doStepHedgehog;
     Table[gtCase] = doStepCase;
+    Table[gtExplosives] = doStepCase;
+    Table[gtGrenade] = doStepGrenade;
+    Table[gtShell] = doStepShell;
+    Table[gtGrave] = doStepGrave;
+    Table[gtBee] = doStepBee;
+    Table[gtClusterBomb] = doStepGrenade;
+    Table[gtCluster] = doStepCluster;
     Table[gtATStartGame] = doStepATGame;
     Table[gtATFinishGame] = doStepATGame;
     Table[gtSwitcher] = doStepSwitcher;
+    Table[gtMortar] = doStepMortar;
+    Table[gtKamikaze] = doStepKamikaze;
+    Table[gtWatermelon] = doStepGrenade;
+    Table[gtMelonPiece] = doStepCluster;
+    Table[gtHellishBomb] = doStepGrenade;
+    Table[gtBall] = doStepGrenade;
+    Table[gtMolotov] = doStepMolotov;
+    Table[gtGasBomb] = doStepGrenade;
+    Table[gtSnowball] = doStepSnowball;
+    Table[gtFlake] = doStepFlake;
     Table[gtAddAmmo] = doStepAddAmmo;
+    Table[gtGenericFaller] = doStepGenericFaller;
     return Table;
 }
 
@@ -26,8 +51,23 @@ constexpr std::array<TGearStepProcedure, gtCount> MakeStepTable() {
 
 const std::array<TGearStepProcedure, gtCount> GearStepTable = MakeStepTable();
 
+void doStepKindNotBuiltYet(PGear) {}
+
+void doStepDeleteAndFinish(PGear Gear) {
+    AllGearsIdle = false;
+    if (Gear->GearType == gtMinigunBullet) {
+        DeleteGear(Gear);
+        return;
+    }
+    ++Gear->Timer;
+    if (Gear->Timer > 75) {
+        DeleteGear(Gear);
+        ConcludeAttack();
+    }
+}
+
 void doStepATGame(PGear Gear) {
-    if (Gear->Kind != gtATFinishGame) return;
+    if (Gear->GearType != gtATFinishGame) return;
     AllGearsIdle = false;
     if (Gear->Timer > 0) --Gear->Timer;
     if (Gear->Timer != 0) return;
@@ -37,8 +77,5 @@ void doStepATGame(PGear Gear) {
     EngineState = esExit;
 }
 
-void doStepAddAmmo(PGear) {}
 void doStepCase(PGear) {}
-void doStepDrown(PGear) {}
-void doStepFallAndBounce(PGear) {}
 void doStepSwitcher(PGear) {}

@@ -1,19 +1,22 @@
-// The table of first step procedures, one per gear kind, and the step procedures the game world
-// installs or relies on by name.
+// The table of first step procedures, one per gear kind, the shared follow-on step that ends a
+// shot's attack after a pause, and the steps of kinds whose behaviour is not built yet.
 #pragma once
 
 #include <array>
 
+#include "gears/fall_bounce.h"
 #include "world/gears.h"
-
-using TGearStepProcedure = void (*)(PGear Gear);
 
 extern const std::array<TGearStepProcedure, gtCount> GearStepTable;
 
+// Counts Timer up and, past 75, deletes the gear and ends the attack (a minigun bullet goes at
+// once and leaves the attack to its gun).
+void doStepDeleteAndFinish(PGear Gear);
+
 // Start and finish of a game; the finishing gear sends the game's end to the front end.
 void doStepATGame(PGear Gear);
-void doStepAddAmmo(PGear Gear);
 void doStepCase(PGear Gear);
-void doStepDrown(PGear Gear);
-void doStepFallAndBounce(PGear Gear);
 void doStepSwitcher(PGear Gear);
+
+// The step of every kind whose behaviour has not landed yet: the gear rests where it was made.
+void doStepKindNotBuiltYet(PGear Gear);

@@ -13,7 +13,6 @@
 #include "terrain/theme.h"
 
 _Mix_Music* Music = nullptr;
-bool SuddenDeathStarted = false;
 
 namespace {
 

@@ -22,7 +22,6 @@
 
 std::array<TVisualGearLayer, VisualGearLayerCount> VisualGearLayers{};
 uint32_t VisualGearUidCounter = 0;
-bool SuddenDeathLook = false;
 int32_t SkyOffset = 0;
 
 namespace {
@@ -331,6 +330,10 @@ PVisualGear AddVisualGear(int32_t X, int32_t Y, TVisualGearType Kind, uint32_t S
 PVisualGear AddVisualGear(int32_t X, int32_t Y, TVisualGearType Kind) {
     if ((Kind == vgtBeeTrace || Kind == vgtSmokeTrace || Kind == vgtEvilTrace) && PointInWater(X, Y)) Kind = vgtBubble;
     return AddVisualGear(X, Y, Kind, 0, false, -1);
+}
+
+PVisualGear AddVisualGear(int32_t X, int32_t Y, TVisualGearType Kind, uint32_t State, bool Critical) {
+    return AddVisualGear(X, Y, Kind, State, Critical, -1);
 }
 
 void DeleteVisualGear(PVisualGear Gear) {

@@ -91,6 +91,8 @@ void FreeVisualGearsModule();
 PVisualGear AddVisualGear(int32_t X, int32_t Y, TVisualGearType Kind, uint32_t State, bool Critical, int32_t Layer);
 // The form most engine callers use: traces asked for under water become bubbles.
 PVisualGear AddVisualGear(int32_t X, int32_t Y, TVisualGearType Kind);
+// With a starting state (and criticality) in the kind's own layer.
+PVisualGear AddVisualGear(int32_t X, int32_t Y, TVisualGearType Kind, uint32_t State, bool Critical = false);
 void DeleteVisualGear(PVisualGear Gear);
 PVisualGear FindVisualGearByUid(uint32_t Uid);
 

@@ -1,5 +1,6 @@
-// PNG files for tests that read images from disk, written with libpng in any colour type and
-// depth (palette images get a black and white palette of two entries).
+// PNG files for tests that read images from disk: written with libpng in any colour type and
+// depth (palette images get a black and white palette of two entries), or made in memory without
+// libpng for whole runs that only need a map image.
 #pragma once
 
 #include <png.h>
@@ -34,5 +35,9 @@ inline bool WritePng(const std::string& Path, uint32_t W, uint32_t H, int Colour
     png_destroy_write_struct(&Png, &Info);
     return std::fclose(File) == 0;
 }
+
+// An 8-bit grey (Channels 1) or RGBA (Channels 4) PNG file's bytes, with uncompressed deflate
+// blocks and no filters; Pixels holds Width * Height * Channels bytes.
+std::string MakePng(uint32_t Width, uint32_t Height, int Channels, const std::string& Pixels);
 
 }  // namespace zbtest

@@ -19,7 +19,9 @@ RecordWriter& RecordWriter::Message(std::string_view Payload) {
     return *this;
 }
 
-RecordWriter& RecordWriter::Command(std::string_view Cmd) { return Message("e" + std::string(Cmd)); }
+RecordWriter& RecordWriter::Command(std::string_view Cmd) {
+    return Message("e" + std::string(Cmd));
+}
 
 RecordWriter& RecordWriter::Team(std::string_view PlayerId, uint32_t Color, std::string_view Name) {
     return Command("addteam " + std::string(PlayerId) + " " + std::to_string(Color) + " " + std::string(Name));
@@ -27,6 +29,48 @@ RecordWriter& RecordWriter::Team(std::string_view PlayerId, uint32_t Color, std:
 
 RecordWriter& RecordWriter::Hedgehog(int BotLevel, int Health, std::string_view Name) {
     return Command("addhh " + std::to_string(BotLevel) + " " + std::to_string(Health) + " " + std::string(Name));
+}
+
+AmmoScheme AmmoScheme::Default() {
+    AmmoScheme S;
+    S.Loadout = std::string(Length, '2');
+    // grenade, bazooka, rope and skip (kinds 1, 3, 8 and 7; the strings start at kind 1)
+    for (size_t Kind : {1, 3, 7, 8}) S.Loadout[Kind - 1] = '9';
+    S.Probability = std::string(Length, '4');
+    S.Delay = std::string(Length, '0');
+    S.Reinforcement = std::string(Length, '1');
+    return S;
+}
+
+AmmoScheme AmmoScheme::Empty() {
+    const std::string Zeros(Length, '0');
+    return AmmoScheme{Zeros, Zeros, Zeros, Zeros};
+}
+
+std::vector<std::string> SchemeCommands(const AmmoScheme& Scheme) {
+    return {"ammloadt " + Scheme.Loadout, "ammprob " + Scheme.Probability, "ammdelay " + Scheme.Delay,
+            "ammreinf " + Scheme.Reinforcement, "ammstore"};
+}
+
+std::vector<std::string> TeamCommands(std::string_view PlayerId, uint32_t Color, std::string_view Name, int Hogs,
+                                      int Health, int BotLevel, const AmmoScheme& Scheme) {
+    std::vector<std::string> Cmds = SchemeCommands(Scheme);
+    Cmds.push_back("addteam " + std::string(PlayerId) + " " + std::to_string(Color) + " " + std::string(Name));
+    for (int i = 1; i <= Hogs; ++i)
+        Cmds.push_back("addhh " + std::to_string(BotLevel) + " " + std::to_string(Health) + " " + std::string(Name) +
+                       " " + std::to_string(i));
+    return Cmds;
+}
+
+RecordWriter& RecordWriter::Scheme(const AmmoScheme& Scheme) {
+    for (const std::string& Cmd : SchemeCommands(Scheme)) Command(Cmd);
+    return *this;
+}
+
+RecordWriter& RecordWriter::FullTeam(std::string_view PlayerId, uint32_t Color, std::string_view Name, int Hogs,
+                                     int Health) {
+    for (const std::string& Cmd : TeamCommands(PlayerId, Color, Name, Hogs, Health)) Command(Cmd);
+    return *this;
 }
 
 RecordWriter& RecordWriter::Move(uint32_t Tick, std::string_view Payload) {
@@ -57,11 +101,16 @@ bool HexToBytes(std::string_view Hex, std::string& Out) {
     int High = -1;
     for (char c : Hex) {
         int v;
-        if (c >= '0' && c <= '9') v = c - '0';
-        else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-        else if (c == ' ') continue;
-        else return false;
+        if (c >= '0' && c <= '9')
+            v = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            v = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            v = c - 'A' + 10;
+        else if (c == ' ')
+            continue;
+        else
+            return false;
         if (High < 0) {
             High = v;
         } else {
@@ -96,6 +145,24 @@ bool RecordWriter::FromDescription(std::string_view Text, RecordWriter& Out, std
                 Out.Command(Rest);
             } else if (Word == "team" || Word == "hog") {
                 Out.Command((Word == "team" ? "addteam " : "addhh ") + Rest);
+            } else if (Word == "scheme") {
+                if (Rest.empty()) {
+                    Out.Scheme();
+                } else {
+                    std::istringstream Parts(Rest);
+                    AmmoScheme S;
+                    if (!(Parts >> S.Loadout >> S.Probability >> S.Delay >> S.Reinforcement))
+                        return Fail("scheme takes four strings or none");
+                    Out.Scheme(S);
+                }
+            } else if (Word == "fullteam") {
+                std::istringstream Parts(Rest);
+                std::string Id, Name;
+                uint32_t Color = 0;
+                int Hogs = 0, Health = 0;
+                if (!(Parts >> Id >> Color >> Hogs >> Health) || !std::getline(Parts >> std::ws, Name))
+                    return Fail("fullteam takes an id, a colour, a hog count, a health and a name");
+                Out.FullTeam(Id, Color, Name, Hogs, Health);
             } else if (Word == "move" || Word == "movehex") {
                 const size_t TickEnd = Rest.find(' ');
                 if (TickEnd == std::string::npos) return Fail("move needs a tick and a message");

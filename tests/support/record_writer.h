@@ -7,6 +7,9 @@
 //   cmd seed 12345              a console command sent as an "e" message
 //   team <id> <colour> <name>   "addteam"
 //   hog <bot level> <health> <name>   "addhh"
+//   scheme                      the default ammo scheme and "ammstore"
+//   scheme <loadout> <probability> <delay> <reinforcement>   that scheme and "ammstore"
+//   fullteam <id> <colour> <hogs> <health> <name>   a scheme, the team and its hogs
 //   move <tick> <letter>[ <text>]     a stamped message; the text follows the letter directly
 //   movehex <tick> <hex bytes>        a stamped message given as hexadecimal bytes
 //   raw <hex bytes>                   bytes written as they are (for damaged files)
@@ -15,8 +18,31 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zbtest {
+
+// An ammo scheme as the front end describes it: four strings of one character per ammo kind
+// (every kind but the empty one), in the kinds' order.
+struct AmmoScheme {
+    std::string Loadout, Probability, Delay, Reinforcement;
+
+    static constexpr size_t Length = 59;
+    // A playable arsenal: unlimited grenades, bazookas, ropes and skips, one or two of the rest,
+    // everything in crates, nothing delayed.
+    static AmmoScheme Default();
+    // Every string "0": nothing but the empty weapon.
+    static AmmoScheme Empty();
+};
+
+// The commands that describe a scheme and commit it as one ammo store ("ammloadt", "ammprob",
+// "ammdelay", "ammreinf", "ammstore").
+std::vector<std::string> SchemeCommands(const AmmoScheme& Scheme = AmmoScheme::Default());
+// The commands of a team with its own store: the scheme, "addteam", then Hogs × "addhh" named
+// Name + " 1", Name + " 2", ... Front ends send every team this way.
+std::vector<std::string> TeamCommands(std::string_view PlayerId, uint32_t Color, std::string_view Name, int Hogs,
+                                      int Health = 100, int BotLevel = 0,
+                                      const AmmoScheme& Scheme = AmmoScheme::Default());
 
 class RecordWriter {
   public:
@@ -27,6 +53,10 @@ class RecordWriter {
     RecordWriter& Command(std::string_view Cmd);      // "e" + Cmd
     RecordWriter& Team(std::string_view PlayerId, uint32_t Color, std::string_view Name);
     RecordWriter& Hedgehog(int BotLevel, int Health, std::string_view Name);
+    RecordWriter& Scheme(const AmmoScheme& Scheme = AmmoScheme::Default());
+    // Every command of TeamCommands.
+    RecordWriter& FullTeam(std::string_view PlayerId, uint32_t Color, std::string_view Name, int Hogs,
+                           int Health = 100);
     // A stamped message at Tick; earlier ticks than the last move are allowed (to build bad files).
     RecordWriter& Move(uint32_t Tick, std::string_view Payload);
     RecordWriter& Raw(std::string_view Bytes);

@@ -109,7 +109,7 @@ protected:
     }
     void LinkGears(size_t count) {
         GearListHead = count > 0 ? &gears[0] : nullptr;
-        for (size_t i = 0; i < count; ++i) gears[i].NextGear = i + 1 < count ? &gears[i + 1] : nullptr;
+        for (size_t i = 0; i < count; ++i) gears[i].Next = i + 1 < count ? &gears[i + 1] : nullptr;
     }
     // Sets three gears to fixed positions and speeds, some negative.
     void FillGears() {

@@ -195,7 +195,7 @@ TEST_F(LinkTest, FinishedGameSendsTurnEndThenQuit) {
         EngineState = esRunning;
         GameTime = 4000;
         TGear Finish;
-        Finish.Kind = gtATFinishGame;
+        Finish.GearType = gtATFinishGame;
         Finish.Timer = 2;
         doStepATGame(&Finish);
         EXPECT_EQ(EngineState, esRunning);

@@ -71,6 +71,7 @@ class LinkInTest : public ::testing::Test {
     void RemoteTeamPlays() {
         const PTeam Team = AddTeam(0);
         Team->RemoteDriven = true;
+        CurrentHedgehog = &Team->Hedgehogs[0];
         SetUpTeamsForGame();
     }
 };

@@ -13,6 +13,7 @@
 #include "core/link_in.h"
 #include "core/ticks.h"
 #include "core/variables.h"
+#include "terrain/land.h"
 #include "world/teams.h"
 
 namespace {
@@ -33,7 +34,9 @@ class TicksTest : public ::testing::Test {
   protected:
     void SetUp() override {
         PreInitVariables();
-        InitModules({modVariables, modCommands, modLink, modTeams});
+        InitModules({modVariables, modCommands, modLink, modLand, modTeams});
+        // The ticks step the game world, whose end of turn works on the land.
+        SetLandSize(256, 128);
         RegisterCommand("+left", RecordLeft, true);
         RegisterCommand("/-left", RecordRelease, true);
         RegisterCommand("-left", RecordRelease, true);
@@ -41,7 +44,7 @@ class TicksTest : public ::testing::Test {
         EngineState = esRunning;
         Ran.clear();
     }
-    void TearDown() override { FreeModules({modCommands, modLink, modTeams}); }
+    void TearDown() override { FreeModules({modCommands, modLink, modLand, modTeams}); }
     void TeamPlays(bool Remote) {
         AddTeam(0)->RemoteDriven = Remote;
         SetUpTeamsForGame();

@@ -8,10 +8,12 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "fake_frontend.h"
 #include "process.h"
+#include "record_writer.h"
 
 namespace {
 
@@ -137,13 +139,17 @@ void PrintTo(const BadInputCase& C, std::ostream* Out) { *Out << C.Name; }
 
 class BadLinkInput : public LinkRun, public ::testing::WithParamInterface<BadInputCase> {};
 
-// A network game whose only team is played by a peer: the game time moves only as far as the
+// A network game whose two teams are played by a peer: the game time moves only as far as the
 // peer's stamped messages allow, so stamps can be placed exactly.
 TEST_P(BadLinkInput, ClearErrorAndCleanExit) {
     ASSERT_TRUE(Front.Next() && Front.Next());  // "C", "?"
     ASSERT_TRUE(Front.Send("TN"));
-    for (const char* Cmd : {"seed 42", "theme Nature", "addteam p1 255 Peer", "rdriven"})
-        ASSERT_TRUE(Front.SendCommand(Cmd));
+    std::vector<std::string> Cmds = {"seed 42", "theme Nature"};
+    for (const auto& [Id, Colour, Name] : {std::tuple{"p1", 255u, "Peer"}, std::tuple{"p2", 16711680u, "Other"}}) {
+        for (const std::string& Cmd : zbtest::TeamCommands(Id, Colour, Name, 1)) Cmds.push_back(Cmd);
+        Cmds.push_back("rdriven");
+    }
+    for (const std::string& Cmd : Cmds) ASSERT_TRUE(Front.SendCommand(Cmd));
     ASSERT_TRUE(Front.Send("!"));
     ASSERT_TRUE(Front.WaitFor([](const std::string& M) { return M == "eproto 59"; }));
     ASSERT_TRUE(Front.SendRaw(GetParam().Bytes));

@@ -46,42 +46,53 @@ class ReplayRun : public ::testing::Test {
         return Text;
     }
 
-    // A short valid demo up to the configuration.
+    // A short valid demo up to the configuration: two clans, so that the game goes on.
     static RecordWriter Demo() {
         RecordWriter R('D');
-        R.Command("seed 42").Command("theme Nature").Team("p1", 4294901764u, "Red").Hedgehog(0, 100, "Spiky");
+        R.Command("seed 42").Command("theme Nature").Scheme().Team("p1", 4294901764u, "Red").Hedgehog(0, 100, "Spiky");
+        R.Scheme().Team("p2", 255u, "Blue").Hedgehog(0, 100, "Prickly");
         return R;
     }
 
     zbtest::TempDir User;
 };
 
+// Replays here end before the first turn change (about tick 1000): a replayed turn change is
+// checked against the playing engine's turn checksum, which only a played game can give (see
+// the game flow runs for demos that carry them).
 TEST_F(ReplayRun, HeadlessDemoEndsWhenItsInputEnds) {
     RecordWriter R = Demo();
-    R.Move(100, "L").Move(900, "l").Move(50000, "+");
+    R.Move(100, "L").Move(800, "l").Move(900, "+");
     const auto Result = Replay(R);
     ASSERT_TRUE(Result.exited);
     EXPECT_EQ(Result.exitCode, 0) << Result.err;
     const std::string Log = this->Log();
-    EXPECT_NE(Log.find("50000: End of input, halting now"), std::string::npos) << Log;
-    EXPECT_NE(Log.find("halt at 50000 ticks"), std::string::npos);
+    EXPECT_NE(Log.find("900: End of input, halting now"), std::string::npos) << Log;
+    EXPECT_NE(Log.find("halt at 900 ticks"), std::string::npos);
     EXPECT_EQ(Log.find("[IPC out]"), std::string::npos) << "a replay has no link to send on";
 }
 
 TEST_F(ReplayRun, DescriptionBuildsTheSameFileAsTheCalls) {
     RecordWriter FromText;
     std::string Error;
-    ASSERT_TRUE(RecordWriter::FromDescription("mode D\ncmd seed 42\ncmd theme Nature\nteam p1 4294901764 Red\n"
-                                              "hog 0 100 Spiky\n# moves\nmove 100 L\nmovehex 70000 77 07\n",
+    ASSERT_TRUE(RecordWriter::FromDescription("mode D\ncmd seed 42\ncmd theme Nature\nscheme\nteam p1 4294901764 Red\n"
+                                              "hog 0 100 Spiky\nscheme\nteam p2 255 Blue\nhog 0 100 Prickly\n"
+                                              "# moves\nmove 100 L\nmovehex 70000 77 07\n",
                                               FromText, Error))
         << Error;
     RecordWriter Calls = Demo();
     Calls.Move(100, "L").Move(70000, "w\x07");
     EXPECT_EQ(FromText.Bytes(), Calls.Bytes());
     EXPECT_NE(Calls.Bytes().find(std::string("\x03#\xFF\xFF", 4)), std::string::npos) << "high word announced";
-    const auto Result = Replay(Calls);
+    RecordWriter Short;
+    ASSERT_TRUE(RecordWriter::FromDescription("mode D\ncmd seed 42\ncmd theme Nature\nscheme\nteam p1 4294901764 Red\n"
+                                              "hog 0 100 Spiky\nscheme\nteam p2 255 Blue\nhog 0 100 Prickly\n"
+                                              "move 100 L\nmovehex 900 77 07\n",
+                                              Short, Error))
+        << Error;
+    const auto Result = Replay(Short);
     EXPECT_EQ(Result.exitCode, 0) << Result.err;
-    EXPECT_NE(Log().find("70000: End of input, halting now"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("900: End of input, halting now"), std::string::npos) << Log();
 }
 
 // The game's course as the log tells it: commands, link input and the end, with their ticks.
@@ -96,7 +107,7 @@ std::string CourseOf(const std::string& Log) {
 
 TEST_F(ReplayRun, SameRecordReplaysTheSameWay) {
     RecordWriter R = Demo();
-    R.Move(10, "R").Move(15, "r").Move(40, "w\x03").Move(60, "A").Move(61, "a").Move(70000, "+");
+    R.Move(10, "R").Move(15, "r").Move(40, "w\x03").Move(60, "A").Move(61, "a").Move(900, "+");
     ASSERT_EQ(Replay(R).exitCode, 0);
     const std::string First = CourseOf(Log());
     zbtest::TempDir Other;

@@ -71,7 +71,7 @@ class SoundRun : public ::testing::Test {
 
 RecordWriter Demo(const char* TeamName) {
     RecordWriter R('D');
-    R.Command("seed 42").Command("theme Nature").Team("p1", 4294901764u, TeamName).Hedgehog(0, 100, "Spiky");
+    R.Command("seed 42").Command("theme Nature").Scheme().Team("p1", 4294901764u, TeamName).Hedgehog(0, 100, "Spiky").Scheme().Team("p2", 4278190335u, "Blue").Hedgehog(0, 100, "Prickly");
     R.Command("voicepack Gruff");
     R.Move(100, "L").Move(900, "l").Move(1500, "+");
     return R;
@@ -94,9 +94,11 @@ TEST_F(SoundRun, WindowedGameOpensAudioPlaysMusicAndReadsEveryBindsFile) {
 
 TEST_F(SoundRun, BindsFilesOfTheUserAndTheTeamAreFoundInTheUserFolder) {
     if (!XvfbAvailable()) GTEST_SKIP() << "xvfb-run is not installed";
-    // Both files exist in the user folder, so neither load reports a missing file.
+    // Every file exists in the user folder (the settings and both teams' binds), so no load reports a
+    // missing file.
     WriteUserFile("Config/settings.ini", "[colors]\n[Binds]\n%2Bleft=left\nquit=default\nzoomin=q");
     WriteUserFile("Config/Teams/Red.zbt", "[Team]\nName=Red\n\n[Binds]\nzoomout=\"w\"\n");
+    WriteUserFile("Config/Teams/Blue.zbt", "[Team]\nName=Blue\n");
     const auto Result = Run(Demo("Red"), false);
     ASSERT_TRUE(Result.exited) << Result.error << Result.err;
     const std::string Log = this->Log();

@@ -1,0 +1,24 @@
+// The shared motion of every gear that flies, falls and bounces, the whole-pixel mover, the
+// worried hedgehogs near a bomb about to go off, hiding a hedgehog and the sinking step.
+#pragma once
+
+#include <cstdint>
+
+#include "core/variables.h"
+#include "core/zbfloat.h"
+#include "world/gears.h"
+
+// One tick of free motion with land, world edge and water handling. False when the water check
+// deleted the gear (a hidden gear that went under): the caller must not touch it again.
+bool FallAndBounce(PGear Gear);
+// The same for callers that go on only through State (and never with a hidden gear).
+void doStepFallAndBounce(PGear Gear);
+// Moves the gear along its speed in whole pixels, calling TestProc after each pixel; stops once
+// TestProc changed the step, set gstCollision or cleared gstMoving.
+void MoveGearPixelByPixel(PGear Gear, TGearStepProcedure TestProc, bool MoveWhenSubPixel);
+// Worried voices and looks of the hedgehogs near (X, Y).
+void PlayHogsWorried(zbFloat X, zbFloat Y, int32_t Radius, TGearType Kind);
+// Takes the hedgehog's gear out of play and keeps it in HiddenGear.
+void HideHedgehog(PHedgehog HH);
+// The sinking gear: down at DrownSpeed until deep enough (at once under opaque water).
+void doStepDrown(PGear Gear);

@@ -1,0 +1,177 @@
+// Whole runs of a hedgehog on turn: walking from a record file (and the same file replaying
+// identically), the echoes a local team's moves produce at the front end, and the malformed
+// weapon, timer and slot commands.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "fake_frontend.h"
+#include "process.h"
+#include "record_writer.h"
+
+namespace {
+
+using zbtest::RecordWriter;
+using namespace std::chrono_literals;
+
+bool DataReady() {
+    struct stat St;
+    return stat(ZB_TEST_DATA_DIR "/misc/keys.csv", &St) == 0 && stat(ZB_TEST_DATA_DIR "/Locale/en.txt", &St) == 0;
+}
+
+bool IsChecksum(const std::string& M) {
+    return M.size() == 7 && M[0] == 'N';
+}
+
+std::vector<std::string> Config() {
+    std::vector<std::string> C = {"seed 42", "theme Nature", "minesnum 0", "explosives 0", "airmines 0"};
+    for (const auto& Cmd : zbtest::TeamCommands("p1", 16711680u, "Red", 1)) C.push_back(Cmd);
+    for (const auto& Cmd : zbtest::TeamCommands("p2", 255u, "Blue", 1)) C.push_back(Cmd);
+    return C;
+}
+
+// A local game over the link, up to the first turn's start.
+class LocalGame {
+  public:
+    explicit LocalGame(const zbtest::TempDir& User) {
+        Ok = Front.Listening() && Front.Start(ZB_ENGINE_BINARY, {"--user-prefix", User.path(), "--stats-only"}, 300s) &&
+             Front.Accept() && Front.Next() && Front.Next() && Front.Send("TL");
+        for (const std::string& Cmd : Config()) Ok = Ok && Front.SendCommand(Cmd);
+        Ok = Ok && Front.Send("!");
+        if (Ok) FirstTurn = Front.WaitFor(IsChecksum, 60s);
+        Ok = Ok && FirstTurn.has_value();
+    }
+    uint32_t FirstTurnTick() const { return zbtest::StampOf(*FirstTurn); }
+
+    zbtest::FakeFrontEnd Front;
+    std::optional<std::string> FirstTurn;
+    bool Ok = false;
+};
+
+class HedgehogRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!DataReady()) GTEST_SKIP() << "the generated data set is not there yet";
+    }
+    static zbtest::ProcessResult Replay(const RecordWriter& Record, const zbtest::TempDir& Dir) {
+        const std::string Path = Dir.path() + "/game.zbd";
+        EXPECT_TRUE(Record.WriteTo(Path));
+        zbtest::ProcessOptions Options;
+        Options.args = {ZB_ENGINE_BINARY, "--user-prefix", Dir.path(), "--stats-only", Path};
+        Options.env = {{"SDL_AUDIODRIVER", "dummy"}};
+        Options.timeout = std::chrono::milliseconds(120000);
+        return zbtest::RunProcess(Options);
+    }
+    // The log without the lines that name the run's own folders.
+    static std::string Log(const zbtest::TempDir& Dir) {
+        std::string Text, Kept;
+        zbtest::ReadWholeFile(Dir.path() + "/Logs/game0.log", Text);
+        for (const std::string& Line : zbtest::SplitLines(Text))
+            if (Line.find(Dir.path()) == std::string::npos) Kept += Line + "\n";
+        return Kept;
+    }
+    // The x coordinate of the first shell the log shows, -1 when there is none.
+    static long ShellX(const std::string& Log) {
+        static const std::regex Shell(R"(AddGear: #\d+ \((-?\d+),(-?\d+)\), d\([^)]*\) type = gtShell)");
+        std::smatch M;
+        return std::regex_search(Log, M, Shell) ? std::stol(M[1]) : -1;
+    }
+};
+
+TEST_F(HedgehogRun, WalkingRightMovesTheHedgehogAndReplaysIdentically) {
+    // The first turn starts with a checksum a replay compares, so it comes from a real game.
+    zbtest::TempDir Played;
+    LocalGame Game(Played);
+    ASSERT_TRUE(Game.Ok);
+    const uint32_t T0 = Game.FirstTurnTick();
+    const std::string FirstTurn = zbtest::StampedText(*Game.FirstTurn);
+    Game.Front.SendCommand("halt");
+    Game.Front.Finish();
+
+    // The walk lasts 500 ticks; then a bazooka is fired so that its shell's start shows where
+    // the hedgehog stands. The record ends before the turn does.
+    const auto Demo = [&](bool Walk) {
+        RecordWriter R('D');
+        for (const std::string& Cmd : Config()) R.Command(Cmd);
+        R.Move(T0, FirstTurn);
+        if (Walk) R.Move(T0 + 20, "R").Move(T0 + 520, "r");
+        R.Move(T0 + 560, std::string("w\x03")).Move(T0 + 600, "A").Move(T0 + 700, "a").Move(T0 + 800, "+");
+        return R;
+    };
+    zbtest::TempDir WalkA, WalkB, Still;
+    for (const zbtest::TempDir* Dir : {&WalkA, &WalkB}) {
+        const auto Result = Replay(Demo(true), *Dir);
+        ASSERT_EQ(Result.exitCode, 0) << Result.err;
+    }
+    const auto StillResult = Replay(Demo(false), Still);
+    ASSERT_EQ(StillResult.exitCode, 0) << StillResult.err;
+
+    const std::string LogA = Log(WalkA), LogB = Log(WalkB), LogStill = Log(Still);
+    EXPECT_EQ(LogA, LogB);
+    const long Walked = ShellX(LogA), Stood = ShellX(LogStill);
+    ASSERT_NE(Walked, -1) << LogA;
+    ASSERT_NE(Stood, -1) << LogStill;
+    // About one pixel per 29 ticks; climbing and stepping down may change the count a little.
+    EXPECT_GT(Walked - Stood, 10) << Walked << " vs " << Stood;
+    EXPECT_LE(Walked - Stood, 18);
+}
+
+TEST_F(HedgehogRun, LocalMovesAreEchoedStampedAndMalformedSlotsIgnored) {
+    zbtest::TempDir User;
+    LocalGame Game(User);
+    ASSERT_TRUE(Game.Ok);
+    ASSERT_TRUE(Game.Front.SendCommand("slot 0"));  // outside "1" to ";": nothing at all
+    ASSERT_TRUE(Game.Front.SendCommand("+right"));
+    const auto Right = Game.Front.WaitFor([](const std::string& M) { return M.size() == 3 && M[0] == 'R'; }, 20s);
+    ASSERT_TRUE(Right.has_value());
+    ASSERT_TRUE(Game.Front.SendCommand("-right"));
+    const auto Release = Game.Front.WaitFor([](const std::string& M) { return M.size() == 3 && M[0] == 'r'; }, 20s);
+    ASSERT_TRUE(Release.has_value());
+    EXPECT_GE(zbtest::StampOf(*Release), zbtest::StampOf(*Right));
+    EXPECT_GE(zbtest::StampOf(*Right), Game.FirstTurnTick());
+    for (const std::string& M : Game.Front.Received()) EXPECT_NE(static_cast<unsigned char>(M[0]), 0x80u);
+    Game.Front.SendCommand("halt");
+    const auto Result = Game.Front.Finish();
+    EXPECT_EQ(Result.exitCode, 0) << Result.err;
+}
+
+TEST_F(HedgehogRun, MalformedTimerAndWeaponEndTheGame) {
+    for (const char* Command : {"timer 6", "setweap <"}) {
+        SCOPED_TRACE(Command);
+        zbtest::TempDir User;
+        LocalGame Game(User);
+        ASSERT_TRUE(Game.Ok);
+        ASSERT_TRUE(Game.Front.SendCommand(Command));
+        Game.Front.ReadUntilClosed(30s);
+        const auto Result = Game.Front.Finish();
+        EXPECT_EQ(Result.exitCode, 52);
+        const std::string Expected = std::string("Malformed /") + (Command[0] == 't' ? "timer" : "setweap");
+        EXPECT_NE(Result.err.find(Expected), std::string::npos) << Result.err;
+    }
+}
+
+TEST_F(HedgehogRun, ABazookaShotEndsTheTurnWithAChecksum) {
+    zbtest::TempDir User;
+    LocalGame Game(User);
+    ASSERT_TRUE(Game.Ok);
+    ASSERT_TRUE(Game.Front.SendCommand(std::string("setweap \x03")));
+    ASSERT_TRUE(Game.Front.SendCommand("+attack"));
+    ASSERT_TRUE(Game.Front.WaitFor([](const std::string& M) { return M.size() == 3 && M[0] == 'A'; }, 20s));
+    ASSERT_TRUE(Game.Front.SendCommand("-attack"));
+    // The shot concludes the attack; the retreat time runs out and the next turn starts.
+    const auto Next = Game.Front.WaitFor(IsChecksum, 60s);
+    ASSERT_TRUE(Next.has_value());
+    EXPECT_GT(zbtest::StampOf(*Next), Game.FirstTurnTick());
+    Game.Front.SendCommand("halt");
+    const auto Result = Game.Front.Finish();
+    EXPECT_EQ(Result.exitCode, 0) << Result.err;
+    std::string Text;
+    zbtest::ReadWholeFile(User.path() + "/Logs/game0.log", Text);
+    EXPECT_NE(Text.find("type = gtShell"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// A small world for the gear, collision and edge tests: fresh game variables, an empty land of
+// 128 x 64 with the whole land as play area, an empty gear list and circle table, and a team of
+// hedgehogs that tests can make current.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/commands.h"
+#include "core/errors.h"
+#include "core/random.h"
+#include "core/utils.h"
+#include "core/variables.h"
+#include "gears/step_table.h"
+#include "terrain/land.h"
+#include "terrain/land_gen.h"
+#include "world/ammo.h"
+#include "world/collisions.h"
+#include "world/gears.h"
+#include "world/teams.h"
+
+class GearWorldTest : public ::testing::Test {
+  protected:
+    static constexpr int32_t LandW = 128, LandH = 64;
+
+    void SetUp() override {
+        PreInitVariables();
+        InitVariables();
+        InitCommandModule();
+        InitLand();
+        NoFatalError = true;
+        HeadlessMode = true;
+        SetLandSize(LandW, LandH);
+        LeftX = 0;
+        RightX = LAND_WIDTH - 1;
+        TopY = 0;
+        playWidth = LAND_WIDTH;
+        playHeight = LAND_HEIGHT;
+        LandBorderActive = false;
+        WaterLine = 100000;
+        ResetAmmoProps();
+        InitGearsModule();
+        InitCollisionModule();
+        GearUidCounter = 0;
+        CurrentHedgehog = nullptr;
+        ActiveWeaponGear = nullptr;
+        Clan.Teams[0] = &Team;
+        Clan.TeamCount = 1;
+        Team.Clan = &Clan;
+        for (THedgehog& Hog : Team.Hedgehogs) Hog.Team = &Team;
+        SeedRandom("gear world", false);
+    }
+
+    void TearDown() override {
+        CurrentHedgehog = nullptr;
+        ActiveWeaponGear = nullptr;
+        for (THedgehog& Hog : Team.Hedgehogs) {
+            Hog.Gear = nullptr;
+            if (Hog.HiddenGear != nullptr) delete Hog.HiddenGear;
+            Hog.HiddenGear = nullptr;
+        }
+        FreeGearList();
+        InitCollisionModule();
+        FreeLand();
+        FreeCommandModule();
+    }
+
+    // A gear made without any log line or hook, for tests that need many plain records.
+    static TGear PlainGear(TGearType Kind, int32_t X, int32_t Y, int32_t Radius, uint32_t Uid = 0) {
+        TGear G;
+        G.GearType = Kind;
+        G.X = zbFloatFromInt(X);
+        G.Y = zbFloatFromInt(Y);
+        G.Radius = Radius;
+        G.Uid = Uid;
+        return G;
+    }
+
+    // Adds a gear quietly (the log lines go to standard output) and returns it.
+    static PGear Add(TGearType Kind, int32_t X, int32_t Y, uint32_t Timer = 0, uint32_t State = 0) {
+        return AddGear(X, Y, Kind, State, zb_0, zb_0, Timer);
+    }
+
+    // Gives hedgehog I a gear at (X, Y) through AddGear and makes it current when asked.
+    PGear AddHog(int I, int32_t X, int32_t Y, bool MakeCurrent = false) {
+        const PGear G = AddGear(X, Y, gtHedgehog, 0, zb_0, zb_0, 0);
+        G->Hedgehog = &Team.Hedgehogs[I];
+        Team.Hedgehogs[I].Gear = G;
+        if (MakeCurrent) CurrentHedgehog = &Team.Hedgehogs[I];
+        return G;
+    }
+
+    static std::vector<PGear> ListOrder() {
+        std::vector<PGear> Out;
+        for (PGear G = GearListHead; G != nullptr; G = G->Next) Out.push_back(G);
+        return Out;
+    }
+
+    // The list is well linked both ways and sorted by ZOrder.
+    static void ExpectListConsistent() {
+        PGear Prev = nullptr;
+        for (PGear G = GearListHead; G != nullptr; G = G->Next) {
+            EXPECT_EQ(G->Prev, Prev);
+            if (Prev != nullptr) {
+                EXPECT_LE(Prev->ZOrder, G->ZOrder);
+            }
+            Prev = G;
+        }
+    }
+
+    static uint16_t& W(int32_t X, int32_t Y) { return LandCollision[Y][X]; }
+    static void Fill(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, uint16_t Word) {
+        for (int32_t Y = Y1; Y <= Y2; ++Y)
+            for (int32_t X = X1; X <= X2; ++X) LandCollision[Y][X] = Word;
+    }
+
+    TClan Clan;
+    TTeam Team;
+};
+
+inline bool FatalExit(int Status) {
+    return WIFEXITED(Status) && WEXITSTATUS(Status) >= 52;
+}

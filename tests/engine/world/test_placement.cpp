@@ -1,0 +1,151 @@
+// Start placement on small and degenerate play areas, crates, gear lookup and "hogsay".
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/cmd_settings.h"
+#include "core/random.h"
+#include "gear_world_fixture.h"
+#include "world/game_tick.h"
+#include "world/placement.h"
+
+namespace {
+
+class PlacementTest : public GearWorldTest {
+  protected:
+    void SetUp() override {
+        GearWorldTest::SetUp();
+        InitGameFlowModule();
+        MinesNum = 0;
+        Explosives = 0;
+        AirMinesNum = 0;
+        ThemeSnow = false;
+    }
+
+    static std::vector<PGear> OfKind(TGearType Kind) {
+        std::vector<PGear> Out;
+        for (PGear G = GearListHead; G != nullptr; G = G->Next)
+            if (G->GearType == Kind) Out.push_back(G);
+        return Out;
+    }
+};
+
+TEST_F(PlacementTest, FallersScaleWithTheLandAndStayInThePlayArea) {
+    struct Case {
+        const char* Name;
+        int32_t Left, Right, Top;
+    };
+    // Degenerate play areas (no width, no height, inverted) must neither divide by zero nor leave
+    // the generator out of step.
+    for (const Case C : {Case{"Whole", 0, LandW - 1, 0}, Case{"NoWidth", 40, 40, 0}, Case{"Inverted", 90, 10, 0},
+                         Case{"NoHeight", 0, LandW - 1, LandH}}) {
+        FreeGearList();
+        LeftX = C.Left;
+        RightX = C.Right;
+        TopY = C.Top;
+        SeedRandom("fallers", false);
+        PlaceStartingGears();
+        const auto Fallers = OfKind(gtGenericFaller);
+        ASSERT_EQ(Fallers.size(), static_cast<size_t>(LandW * LandH / 524288 + 3)) << C.Name;
+        for (PGear F : Fallers) {
+            EXPECT_EQ(F->Tag, 1);
+            EXPECT_EQ(F->State, gstInvisible);
+            EXPECT_EQ(F->Timer, 0xFFFFFFFFu);
+            EXPECT_GE(zbFloatRound(F->X), C.Left) << C.Name;
+            EXPECT_LT(zbFloatRound(F->dX), 91);
+            EXPECT_GT(zbFloatRound(F->dX), -271);
+        }
+        ASSERT_EQ(OfKind(gtATStartGame).size(), 1u);
+        EXPECT_EQ(OfKind(gtATStartGame)[0]->Timer, 2000u);
+    }
+}
+
+TEST_F(PlacementTest, GuardedBoundDrawsLikeABoundOfOne) {
+    for (const int64_t Bound : {int64_t{0}, int64_t{-5}, int64_t{-3000000000}}) {
+        SeedRandom("bound", false);
+        const uint32_t Guarded = RandomBelowAtLeastOne(Bound);
+        const uint32_t After = RandomBelow(1000000);
+        SeedRandom("bound", false);
+        RandomBelow(1);
+        EXPECT_EQ(Guarded, 0u);
+        EXPECT_EQ(RandomBelow(1000000), After) << "same generator steps for bound " << Bound;
+    }
+}
+
+TEST_F(PlacementTest, AirMinesStayAwayFromHedgehogsAndGiveUp) {
+    AddHog(0, 64, 32);
+    TeamSlots[0] = &Team;
+    TeamsCount = 1;
+    AirMinesNum = 3;
+    LandBorderActive = true;  // tries only inside the land
+    PlaceStartingGears();
+    // The whole 128 x 64 land lies within 175 pixels of the hedgehog: no try can succeed.
+    EXPECT_TRUE(OfKind(gtAirMine).empty()) << "the unplaced mine is deleted";
+    TeamSlots[0] = nullptr;
+    TeamsCount = 0;
+}
+
+TEST_F(PlacementTest, SpawnedCratesGetTheirClassAndClampedContent) {
+    struct Case {
+        int32_t Type;
+        uint32_t Content;
+        uint32_t Pos;
+        uint32_t Ammo;
+    };
+    for (const Case C :
+         {Case{0, 70, CrateHealth, 0}, Case{1, 70, CrateAmmo, 59}, Case{2, 12, CrateUtility, 12}, Case{7, 3, 0, 0}}) {
+        CaseFreq = 5;
+        const PGear Crate = SpawnCrateAt(30, 20, C.Type, C.Content, 2);
+        ASSERT_NE(Crate, nullptr);
+        EXPECT_EQ(Crate->Pos, C.Pos);
+        EXPECT_EQ(Crate->ThrowPower, 2u);
+        EXPECT_EQ(CaseFreq, 0) << "a scripted crate stops random drops";
+        if (C.Type == 0) {
+            EXPECT_EQ(Crate->Health, 70);
+        } else if (C.Type == 1 || C.Type == 2) {
+            EXPECT_EQ(static_cast<uint32_t>(Crate->AmmoType), C.Ammo);
+        }
+    }
+    const PGear Decoy = SpawnDecoyCrateAt(40, 20, 0, true, true);
+    EXPECT_EQ(Decoy->Pos, CrateDecoy | CrateExplodes | CratePoisons | CrateHealth);
+    EXPECT_EQ(Decoy->AuxValue, 2);
+}
+
+TEST_F(PlacementTest, LookupByUid) {
+    const PGear A = Add(gtMine, 10, 10);
+    const PGear B = Add(gtMine, 20, 10);
+    LastGearByUid = nullptr;
+    EXPECT_EQ(LookUpGearByUid(0), nullptr);
+    EXPECT_EQ(LookUpGearByUid(B->Uid), B);
+    EXPECT_EQ(LastGearByUid, B);
+    EXPECT_EQ(LookUpGearByUid(A->Uid), A);
+    EXPECT_EQ(LookUpGearByUid(9999), nullptr);
+}
+
+TEST_F(PlacementTest, HogSayStoresALaterBubbleOrPicksTheSpeaker) {
+    TeamSlots[0] = &Team;
+    TeamsCount = 1;
+    // Kind 5 is a bubble of kind 2 said at the next attack.
+    ExecuteCommand(std::string("hogsay \x05") + "later", true);
+    EXPECT_EQ(PendingSpeechKind, 2u);
+    EXPECT_EQ(PendingSpeechText, "later");
+    ExecuteCommand(std::string("hogsay \x06"), true);
+    EXPECT_EQ(PendingSpeechText, "...") << "an empty text";
+    // Bubbles now, with and without a usable hedgehog: no crash, nothing stored.
+    AddHog(0, 10, 10);
+    AddHog(1, 30, 10);
+    for (const std::string& Arg : {std::string("\x01\x00"
+                                               "2hello",
+                                               8),
+                                   std::string("\x01\x07hi", 4), std::string("\x01", 1),
+                                   std::string("\x02\x00"
+                                               "9x",
+                                               4)})
+        ExecuteCommand("hogsay " + Arg, true);
+    EXPECT_EQ(PendingSpeechText, "...");
+    TeamSlots[0] = nullptr;
+    TeamsCount = 0;
+}
+
+}  // namespace
