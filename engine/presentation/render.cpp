@@ -26,11 +26,18 @@ const void* CurrentColorPointer = nullptr;
 
 constexpr uint32_t OpaqueWhite = 0xFFFFFFFFu;
 
-int32_t RoundEven(float V) {
+int32_t RoundEven(double V) {
+    // Screen coordinates only: a zoom near 0 makes a view far wider than any land, and casting a
+    // value out of range (or infinite) would be undefined, so it saturates well inside the type,
+    // where negating it and adding or subtracting a few such limits stays safe.
+    constexpr int32_t Limit = 1 << 28;
+    if (V != V) return 0;
+    if (V <= -Limit) return -Limit;
+    if (V >= Limit) return Limit;
     return static_cast<int32_t>(std::nearbyint(V));
 }
-int32_t RoundEven(double V) {
-    return static_cast<int32_t>(std::nearbyint(V));
+int32_t RoundEven(float V) {
+    return RoundEven(static_cast<double>(V));
 }
 
 bool BoxOffscreen(int32_t X, int32_t W, int32_t Y, int32_t H) {
@@ -120,7 +127,7 @@ void UpdateViewLimits() {
     VisibleTopY = ScreenHeight / 2 + m;
     if (CullDebugView) {
         // Every limit moves inwards, so that what culling drops shows at the window's edges.
-        const int32_t e = static_cast<int32_t>(std::trunc(F(std::min(ScreenWidth, ScreenHeight) / 2) / WorldScale));
+        const int32_t e = RoundEven(std::trunc(F(std::min(ScreenWidth, ScreenHeight) / 2) / WorldScale));
         VisibleLeftX += e;
         VisibleBottomY += e;
         VisibleRightX -= e;

@@ -558,6 +558,11 @@ void FreeGearList() {
         Gear = Next;
     }
     GearListHead = nullptr;
+    // Teams that are still there (a new game or a test reuses them) must not keep pointing at
+    // their hedgehogs' freed gears; a hidden hedgehog's gear is kept apart and is not in the list.
+    for (int32_t T = 0; T < TeamsCount; ++T)
+        if (TeamSlots[T] != nullptr)
+            for (THedgehog& Hog : TeamSlots[T]->Hedgehogs) Hog.Gear = nullptr;
 }
 
 void InsertGearByZ(PGear Gear) {

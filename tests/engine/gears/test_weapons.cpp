@@ -115,9 +115,9 @@ TEST_F(GearStepTest, PiecesAndShellsExplodeOnTheirFirstContact) {
 TEST_F(GearStepTest, MortarThrowsFiveClustersBackTheWayItCame) {
     Floor(100);
     gearharness::FillLand(133, 0, LandW - 1, LandH - 1, Rock);
-    const PGear G = Spawn(gtMortar, 128, 100 - 4, zb_1, zb_0_5);
+    const uint32_t Uid = Spawn(gtMortar, 128, 100 - 4, zb_1, zb_0_5)->Uid;
     gearharness::Tick();
-    EXPECT_EQ(gearharness::FindByUid(G->Uid), nullptr);
+    EXPECT_EQ(gearharness::FindByUid(Uid), nullptr);
     const auto Pieces = GearsOfKind(gtCluster);
     ASSERT_EQ(Pieces.size(), 5u);
     for (const PGear P : Pieces) {

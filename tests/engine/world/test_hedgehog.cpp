@@ -207,6 +207,7 @@ TEST_F(HedgehogTest, JumpsLeaveTheGroundAndLand) {
     for (const TJumpCase& C : Cases) {
         SCOPED_TRACE(C.Input);
         FreeGearList();
+        CurrentHedgehog = nullptr;  // its gear went with the list
         InitCollisionModule();
         InitHedgehogModule();
         const PGear G = DrivenHog(C.StartX);
