@@ -1,15 +1,14 @@
-// AI helper state: minimal until the module lands.
+// Targets and bonuses of the AI.
 #include "ai/targets.h"
 
-namespace {
-int32_t ExplosionX, ExplosionY, ExplosionRadius;
-}  // namespace
+int32_t AllyDamageWeight = 300;
+TNotedExplosion NotedExplosion;
 
-void InitAIMisc() { ExplosionX = ExplosionY = ExplosionRadius = 0; }
-void InitAIGrid() {}
-void FreeAIGrid() {}
+void InitAIMisc() {
+    AllyDamageWeight = 300;
+    NotedExplosion = TNotedExplosion{};
+}
+
 void RememberExplosion(int32_t X, int32_t Y, int32_t Radius) {
-    ExplosionX = X;
-    ExplosionY = Y;
-    ExplosionRadius = Radius;
+    NotedExplosion = {X, Y, Radius};
 }

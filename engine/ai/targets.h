@@ -1,12 +1,17 @@
-// The computer player's helper state: defaults, its land grid and the last explosion to avoid.
-// Minimal until the module lands.
+// The computer player's helper state: defaults and the last explosion to avoid.
 #pragma once
 
 #include <cstdint>
 
+#include "ai/marks.h"
+
+struct TNotedExplosion {
+    int32_t X = 0, Y = 0, Radius = 0;
+};
+
+extern int32_t AllyDamageWeight;
+extern TNotedExplosion NotedExplosion;
+
 void InitAIMisc();
-// Sizes the AI's land grid to a quarter of the land in each direction.
-void InitAIGrid();
-void FreeAIGrid();
 // Remembers an explosion for the next collection of places to avoid; (0, 0, 0) forgets it.
 void RememberExplosion(int32_t X, int32_t Y, int32_t Radius);
