@@ -8,7 +8,9 @@
 #include "core/variables.h"
 #include "gears/add_ammo.h"
 #include "gears/bee.h"
+#include "gears/bullets.h"
 #include "gears/grenades.h"
+#include "gears/knife_minigun.h"
 #include "gears/mortar.h"
 #include "gears/snowball.h"
 #include "world/attack.h"
@@ -44,6 +46,12 @@ constexpr std::array<TGearStepProcedure, gtCount> MakeStepTable() {
     Table[gtFlake] = doStepFlake;
     Table[gtAddAmmo] = doStepAddAmmo;
     Table[gtGenericFaller] = doStepGenericFaller;
+    Table[gtShotgunShot] = doStepShotgunShot;
+    Table[gtDEagleShot] = doStepDEagleShot;
+    Table[gtSniperRifleShot] = doStepSniperRifleShot;
+    Table[gtKnife] = doStepKnife;
+    Table[gtMinigun] = doStepMinigun;
+    Table[gtMinigunBullet] = doStepMinigunBullet;
     return Table;
 }
 
