@@ -1,6 +1,6 @@
 // Gear step table: each kind's first step. Kinds whose behaviour has not landed yet rest through
 // doStepKindNotBuiltYet, except the game-finish gear, which ends the game the way the front end
-// expects, and the crate, barrel and hedgehog-switch stand-ins below.
+// expects, and the hedgehog-switch stand-in below.
 #include "gears/step_table.h"
 
 #include "core/game.h"
@@ -9,8 +9,10 @@
 #include "gears/add_ammo.h"
 #include "gears/bee.h"
 #include "gears/bullets.h"
+#include "gears/crates.h"
 #include "gears/grenades.h"
 #include "gears/knife_minigun.h"
+#include "gears/mines.h"
 #include "gears/mortar.h"
 #include "gears/snowball.h"
 #include "world/attack.h"
@@ -25,6 +27,11 @@ constexpr std::array<TGearStepProcedure, gtCount> MakeStepTable() {
     Table[gtHedgehog] = doStepHedgehog;
     Table[gtCase] = doStepCase;
     Table[gtExplosives] = doStepCase;
+    Table[gtMine] = doStepMine;
+    Table[gtSMine] = doStepSMine;
+    Table[gtAirMine] = doStepAirMine;
+    Table[gtDynamite] = doStepDynamite;
+    Table[gtTarget] = doStepTarget;
     Table[gtGrenade] = doStepGrenade;
     Table[gtShell] = doStepShell;
     Table[gtGrave] = doStepGrave;
@@ -85,5 +92,4 @@ void doStepATGame(PGear Gear) {
     EngineState = esExit;
 }
 
-void doStepCase(PGear) {}
 void doStepSwitcher(PGear) {}

@@ -15,7 +15,6 @@ void doStepDeleteAndFinish(PGear Gear);
 
 // Start and finish of a game; the finishing gear sends the game's end to the front end.
 void doStepATGame(PGear Gear);
-void doStepCase(PGear Gear);
 void doStepSwitcher(PGear Gear);
 
 // The step of every kind whose behaviour has not landed yet: the gear rests where it was made.
