@@ -11,6 +11,8 @@
 #include "gears/bullets.h"
 #include "gears/crates.h"
 #include "gears/grenades.h"
+#include "gears/shoves.h"
+#include "gears/hammer.h"
 #include "gears/knife_minigun.h"
 #include "gears/mines.h"
 #include "gears/mortar.h"
@@ -53,6 +55,11 @@ constexpr std::array<TGearStepProcedure, gtCount> MakeStepTable() {
     Table[gtFlake] = doStepFlake;
     Table[gtAddAmmo] = doStepAddAmmo;
     Table[gtGenericFaller] = doStepGenericFaller;
+    Table[gtShover] = doStepShover;
+    Table[gtWhip] = doStepWhip;
+    Table[gtFirePunch] = doStepFirePunch;
+    Table[gtHammer] = doStepHammer;
+    Table[gtHammerHit] = doStepHammerHit;
     Table[gtShotgunShot] = doStepShotgunShot;
     Table[gtDEagleShot] = doStepDEagleShot;
     Table[gtSniperRifleShot] = doStepSniperRifleShot;
