@@ -206,4 +206,74 @@ TEST_F(BulletTest, ShotgunBurstsOnAMineOnItsPathNotOnTheLandBehind) {
     EXPECT_EQ(LandCollision[64][200], Rock) << "no hole in the land behind";
 }
 
+TEST_F(BulletTest, AGearMadeAfterTheShooterWentIsNotSparedAsTheShooter) {
+    const PGear Shooter = StillHog(0, 20, 60, true);
+    const PGear Shot = Spawn(gtDEagleShot, 20, 60, zb_0_5, zb_0);
+    Shot->Hedgehog = &Team.Hedgehogs[0];
+    Tick();
+    // The shooter leaves mid-flight; a new hedgehog (perhaps in the very same memory) stands in
+    // the bullet's way.
+    Team.Hedgehogs[0].Gear = nullptr;
+    Shooter->Message |= gmDelete;
+    Tick();
+    const PGear Newcomer = StillHog(1, zbFloatRound(Shot->X) + 30, 60, false);
+    for (int i = 0; i < 5; ++i) Tick();
+    EXPECT_EQ(Newcomer->Damage, 7);
+}
+
+TEST_F(BulletTest, SniperAimSwaysUpThenDownAndTheTurnsEndDropsTheShot) {
+    const PGear HH = StillHog(0, 128, 64, true);
+    HH->AimAngle = 532;  // lowered by 32 when the sight comes on
+    TurnTimeLeft = 100000;
+    const PGear Shot = Spawn(gtSniperRifleShot, 128, 64);
+    Shot->Hedgehog = &Team.Hedgehogs[0];
+    const uint32_t Uid = Shot->Uid;
+    GameTime = 0;
+    Tick();
+    EXPECT_TRUE(SniperSightActive);
+    const uint32_t Start = HH->AimAngle;
+    while (GameTime < 2048) Tick();
+    EXPECT_EQ(HH->AimAngle, Start + 2048 / 32 - 1) << "one unit every 32 ticks, upward";
+    const uint32_t Top = HH->AimAngle;
+    while (GameTime < 4096) Tick();
+    EXPECT_EQ(HH->AimAngle, Top - 2048 / 32) << "and downward for the next 2048";
+    EXPECT_NE(HH->State & gstNotKickable, 0u);
+    TurnTimeLeft = 0;
+    Tick();
+    EXPECT_EQ(FindByUid(Uid), nullptr);
+    EXPECT_EQ(HH->State & gstNotKickable, 0u);
+}
+
+TEST_F(BulletTest, SniperShotsDamageIsItsTicksOfFlight) {
+    StillHog(0, 20, 60, true);
+    const PGear Target = StillHog(1, 220, 60, false);
+    TurnTimeLeft = 100000;
+    const PGear Shot = Spawn(gtSniperRifleShot, 20, 60);
+    Shot->Hedgehog = &Team.Hedgehogs[0];
+    Team.Hedgehogs[0].Gear->AimAngle = 1024 + 32;
+    Team.Hedgehogs[0].Gear->Message = 0;
+    Tick();  // sight on
+    Team.Hedgehogs[0].Gear->Message = gmAttack;
+    Tick();  // fires at half speed: 50 pixels a tick
+    for (int i = 0; i < 6; ++i) Tick();
+    EXPECT_EQ(Target->Damage, 4) << "reached in its fourth tick of flight";
+}
+
+TEST_F(BulletTest, BulletStopsWrappingAfterThirtyWraps) {
+    WorldEdge = weWrap;
+    StillHog(0, 128, 20, true);
+    const PGear Shot = Spawn(gtDEagleShot, 128, 64, zb_3, zb_0);
+    Shot->Hedgehog = &Team.Hedgehogs[0];
+    Shot->Health = 1000000;
+    const uint32_t Uid = Shot->Uid;
+    for (int i = 0; i < 200; ++i) {
+        const PGear G = FindByUid(Uid);
+        if (G == nullptr || G->StepHandler == doStepDeleteAndFinish) break;
+        Tick();
+    }
+    ASSERT_NE(FindByUid(Uid), nullptr);
+    EXPECT_EQ(Shot->TeleportCount, 30u);
+    EXPECT_GE(zbFloatRound(Shot->X), LAND_WIDTH) << "it left the land";
+}
+
 }  // namespace
