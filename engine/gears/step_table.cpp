@@ -10,6 +10,7 @@
 #include "gears/bee.h"
 #include "gears/bullets.h"
 #include "gears/crates.h"
+#include "gears/fire.h"
 #include "gears/grenades.h"
 #include "gears/shoves.h"
 #include "gears/hammer.h"
@@ -29,6 +30,7 @@ constexpr std::array<TGearStepProcedure, gtCount> MakeStepTable() {
     Table[gtHedgehog] = doStepHedgehog;
     Table[gtCase] = doStepCase;
     Table[gtExplosives] = doStepCase;
+    Table[gtFlame] = doStepFlame;
     Table[gtMine] = doStepMine;
     Table[gtSMine] = doStepSMine;
     Table[gtAirMine] = doStepAirMine;
