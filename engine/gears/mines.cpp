@@ -43,30 +43,6 @@ bool HedgehogClose(PGear Gear) {
     return FindGearOfKindNear(Gear, gtHedgehog, 46, 32) != nullptr;
 }
 
-// Squared length of (dX, dY) as a raw 32.32 magnitude, each square truncated as zbFloatSquare
-// does, saturated instead of wrapping for gears far apart (scripts may put them anywhere).
-uint64_t SquaredLengthRaw(zbFloat dX, zbFloat dY) {
-    auto Square = [](uint64_t M) {
-        const unsigned __int128 S = static_cast<unsigned __int128>(M) * M;
-        return S >> 32;
-    };
-    const unsigned __int128 Sum = Square(dX.Magnitude) + Square(dY.Magnitude);
-    return Sum > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(Sum);
-}
-
-// True when the offset lies inside both the diamond of half-size Reach and the circle of radius
-// Radius (whole-pixel tests, as the air mine's seek and trigger use them).
-bool Within(zbFloat dX, zbFloat dY, uint64_t Reach, uint64_t Radius) {
-    const uint64_t Manhattan = static_cast<uint64_t>(dX.Magnitude >> 32) + (dY.Magnitude >> 32);
-    if (Manhattan >= Reach) return false;
-    const unsigned __int128 R2 = static_cast<unsigned __int128>(Radius) * Radius;
-    return (SquaredLengthRaw(dX, dY) >> 32) < R2;
-}
-
-int64_t WholeDistance(zbFloat dX, zbFloat dY) {
-    return static_cast<int64_t>(zbFloatSqrt(zbFloatRaw(SquaredLengthRaw(dX, dY))).Magnitude >> 32);
-}
-
 bool AirMineInWater(PGear Gear) {
     const int32_t x = zbFloatRound(Gear->X);
     return zbFloatRound(Gear->Y) + static_cast<int32_t>(Gear->Radius) > WaterLine ||
@@ -94,7 +70,7 @@ void StunPuff(PGear Gear) {
 
 // The blast test of a homing air mine against its target.
 bool TargetInBlast(PGear Gear, PGear T) {
-    return Within(Gear->X - T->X, Gear->Y - T->Y, Gear->BlastRadius, Gear->BlastRadius);
+    return OffsetWithin(Gear->X - T->X, Gear->Y - T->Y, Gear->BlastRadius, Gear->BlastRadius);
 }
 
 bool AnyHedgehogInBlast(PGear Gear) {
@@ -118,6 +94,37 @@ void SteerAxis(zbFloat& Speed, zbFloat Own, zbFloat Target, zbFloat a, bool Wrap
 }
 
 }  // namespace
+
+// Squared length of (dX, dY) as a raw 32.32 magnitude, each square truncated as zbFloatSquare
+// does, saturated instead of wrapping for gears far apart (scripts may put them anywhere).
+static uint64_t SquaredLengthRaw(zbFloat dX, zbFloat dY) {
+    auto Square = [](uint64_t M) {
+        const unsigned __int128 S = static_cast<unsigned __int128>(M) * M;
+        return S >> 32;
+    };
+    const unsigned __int128 Sum = Square(dX.Magnitude) + Square(dY.Magnitude);
+    return Sum > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(Sum);
+}
+
+// True when the offset lies inside both the diamond of half-size Reach and the circle of radius
+// Radius (whole-pixel tests, as the air mine's seek and trigger use them).
+bool OffsetWithin(zbFloat dX, zbFloat dY, uint64_t Reach, uint64_t Radius) {
+    const uint64_t Manhattan = static_cast<uint64_t>(dX.Magnitude >> 32) + (dY.Magnitude >> 32);
+    if (Manhattan >= Reach) return false;
+    const unsigned __int128 R2 = static_cast<unsigned __int128>(Radius) * Radius;
+    return (SquaredLengthRaw(dX, dY) >> 32) < R2;
+}
+
+int64_t OffsetWholeDistance(zbFloat dX, zbFloat dY) {
+    return static_cast<int64_t>(zbFloatSqrt(zbFloatRaw(SquaredLengthRaw(dX, dY))).Magnitude >> 32);
+}
+
+bool OffsetBeyond(zbFloat dX, zbFloat dY, uint64_t R) {
+    const uint64_t Manhattan = static_cast<uint64_t>(dX.Magnitude >> 32) + (dY.Magnitude >> 32);
+    if (Manhattan <= R) return false;
+    const unsigned __int128 R2 = static_cast<unsigned __int128>(R) * R;
+    return (SquaredLengthRaw(dX, dY) >> 32) > R2;
+}
 
 void doStepMine(PGear Gear) {
     zbFloat v = zb_0;
@@ -296,7 +303,7 @@ void doStepAirMine(PGear Gear) {
         T = Gear->Hedgehog->Gear;
         const uint64_t Aim = Gear->AimAngle;
         const bool Kept = static_cast<uint64_t>(GameTime) <= static_cast<uint64_t>(Gear->FlightTime) + 10000 &&
-                          Within(Gear->X - T->X, Gear->Y - T->Y, 9 * Aim, 6 * Aim);
+                          OffsetWithin(Gear->X - T->X, Gear->Y - T->Y, 9 * Aim, 6 * Aim);
         if (!Kept) T = nullptr;
     } else {
         Gear->Hedgehog = nullptr;
@@ -310,16 +317,17 @@ void doStepAirMine(PGear Gear) {
         Gear->State &= ~gstChooseTarget;
     } else if ((Gear->State & gstAttacking) == 0 && GameTime % 256 == 17 && GameTime > Gear->FlightTime) {
         Gear->State |= gstChooseTarget;
-        int64_t Best = T != nullptr ? WholeDistance(Gear->X - T->X, Gear->Y - T->Y) : 0;
+        int64_t Best = T != nullptr ? OffsetWholeDistance(Gear->X - T->X, Gear->Y - T->Y) : 0;
         for (int32_t t = 0; t < TeamsCount && t < MaxTeams; ++t) {
             const PTeam Team = TeamSlots[static_cast<size_t>(t)];
             if (Team == nullptr) continue;
             for (THedgehog& Hog : Team->Hedgehogs) {
                 if (Hog.Gear == nullptr || Hog.Effects[heFrozen] != 0) continue;
                 const zbFloat dx = Gear->X - Hog.Gear->X, dy = Gear->Y - Hog.Gear->Y;
-                const bool Candidate = Gear->AimAngle == 0xFFFFFFFF || Within(dx, dy, Gear->AimAngle, Gear->AimAngle);
+                const bool Candidate =
+                    Gear->AimAngle == 0xFFFFFFFF || OffsetWithin(dx, dy, Gear->AimAngle, Gear->AimAngle);
                 if (!Candidate) continue;
-                const int64_t d = WholeDistance(dx, dy);
+                const int64_t d = OffsetWholeDistance(dx, dy);
                 if (T == nullptr || d < Best) {
                     Gear->Hedgehog = &Hog;
                     T = Hog.Gear;

@@ -10,6 +10,7 @@
 #include "gears/bee.h"
 #include "gears/bullets.h"
 #include "gears/crates.h"
+#include "gears/creeper.h"
 #include "gears/fire.h"
 #include "gears/grenades.h"
 #include "gears/shoves.h"
@@ -32,6 +33,7 @@ constexpr std::array<TGearStepProcedure, gtCount> MakeStepTable() {
     Table[gtExplosives] = doStepCase;
     Table[gtFlame] = doStepFlame;
     Table[gtMine] = doStepMine;
+    Table[gtCreeper] = doStepCreeper;
     Table[gtSMine] = doStepSMine;
     Table[gtAirMine] = doStepAirMine;
     Table[gtDynamite] = doStepDynamite;

@@ -143,4 +143,44 @@ TEST_F(MineTest, StickyMineSticksToLandAndWaitsForAHedgehog) {
     EXPECT_GT(RunUntilGone(Uid, 400), 100);
 }
 
+TEST_F(MineTest, AirMineHomesOnTheNearestHedgehogTheShorterWayRound) {
+    struct Case {
+        const char* Name;
+        int32_t Edge;
+        int32_t HogX;
+        bool Right;
+    };
+    const Case Cases[] = {
+        {"plain world, hedgehog to the right", weNone, 200, true},
+        {"wrapping world, shorter over the left edge", weWrap, 240, false},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TearDown();
+        SetUp();
+        WorldEdge = C.Edge;
+        TurnTime = 10000;
+        TurnTimeLeft = 10000;
+        ReadyTimeLeft = 0;
+        AddHog(0, C.HogX, 90, false);
+        const PGear M = Spawn(gtAirMine, 100, 40);
+        M->AimAngle = 0xFFFFFFFF;
+        gearharness::Run(300);
+        EXPECT_EQ(M->Hedgehog, &Team.Hedgehogs[0]);
+        EXPECT_NE(M->dX.Magnitude, 0u);
+        EXPECT_EQ(!M->dX.IsNeg, C.Right);
+    }
+}
+
+TEST_F(MineTest, AirMineWithNobodyInReachWhenItsFuseEndsReloadsIt) {
+    const PGear M = Spawn(gtAirMine, 100, 40, zb_0, zb_0, 700);
+    ASSERT_EQ(M->AuxCounter, 700u);
+    M->State |= gsttmpFlag | gstAttacking;
+    M->Timer = 0;
+    gearharness::Tick();
+    ASSERT_EQ(FindByUid(M->Uid), M);
+    EXPECT_EQ(M->State & gstAttacking, 0u);
+    EXPECT_EQ(M->Timer, 699u);
+}
+
 }  // namespace
