@@ -1,6 +1,5 @@
 // Gear step table: each kind's first step. Kinds whose behaviour has not landed yet rest through
-// doStepKindNotBuiltYet, except the game-finish gear, which ends the game the way the front end
-// expects, and the hedgehog-switch stand-in below.
+// doStepKindNotBuiltYet, except the hedgehog-switch stand-in below.
 #include "gears/step_table.h"
 
 #include "core/game.h"
@@ -8,16 +7,19 @@
 #include "core/variables.h"
 #include "gears/add_ammo.h"
 #include "gears/bee.h"
+#include "gears/blow_torch.h"
 #include "gears/bullets.h"
 #include "gears/crates.h"
 #include "gears/creeper.h"
 #include "gears/fire.h"
+#include "gears/game_timers.h"
 #include "gears/grenades.h"
 #include "gears/shoves.h"
 #include "gears/hammer.h"
 #include "gears/knife_minigun.h"
 #include "gears/mines.h"
 #include "gears/mortar.h"
+#include "gears/pick_hammer.h"
 #include "gears/snowball.h"
 #include "world/attack.h"
 #include "world/game_tick.h"
@@ -44,8 +46,10 @@ constexpr std::array<TGearStepProcedure, gtCount> MakeStepTable() {
     Table[gtBee] = doStepBee;
     Table[gtClusterBomb] = doStepGrenade;
     Table[gtCluster] = doStepCluster;
+    Table[gtPickHammer] = doStepPickHammer;
     Table[gtATStartGame] = doStepATGame;
     Table[gtATFinishGame] = doStepATGame;
+    Table[gtBlowTorch] = doStepBlowTorch;
     Table[gtSwitcher] = doStepSwitcher;
     Table[gtMortar] = doStepMortar;
     Table[gtKamikaze] = doStepKamikaze;
@@ -90,17 +94,6 @@ void doStepDeleteAndFinish(PGear Gear) {
         DeleteGear(Gear);
         ConcludeAttack();
     }
-}
-
-void doStepATGame(PGear Gear) {
-    if (Gear->GearType != gtATFinishGame) return;
-    AllGearsIdle = false;
-    if (Gear->Timer > 0) --Gear->Timer;
-    if (Gear->Timer != 0) return;
-    PostIpcMessage("N");
-    if (LuaCommandUsed) PostIpcMessage("m");
-    PostIpcMessage("q");
-    EngineState = esExit;
 }
 
 void doStepSwitcher(PGear) {}
