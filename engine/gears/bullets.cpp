@@ -305,7 +305,9 @@ void doStepBulletWork(PGear Gear) {
     int32_t i = SubStepsPerTick, m = SubStepsPerTick;
     bool InLand = false, Done = false;
     const bool Minigun = Gear->GearType == gtMinigunBullet;
-    for (;;) {
+    // A bullet made without speed (by a script) would hang in the air for ever and hold the turn.
+    Done = zbFloatIsZero(Gear->dX) && zbFloatIsZero(Gear->dY);
+    while (!Done) {
         Gear->X += Gear->dX;
         Gear->Y += Gear->dY;
         const zbFloat CX = Gear->X, CY = Gear->Y, VX = Gear->dX, VY = Gear->dY;

@@ -276,4 +276,23 @@ TEST_F(BulletTest, BulletStopsWrappingAfterThirtyWraps) {
     EXPECT_GE(zbFloatRound(Shot->X), LAND_WIDTH) << "it left the land";
 }
 
+TEST_F(BulletTest, ScriptMadeShotsWithoutHedgehogOrSpeedEndWithoutHarm) {
+    const TGearType Kinds[] = {gtShotgunShot, gtDEagleShot, gtSniperRifleShot, gtMinigun, gtMinigunBullet, gtKnife};
+    for (const TGearType Kind : Kinds) {
+        for (const bool WithSpeed : {false, true}) {
+            TearDown();
+            SetUp();
+            Floor(100);
+            const PGear G = Spawn(Kind, 128, 50, WithSpeed ? zb_1 : zb_0, zb_0);
+            G->Mass = zb_0;
+            const uint32_t Uid = G->Uid;
+            const int64_t Took = gearharness::RunUntilGone(Uid, 3000);
+            // A knife comes to rest on the floor and stays; every shot ends.
+            if (Kind != gtKnife) {
+                EXPECT_GT(Took, 0) << Kind << " speed " << WithSpeed;
+            }
+        }
+    }
+}
+
 }  // namespace
