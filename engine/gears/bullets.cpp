@@ -204,6 +204,11 @@ void doStepShotgunShot(PGear Gear) {
         return;
     }
     ++Gear->Timer;
+    // A shot made without speed (by a script) would never meet anything: it ends as one that flew out.
+    if (zbFloatIsZero(Gear->dX) && zbFloatIsZero(Gear->dY)) {
+        Gear->StepHandler = doStepDeleteAndFinish;
+        return;
+    }
     zbFloat PX = Gear->X, PY = Gear->Y;
     for (int32_t i = 0; i < SubStepsPerTick; ++i) {
         if (Gear->Tag == 0) {

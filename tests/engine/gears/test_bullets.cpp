@@ -283,6 +283,9 @@ TEST_F(BulletTest, ScriptMadeShotsWithoutHedgehogOrSpeedEndWithoutHarm) {
             TearDown();
             SetUp();
             Floor(100);
+            // A hedgehog on turn owns the shots; its turn time is up, so a sniper shot does not wait.
+            StillHog(0, 20, 90, true);
+            TurnTimeLeft = 0;
             const PGear G = Spawn(Kind, 128, 50, WithSpeed ? zb_1 : zb_0, zb_0);
             G->Mass = zb_0;
             const uint32_t Uid = G->Uid;
