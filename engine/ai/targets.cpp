@@ -51,6 +51,29 @@ bool IsFlyingWeapon(TGearType Kind) {
     }
 }
 
+// Whole-pixel square root for distances too long for zbFloat squares.
+int64_t IntSqrt(uint64_t N) {
+    uint64_t r = 0, bit = uint64_t{1} << 62;
+    while (bit > N) bit >>= 2;
+    while (bit != 0) {
+        if (N >= r + bit) {
+            N -= r + bit;
+            r = (r >> 1) + bit;
+        } else {
+            r >>= 1;
+        }
+        bit >>= 2;
+    }
+    return static_cast<int64_t>(r);
+}
+
+// Truncated length of (Dx, Dy); zbFloat squares hold only distances below 65536.
+int64_t TruncLength(zbFloat Dx, zbFloat Dy) {
+    if (Dx + Dy < zbFloatFromInt(0x8000)) return zbFloatRound(zbFloatSqrt(zbFloatSquare(Dx) + zbFloatSquare(Dy)));
+    const uint64_t x = static_cast<uint64_t>(zbFloatRound(Dx)), y = static_cast<uint64_t>(zbFloatRound(Dy));
+    return IntSqrt(x * x + y * y);
+}
+
 }  // namespace
 
 void InitAIMisc() {
@@ -195,8 +218,7 @@ int32_t RateBonusesAt(PGear Gear) {
         const zbFloat dy = zbFloatAbs(Gear->Y - zbFloatFromInt(b.Y));
         int64_t distance = b.Radius;
         // Only near bonuses need the true distance; the box distance rules the far ones out.
-        if (zbFloatFromInt(b.Radius) > dx + dy)
-            distance = zbFloatRound(zbFloatSqrt(zbFloatSquare(dx) + zbFloatSquare(dy)));
+        if (zbFloatFromInt(b.Radius) > dx + dy) distance = TruncLength(dx, dy);
         if (distance < 20)
             rate += int64_t{b.Value} * b.Radius;
         else if (distance < b.Radius)

@@ -133,8 +133,9 @@ TEST_F(TargetsTest, RateBonusesAtByDistance) {
     struct Case {
         int32_t Dx, Dy, Radius, Expected;
     };
-    const std::array<Case, 6> cases{{
-        {0, 10, 37, 37 * 5},  // inside 20 px: value times radius
+    const std::array<Case, 7> cases{{
+        {50000, 40000, 200000, (200000 - 64031) * 5},  // a huge noted blast: no overflow
+        {0, 10, 37, 37 * 5},                           // inside 20 px: value times radius
         {30, 0, 37, 7 * 5},
         {37, 0, 37, 0},
         {20, 20, 37, 0},     // box distance 40 is not below the radius
