@@ -85,4 +85,38 @@ TEST_F(CreeperTest, FuseRunningOutWithNobodyNearReloadsIt) {
     EXPECT_EQ(Cr->Timer, 4999u);
 }
 
+TEST_F(CreeperTest, SeekersTakeAnyScriptValuesWithoutOwnerOrCurrentHedgehog) {
+    struct Case {
+        TGearType Kind;
+        uint32_t Aim;
+        uint32_t Blast;
+    };
+    const Case Cases[] = {
+        {gtCreeper, 0xFFFFFFFF, 100},
+        {gtCreeper, 0xFFFFFFFE, 0xFFFFFFFF},
+        {gtAirMine, 0xFFFFFFFF, 30},
+        {gtAirMine, 0x80000000, 0xFFFFFFFF},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Aim);
+        TearDown();
+        SetUp();
+        TurnTime = 10000;
+        TurnTimeLeft = 10000;
+        ReadyTimeLeft = 0;
+        AddHog(0, LandW - 5, 90, false);
+        const PGear G = Spawn(C.Kind, 5, 20);
+        G->Hedgehog = nullptr;
+        G->AimAngle = C.Aim;
+        G->BlastRadius = C.Blast;
+        G->X = zbFloatFromInt(-1000000);
+        gearharness::Run(600);
+        // Either it found the hedgehog or went off; it never reads a missing gear.
+        const PGear Left = FindByUid(G->Uid);
+        if (Left != nullptr && Left->Hedgehog != nullptr) {
+            EXPECT_EQ(Left->Hedgehog, &Team.Hedgehogs[0]);
+        }
+    }
+}
+
 }  // namespace
