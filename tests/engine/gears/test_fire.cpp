@@ -1,4 +1,5 @@
 // Flames: the speed cap in flight, who keeps the turn busy, melting through ice, and water.
+#include "core/cmd_settings.h"
 #include "gear_step_fixture.h"
 #include "gears/fire.h"
 #include "world/land_collision.h"
@@ -78,6 +79,36 @@ TEST_F(FlameTest, FlameFallingIntoWaterTurnsToSteam) {
     const PGear F = Spawn(gtFlame, 128, 49, zb_0, zb_1);
     // Drag and gravity leave it just above the line after two ticks; the third takes it under.
     EXPECT_EQ(RunUntilGone(F->Uid, 5), 3);
+}
+
+TEST_F(FlameTest, BurnCycleEndsDigOnlyWhenTheyShould) {
+    struct Case {
+        const char* Name;
+        uint32_t State;
+        uint32_t Time;
+        uint32_t Flags;
+        bool Hole;
+    };
+    const Case Cases[] = {
+        {"plain flame bursts on time 3 mod 4", 0, 3, 0, true},
+        {"plain flame does nothing on time 1 mod 4", 0, 1, 0, false},
+        {"sticky flame digs every 2048 ticks", gsttmpFlag, 2048, 0, true},
+        {"sticky flame on solid land never digs", gsttmpFlag, 2048, gfSolidLand, false},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TearDown();
+        SetUp();
+        Floor(100);
+        GameFlags = C.Flags;
+        const PGear F = Spawn(gtFlame, 128, 99, zb_0, zb_0, 0, C.State);
+        F->dX = zb_0;
+        F->dY = zb_0;
+        F->Timer = 0;
+        GameTime = C.Time;
+        gearharness::Tick();
+        EXPECT_EQ(LandCollision[100][128] == 0, C.Hole);
+    }
 }
 
 }  // namespace
