@@ -86,7 +86,6 @@ void doStepCreeper(PGear Gear) {
     } else if ((Gear->State & gstAttacking) == 0 && GameTime % 256 == 17 && Gear->FlightTime < GameTime) {
         Gear->State |= gstChooseTarget;
         int64_t Best = T != nullptr ? OffsetWholeDistance(Gear->X - T->X, Gear->Y - T->Y) : 0;
-        bool Found = false;
         for (int32_t t = 0; t < TeamsCount && t < MaxTeams; ++t) {
             const PTeam Team = TeamSlots[static_cast<size_t>(t)];
             if (Team == nullptr) continue;
@@ -99,11 +98,10 @@ void doStepCreeper(PGear Gear) {
                     Gear->Hedgehog = &Hog;
                     T = H;
                     Best = d;
-                    Found = true;
                 }
             }
         }
-        if (Found) Gear->FlightTime = GameTime + 5000;
+        if (T != nullptr) Gear->FlightTime = GameTime + 5000;
     }
 
     if ((Gear->State & gsttmpFlag) == 0 || Gear->Health == 0) {
