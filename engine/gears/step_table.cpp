@@ -1,6 +1,5 @@
 // Gear step table: each kind's first step. Kinds whose behaviour has not landed yet rest through
-// doStepKindNotBuiltYet, except the game-finish gear, which ends the game the way the front end
-// expects, and the crate, barrel and hedgehog-switch stand-ins below.
+// doStepKindNotBuiltYet, except the hedgehog-switch stand-in below.
 #include "gears/step_table.h"
 
 #include "core/game.h"
@@ -8,8 +7,19 @@
 #include "core/variables.h"
 #include "gears/add_ammo.h"
 #include "gears/bee.h"
+#include "gears/blow_torch.h"
+#include "gears/bullets.h"
+#include "gears/crates.h"
+#include "gears/creeper.h"
+#include "gears/fire.h"
+#include "gears/game_timers.h"
 #include "gears/grenades.h"
+#include "gears/hammer.h"
+#include "gears/knife_minigun.h"
+#include "gears/mines.h"
 #include "gears/mortar.h"
+#include "gears/pick_hammer.h"
+#include "gears/shoves.h"
 #include "gears/snowball.h"
 #include "world/attack.h"
 #include "world/game_tick.h"
@@ -23,14 +33,23 @@ constexpr std::array<TGearStepProcedure, gtCount> MakeStepTable() {
     Table[gtHedgehog] = doStepHedgehog;
     Table[gtCase] = doStepCase;
     Table[gtExplosives] = doStepCase;
+    Table[gtFlame] = doStepFlame;
+    Table[gtMine] = doStepMine;
+    Table[gtCreeper] = doStepCreeper;
+    Table[gtSMine] = doStepSMine;
+    Table[gtAirMine] = doStepAirMine;
+    Table[gtDynamite] = doStepDynamite;
+    Table[gtTarget] = doStepTarget;
     Table[gtGrenade] = doStepGrenade;
     Table[gtShell] = doStepShell;
     Table[gtGrave] = doStepGrave;
     Table[gtBee] = doStepBee;
     Table[gtClusterBomb] = doStepGrenade;
     Table[gtCluster] = doStepCluster;
+    Table[gtPickHammer] = doStepPickHammer;
     Table[gtATStartGame] = doStepATGame;
     Table[gtATFinishGame] = doStepATGame;
+    Table[gtBlowTorch] = doStepBlowTorch;
     Table[gtSwitcher] = doStepSwitcher;
     Table[gtMortar] = doStepMortar;
     Table[gtKamikaze] = doStepKamikaze;
@@ -44,6 +63,17 @@ constexpr std::array<TGearStepProcedure, gtCount> MakeStepTable() {
     Table[gtFlake] = doStepFlake;
     Table[gtAddAmmo] = doStepAddAmmo;
     Table[gtGenericFaller] = doStepGenericFaller;
+    Table[gtShover] = doStepShover;
+    Table[gtWhip] = doStepWhip;
+    Table[gtFirePunch] = doStepFirePunch;
+    Table[gtHammer] = doStepHammer;
+    Table[gtHammerHit] = doStepHammerHit;
+    Table[gtShotgunShot] = doStepShotgunShot;
+    Table[gtDEagleShot] = doStepDEagleShot;
+    Table[gtSniperRifleShot] = doStepSniperRifleShot;
+    Table[gtKnife] = doStepKnife;
+    Table[gtMinigun] = doStepMinigun;
+    Table[gtMinigunBullet] = doStepMinigunBullet;
     return Table;
 }
 
@@ -66,16 +96,4 @@ void doStepDeleteAndFinish(PGear Gear) {
     }
 }
 
-void doStepATGame(PGear Gear) {
-    if (Gear->GearType != gtATFinishGame) return;
-    AllGearsIdle = false;
-    if (Gear->Timer > 0) --Gear->Timer;
-    if (Gear->Timer != 0) return;
-    PostIpcMessage("N");
-    if (LuaCommandUsed) PostIpcMessage("m");
-    PostIpcMessage("q");
-    EngineState = esExit;
-}
-
-void doStepCase(PGear) {}
 void doStepSwitcher(PGear) {}

@@ -13,9 +13,6 @@ extern const std::array<TGearStepProcedure, gtCount> GearStepTable;
 // once and leaves the attack to its gun).
 void doStepDeleteAndFinish(PGear Gear);
 
-// Start and finish of a game; the finishing gear sends the game's end to the front end.
-void doStepATGame(PGear Gear);
-void doStepCase(PGear Gear);
 void doStepSwitcher(PGear Gear);
 
 // The step of every kind whose behaviour has not landed yet: the gear rests where it was made.

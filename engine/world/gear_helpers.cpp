@@ -213,6 +213,12 @@ bool ClanHasOtherLivingHog(PGear Gear) {
     return Living > 1;
 }
 
+// Bullets know their shooter by uid (in Pos), the melee weapons by the gear itself.
+static bool IsShooter(PGear Ammo, PGear G) {
+    if (BulletAmmo[Ammo->GearType]) return Ammo->Pos != 0 && G->Uid == Ammo->Pos;
+    return G == Ammo->ExtraData;
+}
+
 void ShoveGearsInList(PGear Ammo, int32_t Damage, int32_t Power, TGearTouchList& List) {
     // A hedgehog hanging on a rope, jetpack or birdy has no circle in the table, so the touch
     // queries miss it; it is added when the ammo is close.
@@ -240,7 +246,7 @@ void ShoveGearsInList(PGear Ammo, int32_t Damage, int32_t Power, TGearTouchList&
         if (G == nullptr) continue;
         const int32_t PX = List.X[i], PY = List.Y[i];
         if (SingleHitAmmo[AmmoKind] &&
-            (G == Ammo->ExtraData || !MarkGearHitBy(G, static_cast<int32_t>(Ammo->AuxCounter))))
+            (IsShooter(Ammo, G) || !MarkGearHitBy(G, static_cast<int32_t>(Ammo->AuxCounter))))
             continue;
         const bool IsHog = G->GearType == gtHedgehog && G->Hedgehog != nullptr;
         if ((AmmoKind == gtFlame || AmmoKind == gtBlowTorch) && IsHog && G->Hedgehog->Effects[heFrozen] > 255)

@@ -16,6 +16,7 @@
 #include "core/link.h"
 #include "core/link_in.h"
 #include "core/variables.h"
+#include "gears/game_timers.h"
 #include "gears/step_table.h"
 
 namespace {
@@ -194,13 +195,13 @@ TEST_F(LinkTest, FinishedGameSendsTurnEndThenQuit) {
         LuaCommandUsed = LuaUsed;
         EngineState = esRunning;
         GameTime = 4000;
-        TGear Finish;
-        Finish.GearType = gtATFinishGame;
-        Finish.Timer = 2;
-        doStepATGame(&Finish);
+        InitGearsModule();
+        const PGear Finish = AddGear(0, 0, gtATFinishGame, 0, zb_0, zb_0, 2);
+        doStepATGame(Finish);
         EXPECT_EQ(EngineState, esRunning);
         EXPECT_TRUE(Received(30).empty());
-        doStepATGame(&Finish);
+        doStepATGame(Finish);
+        FreeGearList();
         EXPECT_EQ(EngineState, esExit);
         const Bytes Expected = LuaUsed ? Framed("N", 4000) + Framed("m", 4000) + Framed("q", 4000)
                                        : Framed("N", 4000) + Framed("q", 4000);

@@ -14,6 +14,9 @@ TEST_F(GearStepTest, SnowballPushesWhatItTouchesWhenItHitsLand) {
     const PGear Barrel = Spawn(gtExplosives, 140, 84);
     AddCollisionCircle(Barrel);
     Barrel->Awake = false;
+    // Only the push is under test here: a resting barrel's own step cancels a slow sideways push
+    // in the same tick, so the barrel does not run its step.
+    Barrel->StepHandler = doStepKindNotBuiltYet;
     const PGear Ball = Spawn(gtSnowball, 128, 100 - 4, zb_0_3, zb_0_4);
     const uint32_t Uid = Ball->Uid;
     gearharness::Tick();

@@ -2,6 +2,8 @@
 #include "gear_step_fixture.h"
 #include "gears/add_ammo.h"
 #include "gears/bee.h"
+#include "gears/game_timers.h"
+#include "gears/crates.h"
 #include "gears/grenades.h"
 #include "gears/mortar.h"
 #include "gears/snowball.h"

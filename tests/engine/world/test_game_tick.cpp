@@ -231,4 +231,42 @@ TEST_F(GameTickTest, HighWordCountsForLocalAndGoneTeamsOnly) {
     }
 }
 
+void BusyStep(PGear) {
+    AllGearsIdle = false;
+}
+
+TEST_F(GameTickTest, InfiniteAttackSettlesWhileGearsAreBusy) {
+    TwoClans();
+    GameFlags = gfInfAttack;
+    Delay = 3;
+    const PGear Busy = AddGear(10, 10, gtGrave, 0, zb_0, zb_0, 0);
+    Busy->StepHandler = BusyStep;
+    Busy->Awake = true;
+    CurrentHedgehog = &Hog(0);
+    Hog(0).Gear->State = gstHHDriven | gstAttacked;
+    EndTurnStage = 5;
+    StepGameWorld();
+    EXPECT_EQ(InfAttackCountdown, 150u) << "the first busy tick only starts the countdown";
+    StepGameWorld();
+    StepGameWorld();
+    EXPECT_NE(Hog(0).Gear->State & gstAttacked, 0u);
+    StepGameWorld();  // 147 is a multiple of the delay: the hedgehog may attack again
+    EXPECT_EQ(Hog(0).Gear->State & gstAttacked, 0u);
+    EXPECT_EQ(EndTurnStage, 5) << "no stage runs while a gear is busy";
+    // The other clan dies; at the end of the countdown its damage settles and the game ends.
+    Hog(1).Gear->Damage = 500;
+    TurnTimeLeft = 9000;
+    for (int i = 0; i < 147; ++i) StepGameWorld();
+    EXPECT_EQ(InfAttackCountdown, 0u);
+    EXPECT_EQ(Hog(1).Gear->Health, 0);
+    EXPECT_TRUE(GameEnding);
+    EXPECT_EQ(TurnTimeLeft, 0);
+    EXPECT_EQ(EndTurnStage, 2);
+    // A delay of 0 from a scheme never divides by zero.
+    Delay = 0;
+    InfAttackCountdown = 0;
+    for (int i = 0; i < 3; ++i) StepGameWorld();
+    EXPECT_EQ(InfAttackCountdown, 0u);
+}
+
 }  // namespace

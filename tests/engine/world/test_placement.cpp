@@ -1,12 +1,15 @@
 // Start placement on small and degenerate play areas, crates, gear lookup and "hogsay".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "config_fixture.h"
 #include "core/cmd_settings.h"
 #include "core/random.h"
 #include "gear_world_fixture.h"
+#include "terrain/land.h"
 #include "world/game_tick.h"
 #include "world/placement.h"
 
@@ -146,6 +149,81 @@ TEST_F(PlacementTest, HogSayStoresALaterBubbleOrPicksTheSpeaker) {
     EXPECT_EQ(PendingSpeechText, "...");
     TeamSlots[0] = nullptr;
     TeamsCount = 0;
+}
+
+// Teams set up by their commands on a 1024 x 256 land with flat ground at row 200.
+class DividedPlacementTest : public ConfigTest {
+  protected:
+    void SetUp() override {
+        ConfigTest::SetUp();
+        InitGameFlowModule();
+        InitLand();
+        SetLandSize(1024, 256);
+        LeftX = 0;
+        RightX = LAND_WIDTH - 1;
+        TopY = 0;
+        playWidth = LAND_WIDTH;
+        playHeight = LAND_HEIGHT;
+        LandBorderActive = false;
+        WaterLine = 100000;
+        for (int32_t Y = 200; Y < LAND_HEIGHT; ++Y)
+            for (int32_t X = 0; X < LAND_WIDTH; ++X) LandCollision[Y][X] = lfBasic;
+        SeedRandom("divided", false);
+    }
+    void TearDown() override {
+        ConfigTest::TearDown();
+        FreeLand();
+    }
+
+    void Clans(int Count, int HogsPerTeam) {
+        for (int c = 0; c < Count; ++c) {
+            ASSERT_EQ(StoreScheme(""), "");
+            ASSERT_EQ(RunLine("addteam p" + std::to_string(c) + " " + std::to_string(c + 1) + " T" + std::to_string(c)),
+                      "");
+            for (int h = 0; h < HogsPerTeam; ++h) ASSERT_EQ(RunLine("addhh 0 100 h" + std::to_string(h)), "");
+        }
+        ConfigPhaseOpen = false;
+        SetUpTeamsForGame();
+    }
+
+    static std::vector<int32_t> Xs(int Team) {
+        std::vector<int32_t> Out;
+        for (const THedgehog& Hog : TeamSlots[Team]->Hedgehogs)
+            if (Hog.Gear != nullptr) Out.push_back(zbFloatRound(Hog.Gear->X));
+        return Out;
+    }
+};
+
+TEST_F(DividedPlacementTest, TwoClansTakeAHalfEachAndFaceEachOther) {
+    Clans(2, 4);
+    GameFlags = gfDivideTeams;
+    WorldEdge = weNone;
+    PlaceHedgehogsOnLand();
+    for (int t = 0; t < 2; ++t)
+        for (const THedgehog& Hog : TeamSlots[t]->Hedgehogs) {
+            if (Hog.Gear == nullptr) continue;
+            const int32_t X = zbFloatRound(Hog.Gear->X);
+            if (t == 0)
+                EXPECT_LT(X, 512);
+            else
+                EXPECT_GE(X, 512);
+            EXPECT_EQ(Hog.Gear->dX.IsNeg, t == 1) << "the left clan faces right, the right one left";
+        }
+    EXPECT_EQ(Xs(0).size(), 4u);
+}
+
+TEST_F(DividedPlacementTest, ThreeClansHoldAdjacentRangesInCreationOrder) {
+    Clans(3, 3);
+    GameFlags = gfDivideTeams;
+    MapGen = mgRandom;
+    PlaceHedgehogsOnLand();
+    int32_t PrevMax = -1;
+    for (int t = 0; t < 3; ++t) {
+        const auto X = Xs(t);
+        ASSERT_EQ(X.size(), 3u);
+        EXPECT_GE(*std::min_element(X.begin(), X.end()), PrevMax) << "clan " << t;
+        PrevMax = *std::max_element(X.begin(), X.end());
+    }
 }
 
 }  // namespace

@@ -1,0 +1,396 @@
+// Damage ratings, flights of thrown targets and land probes.
+#include "ai/ratings.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "ai/targets.h"
+#include "core/cmd_settings.h"
+#include "core/variables.h"
+#include "terrain/land.h"
+
+zbFloat AIDamageScale = zb_1;
+
+namespace {
+
+// A flight longer than this never lands: it can only be under zero or upward gravity.
+constexpr uint32_t MaxFlightSteps = 0x10000;
+constexpr int32_t KillBonus = 204800;
+// Below this sideways speed a killed hedgehog is taken to blow up where it was thrown.
+constexpr zbFloat zb_0_035 = zbFloatRaw(0x08F5C28F);
+
+int32_t RoundNearest(zbFloat V) {
+    const int32_t r = zbFloatRound(zbFloatAbs(V) + zb_0_5);
+    return V.IsNeg ? -r : r;
+}
+
+int32_t Scaled(int32_t Damage) {
+    return zbFloatRound(zbFloatFromInt(Damage) * AIDamageScale);
+}
+
+int32_t TruncDistance(int32_t Dx, int32_t Dy) {
+    const zbFloat dx = zbFloatFromInt(std::abs(Dx)), dy = zbFloatFromInt(std::abs(Dy));
+    return zbFloatRound(zbFloatSqrt(zbFloatSquare(dx) + zbFloatSquare(dy)));
+}
+
+zbFloat WrapX(zbFloat X) {
+    if (WorldEdge != weWrap) return X;
+    const zbFloat width = zbFloatFromInt(RightX - LeftX);
+    if (X < zbFloatFromInt(LeftX))
+        X = X + width;
+    else if (X > zbFloatFromInt(RightX))
+        X = X - width;
+    return X;
+}
+
+bool Drowned(zbFloat PX, zbFloat PY) {
+    if (RoundNearest(PY) > WaterLine) return true;
+    if (WorldEdge == weSea) {
+        const int32_t x = RoundNearest(PX);
+        return x < LeftX || x > RightX;
+    }
+    return false;
+}
+
+// Whether the land word 11 px below (X, Y) is indestructible: then the blast does not blow the
+// land away under a thrown target.
+bool IndestructibleBelow(int32_t X, int32_t Y) {
+    const int32_t y = Y + 11;
+    return IsLandCell(X, y) && !LandCollision.Empty() && (LandCollision[y][X] & lfIndestructible) != 0;
+}
+
+bool IsStandingBarrel(const TAITarget& T) {
+    return T.GearType == gtExplosives && (T.State & gsttmpFlag) == 0;
+}
+bool IsRollingBarrel(const TAITarget& T) {
+    return T.GearType == gtExplosives && (T.State & gsttmpFlag) != 0;
+}
+
+// Fall damage on impact; BlastRules picks the rules of a blast (+1 for hedgehogs, factor 25) or
+// of a push (factor 50).
+int32_t ImpactDamage(const TAITarget& T, zbFloat VX, zbFloat VY, zbFloat VX0, zbFloat VY0, bool BlastRules) {
+    const zbFloat s = zbFloatAbs(VX) + zbFloatAbs(VY);
+    const zbFloat ax0 = zbFloatAbs(VX0), ay0 = zbFloatAbs(VY0);
+    const int32_t factor = BlastRules ? 25 : 50;
+    const zbFloat rollLimit = BlastRules ? zb_0_35 : zb_0_4;
+    if (T.GearType == gtHedgehog) {
+        if (VY > zb_0_4) return zbFloatRound((VY - zb_0_4) * 70) + (BlastRules ? 1 : 0);
+        return 0;
+    }
+    if ((T.GearType == gtMine || IsRollingBarrel(T)) && s > rollLimit) return zbFloatRound(s * factor);
+    if (T.GearType != gtExplosives) return 0;
+    if (IsStandingBarrel(T) && (ax0 > zb_0_15 || (ay0 > zb_0_15 && ax0 > zb_0_02)) && s > zb_0_35)
+        return zbFloatRound(s * factor);
+    if ((ax0 <= zb_0_15 || (ay0 > zb_0_15 && ax0 > zb_0_02)) && VY > zb_0_2) return zbFloatRound(VY * 70);
+    return 0;
+}
+
+int32_t Fly(int32_t X, int32_t Y, zbFloat& PX, zbFloat& PY, zbFloat VX, zbFloat VY, int32_t EraseRadius,
+            const TAITarget& T, bool BlastRules) {
+    const zbFloat vx0 = VX, vy0 = VY;
+    bool nearCentre = EraseRadius != 0;
+    const zbFloat erase = zbFloatFromInt(EraseRadius);
+    const zbFloat e75 = zbFloatMulInt(erase, 3) * zb_0_25;
+    const zbFloat cx = zbFloatFromInt(X), cy = zbFloatFromInt(Y);
+    for (uint32_t step = 0; step < MaxFlightSteps; ++step) {
+        PX = WrapX(PX);
+        PX = PX + VX;
+        PY = PY + VY;
+        VY = VY + Gravity;
+        if (nearCentre) {
+            const zbFloat ax = zbFloatAbs(cx - PX), ay = zbFloatAbs(cy - PY);
+            nearCentre = ax + ay < erase && (ax < e75 || ay < e75);
+        }
+        if (!nearCentre && LandProbeSolid(zbFloatRound(PX), zbFloatRound(PY), T.Radius))
+            return ImpactDamage(T, VX, VY, vx0, vy0, BlastRules);
+        if (Drowned(PX, PY)) return -1;
+    }
+    return 0;
+}
+
+void FillSelf(PGear Me) {
+    TAITarget& self = AITargets.Items[std::min(AITargets.Count, MaxAITargets)];
+    self = TAITarget{};
+    self.X = zbFloatRound(Me->X);
+    self.Y = zbFloatRound(Me->Y);
+    self.Counts = true;
+    self.GearType = gtHedgehog;
+    self.PushDivisor = zb_1;
+    self.Radius = 9;
+    self.Value = ThinkingGear != nullptr ? -ThinkingGear->Health : 0;
+}
+
+int32_t OwnKillPenalty() {
+    return AllyDamageWeight * 200 / 100;
+}
+
+int32_t Finish(int64_t Points, bool NotMattering) {
+    const int32_t low = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(Points)));
+    if (NotMattering && low <= 0) return RatingRejected;
+    return low;
+}
+
+zbFloat WithSignOf(zbFloat Speed, bool Negative) {
+    return zbFloatRaw(Speed.Magnitude, Negative);
+}
+
+// Horizontal speed given to a standing barrel's flight: a mostly upward or weak push does not
+// move it sideways.
+zbFloat BarrelVX(const TAITarget& T, zbFloat VX, zbFloat VY) {
+    const zbFloat ax = zbFloatAbs(VX), ay = zbFloatAbs(VY);
+    if (IsStandingBarrel(T) && ((ay > zb_0_15 && ax < zb_0_02) || (ay < zb_0_15 && ax < zb_0_15))) return zb_0;
+    return VX;
+}
+
+}  // namespace
+
+void ClearGoneMarks() {
+    if (!AITargets.AnyGone) return;
+    for (uint32_t i = 0; i <= std::min(AITargets.Count, MaxAITargets); ++i) AITargets.Items[i].Gone = false;
+    AITargets.AnyGone = false;
+}
+
+int32_t ScoreExplosion(PGear Me, int32_t X, int32_t Y, int32_t Radius, uint32_t Flags) {
+    if (WorldEdge == weWrap) X = RoundNearest(WrapX(zbFloatFromInt(X)));
+    FillSelf(Me);
+    const int32_t eraseRadius = (Flags & rfErasesLand) != 0 && (GameFlags & gfSolidLand) == 0 ? Radius : 0;
+    bool notMattering = false;
+    int64_t rate = 0;
+    const uint32_t last = std::min(AITargets.Count, MaxAITargets);
+    for (uint32_t i = 0; i <= last; ++i) {
+        TAITarget& t = AITargets.Items[i];
+        if (t.Gone) continue;
+        if (!t.Counts) {
+            notMattering = true;
+            continue;
+        }
+        const int32_t reach = Radius + t.Radius / 2;
+        if (std::abs(t.X - X) + std::abs(t.Y - Y) >= reach) continue;
+        const int32_t d = Scaled(std::min(Radius, (reach - TruncDistance(t.X - X, t.Y - Y)) / 2));
+        if (d <= 0) continue;
+        zbFloat px = zbFloatFromInt(t.X), py = zbFloatFromInt(t.Y);
+        int32_t fall = 0;
+        zbFloat vx = zb_0;
+        if ((Flags & rfTrackFall) != 0 && t.Value > 0 && d < t.Value) {
+            const zbFloat v = (zbFloatFromInt(d) * zb_0_005 + zb_0_01) / t.PushDivisor;
+            vx = v;
+            zbFloat vy = v;
+            if (IsStandingBarrel(t) && v < zb_0_15) vx = zb_0;
+            vx = WithSignOf(vx, t.X < X);
+            vy = WithSignOf(vy, t.Y < Y);
+            const int32_t erase = IndestructibleBelow(X, Y) ? 0 : eraseRadius;
+            fall = SimulateBlastFlight(X, Y, px, py, vx, vy, erase, t);
+            if (fall > 0) fall = Scaled(fall);
+        }
+        if (t.GearType == gtHedgehog) {
+            if (fall < 0) {
+                if (t.Value > 0)
+                    rate += int64_t{t.Value / 10 + 200} * 1024;
+                else
+                    rate -= int64_t{OwnKillPenalty() - t.Value / 10} * 1024;
+            } else if (d + fall >= std::abs(t.Value)) {
+                t.Gone = true;
+                AITargets.AnyGone = true;
+                if (vx < zb_0_035) {
+                    const int32_t r2 = ScoreExplosion(Me, RoundNearest(px), RoundNearest(py), 61,
+                                                      (Flags & rfTrackFall) | rfErasesLand);
+                    if (std::abs(int64_t{r2}) > 2000) rate += r2;
+                }
+                if (t.Value > 0)
+                    rate += d + fall + KillBonus;
+                else
+                    rate -= int64_t{OwnKillPenalty()} * 1024;
+            } else if (t.Value > 0) {
+                rate += int64_t{d + fall} * 1024;
+            } else {
+                rate -= int64_t{(d + fall) * AllyDamageWeight / 100} * 1024;
+            }
+        } else {
+            if (fall < 0 || d + fall < t.Value) continue;
+            t.Gone = true;
+            AITargets.AnyGone = true;
+            const int32_t r2 =
+                ScoreExplosion(Me, RoundNearest(px), RoundNearest(py), t.GearType == gtExplosives ? 151 : 101,
+                               (Flags & rfTrackFall) | rfErasesLand);
+            if (std::abs(int64_t{r2}) > 2000) rate += r2;
+        }
+    }
+    return Finish(rate, notMattering);
+}
+
+namespace {
+
+// Counting shared by pushes and pellets: Hurt is the fixed damage done to a hedgehog.
+void CountPushed(PGear Me, TAITarget& T, int32_t Hurt, int32_t D, int32_t Fall, zbFloat PX, zbFloat PY, bool ChainHog,
+                 uint32_t ChainFlags, int64_t& Points) {
+    if (T.GearType == gtHedgehog) {
+        if (Fall < 0) {
+            if (T.Value > 0)
+                Points += T.Value / 10 + 200;
+            else
+                Points -= OwnKillPenalty() - T.Value / 10;
+        } else if (Hurt + Fall >= std::abs(T.Value)) {
+            T.Gone = true;
+            AITargets.AnyGone = true;
+            if (ChainHog) {
+                const int32_t r2 =
+                    ScoreExplosion(Me, RoundNearest(PX), RoundNearest(PY), 61, rfTrackFall | rfErasesLand);
+                if (std::abs(int64_t{r2}) > 2000) Points += r2 / 1024;
+            }
+            Points += T.Value > 0 ? 200 : -OwnKillPenalty();
+        } else if (T.Value > 0) {
+            Points += Hurt + Fall;
+        } else {
+            Points -= (Hurt + Fall) * AllyDamageWeight / 100;
+        }
+        return;
+    }
+    if (Fall < 0 || D + Fall < T.Value) return;
+    T.Gone = true;
+    AITargets.AnyGone = true;
+    const int32_t r2 =
+        ScoreExplosion(Me, RoundNearest(PX), RoundNearest(PY), T.GearType == gtExplosives ? 151 : 101, ChainFlags);
+    if (std::abs(int64_t{r2}) > 2000) Points += r2 / 1024;
+}
+
+int32_t FinishPoints(int64_t Points, bool NotMattering) {
+    const int32_t low = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(Points)));
+    const int32_t result = NotMattering && low <= 0 ? RatingRejected : Finish(Points * 1024, false);
+    ClearGoneMarks();
+    return result;
+}
+
+}  // namespace
+
+int32_t ScoreShove(PGear Me, int32_t X, int32_t Y, int32_t Radius, int32_t Power, int32_t Kick, zbFloat DirX,
+                   zbFloat DirY, uint32_t Flags) {
+    const zbFloat vx = zbFloatMulInt(DirX, Kick) * zb_0_01, vy = zbFloatMulInt(DirY, Kick) * zb_0_01;
+    bool notMattering = false;
+    int64_t points = 0;
+    const uint32_t count = std::min(AITargets.Count, MaxAITargets);
+    for (uint32_t i = 0; i < count; ++i) {
+        TAITarget& t = AITargets.Items[i];
+        if (t.Passed) {
+            if ((Flags & rfMarkPassed) == 0) t.Passed = false;
+            continue;
+        }
+        if (!t.Counts) {
+            notMattering = true;
+            continue;
+        }
+        if (std::abs(t.X - X) + std::abs(t.Y - Y) >= Radius) continue;
+        const int32_t d = Radius - TruncDistance(t.X - X, t.Y - Y);
+        if (d <= 0) continue;
+        zbFloat px = zbFloatFromInt(t.X), py = zbFloatFromInt(t.Y - 2);
+        int32_t fall = 0;
+        if (Flags & rfMarkPassed) t.Passed = true;
+        if (!t.Gone && (Flags & rfTrackFall) != 0 && t.Value > 0 && t.Value > Power) {
+            fall = SimulateShoveFlight(px, py, BarrelVX(t, vx, vy), vy, t);
+            if (fall > 0) fall = Scaled(fall);
+        }
+        CountPushed(Me, t, Power, d, fall, px, py, vx < zb_0_035, (Flags & rfTrackFall) | rfErasesLand, points);
+    }
+    return FinishPoints(points, notMattering);
+}
+
+int32_t ScoreShotgunHit(PGear Me, zbFloat DirX, zbFloat DirY, int32_t X, int32_t Y) {
+    constexpr int32_t pelletRadius = 35;
+    const int32_t eraseRadius = (GameFlags & gfSolidLand) != 0 ? 0 : 22;
+    FillSelf(Me);
+    bool notMattering = false;
+    int64_t points = 0;
+    const uint32_t last = std::min(AITargets.Count, MaxAITargets);
+    for (uint32_t i = 0; i <= last; ++i) {
+        TAITarget& t = AITargets.Items[i];
+        if (t.Gone) continue;
+        if (!t.Counts) {
+            notMattering = true;
+            continue;
+        }
+        if (std::abs(t.X - X) + std::abs(t.Y - Y) >= pelletRadius) continue;
+        const int32_t d = Scaled(std::min(25, pelletRadius - TruncDistance(t.X - X, t.Y - Y)));
+        if (d <= 0) continue;
+        zbFloat px = zbFloatFromInt(t.X), py = zbFloatFromInt(t.Y);
+        int32_t fall = 0;
+        if (t.Value > 0 && t.Value > d) {
+            zbFloat vx = zbFloatMulInt(DirX, d) * zb_0_01 / t.PushDivisor;
+            vx = vx.IsNeg ? vx - zb_0_01 : vx + zb_0_01;
+            const zbFloat vy = zbFloatMulInt(DirY, d) * zb_0_01 / t.PushDivisor;
+            const int32_t erase = IndestructibleBelow(X, Y) ? 0 : eraseRadius;
+            fall = SimulateBlastFlight(X, Y, px, py, BarrelVX(t, vx, vy), vy, erase, t);
+            if (fall > 0) fall = Scaled(fall);
+        }
+        CountPushed(Me, t, d, d, fall, px, py, zbFloatAbs(DirX * zb_0_01) < zb_0_035, rfTrackFall | rfErasesLand,
+                    points);
+    }
+    return FinishPoints(points, notMattering);
+}
+
+int32_t ScoreHammerHit(PGear Me) {
+    const int32_t x = zbFloatRound(Me->X) + (Me->dX.IsNeg ? -10 : 10);
+    const int32_t y = zbFloatRound(Me->Y);
+    bool notMattering = false;
+    int64_t points = 0;
+    const uint32_t count = std::min(AITargets.Count, MaxAITargets);
+    for (uint32_t i = 0; i < count; ++i) {
+        const TAITarget& t = AITargets.Items[i];
+        if (!t.Counts) {
+            notMattering = true;
+            continue;
+        }
+        if (t.GearType != gtHedgehog) continue;
+        if (std::abs(t.X - x) + std::abs(t.Y - y) < 18 && TruncDistance(t.X - x, t.Y - y) <= 18) {
+            if (t.Value > 0)
+                points += t.Value / 3;
+            else
+                points += t.Value / 3 * AllyDamageWeight / 100;
+        }
+    }
+    const int32_t low = static_cast<int32_t>(points);
+    if (notMattering && low <= 0) return RatingRejected;
+    return Finish(points * 1024, false);
+}
+
+int32_t SimulateBlastFlight(int32_t X, int32_t Y, zbFloat& PX, zbFloat& PY, zbFloat VX, zbFloat VY, int32_t EraseRadius,
+                            const TAITarget& Target) {
+    return Fly(X, Y, PX, PY, VX, VY, EraseRadius, Target, true);
+}
+
+int32_t SimulateShoveFlight(zbFloat& PX, zbFloat& PY, zbFloat VX, zbFloat VY, const TAITarget& Target) {
+    return Fly(0, 0, PX, PY, VX, VY, 0, Target, false);
+}
+
+namespace {
+
+// The four corner words of the probe square, or false when a corner lies outside the land.
+template <typename Test>
+bool ProbeCorners(int32_t X, int32_t Y, int32_t R, Test Hit) {
+    const int64_t l = int64_t{X} - R, r = int64_t{X} + R, t = int64_t{Y} - R, b = int64_t{Y} + R;
+    if (LandCollision.Empty()) return false;
+    for (int64_t v : {l, r})
+        if (v < 0 || v > INT32_MAX || !IsLandX(static_cast<int32_t>(v))) return false;
+    for (int64_t v : {t, b})
+        if (v < 0 || v > INT32_MAX || !IsLandY(static_cast<int32_t>(v))) return false;
+    for (int64_t cy : {t, b})
+        for (int64_t cx : {l, r})
+            if (Hit(LandCollision[static_cast<int32_t>(cy)][static_cast<int32_t>(cx)])) return true;
+    return false;
+}
+
+}  // namespace
+
+bool LandProbeSolid(int32_t X, int32_t Y, int32_t R) {
+    return ProbeCorners(X, Y, R, [](uint16_t W) { return W > 255; });
+}
+
+bool LandProbeNotSelf(int32_t X, int32_t Y, int32_t R) {
+    return ProbeCorners(X, Y, R, [](uint16_t W) { return (W & 0xFF7F) != 0; });
+}
+
+bool LandProbeAwayFromSelf(PGear Gear, int32_t X, int32_t Y, int32_t R) {
+    if (IsLandCell(X, Y) && !LandCollision.Empty()) {
+        const int64_t dx = int64_t{X} - zbFloatRound(Gear->X), dy = int64_t{Y} - zbFloatRound(Gear->Y);
+        if (dx * dx + dy * dy < 256 && (LandCollision[Y][X] & 0x7F) == 0) return false;
+    }
+    return ProbeCorners(X, Y, R, [](uint16_t W) { return W != 0; });
+}
