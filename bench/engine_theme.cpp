@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "core/entry.h"
 #include "core/data_layer.h"
+#include "core/entry.h"
 #include "core/errors.h"
 #include "core/random.h"
 #include "core/variables.h"

@@ -1,4 +1,6 @@
 // zbengine: plays one game run and exits.
 #include "core/entry.h"
 
-int main(int argc, char** argv) { return EngineMain(argc, argv); }
+int main(int argc, char** argv) {
+    return EngineMain(argc, argv);
+}

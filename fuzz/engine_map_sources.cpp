@@ -24,8 +24,8 @@
 #include <string_view>
 
 #include "core/commands.h"
-#include "core/entry.h"
 #include "core/data_layer.h"
+#include "core/entry.h"
 #include "core/errors.h"
 #include "core/variables.h"
 #include "engine_fatal_return.h"

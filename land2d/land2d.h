@@ -33,172 +33,171 @@ inline constexpr uint32_t MAX_PLAY_SIDE = 8192;
 
 template <class T>
 class Land2D {
-  static_assert(std::is_unsigned_v<T>, "land cells are unsigned words");
+    static_assert(std::is_unsigned_v<T>, "land cells are unsigned words");
 
-public:
-  Land2D() = default;
+  public:
+    Land2D() = default;
 
-  // A grid of the least powers of two at or above the play size, all 0, with the play box
-  // centred horizontally and resting on the bottom row; the play box is then set to value.
-  static Land2D create(Size play_size, T value) {
-    if (play_size.width > MAX_PLAY_SIDE || play_size.height > MAX_PLAY_SIDE)
-      fail_size_too_large(play_size);
-    const Size grid_size = play_size.next_power_of_two();
-    Land2D land;
-    land.grid_ = Vec2D<T>::create(grid_size, T(0));
-    const int32_t left = int32_t((grid_size.width - play_size.width) / 2);
-    land.play_box_ = Rect(left, int32_t(grid_size.height - play_size.height),
-                          left + int32_t(play_size.width) - 1, int32_t(grid_size.height) - 1);
-    land.set_masks();
-    if (value != T(0)) {
-      for (int32_t y = land.play_box_.top; y <= land.play_box_.bottom; ++y) {
-        T* row = &land.grid_.at(0, std::size_t(y));
-        for (int32_t x = land.play_box_.left; x <= land.play_box_.right; ++x) row[x] = value;
-      }
+    // A grid of the least powers of two at or above the play size, all 0, with the play box
+    // centred horizontally and resting on the bottom row; the play box is then set to value.
+    static Land2D create(Size play_size, T value) {
+        if (play_size.width > MAX_PLAY_SIDE || play_size.height > MAX_PLAY_SIDE) fail_size_too_large(play_size);
+        const Size grid_size = play_size.next_power_of_two();
+        Land2D land;
+        land.grid_ = Vec2D<T>::create(grid_size, T(0));
+        const int32_t left = int32_t((grid_size.width - play_size.width) / 2);
+        land.play_box_ = Rect(left, int32_t(grid_size.height - play_size.height), left + int32_t(play_size.width) - 1,
+                              int32_t(grid_size.height) - 1);
+        land.set_masks();
+        if (value != T(0)) {
+            for (int32_t y = land.play_box_.top; y <= land.play_box_.bottom; ++y) {
+                T* row = &land.grid_.at(0, std::size_t(y));
+                for (int32_t x = land.play_box_.left; x <= land.play_box_.right; ++x) row[x] = value;
+            }
+        }
+        return land;
     }
-    return land;
-  }
 
-  // Wraps a grid whose sides are already powers of two; the play box is the whole grid.
-  static Land2D from(Vec2D<T> grid) {
-    const Size size = grid.size();
-    if (!(size == size.next_power_of_two())) fail_not_power_of_two(size, size.next_power_of_two());
-    Land2D land;
-    land.grid_ = std::move(grid);
-    land.play_box_ = Rect::at_origin(size);
-    land.set_masks();
-    return land;
-  }
-
-  Size size() const { return grid_.size(); }
-  uint32_t width() const { return grid_.width(); }
-  uint32_t height() const { return grid_.height(); }
-  const Rect& play_box() const { return play_box_; }
-  uint32_t play_width() const { return play_box_.width(); }
-  uint32_t play_height() const { return play_box_.height(); }
-  Size play_size() const { return play_box_.size(); }
-  uint32_t mask_x() const { return mask_x_; }
-  uint32_t mask_y() const { return mask_y_; }
-
-  bool is_valid_x(int32_t x) const { return (uint32_t(x) & mask_x_) == 0; }
-  bool is_valid_y(int32_t y) const { return (uint32_t(y) & mask_y_) == 0; }
-  bool is_valid_coordinate(int32_t x, int32_t y) const { return is_valid_x(x) && is_valid_y(y); }
-
-  // Reading off the grid gives 0; writing off the grid is ignored.
-  T get(int32_t x, int32_t y) const {
-    return is_valid_coordinate(x, y) ? grid_.at(std::size_t(x), std::size_t(y)) : T(0);
-  }
-  void set(int32_t x, int32_t y, T value) {
-    if (is_valid_coordinate(x, y)) grid_.at(std::size_t(x), std::size_t(y)) = value;
-  }
-  // Unchecked; the caller has tested the coordinates.
-  T& at(int32_t x, int32_t y) { return grid_.at(std::size_t(x), std::size_t(y)); }
-  const T& at(int32_t x, int32_t y) const { return grid_.at(std::size_t(x), std::size_t(y)); }
-
-  // Row y as width() cells; a row off the grid stops the process.
-  std::span<T> row(int32_t y) {
-    if (!is_valid_y(y)) vec2d::fail_row(std::size_t(uint32_t(y)), height());
-    return grid_.row(std::size_t(y));
-  }
-  std::span<const T> row(int32_t y) const {
-    if (!is_valid_y(y)) vec2d::fail_row(std::size_t(uint32_t(y)), height());
-    return grid_.row(std::size_t(y));
-  }
-
-  Vec2D<T>& grid() { return grid_; }
-  const Vec2D<T>& grid() const { return grid_; }
-
-  // Sets every on-grid point the range yields to value and skips the others; returns how
-  // many points were taken from the range.
-  template <class Points>
-  std::size_t fill_from_iter(Points&& points, T value) {
-    std::size_t taken = 0;
-    for (Point p : points) {
-      ++taken;
-      set(p.x, p.y, value);
+    // Wraps a grid whose sides are already powers of two; the play box is the whole grid.
+    static Land2D from(Vec2D<T> grid) {
+        const Size size = grid.size();
+        if (!(size == size.next_power_of_two())) fail_not_power_of_two(size, size.next_power_of_two());
+        Land2D land;
+        land.grid_ = std::move(grid);
+        land.play_box_ = Rect::at_origin(size);
+        land.set_masks();
+        return land;
     }
-    return taken;
-  }
 
-  // Scan-line flood fill from (x, y) confined to the play box; cells equal to border_value
-  // or fill_value stop it. A seed outside the play box does nothing.
-  void fill(int32_t x, int32_t y, T border_value, T fill_value);
+    Size size() const { return grid_.size(); }
+    uint32_t width() const { return grid_.width(); }
+    uint32_t height() const { return grid_.height(); }
+    const Rect& play_box() const { return play_box_; }
+    uint32_t play_width() const { return play_box_.width(); }
+    uint32_t play_height() const { return play_box_.height(); }
+    Size play_size() const { return play_box_.size(); }
+    uint32_t mask_x() const { return mask_x_; }
+    uint32_t mask_y() const { return mask_y_; }
 
-private:
-  void set_masks() {
-    mask_x_ = ~(grid_.width() - 1);
-    mask_y_ = ~(grid_.height() - 1);
-  }
+    bool is_valid_x(int32_t x) const { return (uint32_t(x) & mask_x_) == 0; }
+    bool is_valid_y(int32_t y) const { return (uint32_t(y) & mask_y_) == 0; }
+    bool is_valid_coordinate(int32_t x, int32_t y) const { return is_valid_x(x) && is_valid_y(y); }
 
-  Vec2D<T> grid_;
-  Rect play_box_;
-  uint32_t mask_x_ = ~uint32_t(0);
-  uint32_t mask_y_ = ~uint32_t(0);
+    // Reading off the grid gives 0; writing off the grid is ignored.
+    T get(int32_t x, int32_t y) const {
+        return is_valid_coordinate(x, y) ? grid_.at(std::size_t(x), std::size_t(y)) : T(0);
+    }
+    void set(int32_t x, int32_t y, T value) {
+        if (is_valid_coordinate(x, y)) grid_.at(std::size_t(x), std::size_t(y)) = value;
+    }
+    // Unchecked; the caller has tested the coordinates.
+    T& at(int32_t x, int32_t y) { return grid_.at(std::size_t(x), std::size_t(y)); }
+    const T& at(int32_t x, int32_t y) const { return grid_.at(std::size_t(x), std::size_t(y)); }
+
+    // Row y as width() cells; a row off the grid stops the process.
+    std::span<T> row(int32_t y) {
+        if (!is_valid_y(y)) vec2d::fail_row(std::size_t(uint32_t(y)), height());
+        return grid_.row(std::size_t(y));
+    }
+    std::span<const T> row(int32_t y) const {
+        if (!is_valid_y(y)) vec2d::fail_row(std::size_t(uint32_t(y)), height());
+        return grid_.row(std::size_t(y));
+    }
+
+    Vec2D<T>& grid() { return grid_; }
+    const Vec2D<T>& grid() const { return grid_; }
+
+    // Sets every on-grid point the range yields to value and skips the others; returns how
+    // many points were taken from the range.
+    template <class Points>
+    std::size_t fill_from_iter(Points&& points, T value) {
+        std::size_t taken = 0;
+        for (Point p : points) {
+            ++taken;
+            set(p.x, p.y, value);
+        }
+        return taken;
+    }
+
+    // Scan-line flood fill from (x, y) confined to the play box; cells equal to border_value
+    // or fill_value stop it. A seed outside the play box does nothing.
+    void fill(int32_t x, int32_t y, T border_value, T fill_value);
+
+  private:
+    void set_masks() {
+        mask_x_ = ~(grid_.width() - 1);
+        mask_y_ = ~(grid_.height() - 1);
+    }
+
+    Vec2D<T> grid_;
+    Rect play_box_;
+    uint32_t mask_x_ = ~uint32_t(0);
+    uint32_t mask_y_ = ~uint32_t(0);
 };
 
 template <class T>
 void Land2D<T>::fill(int32_t x, int32_t y, T border_value, T fill_value) {
-  const Rect box = play_box_;
-  if (!box.contains(Point(x, y))) return;
+    const Rect box = play_box_;
+    if (!box.contains(Point(x, y))) return;
 
-  struct Span {
-    int32_t left, right, y, dir;
-  };
-  std::vector<Span> stack;
-  stack.reserve(64);
-  const int32_t seed_left = x > box.left ? x - 1 : x;
-  if (y > box.top) stack.push_back({seed_left, x, y - 1, -1});
-  if (y < box.bottom) stack.push_back({seed_left, x, y + 1, 1});
+    struct Span {
+        int32_t left, right, y, dir;
+    };
+    std::vector<Span> stack;
+    stack.reserve(64);
+    const int32_t seed_left = x > box.left ? x - 1 : x;
+    if (y > box.top) stack.push_back({seed_left, x, y - 1, -1});
+    if (y < box.bottom) stack.push_back({seed_left, x, y + 1, 1});
 
-  const auto fillable = [border_value, fill_value](T v) { return v != border_value && v != fill_value; };
-  const std::size_t stride = grid_.width();
-  T* const cells = grid_.data();
+    const auto fillable = [border_value, fill_value](T v) { return v != border_value && v != fill_value; };
+    const std::size_t stride = grid_.width();
+    T* const cells = grid_.data();
 
-  while (!stack.empty()) {
-    Span s = stack.back();
-    stack.pop_back();
-    T* row = cells + std::size_t(s.y) * stride;
-    int32_t l = s.left;
-    int32_t r = s.right;
+    while (!stack.empty()) {
+        Span s = stack.back();
+        stack.pop_back();
+        T* row = cells + std::size_t(s.y) * stride;
+        int32_t l = s.left;
+        int32_t r = s.right;
 
-    if (l > box.left) {
-      while (fillable(row[l])) {
-        --l;
-        if (l <= box.left) {
-          // The cell at the left edge joins the span untested.
-          l = box.left;
-          break;
+        if (l > box.left) {
+            while (fillable(row[l])) {
+                --l;
+                if (l <= box.left) {
+                    // The cell at the left edge joins the span untested.
+                    l = box.left;
+                    break;
+                }
+            }
         }
-      }
-    }
-    if (r < box.right) {
-      while (fillable(row[r])) {
-        ++r;
-        if (r == box.right) break;
-      }
-    }
-    if (l >= r) continue;
+        if (r < box.right) {
+            while (fillable(row[r])) {
+                ++r;
+                if (r == box.right) break;
+            }
+        }
+        if (l >= r) continue;
 
-    const int32_t ahead = s.y + s.dir;
-    const int32_t back = s.y - s.dir;
-    const bool ahead_in = ahead >= box.top && ahead <= box.bottom;
-    const bool back_in = back >= box.top && back <= box.bottom;
-    int32_t j = l;
-    while (j <= r) {
-      if (!fillable(row[j])) {
-        ++j;
-        continue;
-      }
-      int32_t k = j;
-      while (k <= r && fillable(row[k])) row[k++] = fill_value;
-      if (ahead_in) stack.push_back({j, k - 1, ahead, s.dir});
-      // Going back toward the row we came from lets the fill turn round overhangs; cells
-      // already filled stop it there.
-      if (back_in) stack.push_back({j, k - 1, back, -s.dir});
-      if (k >= r) break;
-      j = k;
+        const int32_t ahead = s.y + s.dir;
+        const int32_t back = s.y - s.dir;
+        const bool ahead_in = ahead >= box.top && ahead <= box.bottom;
+        const bool back_in = back >= box.top && back <= box.bottom;
+        int32_t j = l;
+        while (j <= r) {
+            if (!fillable(row[j])) {
+                ++j;
+                continue;
+            }
+            int32_t k = j;
+            while (k <= r && fillable(row[k])) row[k++] = fill_value;
+            if (ahead_in) stack.push_back({j, k - 1, ahead, s.dir});
+            // Going back toward the row we came from lets the fill turn round overhangs; cells
+            // already filled stop it there.
+            if (back_in) stack.push_back({j, k - 1, back, -s.dir});
+            if (k >= r) break;
+            j = k;
+        }
     }
-  }
 }
 
 }  // namespace land2d

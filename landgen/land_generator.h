@@ -15,13 +15,13 @@ namespace landgen {
 // as the feature size (1 to 25).
 template <class T>
 struct GenerationSettings {
-  uint32_t distance_divisor = 0;
-  T empty_value = 0;
-  T solid_value = 0;
-  bool no_distortion = false;
-  bool no_smoothing = false;
+    uint32_t distance_divisor = 0;
+    T empty_value = 0;
+    T solid_value = 0;
+    bool no_distortion = false;
+    bool no_smoothing = false;
 
-  bool operator==(const GenerationSettings&) const = default;
+    bool operator==(const GenerationSettings&) const = default;
 };
 
 using CollisionSettings = GenerationSettings<uint16_t>;
@@ -33,7 +33,7 @@ using CollisionSettings = GenerationSettings<uint16_t>;
 // puts open or solid land. The generator value itself is left unchanged.
 template <class G, class Prng = lfprng::LaggedFibonacciPRNG>
 concept LandGenerator = requires(const G& generator, const CollisionSettings& settings, Prng& prng) {
-  { generator.generate_land(settings, prng) } -> std::same_as<land2d::Land2D<uint16_t>>;
+    { generator.generate_land(settings, prng) } -> std::same_as<land2d::Land2D<uint16_t>>;
 };
 
 }  // namespace landgen

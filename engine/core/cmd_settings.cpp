@@ -85,9 +85,15 @@ void CmdGameFlags(std::string& arg) {
     if (GameFlags & gfSharedAmmo) GameFlags &= ~gfPerHogAmmo;
 }
 
-void CmdAdvancedMapGen(std::string&) { AdvancedMapGenOn = true; }
-void CmdCampaignVar(std::string& arg) { CampaignVarReply = arg; }
-void CmdMissionVar(std::string& arg) { MissionVarReply = arg; }
+void CmdAdvancedMapGen(std::string&) {
+    AdvancedMapGenOn = true;
+}
+void CmdCampaignVar(std::string& arg) {
+    CampaignVarReply = arg;
+}
+void CmdMissionVar(std::string& arg) {
+    MissionVarReply = arg;
+}
 
 // The plain scheme values: the integer as sent, at any time, without range checks (the rules
 // that use a value clamp it themselves).
@@ -131,4 +137,6 @@ constexpr std::array<TCommandSpec, 30> SettingCommands{{
 
 }  // namespace
 
-void RegisterSettingCommands() { RegisterCommandTable(SettingCommands); }
+void RegisterSettingCommands() {
+    RegisterCommandTable(SettingCommands);
+}

@@ -24,8 +24,8 @@
 void FoldGearsIntoChecksum() {
     DesyncChecksum ^= GameTime;
     for (PGear gear = GearListHead; gear != nullptr; gear = gear->Next) {
-        DesyncChecksum ^= gear->X.IntPart ^ gear->X.FracPart ^ gear->Y.IntPart ^ gear->Y.FracPart ^
-                          gear->dX.IntPart ^ gear->dX.FracPart ^ gear->dY.IntPart ^ gear->dY.FracPart;
+        DesyncChecksum ^= gear->X.IntPart ^ gear->X.FracPart ^ gear->Y.IntPart ^ gear->Y.FracPart ^ gear->dX.IntPart ^
+                          gear->dX.FracPart ^ gear->dY.IntPart ^ gear->dY.FracPart;
         MixIntoRandom(DesyncChecksum);
     }
 }
@@ -105,7 +105,9 @@ void CmdForceQuit(std::string&) {
     ExecuteCommand("confirm", true);
 }
 
-void CmdHalt(std::string&) { LeaveGame("H"); }
+void CmdHalt(std::string&) {
+    LeaveGame("H");
+}
 
 void CmdScript(std::string& arg) {
     std::string_view path = arg;
@@ -141,4 +143,6 @@ constexpr std::array<TCommandSpec, 11> TurnCommands{{
 
 }  // namespace
 
-void RegisterTurnCommands() { RegisterCommandTable(TurnCommands); }
+void RegisterTurnCommands() {
+    RegisterCommandTable(TurnCommands);
+}

@@ -79,8 +79,9 @@ PCommandEntry FindCommand(std::string_view Name) {
     return nullptr;
 }
 
-bool NoActiveHedgehog() { return ActiveTeam == nullptr || CurrentHedgehog == nullptr ||
-                                          CurrentHedgehog->Gear == nullptr; }
+bool NoActiveHedgehog() {
+    return ActiveTeam == nullptr || CurrentHedgehog == nullptr || CurrentHedgehog->Gear == nullptr;
+}
 
 void DispatchCommand(std::string_view CmdStr, bool TrustedSource, bool ExternalSource) {
     CommandFromRemote = ExternalSource || !ActiveTeamIsLocal();
@@ -120,7 +121,9 @@ void DispatchCommand(std::string_view CmdStr, bool TrustedSource, bool ExternalS
     }
 }
 
-void ExecuteCommand(std::string_view CmdStr, bool TrustedSource) { DispatchCommand(CmdStr, TrustedSource, false); }
+void ExecuteCommand(std::string_view CmdStr, bool TrustedSource) {
+    DispatchCommand(CmdStr, TrustedSource, false);
+}
 
 void ExecuteUserCommand(std::string_view CmdStr) {
     const bool localHuman =

@@ -123,9 +123,15 @@ void StartGame() {
 
 void HandleWindowEvent(const SDL_WindowEvent& Event) {
     switch (Event.event) {
-        case SDL_WINDOWEVENT_RESIZED: NoteWindowResize(Event.data1, Event.data2); break;
-        case SDL_WINDOWEVENT_MAXIMIZED: WindowMaximized = true; break;
-        case SDL_WINDOWEVENT_RESTORED: WindowMaximized = false; break;
+        case SDL_WINDOWEVENT_RESIZED:
+            NoteWindowResize(Event.data1, Event.data2);
+            break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            WindowMaximized = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            WindowMaximized = false;
+            break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             WindowFocused = true;
             HandleFocusChange();
@@ -134,15 +140,19 @@ void HandleWindowEvent(const SDL_WindowEvent& Event) {
             WindowFocused = false;
             HandleFocusChange();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
 // One event of the pass; true when it asks the loop to end.
 bool HandleEvent(const SDL_Event& Event, bool& WheelUsed) {
     switch (Event.type) {
-        case SDL_QUIT: return true;
-        case SDL_WINDOWEVENT: HandleWindowEvent(Event.window); break;
+        case SDL_QUIT:
+            return true;
+        case SDL_WINDOWEVENT:
+            HandleWindowEvent(Event.window);
+            break;
         case SDL_KEYDOWN:
             if (ChatInputOpen)
                 HandleChatKey(Event);
@@ -155,7 +165,9 @@ bool HandleEvent(const SDL_Event& Event, bool& WheelUsed) {
         case SDL_TEXTINPUT:
             if (ChatInputOpen) HandleChatTextInput(Event);
             break;
-        case SDL_MOUSEMOTION: HandleMouseMotion(Event.motion.xrel, Event.motion.yrel); break;
+        case SDL_MOUSEMOTION:
+            HandleMouseMotion(Event.motion.xrel, Event.motion.yrel);
+            break;
         case SDL_MOUSEBUTTONDOWN:
             if (EngineState == esQuitAsked)
                 ExecuteCommand("quit", true);
@@ -172,14 +184,17 @@ bool HandleEvent(const SDL_Event& Event, bool& WheelUsed) {
         case SDL_CONTROLLERAXISMOTION:
             HandleControllerAxis(Event.caxis.which, Event.caxis.axis, Event.caxis.value);
             break;
-        case SDL_JOYHATMOTION: HandleControllerHat(Event.jhat.which, Event.jhat.hat, Event.jhat.value); break;
+        case SDL_JOYHATMOTION:
+            HandleControllerHat(Event.jhat.which, Event.jhat.hat, Event.jhat.value);
+            break;
         case SDL_CONTROLLERBUTTONDOWN:
             HandleControllerButton(Event.cbutton.which, Event.cbutton.button, true);
             break;
         case SDL_CONTROLLERBUTTONUP:
             HandleControllerButton(Event.cbutton.which, Event.cbutton.button, false);
             break;
-        default: break;
+        default:
+            break;
     }
     return false;
 }
@@ -310,7 +325,9 @@ bool FrameStep(uint32_t Lag) {
             InitAIGrid();
             EngineState = esGameStart;
             break;
-        case esGameStart: StartGame(); break;
+        case esGameStart:
+            StartGame();
+            break;
         case esRunning:
         case esQuitAsked:
             if (ScreenshotPending && FadeEffectKind == static_cast<int32_t>(ScreenshotFlashKind)) FadeEffectKind = 0;
@@ -318,7 +335,9 @@ bool FrameStep(uint32_t Lag) {
             AdvanceGameTicks(static_cast<int32_t>(Lag));
             if (!HeadlessMode) StepVisualGears(Lag);
             break;
-        default: Result = true; break;
+        default:
+            Result = true;
+            break;
     }
     if (!HeadlessMode) SwapBuffers();
     if (DemoPreRecording) SaveCameraRecord();

@@ -62,11 +62,15 @@ void FatalCommand(std::string& Arg) {
     ExitAfterFatalError();
 }
 
-bool LinkIsOpen() { return IpcSocket != nullptr; }
+bool LinkIsOpen() {
+    return IpcSocket != nullptr;
+}
 
 }  // namespace
 
-bool IsBufferedLetter(uint8_t Letter) { return BufferedLetters[Letter]; }
+bool IsBufferedLetter(uint8_t Letter) {
+    return BufferedLetters[Letter];
+}
 
 void InitIpcModule() {
     RegisterCommand("fatal", FatalCommand, true);
@@ -147,7 +151,9 @@ void PostIpcPoint(uint8_t Letter, int32_t X, int32_t Y) {
     PostIpcMessage(std::string_view(Msg, sizeof Msg));
 }
 
-void WriteIpcBytes(const void* Data, size_t Len) { SendAll(Data, Len); }
+void WriteIpcBytes(const void* Data, size_t Len) {
+    SendAll(Data, Len);
+}
 
 void FlushIpcBuffer() {
     if (IpcSocket == nullptr) return;

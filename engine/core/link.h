@@ -19,11 +19,11 @@ inline constexpr size_t IpcSendBufferSize = 1024;
 // Longest text of a stamped message: the length byte must still hold text + 2 stamp bytes.
 inline constexpr size_t MaxStampedTextLength = 251;
 
-extern _TCPsocket* IpcSocket;          // none for record-file replays, Lua tests, before connecting
+extern _TCPsocket* IpcSocket;  // none for record-file replays, Lua tests, before connecting
 extern _SDLNet_SocketSet* IpcSocketSet;
 extern uint8_t IpcSendBuffer[IpcSendBufferSize];
 extern uint16_t IpcSendFill;
-extern uint32_t KeepAliveTimer;        // real milliseconds since the buffer was last sent
+extern uint32_t KeepAliveTimer;  // real milliseconds since the buffer was last sent
 extern bool PongReceived;
 // Set once a send went out short or failed: from then on nothing more is sent, so the front end
 // never sees a message glued to the remains of a torn one.

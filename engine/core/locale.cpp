@@ -39,10 +39,14 @@ bool ParseNumberField(std::string_view field, int& value) {
     for (; i < field.size(); ++i) {
         char c = field[i];
         int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else return false;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            return false;
         v = v * base + d;
     }
     value = negative ? -v : v;
@@ -83,8 +87,8 @@ void ClearLocaleTables() {
 }
 
 void ReadLocaleFile(std::string_view FileName) {
-    if (const lconv* conv = std::localeconv(); conv != nullptr && conv->decimal_point != nullptr &&
-                                               conv->decimal_point[0] != '\0')
+    if (const lconv* conv = std::localeconv();
+        conv != nullptr && conv->decimal_point != nullptr && conv->decimal_point[0] != '\0')
         DecimalSeparator = conv->decimal_point[0];
     std::array<bool, eidCount> freshStart;
     freshStart.fill(true);
@@ -114,12 +118,24 @@ void ReadLocaleFile(std::string_view FileName) {
         std::string_view text = std::string_view(line).substr(6);
 
         switch (table) {
-            case 0: StoreEntry(AmmoNameTexts, index, text); break;
-            case 1: StoreEntry(MsgTexts, index, text); break;
-            case 3: StoreEntry(AmmoCaptionTexts, index, text); break;
-            case 4: StoreEntry(AmmoDescriptionTexts, index, text); break;
-            case 5: StoreEntry(GoalTexts, index, text); break;
-            case 6: StoreEntry(CmdHelpTexts, index, text); break;
+            case 0:
+                StoreEntry(AmmoNameTexts, index, text);
+                break;
+            case 1:
+                StoreEntry(MsgTexts, index, text);
+                break;
+            case 3:
+                StoreEntry(AmmoCaptionTexts, index, text);
+                break;
+            case 4:
+                StoreEntry(AmmoDescriptionTexts, index, text);
+                break;
+            case 5:
+                StoreEntry(GoalTexts, index, text);
+                break;
+            case 6:
+                StoreEntry(CmdHelpTexts, index, text);
+                break;
             case 2: {
                 if (index < 0 || index >= eidCount) break;
                 int& count = EventTextCounts[size_t(index)];
@@ -131,7 +147,8 @@ void ReadLocaleFile(std::string_view FileName) {
                 if (count < MaxEventVariants) EventTexts[size_t(index)][size_t(count++)] = std::string(text);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
     CloseDataFile(file);

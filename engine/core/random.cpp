@@ -21,76 +21,80 @@ constexpr uint32_t SeedFill = 11110313;  // 0xA987A9
 constexpr std::size_t SeedLength = 54;
 
 inline uint32_t Step() {
-  RingIndex = (RingIndex + 1) & 63;
-  Ring[RingIndex] = (Ring[(RingIndex + 40) & 63] + Ring[(RingIndex + 9) & 63]) & 0x7FFFFFFFu;
-  return Ring[RingIndex];
+    RingIndex = (RingIndex + 1) & 63;
+    Ring[RingIndex] = (Ring[(RingIndex + 40) & 63] + Ring[(RingIndex + 9) & 63]) & 0x7FFFFFFFu;
+    return Ring[RingIndex];
 }
 
 }  // namespace
 
 void SeedRandom(std::string_view Seed, bool StopAtBar) {
-  RingIndex = 54;
-  const std::size_t Used = Seed.size() < SeedLength ? Seed.size() : SeedLength;
-  std::size_t I = 0;
-  for (; I < Used; ++I) {
-    if (StopAtBar && Seed[I] == '|') break;
-    Ring[I] = static_cast<uint8_t>(Seed[I]);
-  }
-  for (; I <= 54; ++I) Ring[I] = SeedFill;
-  // Entries 55..63 keep what they held: the first nine steps overwrite them before reading them.
-  for (int N = 0; N < 2048; ++N) Step();
+    RingIndex = 54;
+    const std::size_t Used = Seed.size() < SeedLength ? Seed.size() : SeedLength;
+    std::size_t I = 0;
+    for (; I < Used; ++I) {
+        if (StopAtBar && Seed[I] == '|') break;
+        Ring[I] = static_cast<uint8_t>(Seed[I]);
+    }
+    for (; I <= 54; ++I) Ring[I] = SeedFill;
+    // Entries 55..63 keep what they held: the first nine steps overwrite them before reading them.
+    for (int N = 0; N < 2048; ++N) Step();
 }
 
 uint32_t RandomBelow(uint32_t M) {
-  Step();
-  const uint32_t Value = Step();
-  if (M == 0) {
-    // A zero bound can only come from unchecked outside data; all peers take this same path, so
-    // the game stays in step while the fault is reported.
-    Warn("RandomBelow: bound below 1");
-    return 0;
-  }
-  return Value % M;
+    Step();
+    const uint32_t Value = Step();
+    if (M == 0) {
+        // A zero bound can only come from unchecked outside data; all peers take this same path, so
+        // the game stays in step while the fault is reported.
+        Warn("RandomBelow: bound below 1");
+        return 0;
+    }
+    return Value % M;
 }
 
 zbFloat RandomFraction() {
-  Step();
-  return zbFloatRaw(Step(), false);
+    Step();
+    return zbFloatRaw(Step(), false);
 }
 
 zbFloat RandomSign(zbFloat X) {
-  X.IsNeg = (Step() & 1) != 0;
-  return X;
+    X.IsNeg = (Step() & 1) != 0;
+    return X;
 }
 
 void MixIntoRandom(uint32_t V) {
-  RingIndex = (RingIndex + 1) & 63;
-  Ring[RingIndex] ^= V;
+    RingIndex = (RingIndex + 1) & 63;
+    Ring[RingIndex] ^= V;
 }
 
 uint32_t Adler32Update(uint32_t Adler, const void* Data, int32_t Len) {
-  if (Len <= 0) return Adler;
-  constexpr uint32_t Base = 65521;
-  // The largest block after which S2 still fits a signed 32-bit integer.
-  constexpr int32_t Block = 3854;
-  uint32_t S1 = Adler & 0xFFFF, S2 = Adler >> 16;
-  const auto* P = static_cast<const uint8_t*>(Data);
-  while (Len > 0) {
-    const int32_t N = Len < Block ? Len : Block;
-    for (int32_t I = 0; I < N; ++I) {
-      S1 += P[I];
-      S2 += S1;
+    if (Len <= 0) return Adler;
+    constexpr uint32_t Base = 65521;
+    // The largest block after which S2 still fits a signed 32-bit integer.
+    constexpr int32_t Block = 3854;
+    uint32_t S1 = Adler & 0xFFFF, S2 = Adler >> 16;
+    const auto* P = static_cast<const uint8_t*>(Data);
+    while (Len > 0) {
+        const int32_t N = Len < Block ? Len : Block;
+        for (int32_t I = 0; I < N; ++I) {
+            S1 += P[I];
+            S2 += S1;
+        }
+        S1 %= Base;
+        S2 %= Base;
+        P += N;
+        Len -= N;
     }
-    S1 %= Base;
-    S2 %= Base;
-    P += N;
-    Len -= N;
-  }
-  return (S2 << 16) | S1;
+    return (S2 << 16) | S1;
 }
 
-uint8_t RandomRingIndex() { return RingIndex; }
-uint32_t RandomRingEntry(int Index) { return Ring[Index & 63]; }
+uint8_t RandomRingIndex() {
+    return RingIndex;
+}
+uint32_t RandomRingEntry(int Index) {
+    return Ring[Index & 63];
+}
 
 // The cosmetic source: splitmix64 per thread (the main thread, the AI thread and the mixer may
 // all draw), reseeded whenever SeedCosmeticRandom has been called since the thread last drew.
@@ -98,8 +102,8 @@ namespace {
 
 // Seeded from the clock at start-up so looks differ between runs even when nobody seeds it.
 uint64_t ClockSeed() {
-  return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-         (static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) << 17);
+    return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+           (static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) << 17);
 }
 
 std::atomic<uint64_t> CosmeticSeed{ClockSeed()};
@@ -107,37 +111,37 @@ std::atomic<uint32_t> CosmeticGeneration{1};
 std::atomic<uint64_t> CosmeticThreadCounter{0};
 
 struct TCosmeticState {
-  uint64_t State = 0;
-  uint32_t Generation = 0;
+    uint64_t State = 0;
+    uint32_t Generation = 0;
 };
 thread_local TCosmeticState CosmeticState;
 
 uint64_t CosmeticNext() {
-  const uint32_t Generation = CosmeticGeneration.load(std::memory_order_relaxed);
-  if (CosmeticState.Generation != Generation) {
-    CosmeticState.Generation = Generation;
-    CosmeticState.State = CosmeticSeed.load(std::memory_order_relaxed) +
-                          0xD1B54A32D192ED03ull * (CosmeticThreadCounter.fetch_add(1) + 1);
-  }
-  uint64_t Z = (CosmeticState.State += 0x9E3779B97F4A7C15ull);
-  Z = (Z ^ (Z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  Z = (Z ^ (Z >> 27)) * 0x94D049BB133111EBull;
-  return Z ^ (Z >> 31);
+    const uint32_t Generation = CosmeticGeneration.load(std::memory_order_relaxed);
+    if (CosmeticState.Generation != Generation) {
+        CosmeticState.Generation = Generation;
+        CosmeticState.State = CosmeticSeed.load(std::memory_order_relaxed) +
+                              0xD1B54A32D192ED03ull * (CosmeticThreadCounter.fetch_add(1) + 1);
+    }
+    uint64_t Z = (CosmeticState.State += 0x9E3779B97F4A7C15ull);
+    Z = (Z ^ (Z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    Z = (Z ^ (Z >> 27)) * 0x94D049BB133111EBull;
+    return Z ^ (Z >> 31);
 }
 
 }  // namespace
 
 uint32_t CosmeticRandom(uint32_t N) {
-  if (N == 0) return 0;
-  return static_cast<uint32_t>(((CosmeticNext() >> 32) * N) >> 32);
+    if (N == 0) return 0;
+    return static_cast<uint32_t>(((CosmeticNext() >> 32) * N) >> 32);
 }
 
 uint64_t CosmeticRandom64(uint64_t N) {
-  if (N == 0) return 0;
-  return CosmeticNext() % N;
+    if (N == 0) return 0;
+    return CosmeticNext() % N;
 }
 
 void SeedCosmeticRandom(uint64_t Seed) {
-  CosmeticSeed.store(Seed, std::memory_order_relaxed);
-  CosmeticGeneration.fetch_add(1, std::memory_order_relaxed);
+    CosmeticSeed.store(Seed, std::memory_order_relaxed);
+    CosmeticGeneration.fetch_add(1, std::memory_order_relaxed);
 }

@@ -132,7 +132,8 @@ void AdvanceGameTicks(int32_t Lag) {
                 RunMode = rmLocalGame;
                 RefreshBars();
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 }

@@ -39,7 +39,7 @@ enum TEngineState : int32_t {
 
 inline constexpr int MaxTeams = 8;
 inline constexpr int MaxClans = 8;
-inline constexpr int SoundCount = 173;      // entries of MutedSounds, one per sound
+inline constexpr int SoundCount = 173;  // entries of MutedSounds, one per sound
 inline constexpr int AmmoShowExtraCount = 61;
 inline constexpr int ClanColorSlots = 10;
 inline constexpr int CountDigitTextureCount = 100;

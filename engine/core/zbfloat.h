@@ -19,25 +19,27 @@ static_assert(std::endian::native == std::endian::little,
               "zbFloat overlays IntPart/FracPart on Magnitude in little-endian order");
 
 struct zbFloat {
-  constexpr zbFloat() = default;
-  // zbFloat{IsNeg, Magnitude}: the raw form, as the constants below are written.
-  constexpr zbFloat(bool Negative, uint64_t RawMagnitude) : IsNeg(Negative), Magnitude(RawMagnitude) {}
+    constexpr zbFloat() = default;
+    // zbFloat{IsNeg, Magnitude}: the raw form, as the constants below are written.
+    constexpr zbFloat(bool Negative, uint64_t RawMagnitude) : IsNeg(Negative), Magnitude(RawMagnitude) {}
 
-  bool IsNeg = false;
-  // The absolute value times 2^32. FracPart is the low word (units of 2^-32), IntPart the high
-  // word. Code may read or write any of the three; writing them keeps the sign.
-  union {
-    uint64_t Magnitude = 0;
-    struct {
-      uint32_t FracPart;
-      uint32_t IntPart;
+    bool IsNeg = false;
+    // The absolute value times 2^32. FracPart is the low word (units of 2^-32), IntPart the high
+    // word. Code may read or write any of the three; writing them keeps the sign.
+    union {
+        uint64_t Magnitude = 0;
+        struct {
+            uint32_t FracPart;
+            uint32_t IntPart;
+        };
     };
-  };
 };
 static_assert(sizeof(zbFloat) == 16);
 
 // A zbFloat from its raw magnitude; the way every named constant is written.
-constexpr zbFloat zbFloatRaw(uint64_t Magnitude, bool IsNeg = false) { return zbFloat(IsNeg, Magnitude); }
+constexpr zbFloat zbFloatRaw(uint64_t Magnitude, bool IsNeg = false) {
+    return zbFloat(IsNeg, Magnitude);
+}
 
 // sin(i * pi / 2048) * 2^32 rounded to nearest, i = 0 .. 1024 (a quarter turn).
 extern const std::array<uint64_t, 1025> SineTable;
@@ -118,83 +120,95 @@ inline constexpr zbFloat zb_Smallest = zbFloatRaw(0x1);
 // Inline operations (the hot path of every gear step).
 
 // |I| as an unsigned 32-bit number; -2^31 gives 2^31 without overflow.
-constexpr uint32_t zbAbsInt32(int32_t I) { return I < 0 ? 0u - static_cast<uint32_t>(I) : static_cast<uint32_t>(I); }
+constexpr uint32_t zbAbsInt32(int32_t I) {
+    return I < 0 ? 0u - static_cast<uint32_t>(I) : static_cast<uint32_t>(I);
+}
 
 constexpr zbFloat zbFloatFromInt(int32_t I) {
-  return zbFloatRaw(static_cast<uint64_t>(zbAbsInt32(I)) << 32, I < 0);
+    return zbFloatRaw(static_cast<uint64_t>(zbAbsInt32(I)) << 32, I < 0);
 }
 
 // Equal magnitudes of opposite signs give a zero with B's sign: 1 + (-1) is negative zero.
 constexpr zbFloat zbFloatAdd(zbFloat A, zbFloat B) {
-  if (A.IsNeg == B.IsNeg) return zbFloatRaw(A.Magnitude + B.Magnitude, A.IsNeg);
-  if (A.Magnitude > B.Magnitude) return zbFloatRaw(A.Magnitude - B.Magnitude, A.IsNeg);
-  return zbFloatRaw(B.Magnitude - A.Magnitude, B.IsNeg);
+    if (A.IsNeg == B.IsNeg) return zbFloatRaw(A.Magnitude + B.Magnitude, A.IsNeg);
+    if (A.Magnitude > B.Magnitude) return zbFloatRaw(A.Magnitude - B.Magnitude, A.IsNeg);
+    return zbFloatRaw(B.Magnitude - A.Magnitude, B.IsNeg);
 }
 
 // Equal values give a zero with the opposite of B's sign: 1 - 1 is negative zero.
 constexpr zbFloat zbFloatSub(zbFloat A, zbFloat B) {
-  if (A.IsNeg != B.IsNeg) return zbFloatRaw(A.Magnitude + B.Magnitude, A.IsNeg);
-  if (A.Magnitude > B.Magnitude) return zbFloatRaw(A.Magnitude - B.Magnitude, A.IsNeg);
-  return zbFloatRaw(B.Magnitude - A.Magnitude, !B.IsNeg);
+    if (A.IsNeg != B.IsNeg) return zbFloatRaw(A.Magnitude + B.Magnitude, A.IsNeg);
+    if (A.Magnitude > B.Magnitude) return zbFloatRaw(A.Magnitude - B.Magnitude, A.IsNeg);
+    return zbFloatRaw(B.Magnitude - A.Magnitude, !B.IsNeg);
 }
 
 // The 128-bit product of the magnitudes shifted right by 32, truncated, modulo 2^64.
 constexpr zbFloat zbFloatMul(zbFloat A, zbFloat B) {
-  const uint64_t AI = A.Magnitude >> 32, AF = A.Magnitude & 0xFFFFFFFFu;
-  const uint64_t BI = B.Magnitude >> 32, BF = B.Magnitude & 0xFFFFFFFFu;
-  return zbFloatRaw(AI * BF + AF * BI + ((AF * BF) >> 32) + ((AI * BI) << 32), A.IsNeg != B.IsNeg);
+    const uint64_t AI = A.Magnitude >> 32, AF = A.Magnitude & 0xFFFFFFFFu;
+    const uint64_t BI = B.Magnitude >> 32, BF = B.Magnitude & 0xFFFFFFFFu;
+    return zbFloatRaw(AI * BF + AF * BI + ((AF * BF) >> 32) + ((AI * BI) << 32), A.IsNeg != B.IsNeg);
 }
 
 // |I| must be below 2^31.
 constexpr zbFloat zbFloatMulInt(zbFloat A, int32_t I) {
-  return zbFloatRaw(A.Magnitude * zbAbsInt32(I), A.IsNeg != (I < 0));
+    return zbFloatRaw(A.Magnitude * zbAbsInt32(I), A.IsNeg != (I < 0));
 }
 
 // I must not be 0. The magnitude is divided as a signed 64-bit number, truncating.
 constexpr zbFloat zbFloatDivInt(zbFloat A, int32_t I) {
-  const int64_t Q = static_cast<int64_t>(A.Magnitude) / static_cast<int64_t>(zbAbsInt32(I));
-  return zbFloatRaw(static_cast<uint64_t>(Q), A.IsNeg != (I < 0));
+    const int64_t Q = static_cast<int64_t>(A.Magnitude) / static_cast<int64_t>(zbAbsInt32(I));
+    return zbFloatRaw(static_cast<uint64_t>(Q), A.IsNeg != (I < 0));
 }
 
 // Same bits as zbFloatMul(X, X), always positive.
 constexpr zbFloat zbFloatSquare(zbFloat X) {
-  const uint64_t H = X.Magnitude >> 32, L = X.Magnitude & 0xFFFFFFFFu;
-  return zbFloatRaw(((H * H) << 32) + 2 * H * L + ((L * L) >> 32), false);
+    const uint64_t H = X.Magnitude >> 32, L = X.Magnitude & 0xFFFFFFFFu;
+    return zbFloatRaw(((H * H) << 32) + 2 * H * L + ((L * L) >> 32), false);
 }
 
 // Truncation toward zero; the top bit of the integer part is dropped.
 constexpr int32_t zbFloatRound(zbFloat X) {
-  const int32_t R = static_cast<int32_t>((X.Magnitude >> 32) & 0x7FFFFFFFu);
-  return X.IsNeg ? -R : R;
+    const int32_t R = static_cast<int32_t>((X.Magnitude >> 32) & 0x7FFFFFFFu);
+    return X.IsNeg ? -R : R;
 }
 
 // -1 for any negative value, negative zero included; 1 otherwise.
-constexpr int32_t zbFloatSignInt(zbFloat X) { return X.IsNeg ? -1 : 1; }
+constexpr int32_t zbFloatSignInt(zbFloat X) {
+    return X.IsNeg ? -1 : 1;
+}
 
-constexpr bool zbFloatIsZero(zbFloat X) { return X.Magnitude == 0; }
-constexpr zbFloat zbFloatNeg(zbFloat X) { return zbFloatRaw(X.Magnitude, !X.IsNeg); }
-constexpr zbFloat zbFloatAbs(zbFloat X) { return zbFloatRaw(X.Magnitude, false); }
+constexpr bool zbFloatIsZero(zbFloat X) {
+    return X.Magnitude == 0;
+}
+constexpr zbFloat zbFloatNeg(zbFloat X) {
+    return zbFloatRaw(X.Magnitude, !X.IsNeg);
+}
+constexpr zbFloat zbFloatAbs(zbFloat X) {
+    return zbFloatRaw(X.Magnitude, false);
+}
 
 // Signs decide first, so negative zero is below positive zero.
 constexpr bool zbFloatLess(zbFloat A, zbFloat B) {
-  if (A.IsNeg != B.IsNeg) return A.IsNeg;
-  if (A.Magnitude == B.Magnitude) return false;
-  return (B.Magnitude < A.Magnitude) == A.IsNeg;
+    if (A.IsNeg != B.IsNeg) return A.IsNeg;
+    if (A.Magnitude == B.Magnitude) return false;
+    return (B.Magnitude < A.Magnitude) == A.IsNeg;
 }
 
 // A: 0 .. 2048 in units of pi/2048; never negative.
-inline zbFloat TableSine(int32_t A) { return zbFloatRaw(A < 1024 ? SineTable[A] : SineTable[2048 - A], false); }
+inline zbFloat TableSine(int32_t A) {
+    return zbFloatRaw(A < 1024 ? SineTable[A] : SineTable[2048 - A], false);
+}
 
 // A: 0 .. 2048; negative for A > 1024 (so the cosine of 1024 is positive zero).
 inline zbFloat TableCosine(int32_t A) {
-  return zbFloatRaw(A < 1024 ? SineTable[1024 - A] : SineTable[A - 1024], A > 1024);
+    return zbFloatRaw(A < 1024 ? SineTable[1024 - A] : SineTable[A - 1024], A > 1024);
 }
 
 // For drawing, scripts and the AI only: never feed the result back into the game state.
 inline double zbFloatToDouble(zbFloat X) {
-  const double V = static_cast<double>(X.Magnitude >> 32) +
-                   static_cast<double>(X.Magnitude & 0xFFFFFFFFu) * (1.0 / 4294967296.0);
-  return X.IsNeg ? -V : V;
+    const double V =
+        static_cast<double>(X.Magnitude >> 32) + static_cast<double>(X.Magnitude & 0xFFFFFFFFu) * (1.0 / 4294967296.0);
+    return X.IsNeg ? -V : V;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -220,24 +234,62 @@ std::string zbFloatToText(zbFloat X);
 
 // ---------------------------------------------------------------------------------------------
 // Operators: the same operations, for readable arithmetic in the gear steps.
-constexpr zbFloat operator+(zbFloat A, zbFloat B) { return zbFloatAdd(A, B); }
-constexpr zbFloat operator-(zbFloat A, zbFloat B) { return zbFloatSub(A, B); }
-constexpr zbFloat operator*(zbFloat A, zbFloat B) { return zbFloatMul(A, B); }
-constexpr zbFloat operator*(zbFloat A, int32_t I) { return zbFloatMulInt(A, I); }
-constexpr zbFloat operator*(int32_t I, zbFloat A) { return zbFloatMulInt(A, I); }
-constexpr zbFloat operator/(zbFloat A, int32_t I) { return zbFloatDivInt(A, I); }
-inline zbFloat operator/(zbFloat A, zbFloat B) { return zbFloatDiv(A, B); }
-constexpr zbFloat operator-(zbFloat A) { return zbFloatNeg(A); }
-constexpr zbFloat& operator+=(zbFloat& A, zbFloat B) { return A = zbFloatAdd(A, B); }
-constexpr zbFloat& operator-=(zbFloat& A, zbFloat B) { return A = zbFloatSub(A, B); }
-constexpr zbFloat& operator*=(zbFloat& A, zbFloat B) { return A = zbFloatMul(A, B); }
-constexpr zbFloat& operator*=(zbFloat& A, int32_t I) { return A = zbFloatMulInt(A, I); }
-constexpr zbFloat& operator/=(zbFloat& A, int32_t I) { return A = zbFloatDivInt(A, I); }
-constexpr bool operator<(zbFloat A, zbFloat B) { return zbFloatLess(A, B); }
-constexpr bool operator>(zbFloat A, zbFloat B) { return zbFloatLess(B, A); }
-constexpr bool operator<=(zbFloat A, zbFloat B) { return !zbFloatLess(B, A); }
-constexpr bool operator>=(zbFloat A, zbFloat B) { return !zbFloatLess(A, B); }
+constexpr zbFloat operator+(zbFloat A, zbFloat B) {
+    return zbFloatAdd(A, B);
+}
+constexpr zbFloat operator-(zbFloat A, zbFloat B) {
+    return zbFloatSub(A, B);
+}
+constexpr zbFloat operator*(zbFloat A, zbFloat B) {
+    return zbFloatMul(A, B);
+}
+constexpr zbFloat operator*(zbFloat A, int32_t I) {
+    return zbFloatMulInt(A, I);
+}
+constexpr zbFloat operator*(int32_t I, zbFloat A) {
+    return zbFloatMulInt(A, I);
+}
+constexpr zbFloat operator/(zbFloat A, int32_t I) {
+    return zbFloatDivInt(A, I);
+}
+inline zbFloat operator/(zbFloat A, zbFloat B) {
+    return zbFloatDiv(A, B);
+}
+constexpr zbFloat operator-(zbFloat A) {
+    return zbFloatNeg(A);
+}
+constexpr zbFloat& operator+=(zbFloat& A, zbFloat B) {
+    return A = zbFloatAdd(A, B);
+}
+constexpr zbFloat& operator-=(zbFloat& A, zbFloat B) {
+    return A = zbFloatSub(A, B);
+}
+constexpr zbFloat& operator*=(zbFloat& A, zbFloat B) {
+    return A = zbFloatMul(A, B);
+}
+constexpr zbFloat& operator*=(zbFloat& A, int32_t I) {
+    return A = zbFloatMulInt(A, I);
+}
+constexpr zbFloat& operator/=(zbFloat& A, int32_t I) {
+    return A = zbFloatDivInt(A, I);
+}
+constexpr bool operator<(zbFloat A, zbFloat B) {
+    return zbFloatLess(A, B);
+}
+constexpr bool operator>(zbFloat A, zbFloat B) {
+    return zbFloatLess(B, A);
+}
+constexpr bool operator<=(zbFloat A, zbFloat B) {
+    return !zbFloatLess(B, A);
+}
+constexpr bool operator>=(zbFloat A, zbFloat B) {
+    return !zbFloatLess(A, B);
+}
 // Exact identity of the record: sign and magnitude (so the two zeros differ); use zbFloatIsZero
 // for a zero test.
-constexpr bool operator==(zbFloat A, zbFloat B) { return A.IsNeg == B.IsNeg && A.Magnitude == B.Magnitude; }
-constexpr bool operator!=(zbFloat A, zbFloat B) { return !(A == B); }
+constexpr bool operator==(zbFloat A, zbFloat B) {
+    return A.IsNeg == B.IsNeg && A.Magnitude == B.Magnitude;
+}
+constexpr bool operator!=(zbFloat A, zbFloat B) {
+    return !(A == B);
+}

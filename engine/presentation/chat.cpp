@@ -19,7 +19,9 @@ constexpr std::array<TCommandSpec, 5> ChatCommands = {{
 }};
 }  // namespace
 
-void InitChatModule() { RegisterCommandTable(ChatCommands); }
+void InitChatModule() {
+    RegisterCommandTable(ChatCommands);
+}
 void FreeChatModule() {}
 
 void AddChatLine(std::string_view Text) {

@@ -232,7 +232,6 @@ PTexture RenderSpeechBubble(std::string_view Text, uint32_t Kind, TFontIndex Fon
     return Surface2Tex(Dst, true);
 }
 
-
 std::string TeamStatsText(const TTeam* Team) {
     if (!Team) return {};
     return Team->TeamName + ":" + std::to_string(Team->TotalHealth) + ":";

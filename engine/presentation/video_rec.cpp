@@ -13,11 +13,19 @@ void InitVideoRecModule() {
     DemoPreRecording = false;
 }
 
-void FreeVideoRecModule() { StopPreRecording(); }
-void BeginPreRecording() { DemoPreRecording = true; }
-void StopPreRecording() { DemoPreRecording = false; }
+void FreeVideoRecModule() {
+    StopPreRecording();
+}
+void BeginPreRecording() {
+    DemoPreRecording = true;
+}
+void StopPreRecording() {
+    DemoPreRecording = false;
+}
 void SaveCameraRecord() {}
-bool BeginVideoRecording() { return false; }
+bool BeginVideoRecording() {
+    return false;
+}
 bool ReadCameraRecord(uint32_t& RealMs, uint32_t& GameTicks) {
     RealMs = 0;
     GameTicks = 0;

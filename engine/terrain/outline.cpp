@@ -58,7 +58,9 @@ void FillLand(int32_t X, int32_t Y, uint16_t Border, uint16_t Value) {
         PopFillSpan(L, R, Row, Dir);
         uint16_t* Cells = LandCollision[Row];
         // Only L can lie outside the land (column -1, from a seed in column 0); R never does.
-        auto Stop = [Cells, Border, Value](int32_t Column) { return Cells[Column] == Border || Cells[Column] == Value; };
+        auto Stop = [Cells, Border, Value](int32_t Column) {
+            return Cells[Column] == Border || Cells[Column] == Value;
+        };
         while (L > 0 && !Stop(L)) --L;
         while (R < LastColumn && !Stop(R)) ++R;
         while (L < R) {

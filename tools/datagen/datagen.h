@@ -46,8 +46,8 @@ struct PartRegistrar {
 
 #define ZB_DATA_PART_CAT2(a, b) a##b
 #define ZB_DATA_PART_CAT(a, b) ZB_DATA_PART_CAT2(a, b)
-#define ZB_DATA_PART(name)                                                                     \
-    static void ZB_DATA_PART_CAT(DataPart_, name)(const std::filesystem::path& root);          \
-    static const datagen::PartRegistrar ZB_DATA_PART_CAT(DataPartReg_, name)(#name,            \
-                                                       &ZB_DATA_PART_CAT(DataPart_, name));    \
+#define ZB_DATA_PART(name)                                                                                        \
+    static void ZB_DATA_PART_CAT(DataPart_, name)(const std::filesystem::path& root);                             \
+    static const datagen::PartRegistrar ZB_DATA_PART_CAT(DataPartReg_, name)(#name,                               \
+                                                                             &ZB_DATA_PART_CAT(DataPart_, name)); \
     static void ZB_DATA_PART_CAT(DataPart_, name)(const std::filesystem::path& root)

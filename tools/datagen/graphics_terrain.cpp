@@ -7,6 +7,5 @@
 
 ZB_DATA_PART(graphics_terrain) {
     using datagen::Rgba;
-    datagen::WritePng(root, "Graphics/Girder.png",
-                      theme_art::Girder(128, 24, Rgba(140, 146, 156), Rgba(92, 98, 110)));
+    datagen::WritePng(root, "Graphics/Girder.png", theme_art::Girder(128, 24, Rgba(140, 146, 156), Rgba(92, 98, 110)));
 }

@@ -12,37 +12,130 @@
 namespace {
 
 // Table 0: ammo names, by ammo text id (61, including the word for seconds and "nothing").
-constexpr std::array<std::string_view, 61> AmmoNames{
-    "Grenade", "Cluster Bomb", "Bazooka", "Homing Bee", "Shotgun", "Pick Hammer", "Skip",
-    "Rope", "Mine", "Desert Eagle", "Dynamite", "Baseball Bat", "Shoryuken", "sec",
-    "Parachute", "Air Attack", "Mine Strike", "Blow Torch", "Girder", "Teleport",
-    "Switch Hedgehog", "Mortar", "Whip", "Kamikaze", "Cake", "Seduction", "Watermelon Bomb",
-    "Hellish Hand-Grenade", "Drill Rocket", "Ballgun", "Napalm", "RC Plane", "Low Gravity",
-    "Extra Damage", "Invulnerable", "Extra Time", "Laser Sight", "Vampirism", "Sniper Rifle",
-    "Flying Saucer", "Molotov Cocktail", "Birdy", "Portable Portal Device", "Piano Strike",
-    "Old Limburger", "Sine Gun", "Flamethrower", "Sticky Mine", "Hammer", "Resurrector",
-    "Drill Strike", "Mudball", "Nothing", "Time Box", "Land Spray", "Freezer", "Cleaver",
-    "Rubber", "Air Mine", "Creeper", "Minigun"};
+constexpr std::array<std::string_view, 61> AmmoNames{"Grenade",
+                                                     "Cluster Bomb",
+                                                     "Bazooka",
+                                                     "Homing Bee",
+                                                     "Shotgun",
+                                                     "Pick Hammer",
+                                                     "Skip",
+                                                     "Rope",
+                                                     "Mine",
+                                                     "Desert Eagle",
+                                                     "Dynamite",
+                                                     "Baseball Bat",
+                                                     "Shoryuken",
+                                                     "sec",
+                                                     "Parachute",
+                                                     "Air Attack",
+                                                     "Mine Strike",
+                                                     "Blow Torch",
+                                                     "Girder",
+                                                     "Teleport",
+                                                     "Switch Hedgehog",
+                                                     "Mortar",
+                                                     "Whip",
+                                                     "Kamikaze",
+                                                     "Cake",
+                                                     "Seduction",
+                                                     "Watermelon Bomb",
+                                                     "Hellish Hand-Grenade",
+                                                     "Drill Rocket",
+                                                     "Ballgun",
+                                                     "Napalm",
+                                                     "RC Plane",
+                                                     "Low Gravity",
+                                                     "Extra Damage",
+                                                     "Invulnerable",
+                                                     "Extra Time",
+                                                     "Laser Sight",
+                                                     "Vampirism",
+                                                     "Sniper Rifle",
+                                                     "Flying Saucer",
+                                                     "Molotov Cocktail",
+                                                     "Birdy",
+                                                     "Portable Portal Device",
+                                                     "Piano Strike",
+                                                     "Old Limburger",
+                                                     "Sine Gun",
+                                                     "Flamethrower",
+                                                     "Sticky Mine",
+                                                     "Hammer",
+                                                     "Resurrector",
+                                                     "Drill Strike",
+                                                     "Mudball",
+                                                     "Nothing",
+                                                     "Time Box",
+                                                     "Land Spray",
+                                                     "Freezer",
+                                                     "Cleaver",
+                                                     "Rubber",
+                                                     "Air Mine",
+                                                     "Creeper",
+                                                     "Minigun"};
 
 // Table 3: ammo captions (one short line under the name).
-constexpr std::array<std::string_view, 61> AmmoCaptions{
-    "Timed explosive; bounces", "Bursts into small bombs", "Fires a rocket", "Seeks its target",
-    "Two shots per turn", "Digs straight down", "Pass this turn", "Swing across the land",
-    "Lies in wait", "Four quick shots", "Big bang after a delay", "Hit it out of the park",
-    "Rising fire punch", "seconds", "Float down safely", "Bombs from the sky",
-    "Mines from the sky", "Burns a tunnel", "Build a bridge", "Move anywhere",
-    "Hand over to a team mate", "Lobbed shell with shrapnel", "Lash the hedgehogs nearby",
-    "Charge in a straight line", "Walks to the enemy", "Charm the hedgehogs around you",
-    "Splits into juicy pieces", "Holy fire in a grenade", "Drills through the land",
-    "Fires bouncing balls", "Fire from the sky", "Fly it by remote", "Jump higher, fall slower",
-    "Double damage this turn", "No damage this turn", "More time for this turn",
-    "Aim with a beam", "Heal from the damage you deal", "Precise long shot", "Fly where you want",
-    "Spreads burning liquid", "A bird that drops eggs", "Opens a pair of portals",
-    "A piano falls from above", "A cloud of foul smell", "Wave of energy", "Sets the land on fire",
-    "Sticks where it lands", "Pound the ground", "Brings the fallen back", "Drills from the sky",
-    "Pushes without harm", "", "Step out of time", "Sprays new land", "Freezes land and foes",
-    "Throw a heavy blade", "A springy band", "Floating mine", "Sneaks up and explodes",
-    "A storm of bullets"};
+constexpr std::array<std::string_view, 61> AmmoCaptions{"Timed explosive; bounces",
+                                                        "Bursts into small bombs",
+                                                        "Fires a rocket",
+                                                        "Seeks its target",
+                                                        "Two shots per turn",
+                                                        "Digs straight down",
+                                                        "Pass this turn",
+                                                        "Swing across the land",
+                                                        "Lies in wait",
+                                                        "Four quick shots",
+                                                        "Big bang after a delay",
+                                                        "Hit it out of the park",
+                                                        "Rising fire punch",
+                                                        "seconds",
+                                                        "Float down safely",
+                                                        "Bombs from the sky",
+                                                        "Mines from the sky",
+                                                        "Burns a tunnel",
+                                                        "Build a bridge",
+                                                        "Move anywhere",
+                                                        "Hand over to a team mate",
+                                                        "Lobbed shell with shrapnel",
+                                                        "Lash the hedgehogs nearby",
+                                                        "Charge in a straight line",
+                                                        "Walks to the enemy",
+                                                        "Charm the hedgehogs around you",
+                                                        "Splits into juicy pieces",
+                                                        "Holy fire in a grenade",
+                                                        "Drills through the land",
+                                                        "Fires bouncing balls",
+                                                        "Fire from the sky",
+                                                        "Fly it by remote",
+                                                        "Jump higher, fall slower",
+                                                        "Double damage this turn",
+                                                        "No damage this turn",
+                                                        "More time for this turn",
+                                                        "Aim with a beam",
+                                                        "Heal from the damage you deal",
+                                                        "Precise long shot",
+                                                        "Fly where you want",
+                                                        "Spreads burning liquid",
+                                                        "A bird that drops eggs",
+                                                        "Opens a pair of portals",
+                                                        "A piano falls from above",
+                                                        "A cloud of foul smell",
+                                                        "Wave of energy",
+                                                        "Sets the land on fire",
+                                                        "Sticks where it lands",
+                                                        "Pound the ground",
+                                                        "Brings the fallen back",
+                                                        "Drills from the sky",
+                                                        "Pushes without harm",
+                                                        "",
+                                                        "Step out of time",
+                                                        "Sprays new land",
+                                                        "Freezes land and foes",
+                                                        "Throw a heavy blade",
+                                                        "A springy band",
+                                                        "Floating mine",
+                                                        "Sneaks up and explodes",
+                                                        "A storm of bullets"};
 
 // Table 4: ammo descriptions.
 constexpr std::array<std::string_view, 61> AmmoDescriptions{
@@ -110,81 +203,81 @@ constexpr std::array<std::string_view, 61> AmmoDescriptions{
 
 // Table 1: messages, by message id (49).
 constexpr std::array<std::string_view, 49> Messages{
-    "Loading",                              // sidLoading
-    "It's a draw",                          // sidDraw
-    "%1 wins!",                             // sidWinner
-    "Volume %1%",                           // sidVolume
-    "Paused",                               // sidPaused
+    "Loading",                                            // sidLoading
+    "It's a draw",                                        // sidDraw
+    "%1 wins!",                                           // sidWinner
+    "Volume %1%",                                         // sidVolume
+    "Paused",                                             // sidPaused
     "Really quit? Press %1 to confirm or %2 to cancel.",  // sidConfirm
-    "Sudden Death!",                        // sidSuddenDeath
-    "%1 left",                              // sidRemaining
-    "Fuel: %1%",                            // sidFuel
-    "Synchronising...",                     // sidSync
-    "This does not end the turn",           // sidNoEndTurn
-    "Not yet available",                    // sidNotYetAvailable
-    "One round until Sudden Death",         // sidRoundSD
-    "%1 rounds until Sudden Death",         // sidRoundsSD
-    "Get ready, %1!",                       // sidReady
-    "very weak",                            // sidBounce1
-    "weak",                                 // sidBounce2
-    "medium",                               // sidBounce3
-    "strong",                               // sidBounce4
-    "very strong",                          // sidBounce5
-    "Bounce: %1",                           // sidBounce
-    "Sound muted",                          // sidMute
-    "Away from keyboard",                   // sidAFK
-    "Automatic camera off",                 // sidAutoCameraOff
-    "Automatic camera on",                  // sidAutoCameraOn
-    "Press [Enter] to choose the target",   // sidPressTarget
-    "Not available in Sudden Death",        // sidNotAvailableInSD
-    "+%1 health",                           // sidHealthGain
-    "The crate is empty",                   // sidEmptyCrate
-    "(unknown key)",                        // sidUnknownKey
-    "%1 and %2 win!",                       // sidWinner2
-    "%1, %2 and %3 win!",                   // sidWinner3
-    "%1, %2, %3 and %4 win!",               // sidWinner4
-    "%1, %2, %3, %4 and %5 win!",           // sidWinner5
-    "%1, %2, %3, %4, %5 and %6 win!",       // sidWinner6
-    "%1, %2, %3, %4, %5, %6 and %7 win!",   // sidWinner7
-    "Everybody wins!",                      // sidWinnerAll
-    "%1 has left the game.",                // sidTeamGone
-    "%1 is back.",                          // sidTeamBack
-    "%1 was away: the turn is skipped.",    // sidAutoSkip
-    "FPS: %1",                              // sidFPS
-    "Lua commands are off",                 // sidLuaParsingOff
-    "Lua commands are on",                  // sidLuaParsingOn
-    "Lua commands cannot be used in a network game",  // sidLuaParsingDenied
-    "%1",                                   // sidAmmoCount
-    "%1: %2",                               // sidChat
-    "[Team] %1: %2",                        // sidChatTeam
-    "%1 says: %2",                          // sidChatHog
-    "?"};                                   // sidUnknownGearValue
+    "Sudden Death!",                                      // sidSuddenDeath
+    "%1 left",                                            // sidRemaining
+    "Fuel: %1%",                                          // sidFuel
+    "Synchronising...",                                   // sidSync
+    "This does not end the turn",                         // sidNoEndTurn
+    "Not yet available",                                  // sidNotYetAvailable
+    "One round until Sudden Death",                       // sidRoundSD
+    "%1 rounds until Sudden Death",                       // sidRoundsSD
+    "Get ready, %1!",                                     // sidReady
+    "very weak",                                          // sidBounce1
+    "weak",                                               // sidBounce2
+    "medium",                                             // sidBounce3
+    "strong",                                             // sidBounce4
+    "very strong",                                        // sidBounce5
+    "Bounce: %1",                                         // sidBounce
+    "Sound muted",                                        // sidMute
+    "Away from keyboard",                                 // sidAFK
+    "Automatic camera off",                               // sidAutoCameraOff
+    "Automatic camera on",                                // sidAutoCameraOn
+    "Press [Enter] to choose the target",                 // sidPressTarget
+    "Not available in Sudden Death",                      // sidNotAvailableInSD
+    "+%1 health",                                         // sidHealthGain
+    "The crate is empty",                                 // sidEmptyCrate
+    "(unknown key)",                                      // sidUnknownKey
+    "%1 and %2 win!",                                     // sidWinner2
+    "%1, %2 and %3 win!",                                 // sidWinner3
+    "%1, %2, %3 and %4 win!",                             // sidWinner4
+    "%1, %2, %3, %4 and %5 win!",                         // sidWinner5
+    "%1, %2, %3, %4, %5 and %6 win!",                     // sidWinner6
+    "%1, %2, %3, %4, %5, %6 and %7 win!",                 // sidWinner7
+    "Everybody wins!",                                    // sidWinnerAll
+    "%1 has left the game.",                              // sidTeamGone
+    "%1 is back.",                                        // sidTeamBack
+    "%1 was away: the turn is skipped.",                  // sidAutoSkip
+    "FPS: %1",                                            // sidFPS
+    "Lua commands are off",                               // sidLuaParsingOff
+    "Lua commands are on",                                // sidLuaParsingOn
+    "Lua commands cannot be used in a network game",      // sidLuaParsingDenied
+    "%1",                                                 // sidAmmoCount
+    "%1: %2",                                             // sidChat
+    "[Team] %1: %2",                                      // sidChatTeam
+    "%1 says: %2",                                        // sidChatHog
+    "?"};                                                 // sidUnknownGearValue
 
 // Table 5: goals, by goal id (23).
 constexpr std::array<std::string_view, 23> Goals{
-    "Game rules",                                                       // gidCaption
-    "These rules apply to this game:",                                  // gidSubCaption
-    "Place your king first: he must stay alive.",                       // gidPlaceKing
-    "Low gravity: everything falls slowly.",                            // gidLowGravity
-    "Nobody can be hurt.",                                              // gidInvulnerable
-    "Damage you deal heals you.",                                       // gidVampiric
-    "Damage you deal hurts you as well.",                               // gidKarma
-    "Protect your king: a team without its king loses.",                // gidKing
-    "Place your hedgehogs before the game starts.",                     // gidPlaceHog
-    "Hedgehogs cannot walk.",                                           // gidArtillery
-    "The land cannot be destroyed.",                                    // gidSolidLand
-    "Teams of a clan share their weapons.",                             // gidSharedAmmo
-    "Mines explode %1 seconds after they are touched.",                 // gidMineTimer
-    "Mines explode at once.",                                           // gidNoMineTimer
-    "Mines have random timers.",                                        // gidRandomMineTimer
-    "Damage is %1% of normal.",                                         // gidDamageModifier
-    "All hedgehogs get their health back at the end of each turn.",     // gidResetHealth
-    "Computer players come back to life.",                              // gidAISurvival
-    "Unlimited attacks per turn.",                                      // gidInfAttack
-    "Weapons are reset at the end of each turn.",                       // gidResetWeps
-    "Each hedgehog has its own weapons.",                               // gidPerHogAmmo
-    "Hedgehogs of a team share one turn time.",                         // gidTagTeam
-    "Strong winds."};                                                   // gidMoreWind
+    "Game rules",                                                    // gidCaption
+    "These rules apply to this game:",                               // gidSubCaption
+    "Place your king first: he must stay alive.",                    // gidPlaceKing
+    "Low gravity: everything falls slowly.",                         // gidLowGravity
+    "Nobody can be hurt.",                                           // gidInvulnerable
+    "Damage you deal heals you.",                                    // gidVampiric
+    "Damage you deal hurts you as well.",                            // gidKarma
+    "Protect your king: a team without its king loses.",             // gidKing
+    "Place your hedgehogs before the game starts.",                  // gidPlaceHog
+    "Hedgehogs cannot walk.",                                        // gidArtillery
+    "The land cannot be destroyed.",                                 // gidSolidLand
+    "Teams of a clan share their weapons.",                          // gidSharedAmmo
+    "Mines explode %1 seconds after they are touched.",              // gidMineTimer
+    "Mines explode at once.",                                        // gidNoMineTimer
+    "Mines have random timers.",                                     // gidRandomMineTimer
+    "Damage is %1% of normal.",                                      // gidDamageModifier
+    "All hedgehogs get their health back at the end of each turn.",  // gidResetHealth
+    "Computer players come back to life.",                           // gidAISurvival
+    "Unlimited attacks per turn.",                                   // gidInfAttack
+    "Weapons are reset at the end of each turn.",                    // gidResetWeps
+    "Each hedgehog has its own weapons.",                            // gidPerHogAmmo
+    "Hedgehogs of a team share one turn time.",                      // gidTagTeam
+    "Strong winds."};                                                // gidMoreWind
 
 // Table 6: chat command help, by help id (29).
 constexpr std::array<std::string_view, 29> CmdHelp{
@@ -219,25 +312,25 @@ constexpr std::array<std::string_view, 29> CmdHelp{
     "The room commands are only available in a network game."};     // sidCmdHelpRoomFail
 
 // Table 2: event texts, by event id (18); every event has several variants.
-const std::array<std::vector<std::string_view>, 18> Events{{
-    {"%1 has passed away", "%1 is no more", "Farewell, %1", "%1 bites the dust"},           // eidDied
-    {"%1 went swimming", "%1 sank without a trace", "%1 forgot how to swim", "Splash! Goodbye, %1"},  // eidDrowned
-    {"Let the battle begin!", "Good luck, everyone!", "Here we go!", "Fight!"},                // eidRoundStart
-    {"%1 wins the round!", "Victory for %1!", "%1 takes the day!"},                           // eidRoundWin
-    {"Nobody wins this time", "A draw!", "Everyone loses"},                                   // eidRoundDraw
-    {"A health crate has arrived", "First aid is on its way", "Fresh health from the sky"},  // eidNewHealthPack
-    {"A weapon crate has arrived", "New weapons have dropped", "Ammunition from above"},      // eidNewAmmoPack
-    {"A utility crate has arrived", "Something useful has dropped", "A tool crate lands"},    // eidNewUtilityPack
-    {"%1 skips the turn", "%1 would rather wait", "%1 does nothing at all"},                  // eidTurnSkipped
-    {"%1 hurt only themselves", "Oops, %1!", "%1 should aim better"},                         // eidHurtSelf
-    {"Home run!", "What a hit, %1!", "%1 sends it flying out of the park"},                   // eidHomerun
-    {"%1 ran away", "%1 has gone", "%1 left the battlefield"},                                // eidGone
-    {"%1 feels sick", "%1 has been poisoned", "%1 turns green"},                              // eidPoisoned
-    {"%1 is back from the dead", "%1 rises again", "Welcome back, %1"},                       // eidResurrected
-    {"%1 went out with a bang", "%1 gave everything", "Banzai, %1!"},                         // eidKamikaze
-    {"%1 has returned from the future", "%1 is back in time", "%1 steps out of the box"},     // eidTimeTravelEnd
-    {"%1 ran out of time", "Time is up, %1", "Too slow, %1"},                                 // eidTimeout
-    {"The king %1 has fallen", "Long live the king... not %1", "%1 lost the crown"}}};        // eidKingDied
+const std::array<std::vector<std::string_view>, 18> Events{
+    {{"%1 has passed away", "%1 is no more", "Farewell, %1", "%1 bites the dust"},                     // eidDied
+     {"%1 went swimming", "%1 sank without a trace", "%1 forgot how to swim", "Splash! Goodbye, %1"},  // eidDrowned
+     {"Let the battle begin!", "Good luck, everyone!", "Here we go!", "Fight!"},                       // eidRoundStart
+     {"%1 wins the round!", "Victory for %1!", "%1 takes the day!"},                                   // eidRoundWin
+     {"Nobody wins this time", "A draw!", "Everyone loses"},                                           // eidRoundDraw
+     {"A health crate has arrived", "First aid is on its way", "Fresh health from the sky"},  // eidNewHealthPack
+     {"A weapon crate has arrived", "New weapons have dropped", "Ammunition from above"},     // eidNewAmmoPack
+     {"A utility crate has arrived", "Something useful has dropped", "A tool crate lands"},   // eidNewUtilityPack
+     {"%1 skips the turn", "%1 would rather wait", "%1 does nothing at all"},                 // eidTurnSkipped
+     {"%1 hurt only themselves", "Oops, %1!", "%1 should aim better"},                        // eidHurtSelf
+     {"Home run!", "What a hit, %1!", "%1 sends it flying out of the park"},                  // eidHomerun
+     {"%1 ran away", "%1 has gone", "%1 left the battlefield"},                               // eidGone
+     {"%1 feels sick", "%1 has been poisoned", "%1 turns green"},                             // eidPoisoned
+     {"%1 is back from the dead", "%1 rises again", "Welcome back, %1"},                      // eidResurrected
+     {"%1 went out with a bang", "%1 gave everything", "Banzai, %1!"},                        // eidKamikaze
+     {"%1 has returned from the future", "%1 is back in time", "%1 steps out of the box"},    // eidTimeTravelEnd
+     {"%1 ran out of time", "Time is up, %1", "Too slow, %1"},                                // eidTimeout
+     {"The king %1 has fallen", "Long live the king... not %1", "%1 lost the crown"}}};       // eidKingDied
 
 // A shorter initialiser list leaves trailing entries empty; that is a mistake in this file.
 template <typename Table>

@@ -1,6 +1,4 @@
 // zbdatagen: writes the project's own data set (images, sounds, fonts, texts, templates).
-#include "datagen.h"
-
 #include <png.h>
 
 #include <algorithm>
@@ -8,6 +6,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <utility>
+
+#include "datagen.h"
 
 namespace datagen {
 namespace {
@@ -32,7 +32,9 @@ std::filesystem::path Prepare(const std::filesystem::path& root, std::string_vie
 
 }  // namespace
 
-PartRegistrar::PartRegistrar(const char* name, PartFn fn) { Parts().emplace_back(name, fn); }
+PartRegistrar::PartRegistrar(const char* name, PartFn fn) {
+    Parts().emplace_back(name, fn);
+}
 
 void WriteBinaryFile(const std::filesystem::path& root, std::string_view relPath, const std::vector<uint8_t>& bytes) {
     std::filesystem::path path = Prepare(root, relPath);
@@ -67,7 +69,9 @@ void WritePngChannels(const std::filesystem::path& root, std::string_view relPat
             if (channels == 1) {
                 o[0] = r;
             } else {
-                o[0] = r; o[1] = g; o[2] = b;
+                o[0] = r;
+                o[1] = g;
+                o[2] = b;
                 if (channels == 4) o[3] = a;
             }
         }

@@ -69,7 +69,8 @@ Image IslandsImage(int w, int h) {
                 const int shade = 40 * (y - top) / (depth + 1);
                 const bool crack = ((x + 2 * y) % 37 == 0) || ((3 * x - y) % 53 == 0);
                 const int base = crack ? 70 : 132 - shade;
-                img.At(x, y) = Rgba(uint8_t(base + int(n / 2)), uint8_t(base - 6 + int(n / 2)), uint8_t(base - 14 + int(n / 3)));
+                img.At(x, y) =
+                    Rgba(uint8_t(base + int(n / 2)), uint8_t(base - 6 + int(n / 2)), uint8_t(base - 14 + int(n / 3)));
             }
         }
     }

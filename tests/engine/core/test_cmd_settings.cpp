@@ -20,7 +20,7 @@
 namespace {
 
 class SettingCommandsTest : public ::testing::Test {
-protected:
+  protected:
     // "map" asks for the map's script, so the data layer must be up (with empty folders).
     static void SetUpTestSuite() {
         root = std::filesystem::temp_directory_path() / ("zb_cmd_settings_" + std::to_string(getpid()));
@@ -191,8 +191,8 @@ TEST_F(SettingCommandsTest, NamesLeavingTheDataFoldersAreRefused) {
     Run("map Cave");
     Run("theme Snow");
     GameParamFlags = 0;
-    const std::vector<std::string> refused = {"..", "../../etc", "Cave/../../x", "/etc", "\\share", "C:\\maps",
-                                              std::string("Ca\0ve", 5)};
+    const std::vector<std::string> refused = {"..",      "../../etc", "Cave/../../x",          "/etc",
+                                              "\\share", "C:\\maps",  std::string("Ca\0ve", 5)};
     for (const std::string& bad : refused) {
         const std::string mapOut = Run("map " + bad);
         const std::string themeOut = Run("theme " + bad);

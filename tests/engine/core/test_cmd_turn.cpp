@@ -37,7 +37,7 @@ using zbtest::FatalExit;
 // link socket connects to; Received() returns the payloads (letter first, stamp dropped) of the
 // frames that arrived so far.
 class FakeFrontEnd {
-public:
+  public:
     FakeFrontEnd() {
         listenFd_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
@@ -85,14 +85,14 @@ public:
         return frames;
     }
 
-private:
+  private:
     int listenFd_ = -1;
     int peerFd_ = -1;
     std::string bytes_;
 };
 
 class TurnCommandsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         InitModules({modVariables, modCommands});
         RegisterTurnCommands();
@@ -182,10 +182,8 @@ TEST_F(TurnCommandsTest, ReplayedTurnIsComparedUnlessTheTeamHasGone) {
         bool fatal;
     };
     const Case cases[] = {
-        {"match", true, false, true, false},
-        {"mismatch", true, false, false, true},
-        {"team gone", true, true, false, false},
-        {"no team, mismatch", false, false, false, true},
+        {"match", true, false, true, false},           {"mismatch", true, false, false, true},
+        {"team gone", true, true, false, false},       {"no team, mismatch", false, false, false, true},
         {"no team, match", false, false, true, false},
     };
     for (const Case& c : cases) {
@@ -272,12 +270,10 @@ TEST_F(TurnCommandsTest, ReadyRequestEndsOnlyARunningPause) {
         std::vector<std::string> sent;
     };
     const Case cases[] = {
-        {"R", 3000, false, 0, {"cR"}},
-        {"Rxy", 1, false, 0, {"cRxy"}},
+        {"R", 3000, false, 0, {"cR"}}, {"Rxy", 1, false, 0, {"cRxy"}},
         {"R", 3000, true, 0, {}},  // from the front end: not echoed back
         {"R", 0, false, 0, {}},    // no pause running: nothing
-        {"X", 3000, false, 3000, {}},
-        {"", 3000, false, 3000, {}},
+        {"X", 3000, false, 3000, {}},  {"", 3000, false, 3000, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arg);
@@ -314,7 +310,8 @@ TEST_F(TurnCommandsTest, SpectateSwitchesCatchUp) {
 }
 
 TEST_F(TurnCommandsTest, ScriptPathLosesItsQuotesAndMustStayInTheDataFolders) {
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / ("zb_cmd_turn_" + std::to_string(getpid()));
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("zb_cmd_turn_" + std::to_string(getpid()));
     std::filesystem::create_directories(root / "data/Scripts");
     std::filesystem::create_directories(root / "user");
     std::ofstream(root / "data/Scripts/test.lua") << "-- nothing\n";

@@ -34,7 +34,7 @@ constexpr char kRelAttack[] = "-attack";
 constexpr char kGenCmd[] = "gencmd";
 
 class CommandsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Calls.clear();
         InitModules({modCommands});
@@ -169,8 +169,10 @@ TEST_F(CommandsTest, ChecksummedCommandsMixNameArgumentLengthAndTime) {
         DesyncChecksum = 0;
         GameTime = 1000;
         Calls.clear();
-        if (c.inPlay) PutHedgehogInPlay();
-        else ActiveTeam = nullptr;
+        if (c.inPlay)
+            PutHedgehogInPlay();
+        else
+            ActiveTeam = nullptr;
         ExecuteCommand(c.line, true);
         EXPECT_EQ(DesyncChecksum, c.expected) << c.line;
         EXPECT_EQ(Calls.size(), 1u) << c.line;

@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "files.h"
 #include "core/data_layer.h"
 #include "core/entry.h"
 #include "core/variables.h"
+#include "files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using coretest::WriteFile;
-using coretest::ReadFile;
 using coretest::MakeZip;
+using coretest::ReadFile;
+using coretest::WriteFile;
 
 std::string ReadWholeDataFile(std::string_view Path) {
     PDataFile File = OpenDataFileForRead(Path);

@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class ModuleOrderTest : public ::testing::Test {
-protected:
+  protected:
     std::string user;
 
     void SetUp() override {
@@ -61,8 +61,8 @@ TEST_F(ModuleOrderTest, GameStartsEveryModuleAndReleasesThemAll) {
         SCOPED_TRACE(run);
         InitAllModules(true);
         EXPECT_TRUE(fs::exists(fs::path(user) / "Logs" / "game0.log"));
-        for (const char* cmd : {"fatal", "seed", "fullscr", "chatmsg", "say", "team", "history", "chat", "dbind",
-                                "voicepack"})
+        for (const char* cmd :
+             {"fatal", "seed", "fullscr", "chatmsg", "say", "team", "history", "chat", "dbind", "voicepack"})
             EXPECT_NE(FindCommand(cmd), nullptr) << cmd;
         EXPECT_EQ(DataPaths[dpTheme], "/Themes/Nature");
         // The video module raises the window to the smallest size it records.
@@ -118,10 +118,16 @@ namespace {
 
 // Throws through a pointer the compiler cannot see through, from a function that may not throw,
 // so the exception escapes every catch and reaches the terminate handler.
-void ThrowRuntimeError() { throw std::runtime_error("boom"); }
-void ThrowInt() { throw 42; }
+void ThrowRuntimeError() {
+    throw std::runtime_error("boom");
+}
+void ThrowInt() {
+    throw 42;
+}
 void (*volatile Thrower)() = nullptr;
-void EscapeEveryCatch() noexcept { Thrower(); }
+void EscapeEveryCatch() noexcept {
+    Thrower();
+}
 
 TEST(UnhandledExceptionDeathTest, ReportsAndEndsWith217) {
     EXPECT_EXIT(

@@ -97,7 +97,9 @@ TEST_F(ErrorsTest, ChecksThatDoNotEndTheRun) {
 struct TFatalUnwound {
     std::string Text;
 };
-void FatalHandlerThatThrows(std::string& Arg) { throw TFatalUnwound{Arg}; }
+void FatalHandlerThatThrows(std::string& Arg) {
+    throw TFatalUnwound{Arg};
+}
 
 TEST_F(ErrorsTest, FatalPathOpensAgainWhenItsHandlerUnwinds) {
     RegisterCommand("fatal", FatalHandlerThatThrows, true);

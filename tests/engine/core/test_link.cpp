@@ -203,8 +203,8 @@ TEST_F(LinkTest, FinishedGameSendsTurnEndThenQuit) {
         doStepATGame(Finish);
         FreeGearList();
         EXPECT_EQ(EngineState, esExit);
-        const Bytes Expected = LuaUsed ? Framed("N", 4000) + Framed("m", 4000) + Framed("q", 4000)
-                                       : Framed("N", 4000) + Framed("q", 4000);
+        const Bytes Expected =
+            LuaUsed ? Framed("N", 4000) + Framed("m", 4000) + Framed("q", 4000) : Framed("N", 4000) + Framed("q", 4000);
         EXPECT_EQ(Received(), Expected) << "Lua command used: " << LuaUsed;
     }
 }

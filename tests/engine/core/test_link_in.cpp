@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/entry.h"
 #include "core/commands.h"
+#include "core/entry.h"
 #include "core/errors.h"
 #include "core/link.h"
 #include "core/link_in.h"
@@ -64,9 +64,7 @@ class LinkInTest : public ::testing::Test {
         RegisterCommand("landcheck", Record<kLandcheck>, true);
         Ran.clear();
     }
-    void TearDown() override {
-        FreeModules({modVariables, modCommands, modLink, modTeams});
-    }
+    void TearDown() override { FreeModules({modVariables, modCommands, modLink, modTeams}); }
     // A team driven from outside is playing, as in a replay.
     void RemoteTeamPlays() {
         const PTeam Team = AddTeam(0);

@@ -20,7 +20,7 @@ namespace {
 using zbtest::FatalExit;
 
 class LocaleTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         root = std::filesystem::temp_directory_path() / ("zb_locale_" + std::to_string(getpid()));
         std::filesystem::create_directories(root / "data/Locale");
@@ -144,10 +144,8 @@ TEST_F(LocaleTest, LoadLocaleReadsEnglishThenBaseLanguageThenTheFile) {
         std::vector<std::string> expected;  // MsgTexts 0 to 3
     };
     const Case cases[] = {
-        {"en.txt", {"en", "en", "en", "en"}},
-        {"de_DE.txt", {"en", "de", "de_DE", "en"}},
-        {"de.txt", {"en", "de", "de", "en"}},
-        {"pt.txt", {"en", "en", "en", "pt"}},
+        {"en.txt", {"en", "en", "en", "en"}},       {"de_DE.txt", {"en", "de", "de_DE", "en"}},
+        {"de.txt", {"en", "de", "de", "en"}},       {"pt.txt", {"en", "en", "en", "pt"}},
         {"en_GB.txt", {"en", "en", "en", "en_GB"}},  // an English variant has no base file to read
     };
     for (const Case& c : cases) {
@@ -204,7 +202,8 @@ TEST_F(LocaleTest, RandomEventTextDrawsTwoStepsOnlyWhenThereIsText) {
 TEST(GeneratedLocaleTest, EnglishFillsEveryTable) {
     const std::filesystem::path data = ZB_TEST_DATA_DIR;
     if (!std::filesystem::exists(data / "Locale/en.txt")) GTEST_SKIP() << "data set not generated";
-    const std::filesystem::path user = std::filesystem::temp_directory_path() / ("zb_locale_en_" + std::to_string(getpid()));
+    const std::filesystem::path user =
+        std::filesystem::temp_directory_path() / ("zb_locale_en_" + std::to_string(getpid()));
     std::filesystem::create_directories(user);
     DataPrefix = data.c_str();
     UserPrefix = user.c_str();
@@ -235,8 +234,8 @@ TEST(FillPlaceholdersTest, ReplacesNumberedPlaceholdersInOnePass) {
     const Case cases[] = {
         {"%1 and %1", {"x"}, "x and x"},
         {"%2 then %1", {"x", "y"}, "y then x"},
-        {"%1 wins", {"%2"}, "%2 wins"},          // an argument is text, never filled again
-        {"%1 %2", {"%1", "%2%1"}, "%1 %2%1"},    // even its own placeholder: no endless loop
+        {"%1 wins", {"%2"}, "%2 wins"},        // an argument is text, never filled again
+        {"%1 %2", {"%1", "%2%1"}, "%1 %2%1"},  // even its own placeholder: no endless loop
         {"%3 stays, %1 goes", {"a"}, "%3 stays, a goes"},
         {"100% sure, %%1", {"a"}, "100% sure, %a"},
         {"%0 %10", {"a"}, "%0 a0"},
@@ -256,8 +255,8 @@ TEST(FillPlaceholdersTest, ReplacesNumberedPlaceholdersInOnePass) {
                 longForm = FillPlaceholdersLong(c.fmt, c.args[0], c.args[1]);
                 break;
             case 9:
-                shortForm = FillPlaceholders(c.fmt, c.args[0], c.args[1], c.args[2], c.args[3], c.args[4],
-                                             c.args[5], c.args[6], c.args[7], c.args[8]);
+                shortForm = FillPlaceholders(c.fmt, c.args[0], c.args[1], c.args[2], c.args[3], c.args[4], c.args[5],
+                                             c.args[6], c.args[7], c.args[8]);
                 longForm = shortForm;
                 break;
         }

@@ -19,9 +19,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using coretest::WriteFile;
-using coretest::ReadFile;
 using coretest::MakeZip;
+using coretest::ReadFile;
+using coretest::WriteFile;
 
 std::string ReadTreeFile(const char* Path) {
     PHYSFS_File* File = PHYSFS_openRead(Path);

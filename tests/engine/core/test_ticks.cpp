@@ -20,8 +20,12 @@ namespace {
 
 std::vector<std::pair<std::string, uint32_t>> Ran;  // command and the game time it ran at
 
-void RecordLeft(std::string&) { Ran.emplace_back("+left", GameTime); }
-void RecordRelease(std::string&) { Ran.emplace_back("-left", GameTime); }
+void RecordLeft(std::string&) {
+    Ran.emplace_back("+left", GameTime);
+}
+void RecordRelease(std::string&) {
+    Ran.emplace_back("-left", GameTime);
+}
 
 std::string Stamped(std::string_view Text, uint16_t Stamp) {
     std::string Msg(Text);

@@ -18,7 +18,7 @@
 namespace {
 
 class VariablesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { PreInitVariables(); }
 };
 

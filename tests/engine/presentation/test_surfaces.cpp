@@ -44,8 +44,8 @@ TEST(BlendSurfaceRect, TranslucentOverTranslucentRaisesAlpha) {
     auto src = MakeImage(1, 1, {Rgba(200, 100, 0, 100)});
     auto dst = MakeImage(1, 1, {Rgba(0, 100, 200, 50)});
     BlendSurfaceRect(src.get(), dst.get(), 0, 0, 1, 1, 0, 0);
-    EXPECT_EQ(SurfacePixel(dst.get(), 0, 0),
-              Rgba((0 * 155 + 200 * 100) / 255, (100 * 155 + 100 * 100) / 255, (200 * 155) / 255, 205 * 100 / 255 + 50));
+    EXPECT_EQ(SurfacePixel(dst.get(), 0, 0), Rgba((0 * 155 + 200 * 100) / 255, (100 * 155 + 100 * 100) / 255,
+                                                  (200 * 155) / 255, 205 * 100 / 255 + 50));
 }
 
 TEST(FlipSurface, MirrorsAndTwiceRestores) {
@@ -74,7 +74,7 @@ TEST(RotateSurface, TurnsClockwise) {
 TEST(ConvertToGrayscale, UsesTheLuminanceAndKeepsAlpha) {
     auto img = MakeImage(3, 1, {Rgba(255, 0, 0, 7), Rgba(0, 255, 0, 255), Rgba(255, 255, 255, 0)});
     ConvertToGrayscale(img.get());
-    EXPECT_EQ(SurfacePixel(img.get(), 0, 0), Rgba(54, 54, 54, 7));      // 54.23
+    EXPECT_EQ(SurfacePixel(img.get(), 0, 0), Rgba(54, 54, 54, 7));       // 54.23
     EXPECT_EQ(SurfacePixel(img.get(), 1, 0), Rgba(182, 182, 182, 255));  // 182.37
     EXPECT_EQ(SurfacePixel(img.get(), 2, 0), Rgba(255, 255, 255, 0));
 }

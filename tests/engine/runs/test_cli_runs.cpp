@@ -21,7 +21,7 @@ using zbtest::ProcessResult;
 const std::string Hint = "Please use --help to see possible arguments and their usage.";
 
 class CliRun : public ::testing::Test {
-protected:
+  protected:
     zbtest::TempDir user;
 
     ProcessOptions Options(std::vector<std::string> Args) const {
@@ -132,8 +132,11 @@ TEST_F(CliRun, BadCommandLinesEndWith51AndTheirText) {
     const std::vector<BadLineCase> cases = {
         {"no arguments", {}, {"You must specify a demo file.", Hint}},
         {"unknown option", {"demo.rec", "--wat"}, {"\"--wat\" is not a valid option.", Hint}},
-        {"not a number", {"demo.rec", "--width", "big"}, {"ERROR: --width expects a number, you passed \"big\"!", Hint}},
-        {"missing string value", {"demo.rec", "--locale"},
+        {"not a number",
+         {"demo.rec", "--width", "big"},
+         {"ERROR: --width expects a number, you passed \"big\"!", Hint}},
+        {"missing string value",
+         {"demo.rec", "--locale"},
          {"ERROR: --locale expects a string, you passed \"--locale\"!", Hint}},
         {"port without internal", {"demo.rec", "--port", "4000"}, {"ERROR: use of --port is not allowed!", Hint}},
     };
@@ -221,7 +224,7 @@ TEST_F(CliRun, RunsLogIntoTheUserFolderAndSkipAHeldLogFile) {
 
 // A land preview run against the fake front end, given its configuration commands.
 class PreviewCliRun : public CliRun {
-protected:
+  protected:
     void StartPreview(const std::vector<std::string>& Commands) {
         ASSERT_TRUE(frontEnd.Listening());
         ASSERT_TRUE(frontEnd.Start(ZB_ENGINE_BINARY, {"--user-prefix", user.path(), "--landpreview"}));

@@ -114,7 +114,14 @@ TEST(KeyRun, EscapeThenConfirmKeysEndAWindowedGame) {
     if (Server.Display().empty()) GTEST_SKIP() << "no Xvfb";
     zbtest::TempDir User;
     RecordWriter R('D');
-    R.Command("seed 42").Command("theme Nature").Scheme().Team("p1", 4294901764u, "Red").Hedgehog(0, 100, "Spiky").Scheme().Team("p2", 4278190335u, "Blue").Hedgehog(0, 100, "Prickly");
+    R.Command("seed 42")
+        .Command("theme Nature")
+        .Scheme()
+        .Team("p1", 4294901764u, "Red")
+        .Hedgehog(0, 100, "Spiky")
+        .Scheme()
+        .Team("p2", 4278190335u, "Blue")
+        .Hedgehog(0, 100, "Prickly");
     R.Move(100, "L").Move(60000, "+");
     ASSERT_TRUE(R.WriteTo(User.path() + "/game.zbd"));
 

@@ -1,7 +1,6 @@
 // Whole runs against the fake front end: the start-up exchange byte for byte, configuration
 // errors and bad link input, each ending with its "E" message and exit code 52.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -72,7 +71,10 @@ TEST_F(LinkRun, StartUpExchangeIsByteExact) {
 
 TEST_F(LinkRun, FrontEndGoingAwayEndsTheRun) {
     ASSERT_TRUE(Front.Next() && Front.Next());
-    ASSERT_TRUE(Front.SendRaw(std::string("\x09" "eseed", 6)));  // a message cut off by the close
+    ASSERT_TRUE(
+        Front.SendRaw(std::string("\x09"
+                                  "eseed",
+                                  6)));  // a message cut off by the close
     Front.CloseConnection();
     const auto Result = Front.Finish();
     ASSERT_TRUE(Result.exited);
@@ -89,8 +91,8 @@ TEST(LinkRunNoFrontEnd, UnreachablePortIsFatalWithoutLink) {
         Port = Closed.Port();
     }
     zbtest::ProcessOptions Options;
-    Options.args = {ZB_ENGINE_BINARY, "--internal", "--port", std::to_string(Port), "--user-prefix", User.path(),
-                    "--stats-only"};
+    Options.args = {ZB_ENGINE_BINARY, "--internal", "--port",      std::to_string(Port),
+                    "--user-prefix",  User.path(),  "--stats-only"};
     const auto Result = zbtest::RunProcess(Options);
     ASSERT_TRUE(Result.exited);
     EXPECT_EQ(Result.exitCode, 54);
@@ -110,7 +112,9 @@ struct ProtoCase {
     const char* Text;
 };
 
-void PrintTo(const ProtoCase& C, std::ostream* Out) { *Out << C.Proto; }
+void PrintTo(const ProtoCase& C, std::ostream* Out) {
+    *Out << C.Proto;
+}
 
 class ProtocolRun : public LinkRun, public ::testing::WithParamInterface<ProtoCase> {};
 
@@ -135,7 +139,9 @@ std::string Frame(std::string_view Payload) {
     return std::string(1, static_cast<char>(Payload.size())) + std::string(Payload);
 }
 
-void PrintTo(const BadInputCase& C, std::ostream* Out) { *Out << C.Name; }
+void PrintTo(const BadInputCase& C, std::ostream* Out) {
+    *Out << C.Name;
+}
 
 class BadLinkInput : public LinkRun, public ::testing::WithParamInterface<BadInputCase> {};
 

@@ -328,10 +328,10 @@ TEST_F(PreviewRun, AMapNameLeavingTheDataFoldersIsRefused) {
 // Themes in the user's data folder, each a copy of Nature with one thing changed.
 struct TThemeRunCase {
     const char* Name;
-    const char* Drop;       // file left out of the copy
-    const char* ThemeCfg;   // replacement theme.cfg, or nullptr to keep Nature's
-    const char* Fatal;      // the fatal text, or nullptr when the game must start
-    const char* Loaded;     // for a game that starts: an image it had to load
+    const char* Drop;      // file left out of the copy
+    const char* ThemeCfg;  // replacement theme.cfg, or nullptr to keep Nature's
+    const char* Fatal;     // the fatal text, or nullptr when the game must start
+    const char* Loaded;    // for a game that starts: an image it had to load
 };
 
 void PrintTo(const TThemeRunCase& C, std::ostream* Out) {
@@ -372,7 +372,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The engine's own girder stands in for the theme's.
         TThemeRunCase{"NoGirder", "Girder.png", nullptr, nullptr, "/Graphics/Girder.png"},
-        TThemeRunCase{"NoCfg", "theme.cfg", nullptr, "Error loading theme. File could not be opened: /Themes/NoCfg/theme.cfg", nullptr},
+        TThemeRunCase{"NoCfg", "theme.cfg", nullptr,
+                      "Error loading theme. File could not be opened: /Themes/NoCfg/theme.cfg", nullptr},
         TThemeRunCase{"TooMany", "", "object = tree, 40, 1, 22, 104, 20, 6, 1, 0, 0, 64, 88\n",
                       "Broken theme. Object's max. count should be between 1 and 32 (it was 40).", nullptr},
         // An object's image is critical.

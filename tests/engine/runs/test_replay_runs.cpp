@@ -1,13 +1,12 @@
 // Whole runs that replay record files headless: the end of a demo, a missing file, and damaged
 // or hostile files, each ending cleanly with its own message.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <random>
 #include <ostream>
+#include <random>
 #include <string>
 
 #include "process.h"
@@ -75,20 +74,22 @@ TEST_F(ReplayRun, HeadlessDemoEndsWhenItsInputEnds) {
 TEST_F(ReplayRun, DescriptionBuildsTheSameFileAsTheCalls) {
     RecordWriter FromText;
     std::string Error;
-    ASSERT_TRUE(RecordWriter::FromDescription("mode D\ncmd seed 42\ncmd theme Nature\nscheme\nteam p1 4294901764 Red\n"
-                                              "hog 0 100 Spiky\nscheme\nteam p2 255 Blue\nhog 0 100 Prickly\n"
-                                              "# moves\nmove 100 L\nmovehex 70000 77 07\n",
-                                              FromText, Error))
+    ASSERT_TRUE(
+        RecordWriter::FromDescription("mode D\ncmd seed 42\ncmd theme Nature\nscheme\nteam p1 4294901764 Red\n"
+                                      "hog 0 100 Spiky\nscheme\nteam p2 255 Blue\nhog 0 100 Prickly\n"
+                                      "# moves\nmove 100 L\nmovehex 70000 77 07\n",
+                                      FromText, Error))
         << Error;
     RecordWriter Calls = Demo();
     Calls.Move(100, "L").Move(70000, "w\x07");
     EXPECT_EQ(FromText.Bytes(), Calls.Bytes());
     EXPECT_NE(Calls.Bytes().find(std::string("\x03#\xFF\xFF", 4)), std::string::npos) << "high word announced";
     RecordWriter Short;
-    ASSERT_TRUE(RecordWriter::FromDescription("mode D\ncmd seed 42\ncmd theme Nature\nscheme\nteam p1 4294901764 Red\n"
-                                              "hog 0 100 Spiky\nscheme\nteam p2 255 Blue\nhog 0 100 Prickly\n"
-                                              "move 100 L\nmovehex 900 77 07\n",
-                                              Short, Error))
+    ASSERT_TRUE(
+        RecordWriter::FromDescription("mode D\ncmd seed 42\ncmd theme Nature\nscheme\nteam p1 4294901764 Red\n"
+                                      "hog 0 100 Spiky\nscheme\nteam p2 255 Blue\nhog 0 100 Prickly\n"
+                                      "move 100 L\nmovehex 900 77 07\n",
+                                      Short, Error))
         << Error;
     const auto Result = Replay(Short);
     EXPECT_EQ(Result.exitCode, 0) << Result.err;
@@ -170,7 +171,9 @@ std::string Frame(std::string_view Payload) {
     return std::string(1, static_cast<char>(Payload.size())) + std::string(Payload);
 }
 
-void PrintTo(const DamagedCase& C, std::ostream* Out) { *Out << C.Name; }
+void PrintTo(const DamagedCase& C, std::ostream* Out) {
+    *Out << C.Name;
+}
 
 class DamagedRecord : public ReplayRun, public ::testing::WithParamInterface<DamagedCase> {};
 
@@ -192,10 +195,12 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"UnexpectedLetter", Frame(std::string("X\x00\x05", 3)), 54, "Unexpected protocol command: X"},
         DamagedCase{"BadRunMode", Frame("TZ"), 54, "Incorrect use IPC \"T\" :Z"},
         DamagedCase{"LengthByte255", "\xFF" + std::string(400, 'e'), 54, "message length 255 is over the limit"},
-        DamagedCase{"TruncatedLastMessage", Frame(std::string("L\x00\x05", 3)) + std::string("\x20" "eseed", 6), 0,
-                    "ends inside a message: 5 of 32 bytes"},
-        DamagedCase{"ZeroLengthMessages", std::string(5, '\0') + Frame(std::string("L\x00\x05", 3)), 0,
-                    "End of input"},
+        DamagedCase{"TruncatedLastMessage",
+                    Frame(std::string("L\x00\x05", 3)) + std::string("\x20"
+                                                                     "eseed",
+                                                                     6),
+                    0, "ends inside a message: 5 of 32 bytes"},
+        DamagedCase{"ZeroLengthMessages", std::string(5, '\0') + Frame(std::string("L\x00\x05", 3)), 0, "End of input"},
         DamagedCase{"OverLongCommand", Frame("e" + std::string(253, 'q')) + Frame(std::string("L\x00\x05", 3)), 0,
                     "Unknown command"}),
     [](const ::testing::TestParamInfo<DamagedCase>& Info) { return std::string(Info.param.Name); });

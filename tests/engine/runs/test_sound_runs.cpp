@@ -71,7 +71,14 @@ class SoundRun : public ::testing::Test {
 
 RecordWriter Demo(const char* TeamName) {
     RecordWriter R('D');
-    R.Command("seed 42").Command("theme Nature").Scheme().Team("p1", 4294901764u, TeamName).Hedgehog(0, 100, "Spiky").Scheme().Team("p2", 4278190335u, "Blue").Hedgehog(0, 100, "Prickly");
+    R.Command("seed 42")
+        .Command("theme Nature")
+        .Scheme()
+        .Team("p1", 4294901764u, TeamName)
+        .Hedgehog(0, 100, "Spiky")
+        .Scheme()
+        .Team("p2", 4278190335u, "Blue")
+        .Hedgehog(0, 100, "Prickly");
     R.Command("voicepack Gruff");
     R.Move(100, "L").Move(900, "l").Move(1500, "+");
     return R;

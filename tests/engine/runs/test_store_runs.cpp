@@ -236,7 +236,14 @@ class StoreRun : public ::testing::Test {
 
     static RecordWriter Demo() {
         RecordWriter R('D');
-        R.Command("seed 42").Command("theme Nature").Scheme().Team("p1", 4294901764u, "Red").Hedgehog(0, 100, "Spiky").Scheme().Team("p2", 4278190335u, "Blue").Hedgehog(0, 100, "Prickly");
+        R.Command("seed 42")
+            .Command("theme Nature")
+            .Scheme()
+            .Team("p1", 4294901764u, "Red")
+            .Hedgehog(0, 100, "Spiky")
+            .Scheme()
+            .Team("p2", 4278190335u, "Blue")
+            .Hedgehog(0, 100, "Prickly");
         R.Move(100, "L").Move(200, "+");
         return R;
     }

@@ -58,7 +58,14 @@ TEST(VisualRun, WindowAndHeadlessPlayTheSameGame) {
     zbtest::TempDir Dir;
     const std::string Path = Dir.path() + "/game.zbd";
     RecordWriter R('D');
-    R.Command("seed 42").Command("theme Nature").Scheme().Team("p1", 4294901764u, "Red").Hedgehog(0, 100, "Spiky").Scheme().Team("p2", 4278190335u, "Blue").Hedgehog(0, 100, "Prickly");
+    R.Command("seed 42")
+        .Command("theme Nature")
+        .Scheme()
+        .Team("p1", 4294901764u, "Red")
+        .Hedgehog(0, 100, "Spiky")
+        .Scheme()
+        .Team("p2", 4278190335u, "Blue")
+        .Hedgehog(0, 100, "Prickly");
     R.Move(10, "R").Move(15, "r").Move(40, "w\x03").Move(60, "A").Move(61, "a").Move(2500, "+");
     ASSERT_TRUE(R.WriteTo(Path));
     const std::string Headless = RunAndLog(Path, true);

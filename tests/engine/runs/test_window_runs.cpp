@@ -57,7 +57,14 @@ class WindowRun : public ::testing::Test {
     }
     static RecordWriter Demo() {
         RecordWriter R('D');
-        R.Command("seed 42").Command("theme Nature").Scheme().Team("p1", 4294901764u, "Red").Hedgehog(0, 100, "Spiky").Scheme().Team("p2", 4278190335u, "Blue").Hedgehog(0, 100, "Prickly");
+        R.Command("seed 42")
+            .Command("theme Nature")
+            .Scheme()
+            .Team("p1", 4294901764u, "Red")
+            .Hedgehog(0, 100, "Spiky")
+            .Scheme()
+            .Team("p2", 4278190335u, "Blue")
+            .Hedgehog(0, 100, "Prickly");
         R.Move(100, "L").Move(900, "l").Move(3000, "+");
         return R;
     }
@@ -87,7 +94,15 @@ TEST_F(WindowRun, ModeChangesRemakeTheContextState) {
     // Two toggles before the game: to fullscreen and back, each a full mode change.
     RecordWriter R('D');
     R.Command("seed 42").Command("theme Nature").Command("fullscr").Command("fullscr");
-    R.Scheme().Team("p1", 4294901764u, "Red").Hedgehog(0, 100, "Spiky").Scheme().Team("p2", 4278190335u, "Blue").Hedgehog(0, 100, "Prickly").Move(100, "L").Move(900, "l").Move(2000, "+");
+    R.Scheme()
+        .Team("p1", 4294901764u, "Red")
+        .Hedgehog(0, 100, "Spiky")
+        .Scheme()
+        .Team("p2", 4278190335u, "Blue")
+        .Hedgehog(0, 100, "Prickly")
+        .Move(100, "L")
+        .Move(900, "l")
+        .Move(2000, "+");
     const auto Result = Run(R, false);
     ASSERT_TRUE(Result.exited) << Result.err;
     const std::string Log = this->Log();

@@ -24,8 +24,12 @@ namespace {
 using theme_test::FatalExit;
 using TSurface = zbtest::TSurfaceHolder;
 
-uint32_t GetPixel(SDL_Surface* S, int32_t X, int32_t Y) { return zbtest::SurfacePixel(S, X, Y); }
-void SetPixel(SDL_Surface* S, int32_t X, int32_t Y, uint32_t P) { zbtest::SurfacePixel(S, X, Y) = P; }
+uint32_t GetPixel(SDL_Surface* S, int32_t X, int32_t Y) {
+    return zbtest::SurfacePixel(S, X, Y);
+}
+void SetPixel(SDL_Surface* S, int32_t X, int32_t Y, uint32_t P) {
+    zbtest::SurfacePixel(S, X, Y) = P;
+}
 // A colour that tells where it came from: pixel (x, y) of a test image.
 uint32_t Marked(int32_t X, int32_t Y, uint32_t Tag) {
     return 0xFF000000u | (Tag << 16) | (uint32_t(Y) << 8) | uint32_t(X);

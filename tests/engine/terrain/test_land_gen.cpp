@@ -730,14 +730,14 @@ TEST_P(WholeLandTest, SameSeedSameThemeGiveTheSameLandAndDraws) {
     EXPECT_EQ(Fingerprint, Case.Fingerprint) << std::hex << Fingerprint;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ThemesAndGenerators, WholeLandTest,
-    ::testing::Values(TWholeLandCase{"Nature", mgRandom, 6, 41, "{whole 1}", 0xFDA2CDC7CC3C8902ull},
-                      TWholeLandCase{"Nature", mgRandom, 0, 0, "{whole 2}", 0xCEFA38CE12D6618Eull},
-                      TWholeLandCase{"Nature", mgMaze, 0, 0, "{whole 3}", 0x41A76E7B942F4E0Cull},
-                      TWholeLandCase{"Desert", mgPerlin, 2, 0, "{whole 4}", 0xA1209A7EBE62AEEBull},
-                      TWholeLandCase{"Desert", mgRandom, 1, 0, "{whole 5}", 0xAB8A0EA9B8898407ull},
-                      TWholeLandCase{"Snow", mgRandom, 3, 0, "{whole 6}", 0xD414E2EAA5B2C75Aull},
-                      TWholeLandCase{"Snow", mgMaze, 4, 0, "{whole 7}", 0xA35B97BAFC33FEAFull}));
+INSTANTIATE_TEST_SUITE_P(ThemesAndGenerators, WholeLandTest,
+                         ::testing::Values(TWholeLandCase{"Nature", mgRandom, 6, 41, "{whole 1}",
+                                                          0xFDA2CDC7CC3C8902ull},
+                                           TWholeLandCase{"Nature", mgRandom, 0, 0, "{whole 2}", 0xCEFA38CE12D6618Eull},
+                                           TWholeLandCase{"Nature", mgMaze, 0, 0, "{whole 3}", 0x41A76E7B942F4E0Cull},
+                                           TWholeLandCase{"Desert", mgPerlin, 2, 0, "{whole 4}", 0xA1209A7EBE62AEEBull},
+                                           TWholeLandCase{"Desert", mgRandom, 1, 0, "{whole 5}", 0xAB8A0EA9B8898407ull},
+                                           TWholeLandCase{"Snow", mgRandom, 3, 0, "{whole 6}", 0xD414E2EAA5B2C75Aull},
+                                           TWholeLandCase{"Snow", mgMaze, 4, 0, "{whole 7}", 0xA35B97BAFC33FEAFull}));
 
 }  // namespace

@@ -271,9 +271,8 @@ using SpriteDeathTest = SpriteTest;
 
 TEST_F(SpriteDeathTest, MissingImageIsFatal) {
     SpritesData[sprCustom2].Surface = nullptr;
-    EXPECT_EXIT(
-        TryPlaceOnLand(5, 5, sprCustom2, 0, true, false), zbtest::FatalExit,
-        "Assert SpritesData\\[Obj\\].Surface failed");
+    EXPECT_EXIT(TryPlaceOnLand(5, 5, sprCustom2, 0, true, false), zbtest::FatalExit,
+                "Assert SpritesData\\[Obj\\].Surface failed");
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "core/entry.h"
 #include "core/data_layer.h"
+#include "core/entry.h"
 #include "core/variables.h"
 #include "presentation/store.h"
 #include "terrain/theme.h"

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "core/entry.h"
 #include "core/cmd_settings.h"
 #include "core/data_layer.h"
+#include "core/entry.h"
 #include "core/random.h"
 #include "land_fixture.h"
 #include "terrain/land_colour.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "core/entry.h"
 #include "core/data_layer.h"
+#include "core/entry.h"
 #include "core/errors.h"
 #include "core/variables.h"
 #include "presentation/store.h"

@@ -2,6 +2,8 @@
 // plays the planner's commands on the caller's gear record with the library's own physics, the
 // way a game would, so a plan must lead the hedgehog exactly where the planner expected it.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -11,9 +13,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include "zbengine_future.h"
 

@@ -678,7 +678,9 @@ TEST_F(AiField, ChoiceIsTheSameAsRatingEveryPositionInTurn) {
         {"a wall, enemies near each other and a friend",
          kWall,
          {{800, kStanding, 100, 9, 1}, {860, kStanding, 25, 9, 1}, {150, kStanding, -100, 9, 1}}},
-        {"hills, an enemy beside a friend", kHills, {{700, 280, 100, 9, 1}, {730, 280, -50, 9, 1}, {100, 300, 40, 9, 1}}},
+        {"hills, an enemy beside a friend",
+         kHills,
+         {{700, 280, 100, 9, 1}, {730, 280, -50, 9, 1}, {100, 300, 40, 9, 1}}},
         {"nobody worth a shot", kFlat, {{700, kStanding, -100, 9, 1}}},
     };
     for (const Scene& scene : scenes) {
@@ -721,7 +723,8 @@ TEST_F(AiField, ChoiceIsTheSameAsRatingEveryPositionInTurn) {
         ASSERT_TRUE(expected.has_value()) << scene.what;
         expected->score = int32_t(expected_rating);
         EXPECT_NE(p.diagnostics.find("&parameters = " + attack_tests::describe(*expected) + "\n"), std::string::npos)
-            << scene.what << "\n" << p.diagnostics;
+            << scene.what << "\n"
+            << p.diagnostics;
         ASSERT_EQ(p.ai.planned.has_value(), expected_rating >= 0) << scene.what;
         if (p.ai.planned) {
             EXPECT_EQ(p.ai.planned->actions[1],
