@@ -59,6 +59,7 @@ using TVertexColors = std::array<TRGBA, 8>;                 // even entries: bot
 using TClanPalette = std::array<uint32_t, ClanColorSlots>;  // ARGB
 using TSoundFlags = std::array<bool, SoundCount>;
 using TAmmoFlags = std::array<bool, AmmoShowExtraCount>;
+using TAmmoTexts = std::array<std::string, AmmoShowExtraCount>;  // by ammo name id; empty: the locale's
 using TClanSlots = std::array<PClan, MaxClans>;
 using TTeamSlots = std::array<PTeam, MaxTeams>;
 using TDigitTextures = std::array<PTexture, CountDigitTextureCount>;
@@ -296,6 +297,10 @@ using TDigitTextures = std::array<PTexture, CountDigitTextureCount>;
     X(bool, LuaCommandUsed, false)                                                                \
     X(TSoundFlags, MutedSounds, TSoundFlags{})                                                    \
     X(TAmmoFlags, AmmoShowExtra, AllAmmoShownExtra())                                             \
+    X(TAmmoTexts, ScriptAmmoNames, TAmmoTexts{})                                                  \
+    X(TAmmoTexts, ScriptAmmoCaptions, TAmmoTexts{})                                               \
+    X(TAmmoTexts, ScriptAmmoDescriptions, TAmmoTexts{})                                           \
+    X(TAmmoTexts, AmmoDescriptionAppendix, TAmmoTexts{})                                          \
     X(int32_t, InterfaceHideLevel, 0)                                                             \
     X(uint32_t, LocalHeldInputs, 0)                                                               \
     X(double, StereoShiftTotal, 0.0)                                                              \

@@ -24,6 +24,7 @@ bool ResolveCore() {
     ok &= Resolve(gl.BindTexture, "glBindTexture");
     ok &= Resolve(gl.TexImage2D, "glTexImage2D");
     ok &= Resolve(gl.TexParameteri, "glTexParameteri");
+    ok &= Resolve(gl.TexParameterf, "glTexParameterf");
     ok &= Resolve(gl.Enable, "glEnable");
     ok &= Resolve(gl.Disable, "glDisable");
     ok &= Resolve(gl.EnableClientState, "glEnableClientState");
@@ -113,6 +114,9 @@ void APIENTRY FakeTexImage2D(GLenum t, GLint l, GLint f, GLsizei w, GLsizei h, G
 }
 void APIENTRY FakeTexParameteri(GLenum t, GLenum n, GLint v) {
     Record("TexParameteri", t, n, v);
+}
+void APIENTRY FakeTexParameterf(GLenum t, GLenum n, GLfloat v) {
+    Record("TexParameterf", t, n, v);
 }
 void APIENTRY FakeEnable(GLenum c) {
     Record("Enable", c);
@@ -319,6 +323,7 @@ void UseRecordingGL() {
     gl.BindTexture = FakeBindTexture;
     gl.TexImage2D = FakeTexImage2D;
     gl.TexParameteri = FakeTexParameteri;
+    gl.TexParameterf = FakeTexParameterf;
     gl.Enable = FakeEnable;
     gl.Disable = FakeDisable;
     gl.EnableClientState = FakeEnableClientState;

@@ -18,6 +18,7 @@ struct TGLTable {
     void(APIENTRY* BindTexture)(GLenum, GLuint) = nullptr;
     void(APIENTRY* TexImage2D)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*) = nullptr;
     void(APIENTRY* TexParameteri)(GLenum, GLenum, GLint) = nullptr;
+    void(APIENTRY* TexParameterf)(GLenum, GLenum, GLfloat) = nullptr;
     void(APIENTRY* Enable)(GLenum) = nullptr;
     void(APIENTRY* Disable)(GLenum) = nullptr;
     void(APIENTRY* EnableClientState)(GLenum) = nullptr;

@@ -21,6 +21,7 @@
 #include "presentation/gl_setup.h"
 #include "presentation/text.h"
 #include "presentation/window.h"
+#include "world/ammo.h"
 
 std::array<std::string, dpCount> DataPaths;
 std::array<TSpriteInfo, sprCount> SpritesData;
@@ -79,17 +80,23 @@ void LoadSprite(TSprite S, bool Reload) {
         }
     }
     if (!HeadlessMode) {
+        ReleaseTexture(Info.Texture);
         Info.Texture = Surface2Tex(Img, IsSkyRow(S));
         if (Info.Texture) {
             if (IsSkyRow(S)) Info.Texture->scaleFactor = 2;
             Info.Texture->priority = Info.Priority;
+            if (gl.TexParameterf) gl.TexParameterf(GL_TEXTURE_2D, GL_TEXTURE_PRIORITY, Info.Priority);
             // The water strip repeats across but not down, so its lowest row does not bleed
             // into its top one.
             if ((S == sprWater || S == sprSDWater) && (QualityFlags & (0x10 | 0x200)) == 0 && gl.TexParameteri)
                 gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         }
     }
-    if (!Reload) Info.Surface = Img;
+    if (!Reload) {
+        // A second load without a mode change in between replaces the kept image.
+        if (Info.Surface && Info.Surface != Img) SDL_FreeSurface(Info.Surface);
+        Info.Surface = Img;
+    }
 }
 
 }  // namespace
@@ -224,12 +231,16 @@ bool StoreSkipsSprite(TSprite S) {
 void LoadCrosshair() {
     SDL_Surface* S = LoadDataImage(dpGraphics, "Crosshair", 0x1 | ilCritical);
     if (!S) return;
+    ReleaseTexture(CrosshairTexture);
     CrosshairTexture = Surface2Tex(S, false);
     SDL_FreeSurface(S);
 }
 
 void StoreLoad(bool Reload) {
     LogLine("StoreLoad()");
+    // A load may follow an earlier one (a mode change before the game starts makes every texture
+    // once already); what that one made goes first so nothing is left unowned.
+    ReleaseStoreTextures();
     if (!HeadlessMode) {
         LoadCrosshair();
         if (!NoFatalError) return;
@@ -266,6 +277,21 @@ void StoreLoad(bool Reload) {
     SyncTexture = RenderMessage(MsgTexts[sidSync]);
     if (!Reload) DrawLoadingProgress();
 
+    for (size_t a = 0; a < AmmoProps.size(); ++a) {
+        const size_t Id = AmmoProps[a].NameStrId;
+        const std::string Name = Id < AmmoNameTexts.size() ? AmmoNameTexts[Id] : std::string();
+        if (CheckOrReport(!Name.empty(), "No default text/translation found for ammo type #" + std::to_string(a) + "!",
+                          true))
+            return;
+        SDL_Surface* Img = RenderWhiteText(Name);
+        if (CheckOrReport(Img != nullptr, "Name-texture creation for ammo type #" + std::to_string(a) + " failed!",
+                          true))
+            return;
+        ReleaseTexture(AmmoProps[a].NameTex);
+        AmmoProps[a].NameTex = Surface2Tex(Img, false);
+        SDL_FreeSurface(Img);
+    }
+
     for (size_t n = 0; n < CountDigitTextures.size(); ++n) {
         const std::string Text = FillPlaceholdersCore(MsgTexts[sidAmmoCount], {std::to_string(n)});
         SDL_Surface* Img = RenderWhiteText(Text);
@@ -280,14 +306,8 @@ void StoreLoad(bool Reload) {
     IMG_Quit();
 }
 
-void FreeStoreGraphics(bool Reload) {
-    for (TSpriteInfo& Info : SpritesData) {
-        ReleaseTexture(Info.Texture);
-        if (!Reload && Info.Surface) {
-            SDL_FreeSurface(Info.Surface);
-            Info.Surface = nullptr;
-        }
-    }
+void ReleaseStoreTextures() {
+    for (TSpriteInfo& Info : SpritesData) ReleaseTexture(Info.Texture);
     if (MissionIconsSurface) {
         SDL_FreeSurface(MissionIconsSurface);
         MissionIconsSurface = nullptr;
@@ -295,7 +315,18 @@ void FreeStoreGraphics(bool Reload) {
     for (PTexture* T : {&ChefHatTexture, &CrosshairTexture, &AmmoInfoTexture, &PauseTexture, &AfkTexture, &SyncTexture,
                         &ConfirmTexture, &HudGlyphTexture, &HealthBarTexture, &HedgehogTexture})
         ReleaseTexture(*T);
+    for (TAmmoProperties& A : AmmoProps) ReleaseTexture(A.NameTex);
     for (PTexture& T : CountDigitTextures) ReleaseTexture(T);
     FreeTeamGraphics();
+}
+
+void FreeStoreGraphics(bool Reload) {
+    if (!Reload)
+        for (TSpriteInfo& Info : SpritesData)
+            if (Info.Surface) {
+                SDL_FreeSurface(Info.Surface);
+                Info.Surface = nullptr;
+            }
+    ReleaseStoreTextures();
     FreeFramebuffers();
 }

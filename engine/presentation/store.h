@@ -590,3 +590,6 @@ void LoadCrosshair();
 void StoreLoad(bool Reload);
 // Releases what StoreLoad and the team graphics made; with Reload the sprites keep their surfaces.
 void FreeStoreGraphics(bool Reload);
+// Releases every texture StoreLoad and the team graphics made, keeping the kept surfaces and the
+// framebuffers.
+void ReleaseStoreTextures();

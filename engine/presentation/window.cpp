@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/cmd_settings.h"
 #include "core/commands.h"
 #include "core/errors.h"
 #include "core/locale.h"
@@ -26,6 +27,10 @@
 #include "presentation/world_frame.h"
 #include "terrain/land_tiles.h"
 #include "terrain/theme.h"
+#include "world/ammo.h"
+#include "world/gear_helpers.h"
+#include "world/placement.h"
+#include "world/teams.h"
 
 int32_t LoadingStep = 0;
 PTexture ProgressTexture = nullptr, LoadingTextTexture = nullptr;
@@ -300,6 +305,43 @@ PTexture RenderHelpWindow(std::string_view Title, std::string_view Subtitle, std
         SDL_UpperBlit(IconSurface, &source, surface.get(), &iconPlace);
     }
     return Surface2Tex(surface.get(), true);
+}
+
+static_assert(AmmoShowExtraCount >= sidAmmoStrCount, "the script ammo texts cover every ammo name id");
+
+void PrepareAmmoTooltip(TAmmoType Ammo) {
+    if ((QualityFlags & 0x400u) != 0) {
+        AmmoInfoTexture = nullptr;
+        return;
+    }
+    ReleaseTexture(AmmoInfoTexture);
+    if (Ammo == amNothing || Ammo >= amCount) return;
+    const int32_t n = Ammo - 1;
+    const SDL_Rect iconRect{(n / 16) * 32, (n % 16) * 32, 32, 32};
+    const TAmmoProperties& Props = AmmoProps[Ammo];
+    const size_t i = Props.NameStrId;
+    if (i >= sidAmmoStrCount) return;
+
+    std::string note;
+    uint32_t noteColor = 0;
+    if (AmmoShowExtra[i]) {
+        if (ActiveTeam && ActiveTeam->Clan && Props.SkipTurns >= ActiveTeam->Clan->TurnsTaken) {
+            note = (Ammo == amTardis && SuddenDeathAmmoRules) ? MsgTexts[sidNotAvailableInSD]
+                                                              : MsgTexts[sidNotYetAvailable];
+            noteColor = 0xFFC77070u;
+        } else if ((((GameFlags & gfInfAttack) != 0 && (Props.Ammo.Props & apKeepSelectionInInfAttack) == 0) ||
+                    (Props.Ammo.Props & apKeepsTurn) != 0) &&
+                   !(Ammo == amTeleport && HogPlacementPhase)) {
+            note = MsgTexts[sidNoEndTurn];
+            noteColor = 0xFF70C770u;
+        }
+    }
+    const std::string& title = ScriptAmmoNames[i].empty() ? AmmoNameTexts[i] : ScriptAmmoNames[i];
+    const std::string& subtitle = ScriptAmmoCaptions[i].empty() ? AmmoCaptionTexts[i] : ScriptAmmoCaptions[i];
+    std::string description = ScriptAmmoDescriptions[i].empty() ? AmmoDescriptionTexts[i] : ScriptAmmoDescriptions[i];
+    if (!AmmoDescriptionAppendix[i].empty()) description += "|" + AmmoDescriptionAppendix[i];
+    AmmoInfoTexture =
+        RenderHelpWindow(title, subtitle, description, note, noteColor, SpritesData[sprAMAmmos].Surface, iconRect);
 }
 
 void DrawAmmoTooltip(int32_t X, int32_t Y) {

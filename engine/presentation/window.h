@@ -9,6 +9,8 @@
 
 #include "presentation/textures.h"
 
+enum TAmmoType : uint8_t;
+
 // Loading screen state.
 extern int32_t LoadingStep;
 extern PTexture ProgressTexture, LoadingTextTexture;
@@ -53,5 +55,9 @@ THelpLine HelpLineParts(std::string_view Line);
 PTexture RenderHelpWindow(std::string_view Title, std::string_view Subtitle, std::string_view Description,
                           std::string_view Note, uint32_t NoteColor, SDL_Surface* IconSurface,
                           const SDL_Rect& IconRect);
+// Makes the ammo menu's tooltip for one weapon: its icon, its name, caption and description (a
+// script's texts before the locale's) and a note when it is not available yet or does not end
+// the turn. Nothing with the low-quality tooltip flag.
+void PrepareAmmoTooltip(TAmmoType Ammo);
 // Draws the weapon tooltip of the ammo menu when there is one.
 void DrawAmmoTooltip(int32_t X, int32_t Y);

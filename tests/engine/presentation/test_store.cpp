@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -24,6 +25,7 @@
 #include "presentation/store.h"
 #include "presentation/textures.h"
 #include "presentation/window.h"
+#include "world/ammo.h"
 #include "world/teams.h"
 
 namespace {
@@ -319,11 +321,40 @@ TEST(StoreLoadWindowed, ReloadRemakesTexturesFromTheKeptImages) {
         Kept.push_back(R.Surface);
     }
     EXPECT_EQ(SpritesData[sprSky].Texture->scaleFactor, 2);
+    {
+        // Each sprite's texture gets its row's priority while it is bound.
+        std::map<uint32_t, double> PriorityOf;
+        double Bound = 0;
+        for (const TGLCall& C : GLRecord.Calls) {
+            if (C.Name == "BindTexture") Bound = C.Args[1];
+            if (C.Name == "TexParameterf" && C.Args[1] == GL_TEXTURE_PRIORITY)
+                PriorityOf[static_cast<uint32_t>(Bound)] = C.Args[2];
+        }
+        for (const TSprite S : {sprBomb, sprCloud, sprFlame, sprShell, sprLag}) {
+            const TSpriteInfo& R = SpritesData[S];
+            if (!R.Texture) continue;
+            ASSERT_TRUE(PriorityOf.count(R.Texture->texId)) << R.FileName;
+            EXPECT_FLOAT_EQ(static_cast<float>(PriorityOf[R.Texture->texId]), R.Priority) << R.FileName;
+        }
+    }
     EXPECT_EQ(SpritesData[sprBomb].Texture->scaleFactor, 1);
     for (PTexture T : {CrosshairTexture, HedgehogTexture, ChefHatTexture, ConfirmTexture, HudGlyphTexture,
                        HealthBarTexture, TeamGraphics[0].NameTex, TeamGraphics[0].FlagTex, TeamGraphics[0].GraveTex})
         EXPECT_TRUE(T);
     EXPECT_EQ(TeamGraphics[0].HealthBarY, -25);
+    for (const TAmmoProperties& A : AmmoProps) EXPECT_TRUE(A.NameTex) << int(A.Ammo.AmmoType);
+    const auto LiveTextures = [] {
+        size_t n = 0;
+        for (PTexture t = TextureList; t; t = t->prev) ++n;
+        return n;
+    };
+    const size_t Made = LiveTextures();
+    // A second load over the first (a mode change before the game starts, then the game's
+    // own load) replaces every texture instead of adding to them.
+    StoreLoad(false);
+    ASSERT_TRUE(NoFatalError);
+    EXPECT_EQ(LiveTextures(), Made);
+    for (size_t i = 0; i < sprCount; ++i) Kept[i] = SpritesData[i].Surface;
 
     FreeStoreGraphics(true);
     for (size_t i = 0; i < sprCount; ++i) {

@@ -8,12 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "core/cmd_settings.h"
+#include "core/locale.h"
 #include "core/variables.h"
 #include "presentation/fonts.h"
 #include "presentation/gl.h"
 #include "presentation/render.h"
+#include "presentation/store.h"
 #include "presentation/textures.h"
 #include "presentation/window.h"
+#include "world/ammo.h"
+#include "world/gear_helpers.h"
+#include "world/placement.h"
+#include "world/teams.h"
 
 namespace {
 
@@ -101,6 +108,136 @@ TEST_F(HelpWindowFont, SizeFollowsTheWidestTextAndCountsNonEmptyLines) {
         EXPECT_EQ(t->height, wantH + 12) << K.Description;
         ReleaseTexture(t);
     }
+}
+
+// The weapon tooltip: which texts and note it shows, read back from the window's size (every
+// text has its own width) and the icon from the uploaded pixels.
+class AmmoTooltip : public HelpWindowFont {
+  protected:
+    void SetUp() override {
+        HelpWindowFont::SetUp();
+        if (IsSkipped()) return;
+        ResetAmmoProps();
+        QualityFlags = 0;
+        GameFlags = 0;
+        SuddenDeathAmmoRules = false;
+        HogPlacementPhase = false;
+        AmmoShowExtra.fill(true);
+        for (TAmmoTexts* T : {&ScriptAmmoNames, &ScriptAmmoCaptions, &ScriptAmmoDescriptions, &AmmoDescriptionAppendix})
+            T->fill("");
+        AmmoNameTexts.fill("Gun");
+        AmmoCaptionTexts.fill("Cap");
+        AmmoDescriptionTexts.fill("Desc");
+        AmmoDescriptionTexts[sidBazooka] = AmmoDescriptionTexts[sidTardis] = AmmoDescriptionTexts[sidSwitch] =
+            AmmoDescriptionTexts[sidTeleport] = Desc;
+        MsgTexts[sidNotYetAvailable] = "This weapon is not ready before a few more turns have passed, wait";
+        MsgTexts[sidNotAvailableInSD] = "The time box cannot be used once sudden death has begun in this game";
+        MsgTexts[sidNoEndTurn] = "Using this weapon will not end the turn at all, so go on and use more";
+        Clan.TurnsTaken = 3;
+        Team.Clan = &Clan;
+        ActiveTeam = &Team;
+        // A 512 x 512 icon sheet in dark grey with one white cell, the bazooka's (column 0, row 2).
+        Icons = SDL_CreateRGBSurfaceWithFormat(0, 512, 512, 32, SDL_PIXELFORMAT_ABGR8888);
+        SDL_FillRect(Icons, nullptr, 0xFF202020u);
+        SDL_Rect cell{0, 64, 32, 32};
+        SDL_FillRect(Icons, &cell, 0xFFFFFFFFu);
+        SpritesData[sprAMAmmos].Surface = Icons;
+    }
+    void TearDown() override {
+        ReleaseTexture(AmmoInfoTexture);
+        SpritesData[sprAMAmmos].Surface = nullptr;
+        if (Icons) SDL_FreeSurface(Icons);
+        ActiveTeam = nullptr;
+        ResetAmmoProps();
+        AmmoShowExtra.fill(true);
+        for (TAmmoTexts* T : {&ScriptAmmoNames, &ScriptAmmoCaptions, &ScriptAmmoDescriptions, &AmmoDescriptionAppendix})
+            T->fill("");
+        QualityFlags = 0;
+        GameFlags = 0;
+        SuddenDeathAmmoRules = false;
+        HogPlacementPhase = false;
+        HelpWindowFont::TearDown();
+    }
+    int Width(const std::string& Text) {
+        int w = 0, h = 0;
+        TTF_SizeUTF8(Font, Text.c_str(), &w, &h);
+        return w;
+    }
+    const std::string Desc = "A description wider than the name and caption";
+    TTeam Team;
+    TClan Clan;
+    SDL_Surface* Icons = nullptr;
+};
+
+TEST_F(AmmoTooltip, NoteAndTextsFollowTheWeaponAndTheGame) {
+    struct Case {
+        const char* What;
+        TAmmoType Ammo;
+        uint32_t SkipTurns;
+        uint32_t GameFlags;
+        bool SuddenDeath, Placement, ShowExtra;
+        std::string ScriptName, Appendix;
+        std::string Widest;  // the text that sets the window's width
+        int Margin;
+    };
+    const std::string longName = "A name a script gave this weapon, longer than any of the notes it may show";
+    const std::string longAppendix = "An appendix line that a script added below the description, wider than a note";
+    const Case Cases[] = {
+        {"delayed", amBazooka, 3, 0, false, false, true, "", "", MsgTexts[sidNotYetAvailable], 8},
+        {"delay over", amBazooka, 2, 0, false, false, true, "", "", Desc, 8},
+        {"delayed, extras hidden", amBazooka, 3, 0, false, false, false, "", "", Desc, 8},
+        {"tardis in sudden death", amTardis, 5, 0, true, false, true, "", "", MsgTexts[sidNotAvailableInSD], 8},
+        {"tardis delayed otherwise", amTardis, 5, 0, false, false, true, "", "", MsgTexts[sidNotYetAvailable], 8},
+        {"infinite attack", amBazooka, 0, gfInfAttack, false, false, true, "", "", MsgTexts[sidNoEndTurn], 8},
+        {"keeps its selection", amTardis, 0, gfInfAttack, false, false, true, "", "", Desc, 8},
+        {"keeps the turn", amSwitch, 0, 0, false, false, true, "", "", MsgTexts[sidNoEndTurn], 8},
+        {"teleport while placing", amTeleport, 0, gfInfAttack, false, true, true, "", "", Desc, 8},
+        {"script name", amBazooka, 0, 0, false, false, true, longName, "", longName, 44},
+        {"appendix", amBazooka, 0, 0, false, false, true, "", longAppendix, longAppendix, 8},
+    };
+    for (const Case& K : Cases) {
+        SCOPED_TRACE(K.What);
+        ResetAmmoProps();
+        AmmoProps[K.Ammo].SkipTurns = K.SkipTurns;
+        GameFlags = K.GameFlags;
+        SuddenDeathAmmoRules = K.SuddenDeath;
+        HogPlacementPhase = K.Placement;
+        const size_t id = AmmoProps[K.Ammo].NameStrId;
+        AmmoShowExtra[id] = K.ShowExtra;
+        ScriptAmmoNames[id] = K.ScriptName;
+        AmmoDescriptionAppendix[id] = K.Appendix;
+        PrepareAmmoTooltip(K.Ammo);
+        ASSERT_NE(AmmoInfoTexture, nullptr);
+        EXPECT_EQ(AmmoInfoTexture->width, Width(K.Widest) + K.Margin + 8);
+        AmmoShowExtra[id] = true;
+        ScriptAmmoNames[id] = "";
+        AmmoDescriptionAppendix[id] = "";
+    }
+}
+
+TEST_F(AmmoTooltip, ShowsTheWeaponsIconAndReplacesTheLastTooltip) {
+    PrepareAmmoTooltip(amGrenade);
+    ASSERT_NE(AmmoInfoTexture, nullptr);
+    GLRecord.Calls.clear();
+    PrepareAmmoTooltip(amBazooka);
+    ASSERT_NE(AmmoInfoTexture, nullptr);
+    // The grenade's window went when the bazooka's came.
+    EXPECT_EQ(RecordedCalls("DeleteTextures").size(), 1u);
+    const auto uploads = RecordedCalls("TexImage2D");
+    ASSERT_EQ(uploads.size(), 1u);
+    const auto pitch = static_cast<size_t>(uploads[0]->Args[3]);
+    const std::vector<uint32_t>& px = uploads[0]->Pixels;
+    // The icon sits at (8, 6); its middle is the white cell of the sheet.
+    ASSERT_GT(px.size(), 22 * pitch + 24);
+    EXPECT_EQ(px[22 * pitch + 24], 0xFFFFFFFFu);
+}
+
+TEST_F(AmmoTooltip, LowQualityMakesNone) {
+    QualityFlags = 0x400;
+    GLRecord.Calls.clear();
+    PrepareAmmoTooltip(amBazooka);
+    EXPECT_EQ(AmmoInfoTexture, nullptr);
+    EXPECT_TRUE(RecordedCalls("TexImage2D").empty());
 }
 
 class LoadingScreen : public ::testing::Test {

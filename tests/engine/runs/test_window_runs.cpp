@@ -115,6 +115,8 @@ TEST_F(WindowRun, ModeChangesRemakeTheContextState) {
     EXPECT_EQ(Count("Preparing to change video parameters..."), 3u) << Log;
     EXPECT_EQ(Count("Freeing old primary surface..."), 2u) << Log;
     EXPECT_EQ(Count("OpenGL-- Renderer: "), 3u) << Log;
+    // The game's own store load after the toggles replaces what they made.
+    EXPECT_EQ(Count("Texture not freed"), 0u) << Log;
 }
 
 TEST_F(WindowRun, HeadlessDemoMakesNoWindowAndNoGL) {
