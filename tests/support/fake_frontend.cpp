@@ -46,11 +46,21 @@ FakeFrontEnd::~FakeFrontEnd() {
 }
 
 bool FakeFrontEnd::Start(const std::string& Binary, const std::vector<std::string>& Args,
-                         std::chrono::milliseconds Timeout) {
+                         std::chrono::milliseconds Timeout,
+                         const std::vector<std::pair<std::string, std::string>>& Env) {
     ProcessOptions Options;
     Options.args = {Binary, "--internal", "--port", std::to_string(Port_)};
     Options.args.insert(Options.args.end(), Args.begin(), Args.end());
     Options.env = {{"SDL_AUDIODRIVER", "dummy"}, {"SDL_VIDEODRIVER", "dummy"}};
+    for (const auto& Extra : Env) {
+        bool Replaced = false;
+        for (auto& Kept : Options.env)
+            if (Kept.first == Extra.first) {
+                Kept.second = Extra.second;
+                Replaced = true;
+            }
+        if (!Replaced) Options.env.push_back(Extra);
+    }
     Options.timeout = Timeout;
     Started_ = Engine_.Start(Options);
     return Started_;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "process.h"
@@ -28,9 +29,10 @@ class FakeFrontEnd {
     bool Listening() const { return Listener_ >= 0; }
     uint16_t Port() const { return Port_; }
 
-    // Starts Binary with "--internal", "--port", the port, then Args.
-    bool Start(const std::string& Binary, const std::vector<std::string>& Args,
-               std::chrono::milliseconds Timeout = 60s);
+    // Starts Binary with "--internal", "--port", the port, then Args. Env adds to or replaces the
+    // defaults (dummy audio and video drivers), e.g. to run with a window on an X display.
+    bool Start(const std::string& Binary, const std::vector<std::string>& Args, std::chrono::milliseconds Timeout = 60s,
+               const std::vector<std::pair<std::string, std::string>>& Env = {});
     // Waits for the engine to connect.
     bool Accept(std::chrono::milliseconds Timeout = 20s);
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "datagen.h"
+#include "presentation/store.h"
 #include "theme_art.h"
 
 namespace {
@@ -203,10 +204,21 @@ Image SnowFlakes() {
     return img;
 }
 
+// The flake a snow gear stamps into the land, one frame at the sprite table's size: its alpha goes
+// into the image digest and its colour into the land, so each theme brings its own instead of
+// leaving it to the shared fallback.
+Image SnowStamp(uint32_t c) {
+    const int w = SpritesDataDefault[sprSnow].Width, h = SpritesDataDefault[sprSnow].Height;
+    Image img(w, h, Transparent);
+    FillRect(img, 1, 0, w - 2, h, c);
+    FillRect(img, 0, 1, w, h - 2, c);
+    return img;
+}
+
 // ---- Writing a theme
 
 struct TThemeImages {
-    Image LandTex, LandBackTex, Border, Sky, Horizon, Water, Clouds, Chunk, Girder;
+    Image LandTex, LandBackTex, Border, Sky, Horizon, Water, Clouds, Chunk, Girder, Snow;
 };
 
 void WriteCommon(const std::filesystem::path& root, const std::string& folder, const TThemeImages& t) {
@@ -221,6 +233,7 @@ void WriteCommon(const std::filesystem::path& root, const std::string& folder, c
     datagen::WritePng(root, folder + "Clouds.png", t.Clouds);
     datagen::WritePng(root, folder + "Chunk.png", t.Chunk);
     datagen::WritePng(root, folder + "Girder.png", t.Girder);
+    datagen::WritePng(root, folder + "Snow.png", t.Snow);
 }
 
 void WriteObject(const std::filesystem::path& root, const std::string& folder, const char* name, const Image& img,
@@ -334,13 +347,13 @@ ZB_DATA_PART(themes) {
     {
         const std::string f = "Themes/Nature/";
         datagen::WriteTextFile(root, f + "theme.cfg", NatureConfig);
-        WriteCommon(
-            root, f,
-            {SoilTexture(128, 120, 84, 50, 86, 58, 30, 1), SoilTexture(128, 70, 50, 32, 52, 36, 22, 2), GrassBorder(),
-             SkyGradient(512, 256, Rgba(90, 130, 215), Rgba(170, 200, 235)),
-             Ridges(512, 256, Rgba(60, 120, 70), Rgba(120, 160, 150), 45, 3),
-             WaterFrames(64, 48, 1, Rgba(52, 60, 125), Rgba(84, 92, 157)), CloudFrames(4, Rgba(245, 245, 250, 230), 4),
-             Chunks(4, Rgba(120, 84, 50), 5), Girder(128, 24, Rgba(150, 100, 60), Rgba(110, 70, 40))});
+        WriteCommon(root, f,
+                    {SoilTexture(128, 120, 84, 50, 86, 58, 30, 1), SoilTexture(128, 70, 50, 32, 52, 36, 22, 2),
+                     GrassBorder(), SkyGradient(512, 256, Rgba(90, 130, 215), Rgba(170, 200, 235)),
+                     Ridges(512, 256, Rgba(60, 120, 70), Rgba(120, 160, 150), 45, 3),
+                     WaterFrames(64, 48, 1, Rgba(52, 60, 125), Rgba(84, 92, 157)),
+                     CloudFrames(4, Rgba(245, 245, 250, 230), 4), Chunks(4, Rgba(120, 84, 50), 5),
+                     Girder(128, 24, Rgba(150, 100, 60), Rgba(110, 70, 40)), SnowStamp(Rgba(250, 250, 255))});
         Image tree, treeMask;
         NatureTree(tree, treeMask);
         WriteObject(root, f, "tree", tree, &treeMask);
@@ -360,7 +373,7 @@ ZB_DATA_PART(themes) {
                      Ridges(512, 256, Rgba(200, 150, 90), Rgba(235, 200, 150), 35, 13),
                      WaterFrames(64, 48, 1, Rgba(40, 90, 120), Rgba(90, 150, 170)),
                      CloudFrames(4, Rgba(255, 245, 230, 200), 14), Chunks(4, Rgba(214, 176, 112), 15),
-                     Girder(128, 24, Rgba(170, 120, 70), Rgba(120, 80, 40))});
+                     Girder(128, 24, Rgba(170, 120, 70), Rgba(120, 80, 40)), SnowStamp(Rgba(255, 245, 225))});
         Image cactus, cactusMask;
         DesertCactus(cactus, cactusMask);
         WriteObject(root, f, "cactus", cactus, &cactusMask);
@@ -378,7 +391,7 @@ ZB_DATA_PART(themes) {
              Ridges(512, 256, Rgba(220, 230, 245), Rgba(170, 190, 220), 50, 23),
              WaterFrames(64, 48, 2, Rgba(60, 100, 150), Rgba(120, 170, 210)),
              CloudFrames(4, Rgba(235, 240, 250, 235), 24), Chunks(4, Rgba(200, 215, 235), 25),
-             Girder(128, 24, Rgba(150, 190, 230), Rgba(100, 140, 190))});
+             Girder(128, 24, Rgba(150, 190, 230), Rgba(100, 140, 190)), SnowStamp(Rgba(235, 245, 255))});
         Image snowman, snowmanMask, pine, pineMask, iceberg, icebergMask;
         SnowMan(snowman, snowmanMask);
         SnowPine(pine, pineMask);

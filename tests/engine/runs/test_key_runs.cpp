@@ -1,6 +1,7 @@
 // A windowed game driven by synthetic key presses from the X test extension: the keys reach the
 // engine as the commands they are bound to. Escape asks to quit and "y" confirms, so a demo that
-// would run for a minute ends at once.
+// would run for a minute ends at once; a held arrow key walks the hedgehog on turn, as the moves
+// of a record file would.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,9 +9,13 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "fake_frontend.h"
 #include "process.h"
 #include "record_writer.h"
 
@@ -59,6 +64,14 @@ struct XTest {
         FakeKey(Display, Code, 0, 0);
         Flush(Display);
         std::this_thread::sleep_for(150ms);
+    }
+    void Hold(void* Display, const char* Key, std::chrono::milliseconds For) {
+        const unsigned int Code = KeysymToKeycode(Display, StringToKeysym(Key));
+        FakeKey(Display, Code, 1, 0);
+        Flush(Display);
+        std::this_thread::sleep_for(For);
+        FakeKey(Display, Code, 0, 0);
+        Flush(Display);
     }
 };
 
@@ -163,6 +176,91 @@ TEST(KeyRun, EscapeThenConfirmKeysEndAWindowedGame) {
     EXPECT_LT(Took, 20s) << "the demo ran on instead of quitting";
     zbtest::ReadWholeFile(User.path() + "/Logs/game0.log", Log);
     EXPECT_EQ(Log.find("End of input, halting now"), std::string::npos) << Log;
+}
+
+// A local game over the link up to its first turn; the hedgehog on turn then fires a bazooka,
+// whose shell's start in the log shows where the hedgehog stands.
+std::vector<std::string> LocalConfig() {
+    std::vector<std::string> C = {"seed 42", "theme Nature", "minesnum 0", "explosives 0", "airmines 0"};
+    for (const auto& Cmd : zbtest::TeamCommands("p1", 16711680u, "Red", 1)) C.push_back(Cmd);
+    for (const auto& Cmd : zbtest::TeamCommands("p2", 255u, "Blue", 1)) C.push_back(Cmd);
+    return C;
+}
+
+bool IsChecksum(const std::string& M) {
+    return M.size() == 7 && M[0] == 'N';
+}
+
+bool StartLocalGame(zbtest::FakeFrontEnd& Front, const std::vector<std::string>& Args,
+                    const std::vector<std::pair<std::string, std::string>>& Env) {
+    bool Ok = Front.Listening() && Front.Start(ZB_ENGINE_BINARY, Args, 120s, Env) && Front.Accept(30s) &&
+              Front.Next() && Front.Next() && Front.Send("TL");
+    for (const std::string& Cmd : LocalConfig()) Ok = Ok && Front.SendCommand(Cmd);
+    return Ok && Front.Send("!") && Front.WaitFor(IsChecksum, 60s).has_value();
+}
+
+// The shot concludes the turn; the next turn's checksum shows the shell was made.
+bool FireAndHalt(zbtest::FakeFrontEnd& Front) {
+    const bool Fired = Front.SendCommand(std::string("setweap \x03")) && Front.SendCommand("+attack") &&
+                       Front.WaitFor([](const std::string& M) { return M.size() == 3 && M[0] == 'A'; }, 20s) &&
+                       Front.SendCommand("-attack") && Front.WaitFor(IsChecksum, 60s).has_value();
+    Front.SendCommand("halt");
+    return Fired;
+}
+
+long ShellX(const std::string& Dir) {
+    std::string Log;
+    zbtest::ReadWholeFile(Dir + "/Logs/game0.log", Log);
+    static const std::regex Shell(R"(AddGear: #\d+ \((-?\d+),(-?\d+)\), d\([^)]*\) type = gtShell)");
+    std::smatch M;
+    return std::regex_search(Log, M, Shell) ? std::stol(M[1]) : -1;
+}
+
+TEST(KeyRun, HeldRightArrowWalksTheHedgehogThroughTheWalkMoves) {
+    if (!DataReady()) GTEST_SKIP() << "no generated data set";
+    XTest X;
+    if (!X.Ready()) GTEST_SKIP() << "no X test extension library";
+    XServer Server;
+    if (Server.Display().empty()) GTEST_SKIP() << "no Xvfb";
+
+    // Where the shell starts when nobody walks: the same game, headless.
+    zbtest::TempDir Still;
+    {
+        zbtest::FakeFrontEnd Front;
+        ASSERT_TRUE(StartLocalGame(Front, {"--user-prefix", Still.path(), "--stats-only"}, {}));
+        ASSERT_TRUE(FireAndHalt(Front));
+        EXPECT_EQ(Front.Finish().exitCode, 0);
+    }
+    const long Stood = ShellX(Still.path());
+    ASSERT_NE(Stood, -1);
+
+    zbtest::TempDir Walked;
+    zbtest::FakeFrontEnd Front;
+    ASSERT_TRUE(StartLocalGame(Front, {"--user-prefix", Walked.path(), "--width", "640", "--height", "480"},
+                               {{"SDL_VIDEODRIVER", "x11"},
+                                {"DISPLAY", Server.Display()},
+                                {"LIBGL_ALWAYS_SOFTWARE", "1"},
+                                {"ASAN_OPTIONS", "detect_leaks=0"}}));
+    void* Display = X.Open(Server.Display().c_str());
+    ASSERT_NE(Display, nullptr);
+    X.FakeMotion(Display, -1, 320, 240, 0);
+    X.Flush(Display);
+    std::this_thread::sleep_for(300ms);
+    X.Hold(Display, "Right", 700ms);
+    X.Close(Display);
+    // The key became the walk moves a record file holds: a stamped press, then its release.
+    const auto Press = Front.WaitFor([](const std::string& M) { return M.size() == 3 && M[0] == 'R'; }, 20s);
+    ASSERT_TRUE(Press.has_value()) << "the held key sent no walk move";
+    const auto Release = Front.WaitFor([](const std::string& M) { return M.size() == 3 && M[0] == 'r'; }, 20s);
+    ASSERT_TRUE(Release.has_value());
+    EXPECT_GT(zbtest::StampOf(*Release), zbtest::StampOf(*Press));
+    ASSERT_TRUE(FireAndHalt(Front));
+    const auto Result = Front.Finish();
+    EXPECT_EQ(Result.exitCode, 0) << Result.err;
+    const long Moved = ShellX(Walked.path());
+    ASSERT_NE(Moved, -1);
+    // About one pixel per 29 ticks of walking, facing right.
+    EXPECT_GT(Moved - Stood, 5) << Moved << " vs " << Stood;
 }
 
 }  // namespace

@@ -202,7 +202,8 @@ const std::set<std::string> AlwaysLoaded = {"AmmoMenu/Slot",
 // Images loaded from /Graphics with a sprite's flags (the sprite loader passes 0x1 and the colour
 // key, so bits 0x1 and 0x4 are set), by their name under /Graphics.
 std::set<std::string> SpriteImagesLoaded(const std::string& Console) {
-    static const std::regex Line(R"(^Loading /Graphics/(.+)\.png \[flags: (\d+)\] ok \(\d+x\d+\).*$)");
+    // A theme's own image stands for the shared one of the same name.
+    static const std::regex Line(R"(^Loading /(?:Graphics|Themes/[^/]+)/(.+)\.png \[flags: (\d+)\] ok \(\d+x\d+\).*$)");
     std::set<std::string> Names;
     for (const std::string& L : zbtest::SplitLines(Console)) {
         std::smatch M;
