@@ -21,6 +21,7 @@
 #include "scripting/api_ammo_store.h"
 #include "scripting/lua_args.h"
 #include "scripting/lua_host.h"
+#include "world/ammo.h"
 #include "world/teams.h"
 
 namespace {
@@ -446,17 +447,25 @@ TEST_F(ScriptingTest, NewAmmoStoreHookRunsOncePerUnitFromEmptyStrings) {
     const struct {
         uint32_t Flags;
         const char* Calls;
+        uint32_t Stores;
+        uint32_t LastHogStore;  // the store of the second team's third hedgehog
     } Cases[] = {
-        {0x400000, "0,0 0,1 0,2 1,0 1,1 1,2"},  // one store per hedgehog
-        {0, "0,-1 1,-1"},                       // one per team
+        {0x400000, "0,0 0,1 0,2 1,0 1,1 1,2", 6, 5},  // one store per hedgehog
+        {0, "0,-1 1,-1", 2, 1},                       // one per team
     };
     for (const auto& C : Cases) {
         GameFlags = C.Flags;
+        InitAmmoModule();
         Run("calls = {}");
         testing::internal::CaptureStderr();
         BuildScriptAmmoStores();
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(Eval("table.concat(calls, ' ')"), C.Calls);
+        EXPECT_EQ(AmmoStoreCount, C.Stores);
+        EXPECT_EQ(TeamSlots[1]->Hedgehogs[2].AmmoStoreIndex, C.LastHogStore);
+        // The store of the last call holds that call's grenade count.
+        EXPECT_EQ(StoreInitialCounts[C.Stores - 1][amGrenade], static_cast<int32_t>(C.Stores));
+        FreeAmmoModule();
         // The last call's strings hold only its own digit.
         const int32_t Grenade = GetLuaGlobalInteger("amGrenade");
         EXPECT_EQ(std::count(ScriptAmmoScheme.Counts.begin(), ScriptAmmoScheme.Counts.end(), '0'),
