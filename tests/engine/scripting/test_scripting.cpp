@@ -433,6 +433,54 @@ TEST_F(ScriptingTest, SetAmmoWritesAllFourDigitsOrNone) {
     EXPECT_TRUE(ScriptAmmoScheme.Counts.empty());
 }
 
+TEST_F(ScriptingTest, GetAmmoReadsTheSchemeAndPropertiesAndLaterDelaysCountFromTheClansTurns) {
+    ResetAmmoProps();
+    SchemeCounts[amGrenade] = static_cast<int32_t>(AMMO_INFINITE);
+    SchemeCounts[amBazooka] = 3;
+    AmmoProps[amBazooka].Probability = ProbabilityDigits[2];
+    AmmoProps[amBazooka].SkipTurns = 4;
+    AmmoProps[amBazooka].NumberInCrate = 2;
+    AmmoProps[amMine].Probability = 7;  // no digit gives this weight
+    const struct {
+        const char* Call;
+        const char* Values;
+    } Cases[] = {
+        {"GetAmmo(amGrenade)", "9"},  // unlimited reads back as the digit that asked for it
+        {"GetAmmo(amBazooka)", "3 2 4 2"},
+        {"GetAmmo(amMine)", "0 -1 0 1"},
+        {"GetAmmo(60)", ""},  // an invalid type gives no values
+    };
+    for (const auto& C : Cases) {
+        Run(std::string("values = {") + C.Call + "}");
+        const std::string Got = Eval("table.concat(values, ' ')");
+        EXPECT_EQ(Got.substr(0, std::string(C.Values).size()), C.Values) << C.Call;
+        if (std::string(C.Values).empty()) {
+            EXPECT_EQ(Got, "") << C.Call;
+        }
+    }
+
+    // Once a store exists a delay goes straight into the properties, counted from the active
+    // clan's turns (less one when above 0); without an active team nothing changes.
+    AmmoStoreCount = 1;
+    TClan Clan;
+    Clan.TurnsTaken = 5;
+    TTeam Team;
+    Team.Clan = &Clan;
+    const struct {
+        PTeam Active;
+        int Delay;
+        uint32_t SkipTurns;
+    } Delays[] = {{&Team, 3, 7}, {&Team, 0, 4}, {nullptr, 2, 4}};
+    for (const auto& D : Delays) {
+        ActiveTeam = D.Active;
+        Run("SetAmmoDelay(amBazooka, " + std::to_string(D.Delay) + ")");
+        EXPECT_EQ(AmmoProps[amBazooka].SkipTurns, D.SkipTurns) << D.Delay;
+    }
+    ActiveTeam = nullptr;
+    AmmoStoreCount = 0;
+    ResetAmmoProps();
+}
+
 TEST_F(ScriptingTest, NewAmmoStoreHookRunsOncePerUnitFromEmptyStrings) {
     InitTeamsModule();
     for (int I = 0; I < 2; ++I) {
