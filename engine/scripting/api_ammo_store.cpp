@@ -3,14 +3,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <lua.hpp>
 #include <string>
 
 #include "core/commands.h"
 #include "core/variables.h"
+#include "presentation/world_frame.h"
 #include "scripting/hooks.h"
 #include "scripting/lua_args.h"
-#include "scripting/world_standins.h"
 #include "world/ammo.h"
 #include "world/teams.h"
 
@@ -34,22 +35,24 @@ void HandSchemeToAmmoModule() {
         {"ammreinf", &ScriptAmmoScheme.Reinforcements},
     }};
     for (const auto& [Command, Text] : Setters) {
-        if (FindCommand(Command) == nullptr) {
-            ReportNotAvailableYet("ammo scheme", "the ammo module's scheme commands");
-            return;
-        }
         ExecuteCommand(std::string(Command) + " " + *Text, true);
     }
 }
 
-// One store unit: the hook (when defined) fills the strings, then the store is built.
-void BuildOneStore(bool HookDefined, int32_t A, int32_t B) {
+// One store unit: the hook (when defined) fills the strings, then the store is built. False
+// when the build stopped the game.
+bool BuildOneStore(bool HookDefined, int32_t A, int32_t B) {
     if (HookDefined) {
         ClearScriptAmmoStore();
         CallScriptHook2("onNewAmmoStore", A, B);
         HandSchemeToAmmoModule();
     }
-    StandInCreateAmmoStoreFromScheme();
+    return CreateAmmoStoreFromScheme();
+}
+
+void GiveStoreToTeam(TTeam& Team, uint32_t Store) {
+    const uint32_t Hogs = std::min<uint32_t>(Team.HedgehogCount, static_cast<uint32_t>(Team.Hedgehogs.size()));
+    for (uint32_t J = 0; J < Hogs; ++J) Team.Hedgehogs[J].AmmoStoreIndex = Store;
 }
 
 }  // namespace
@@ -64,13 +67,19 @@ void ClearScriptAmmoStore() {
 }
 
 void RecordScriptAmmoDelay(uint8_t AmmoType, uint32_t Turns) {
-    if (StandInAmmoStoreCount() == 0) {
+    if (AmmoStoreCount == 0) {
         if (Turns <= 9 && AmmoType >= 1 && AmmoType <= ScriptAmmoDigits &&
             ScriptAmmoScheme.Delays.size() == ScriptAmmoDigits)
             ScriptAmmoScheme.Delays[AmmoType - 1u] = Digit(Turns);
         return;
     }
-    if (ActiveTeam != nullptr) ReportNotAvailableYet("SetAmmoDelay", "ammo delays of built stores");
+    // Stores exist: the delay counts from the active clan's turns so far.
+    if (ActiveTeam == nullptr || AmmoType >= amCount) return;
+    const int64_t Taken = ActiveTeam->Clan != nullptr ? ActiveTeam->Clan->TurnsTaken : 0;
+    int64_t Sum = Taken + Turns;
+    if (Sum > 0) --Sum;
+    AmmoProps[AmmoType].SkipTurns = static_cast<uint32_t>(std::min<int64_t>(Sum, UINT32_MAX));
+    AmmoMenuRebuild = true;
 }
 
 void RecordScriptAmmoDigits(uint8_t AmmoType, uint8_t Count, uint8_t Probability, uint8_t DelayDigit,
@@ -90,16 +99,34 @@ void RecordScriptAmmoDigits(uint8_t AmmoType, uint8_t Count, uint8_t Probability
 
 void BuildScriptAmmoStores() {
     const bool HookDefined = ScriptHookDefined("onNewAmmoStore");
+    const int32_t Clans = std::clamp<int32_t>(ClansCount, 0, static_cast<int32_t>(ClanSlots.size()));
+    const int32_t Teams = std::clamp<int32_t>(TeamsCount, 0, static_cast<int32_t>(TeamSlots.size()));
     if ((GameFlags & SharedAmmoFlag) != 0) {
-        for (int32_t I = 0; I < StandInClansCount(); ++I) BuildOneStore(HookDefined, I, -1);
+        for (int32_t I = 0; I < Clans; ++I) {
+            if (!BuildOneStore(HookDefined, I, -1)) return;
+            const PClan Clan = ClanSlots[static_cast<size_t>(I)];
+            if (Clan == nullptr) continue;
+            const uint32_t ClanTeams = std::min<uint32_t>(Clan->TeamCount, static_cast<uint32_t>(Clan->Teams.size()));
+            for (uint32_t T = 0; T < ClanTeams; ++T)
+                if (Clan->Teams[T] != nullptr) GiveStoreToTeam(*Clan->Teams[T], AmmoStoreCount - 1);
+        }
     } else if ((GameFlags & PerHogAmmoFlag) != 0) {
-        for (int32_t I = 0; I < TeamsCount; ++I) {
+        for (int32_t I = 0; I < Teams; ++I) {
             const PTeam Team = TeamSlots[static_cast<size_t>(I)];
-            const int32_t Hogs = Team ? static_cast<int32_t>(std::min<uint32_t>(Team->HedgehogCount, 8)) : 0;
-            for (int32_t J = 0; J < Hogs; ++J) BuildOneStore(HookDefined, I, J);
+            if (Team == nullptr) continue;
+            const uint32_t Hogs =
+                std::min<uint32_t>(Team->HedgehogCount, static_cast<uint32_t>(Team->Hedgehogs.size()));
+            for (uint32_t J = 0; J < Hogs; ++J) {
+                if (!BuildOneStore(HookDefined, I, static_cast<int32_t>(J))) return;
+                Team->Hedgehogs[J].AmmoStoreIndex = AmmoStoreCount - 1;
+            }
         }
     } else {
-        for (int32_t I = 0; I < TeamsCount; ++I) BuildOneStore(HookDefined, I, -1);
+        for (int32_t I = 0; I < Teams; ++I) {
+            if (!BuildOneStore(HookDefined, I, -1)) return;
+            const PTeam Team = TeamSlots[static_cast<size_t>(I)];
+            if (Team != nullptr) GiveStoreToTeam(*Team, AmmoStoreCount - 1);
+        }
     }
 }
 
@@ -142,7 +169,17 @@ int LuaSetAmmoDelay(lua_State* L) {
 int LuaGetAmmo(lua_State* L) {
     constexpr std::string_view Params = "ammoType";
     if (!CheckArgCountExactly(L, 1, "GetAmmo", Params)) return 0;
-    if (ArgToAmmoType(L, 1, "GetAmmo", Params) < 0) return 0;
-    ReportNotAvailableYet("GetAmmo", "ammo scheme counts and properties");
-    return 0;
+    const int32_t AmmoType = ArgToAmmoType(L, 1, "GetAmmo", Params);
+    if (AmmoType < 0) return 0;
+    const size_t A = static_cast<size_t>(AmmoType);
+    const int32_t Count = SchemeCounts[A];
+    lua_pushinteger(L, Count == static_cast<int32_t>(AMMO_INFINITE) ? 9 : Count);
+    // The last matching entry, as the digits are read back from the weights.
+    int32_t Probability = -1;
+    for (size_t D = 0; D < 9; ++D)
+        if (ProbabilityDigits[D] == AmmoProps[A].Probability) Probability = static_cast<int32_t>(D);
+    lua_pushinteger(L, Probability);
+    lua_pushinteger(L, static_cast<lua_Integer>(AmmoProps[A].SkipTurns));
+    lua_pushinteger(L, static_cast<lua_Integer>(AmmoProps[A].NumberInCrate));
+    return 4;
 }

@@ -1,6 +1,7 @@
 // Lua API: utilities, the end of a Lua test and the statistics lines.
 #include "scripting/api_utilities.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <lua.hpp>
@@ -14,7 +15,6 @@
 #include "core/variables.h"
 #include "presentation/chat.h"
 #include "scripting/lua_args.h"
-#include "scripting/world_standins.h"
 #include "world/stats.h"
 #include "world/teams.h"
 
@@ -27,9 +27,9 @@ void PushInt64(lua_State* L, int64_t V) {
     lua_pushnumber(L, static_cast<lua_Number>(V));
 }
 
-// A statistics switch of the game world; until the statistics land the request is reported.
-int StatsSwitchOff(lua_State*, std::string_view CallName) {
-    ReportNotAvailableYet(CallName, "statistics switches");
+// The statistics switches only ever go from on to off.
+int StatsSwitchOff(bool& Switch) {
+    Switch = false;
     return 0;
 }
 
@@ -155,13 +155,16 @@ int LuaSendStat(lua_State* L) {
     std::string Text = Color;
     if (NeedsTeam) {
         const std::string TeamName = LuaArgShortString(L, 3);
-        for (int32_t I = 0; I < TeamsCount; ++I)
-            if (TeamSlots[static_cast<size_t>(I)] != nullptr &&
-                TeamSlots[static_cast<size_t>(I)]->TeamName == TeamName) {
-                ReportNotAvailableYet("SendStat", "clan colours");
-                return 0;
+        std::string ClanText = "0";
+        const int32_t Teams = std::clamp<int32_t>(TeamsCount, 0, static_cast<int32_t>(TeamSlots.size()));
+        for (int32_t I = 0; I < Teams; ++I) {
+            const PTeam Team = TeamSlots[static_cast<size_t>(I)];
+            if (Team != nullptr && Team->TeamName == TeamName) {
+                if (Team->Clan != nullptr) ClanText = std::to_string(Team->Clan->Color);
+                break;
             }
-        Text = "0 " + Color;
+        }
+        Text = ClanText + " " + Color;
         if (Kind == siPlayerKills) Text += " " + TeamName;
     }
     if (Text.size() > MaxShortStringLength) Text.resize(MaxShortStringLength);
@@ -169,34 +172,33 @@ int LuaSendStat(lua_State* L) {
     return 0;
 }
 
-int LuaSendGameResultOff(lua_State* L) {
-    return StatsSwitchOff(L, "SendGameResultOff");
+int LuaSendGameResultOff(lua_State*) {
+    return StatsSwitchOff(GameResultStatsOn);
 }
-int LuaSendRankingStatsOff(lua_State* L) {
-    return StatsSwitchOff(L, "SendRankingStatsOff");
+int LuaSendRankingStatsOff(lua_State*) {
+    return StatsSwitchOff(RankingStatsOn);
 }
-int LuaSendAchievementsStatsOff(lua_State* L) {
-    return StatsSwitchOff(L, "SendAchievementsStatsOff");
+int LuaSendAchievementsStatsOff(lua_State*) {
+    return StatsSwitchOff(AchievementStatsOn);
 }
-int LuaSendHealthStatsOff(lua_State* L) {
-    return StatsSwitchOff(L, "SendHealthStatsOff");
+int LuaSendHealthStatsOff(lua_State*) {
+    return StatsSwitchOff(HealthStatsOn);
 }
 
 int LuaDeclareAchievement(lua_State* L) {
     if (!CheckArgCountExactly(L, 4, "DeclareAchievement", "achievementId, teamname, location, value")) return 0;
-    StandInPrintAchievement(LuaArgShortString(L, 1), LuaArgShortString(L, 2), LuaArgShortString(L, 3),
-                            LuaArgInt32(L, 4));
+    PrintAchievement(LuaArgShortString(L, 1), LuaArgShortString(L, 2), LuaArgShortString(L, 3), LuaArgInt32(L, 4));
     return 0;
 }
 
 int LuaStartGhostPoints(lua_State* L) {
     if (!CheckArgCountExactly(L, 1, "StartGhostPoints", "count")) return 0;
-    StandInPrintGhostPointsHeader(LuaArgInt32(L, 1));
+    PrintGhostPointsHeader(LuaArgInt32(L, 1));
     return 0;
 }
 
 int LuaDumpPoint(lua_State* L) {
     if (!CheckArgCountExactly(L, 2, "DumpPoint", "x, y")) return 0;
-    StandInPrintGhostPoint(LuaArgInt32(L, 1), LuaArgInt32(L, 2));
+    PrintGhostPoint(LuaArgInt32(L, 1), LuaArgInt32(L, 2));
     return 0;
 }

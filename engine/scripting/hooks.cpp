@@ -1,18 +1,23 @@
 // Hooks and exchanged globals.
 #include "scripting/hooks.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <lua.hpp>
 #include <string>
 
 #include "core/commands.h"
 #include "core/utils.h"
 #include "core/variables.h"
+#include "presentation/input.h"
+#include "presentation/world_frame.h"
 #include "scripting/api_ammo_store.h"
 #include "scripting/lua_args.h"
 #include "scripting/lua_host.h"
-#include "scripting/world_standins.h"
 #include "terrain/land.h"
+#include "world/gears.h"
+#include "world/stats.h"
 #include "world/teams.h"
 
 int32_t PendingTurnTimeLeft = 0, PendingReadyTimeLeft = 0;
@@ -161,27 +166,41 @@ int32_t CallScriptHook3(std::string_view Name, int32_t A, int32_t B, int32_t C) 
     return CallScriptHook4(Name, A, B, C, 0);
 }
 
+namespace {
+
+// The cursor in land coordinates (y downward); the sums are widened so that no camera offset
+// can overflow them.
+int32_t Saturated(int64_t V) {
+    return static_cast<int32_t>(std::clamp<int64_t>(V, INT32_MIN, INT32_MAX));
+}
+int32_t CursorLandX() {
+    return Saturated(int64_t{CursorScreenX} - CameraOffsetX);
+}
+int32_t CursorLandY() {
+    return Saturated(int64_t{ScreenHeight} - (int64_t{CursorScreenY} + CameraOffsetY));
+}
+
+}  // namespace
+
 void PushTickGlobals() {
     if (LuaState == nullptr) return;
     SetLuaGlobalInteger("TurnTimeLeft", TurnTimeLeft);
     SetLuaGlobalInteger("ReadyTimeLeft", ReadyTimeLeft);
     SetLuaGlobalInteger("GameTime", static_cast<int32_t>(GameTime));
-    SetLuaGlobalInteger("TotalRounds", StandInTotalRounds());
+    SetLuaGlobalInteger("TotalRounds", TotalRounds);
     SetLuaGlobalInteger("WaterLine", WaterLine);
-    int32_t X = 0, Y = 0;
-    if (!TargetCursorShown || !StandInCursorPosition(X, Y)) {
+    if (!TargetCursorShown || AmmoMenuOpen) {
         SetLuaGlobalInteger("CursorX", NoCursor);
         SetLuaGlobalInteger("CursorY", NoCursor);
         LastCursorX = LastCursorY = NoCursor;
-    } else if (X != LastCursorX || Y != LastCursorY) {
+    } else if (const int32_t X = CursorLandX(), Y = CursorLandY(); X != LastCursorX || Y != LastCursorY) {
         SetLuaGlobalInteger("CursorX", X);
         SetLuaGlobalInteger("CursorY", Y);
         LastCursorX = X;
         LastCursorY = Y;
     }
-    uint32_t Uid = 0;
-    if (CurrentHedgehog != nullptr && StandInCurrentHedgehogGearUid(Uid))
-        SetLuaGlobalInteger("CurrentHedgehog", static_cast<int32_t>(Uid));
+    if (CurrentHedgehog != nullptr && CurrentHedgehog->Gear != nullptr)
+        SetLuaGlobalInteger("CurrentHedgehog", static_cast<int32_t>(CurrentHedgehog->Gear->Uid));
     else
         ClearLuaGlobal("CurrentHedgehog");
 }
@@ -262,9 +281,9 @@ void RunGameInit() {
     if (!NewTheme.empty()) RunTrustedExternal("theme " + NewTheme);
     Goals = GetLuaGlobalAnsiString("Goals");
 
-    StandInAssignAmmoStoreNumbers();
+    // Every hedgehog got its store number for the front end's scheme when it was added.
     SetUpScriptAmmoStores();
 
-    SetLuaGlobalInteger("ClansCount", StandInClansCount());
+    SetLuaGlobalInteger("ClansCount", ClansCount);
     SetLuaGlobalInteger("TeamsCount", TeamsCount);
 }

@@ -21,6 +21,7 @@
 #include "scripting/api_ammo_store.h"
 #include "scripting/lua_args.h"
 #include "scripting/lua_host.h"
+#include "world/ammo.h"
 #include "world/teams.h"
 
 namespace {
@@ -432,6 +433,54 @@ TEST_F(ScriptingTest, SetAmmoWritesAllFourDigitsOrNone) {
     EXPECT_TRUE(ScriptAmmoScheme.Counts.empty());
 }
 
+TEST_F(ScriptingTest, GetAmmoReadsTheSchemeAndPropertiesAndLaterDelaysCountFromTheClansTurns) {
+    ResetAmmoProps();
+    SchemeCounts[amGrenade] = static_cast<int32_t>(AMMO_INFINITE);
+    SchemeCounts[amBazooka] = 3;
+    AmmoProps[amBazooka].Probability = ProbabilityDigits[2];
+    AmmoProps[amBazooka].SkipTurns = 4;
+    AmmoProps[amBazooka].NumberInCrate = 2;
+    AmmoProps[amMine].Probability = 7;  // no digit gives this weight
+    const struct {
+        const char* Call;
+        const char* Values;
+    } Cases[] = {
+        {"GetAmmo(amGrenade)", "9"},  // unlimited reads back as the digit that asked for it
+        {"GetAmmo(amBazooka)", "3 2 4 2"},
+        {"GetAmmo(amMine)", "0 -1 0 1"},
+        {"GetAmmo(60)", ""},  // an invalid type gives no values
+    };
+    for (const auto& C : Cases) {
+        Run(std::string("values = {") + C.Call + "}");
+        const std::string Got = Eval("table.concat(values, ' ')");
+        EXPECT_EQ(Got.substr(0, std::string(C.Values).size()), C.Values) << C.Call;
+        if (std::string(C.Values).empty()) {
+            EXPECT_EQ(Got, "") << C.Call;
+        }
+    }
+
+    // Once a store exists a delay goes straight into the properties, counted from the active
+    // clan's turns (less one when above 0); without an active team nothing changes.
+    AmmoStoreCount = 1;
+    TClan Clan;
+    Clan.TurnsTaken = 5;
+    TTeam Team;
+    Team.Clan = &Clan;
+    const struct {
+        PTeam Active;
+        int Delay;
+        uint32_t SkipTurns;
+    } Delays[] = {{&Team, 3, 7}, {&Team, 0, 4}, {nullptr, 2, 4}};
+    for (const auto& D : Delays) {
+        ActiveTeam = D.Active;
+        Run("SetAmmoDelay(amBazooka, " + std::to_string(D.Delay) + ")");
+        EXPECT_EQ(AmmoProps[amBazooka].SkipTurns, D.SkipTurns) << D.Delay;
+    }
+    ActiveTeam = nullptr;
+    AmmoStoreCount = 0;
+    ResetAmmoProps();
+}
+
 TEST_F(ScriptingTest, NewAmmoStoreHookRunsOncePerUnitFromEmptyStrings) {
     InitTeamsModule();
     for (int I = 0; I < 2; ++I) {
@@ -446,17 +495,25 @@ TEST_F(ScriptingTest, NewAmmoStoreHookRunsOncePerUnitFromEmptyStrings) {
     const struct {
         uint32_t Flags;
         const char* Calls;
+        uint32_t Stores;
+        uint32_t LastHogStore;  // the store of the second team's third hedgehog
     } Cases[] = {
-        {0x400000, "0,0 0,1 0,2 1,0 1,1 1,2"},  // one store per hedgehog
-        {0, "0,-1 1,-1"},                       // one per team
+        {0x400000, "0,0 0,1 0,2 1,0 1,1 1,2", 6, 5},  // one store per hedgehog
+        {0, "0,-1 1,-1", 2, 1},                       // one per team
     };
     for (const auto& C : Cases) {
         GameFlags = C.Flags;
+        InitAmmoModule();
         Run("calls = {}");
         testing::internal::CaptureStderr();
         BuildScriptAmmoStores();
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(Eval("table.concat(calls, ' ')"), C.Calls);
+        EXPECT_EQ(AmmoStoreCount, C.Stores);
+        EXPECT_EQ(TeamSlots[1]->Hedgehogs[2].AmmoStoreIndex, C.LastHogStore);
+        // The store of the last call holds that call's grenade count.
+        EXPECT_EQ(StoreInitialCounts[C.Stores - 1][amGrenade], static_cast<int32_t>(C.Stores));
+        FreeAmmoModule();
         // The last call's strings hold only its own digit.
         const int32_t Grenade = GetLuaGlobalInteger("amGrenade");
         EXPECT_EQ(std::count(ScriptAmmoScheme.Counts.begin(), ScriptAmmoScheme.Counts.end(), '0'),
