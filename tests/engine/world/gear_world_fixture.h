@@ -87,11 +87,22 @@ class GearWorldTest : public ::testing::Test {
 
     // Gives hedgehog I a gear at (X, Y) through AddGear and makes it current when asked.
     PGear AddHog(int I, int32_t X, int32_t Y, bool MakeCurrent = false) {
+        ForgetFreedHogGears();
         const PGear G = AddGear(X, Y, gtHedgehog, 0, zb_0, zb_0, 0);
         G->Hedgehog = &Team.Hedgehogs[I];
         Team.Hedgehogs[I].Gear = G;
         if (MakeCurrent) CurrentHedgehog = &Team.Hedgehogs[I];
         return G;
+    }
+
+    // Cases free the gear list between them while the fixture's team lives on: a hedgehog whose
+    // gear is no longer listed must not be read through (AddGear looks at the current one's gear).
+    void ForgetFreedHogGears() {
+        for (THedgehog& Hog : Team.Hedgehogs) {
+            bool Listed = false;
+            for (PGear G = GearListHead; G != nullptr && !Listed; G = G->Next) Listed = G == Hog.Gear;
+            if (!Listed) Hog.Gear = nullptr;
+        }
     }
 
     static std::vector<PGear> ListOrder() {
