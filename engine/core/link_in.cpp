@@ -16,6 +16,7 @@
 #include "core/log.h"
 #include "core/utils.h"
 #include "core/variables.h"
+#include "presentation/input.h"
 #include "presentation/sound.h"
 #include "presentation/world_frame.h"
 #include "world/ammo.h"
@@ -51,7 +52,6 @@ uint64_t QueuedTime(const TIpcQueueNode& Node) {
 // Ammo property bits that decide how a chosen target point is taken.
 constexpr uint32_t apPlaceWhileMoving = 0x10, apAttackOnTarget = 0x80, apHideTargetCursor = 0x400000,
                    apNoWrapTarget = 0x800000;
-constexpr int32_t WorldEdgeBounce = 2;
 
 // The property bits of the hedgehog's current weapon; none for a kind outside the table.
 uint32_t WeaponProps(const THedgehog& Hedgehog) {
@@ -498,11 +498,24 @@ void ReplayRecordFile(const std::string& FileName) {
              std::to_string(static_cast<uint8_t>(Buffer[0])) + " bytes");
 }
 
+TAimPoint LocalTargetPoint(int32_t X, int32_t Y, bool FromAI, uint32_t Props) {
+    // A player's click means the spot under the cursor; the AI hands over its own choice.
+    TAimPoint Point = FromAI ? TAimPoint{X, Y}
+                             : TAimPoint{CursorScreenX - CameraOffsetX, ScreenHeight - CursorScreenY - CameraOffsetY};
+    if (WorldEdge != weBounce && (Props & apNoWrapTarget) == 0) Point.X = WrapXAtWorldEdge(Point.X, 0);
+    return Point;
+}
+
 void SetTargetPoint(int32_t X, int32_t Y, bool FromAI) {
     if (NoActiveHedgehog() || GamePaused) return;
     HogPointerShown = false;
     const PGear Gear = CurrentHedgehog->Gear;
     const bool Local = ActiveTeamIsLocal();
+    if (Local && AmmoMenuOpen) {
+        // The click picks a weapon in the open menu instead of a target.
+        AmmoMenuClick = true;
+        return;
+    }
     if ((Gear->State & gstChooseTarget) == 0) {
         if (!Local) Warn("Got /put while not being in choose target mode");
         return;
@@ -514,16 +527,11 @@ void SetTargetPoint(int32_t X, int32_t Y, bool FromAI) {
     }
     if ((Props & apHideTargetCursor) != 0) TargetCursorShown = false;
     if (Local) {
-        // The local point is the cursor's world position, which the caller hands over (the AI its
-        // own choice); it is wrapped like any position on a wrapping world.
-        TAimPoint Point{X, Y};
-        if (WorldEdge != WorldEdgeBounce && (Props & apNoWrapTarget) == 0) Point.X = WrapXAtWorldEdge(Point.X, 0);
-        AimTargetPoint = Point;
-        PostIpcPoint('p', Point.X, Point.Y);
+        AimTargetPoint = LocalTargetPoint(X, Y, FromAI, Props);
+        PostIpcPoint('p', AimTargetPoint.X, AimTargetPoint.Y);
     } else {
         AimTargetPoint = {X, Y};
     }
-    (void)FromAI;
     LogLine("put: " + std::to_string(AimTargetPoint.X) + ", " + std::to_string(AimTargetPoint.Y));
     Gear->State &= ~gstChooseTarget;
     if ((Props & apAttackOnTarget) != 0) Gear->Message |= gmAttack & PlayerInputMask;

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/variables.h"
+
 // Largest incoming payload: a length byte of 255 can never complete in the 255-byte buffer.
 inline constexpr size_t MaxIncomingPayload = 254;
 
@@ -37,6 +39,9 @@ void RunQueuedCommands();
 void RunPrefixedCommand(std::string_view Prefix, std::string_view Msg, size_t From);
 void ReplayRecordFile(const std::string& FileName);
 void SetTargetPoint(int32_t X, int32_t Y, bool FromAI);
+// The point a local player or the AI aims at: (X, Y) from the AI, otherwise the world position
+// under the cursor; its X wraps on a wrapping world unless Props forbid it.
+TAimPoint LocalTargetPoint(int32_t X, int32_t Y, bool FromAI, uint32_t Props);
 
 // Appends Data to Buffer and hands every complete message in it to HandleIpcMessage, leaving an
 // incomplete tail in Buffer. Source names the stream in error texts. A length byte of 255 can

@@ -14,6 +14,9 @@
 #include "core/link.h"
 #include "core/link_in.h"
 #include "core/variables.h"
+#include "presentation/input.h"
+#include "presentation/world_frame.h"
+#include "terrain/land.h"
 #include "world/gears.h"
 #include "world/teams.h"
 
@@ -210,6 +213,76 @@ TEST_F(LinkInTest, TargetPointFromTheQueueAimsARemoteHedgehog) {
     EXPECT_EQ(Gear.State & gstChooseTarget, 0u);
     EXPECT_EQ(Gear.Message, gmAttack);
     CurrentHedgehog->Gear = nullptr;
+}
+
+// The cursor counts y upward from the bottom of the screen and the camera offsets shift the
+// world under it; only a wrapping world folds X back, and only for weapons that allow it.
+TEST_F(LinkInTest, LocalTargetPointIsTheWorldPositionUnderTheCursor) {
+    constexpr uint32_t NoWrap = 0x800000;
+    struct TCase {
+        int32_t CursorX, CursorY, OffsetX, OffsetY, Height;
+        bool FromAI;
+        TWorldEdge Edge;
+        uint32_t Props;
+        TAimPoint Want;
+    };
+    const TCase Cases[] = {
+        {100, 50, 0, 0, 600, false, weNone, 0, {100, 550}},
+        {100, 50, -300, 20, 600, false, weNone, 0, {400, 530}},
+        {-40, 700, 60, -100, 600, false, weNone, 0, {-100, 0}},
+        {100, 50, -300, 20, 600, true, weNone, 0, {7, -9}},      // the AI's point as given
+        {100, 50, -1200, 0, 600, false, weWrap, 0, {300, 550}},  // past the right edge: folded
+        {100, 50, -1200, 0, 600, false, weWrap, NoWrap, {1300, 550}},
+        {100, 50, -1200, 0, 600, false, weBounce, 0, {1300, 550}},  // a bouncing edge never folds
+        {0, 0, 50, 0, 600, true, weWrap, 0, {7, -9}},               // the AI's point folds too
+    };
+    LeftX = 0;
+    RightX = 1000;
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(testing::Message() << C.CursorX << "," << C.CursorY << " edge " << C.Edge);
+        CursorScreenX = C.CursorX;
+        CursorScreenY = C.CursorY;
+        CameraOffsetX = C.OffsetX;
+        CameraOffsetY = C.OffsetY;
+        ScreenHeight = C.Height;
+        WorldEdge = C.Edge;
+        const TAimPoint Got = LocalTargetPoint(C.FromAI ? (C.Edge == weWrap ? 1007 : 7) : 0, -9, C.FromAI, C.Props);
+        EXPECT_EQ(Got.X, C.Want.X);
+        EXPECT_EQ(Got.Y, C.Want.Y);
+    }
+    CursorScreenX = CursorScreenY = CameraOffsetX = CameraOffsetY = 0;
+}
+
+// A local click goes to the open weapon menu and leaves a waiting weapon alone; with the menu
+// shut the same click aims at the spot under the cursor.
+TEST_F(LinkInTest, LocalClickPicksFromTheOpenMenuElseAimsAtTheCursor) {
+    const PTeam Team = AddTeam(0);
+    CurrentHedgehog = &Team->Hedgehogs[0];
+    SetUpTeamsForGame();
+    TGear Gear;
+    Gear.State = gstChooseTarget;
+    CurrentHedgehog->Gear = &Gear;
+    CursorScreenX = 120;
+    CursorScreenY = 40;
+    CameraOffsetX = -30;
+    CameraOffsetY = 10;
+    ScreenHeight = 480;
+    AmmoMenuOpen = true;
+    AmmoMenuClick = false;
+    SetTargetPoint(0, 0, false);
+    EXPECT_TRUE(AmmoMenuClick);
+    EXPECT_NE(Gear.State & gstChooseTarget, 0u);
+    EXPECT_EQ(AimTargetPoint.X, AimNone);
+
+    AmmoMenuOpen = false;
+    AmmoMenuClick = false;
+    SetTargetPoint(0, 0, false);
+    EXPECT_FALSE(AmmoMenuClick);
+    EXPECT_EQ(Gear.State & gstChooseTarget, 0u);
+    EXPECT_EQ(AimTargetPoint.X, 150);
+    EXPECT_EQ(AimTargetPoint.Y, 430);
+    CurrentHedgehog->Gear = nullptr;
+    CursorScreenX = CursorScreenY = CameraOffsetX = CameraOffsetY = 0;
 }
 
 TEST_F(LinkInTest, RecordFileIsReplayedThroughTheSamePath) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
 #include <optional>
 #include <regex>
 #include <string>
@@ -37,10 +38,11 @@ std::vector<std::string> Config() {
 // A local game over the link, up to the first turn's start.
 class LocalGame {
   public:
-    explicit LocalGame(const zbtest::TempDir& User) {
+    explicit LocalGame(const zbtest::TempDir& User, const std::vector<std::string>& Extra = {}) {
         Ok = Front.Listening() && Front.Start(ZB_ENGINE_BINARY, {"--user-prefix", User.path(), "--stats-only"}, 300s) &&
              Front.Accept() && Front.Next() && Front.Next() && Front.Send("TL");
         for (const std::string& Cmd : Config()) Ok = Ok && Front.SendCommand(Cmd);
+        for (const std::string& Cmd : Extra) Ok = Ok && Front.SendCommand(Cmd);
         Ok = Ok && Front.Send("!");
         if (Ok) FirstTurn = Front.WaitFor(IsChecksum, 60s);
         Ok = Ok && FirstTurn.has_value();
@@ -172,6 +174,64 @@ TEST_F(HedgehogRun, ABazookaShotEndsTheTurnWithAChecksum) {
     std::string Text;
     zbtest::ReadWholeFile(User.path() + "/Logs/game0.log", Text);
     EXPECT_NE(Text.find("type = gtShell"), std::string::npos);
+}
+
+// A game style that takes gmLeft out of the input mask when its parameter says "mask". The
+// script's text is part of the game's checksum, so every run loads the same text.
+void WriteLeftMaskScript(const zbtest::TempDir& User) {
+    ASSERT_EQ(mkdir((User.path() + "/Scripts").c_str(), 0755), 0);
+    std::ofstream(User.path() + "/Scripts/LeftMask.lua")
+        << "function onGameStart()\n"
+           "  if ScriptParam == \"mask\" then SetInputMask(band(GetInputMask(), bnot(gmLeft))) end\n"
+           "end\n"
+           "function onLeft()\n  WriteLnToConsole(\"left pressed\")\nend\n";
+}
+
+std::vector<std::string> LeftMaskCommands(bool Masked) {
+    return {"script Scripts/LeftMask.lua", Masked ? "scriptparam mask" : "scriptparam none"};
+}
+
+// With gmLeft masked a local "+left" is still echoed and still raises onLeft; replayed from a
+// record file at exact ticks, the same press leaves the hedgehog where it stood: a bazooka shell
+// fired afterwards starts where it starts without any press, while without the mask the
+// hedgehog walks left.
+TEST_F(HedgehogRun, MaskedLeftIsEchoedAndRaisesItsEventButDoesNotMove) {
+    zbtest::TempDir Played;
+    WriteLeftMaskScript(Played);
+    LocalGame Game(Played, LeftMaskCommands(true));
+    ASSERT_TRUE(Game.Ok);
+    const uint32_t T0 = Game.FirstTurnTick();
+    const std::string FirstTurn = zbtest::StampedText(*Game.FirstTurn);
+    ASSERT_TRUE(Game.Front.SendCommand("+left"));
+    ASSERT_TRUE(Game.Front.WaitFor([](const std::string& M) { return M.size() == 3 && M[0] == 'L'; }, 20s));
+    Game.Front.SendCommand("halt");
+    Game.Front.Finish();
+    EXPECT_NE(Log(Played).find("Lua: left pressed"), std::string::npos);
+
+    struct TCase {
+        bool Masked, Pressed;
+    };
+    const TCase Cases[] = {{true, true}, {false, true}, {true, false}};
+    std::vector<long> Shells;
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(testing::Message() << "masked " << C.Masked << " pressed " << C.Pressed);
+        zbtest::TempDir User;
+        WriteLeftMaskScript(User);
+        RecordWriter R('D');
+        for (const std::string& Cmd : Config()) R.Command(Cmd);
+        for (const std::string& Cmd : LeftMaskCommands(C.Masked)) R.Command(Cmd);
+        R.Move(T0, FirstTurn);
+        if (C.Pressed) R.Move(T0 + 20, "L").Move(T0 + 520, "l");
+        R.Move(T0 + 560, std::string("w\x03")).Move(T0 + 600, "A").Move(T0 + 700, "a").Move(T0 + 800, "+");
+        const auto Result = Replay(R, User);
+        ASSERT_EQ(Result.exitCode, 0) << Result.err;
+        const std::string Text = Log(User);
+        EXPECT_EQ(Text.find("Lua: left pressed") != std::string::npos, C.Pressed);
+        Shells.push_back(ShellX(Text));
+        ASSERT_NE(Shells.back(), -1) << Text;
+    }
+    EXPECT_EQ(Shells[0], Shells[2]) << "the masked hedgehog moved";
+    EXPECT_LT(Shells[1], Shells[2] - 5) << "the unmasked hedgehog did not walk left";
 }
 
 }  // namespace
