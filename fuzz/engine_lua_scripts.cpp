@@ -1,9 +1,9 @@
 // Fuzzes the script host with arbitrary text: as a game script through the checksumming loader,
 // as a locale data file through the data reader, or as a chat input line; whatever loads then
 // runs in the sandbox and calls the API with whatever values it makes, and a few hooks are
-// raised. A fatal report ("Script not found" from ZanborScriptLoad), a script that runs too long
-// and a Lua panic all throw back to the fuzzer, which then starts a fresh state; a crash, a
-// sanitizer report or a hang is a finding.
+// raised. A fatal report ("Script not found" from ZanborScriptLoad) returns through the shared
+// fuzz entry; a script that runs too long and a Lua panic throw back here; each input starts a
+// fresh state. A crash, a sanitizer report or a hang is a finding.
 #include <unistd.h>
 
 #include <cstdint>
@@ -14,8 +14,10 @@
 
 #include "core/commands.h"
 #include "core/data_layer.h"
+#include "core/entry.h"
 #include "core/errors.h"
 #include "core/variables.h"
+#include "engine_fatal_return.h"
 #include "scripting/lua_args.h"
 #include "scripting/lua_host.h"
 
@@ -29,10 +31,6 @@ constexpr size_t MemoryCap = size_t(64) << 20;
 
 size_t Instructions = 0;
 size_t MemoryUsed = 0;
-
-void FatalThrows(std::string&) {
-    throw TFuzzStop{};
-}
 
 int PanicThrows(lua_State*) {
     throw TFuzzStop{};
@@ -69,16 +67,16 @@ void InitOnce() {
     char UserDir[] = "/tmp/zb_fuzz_lua_user_XXXXXX";
     if (mkdtemp(DataDir) == nullptr || mkdtemp(UserDir) == nullptr) std::abort();
     PreInitVariables();
-    InitVariables();
-    DataLayerInit(DataDir, UserDir);
+    DataPrefix = DataDir;
+    UserPrefix = UserDir;
+    InitModules({modDataLayer, modVariables, modCommands});
     MakeDataDir("Locale");
-    InitCommandModule();
-    RegisterCommand("fatal", FatalThrows, true);
+    RegisterFatalReturn();  // the command registry was started afresh
 }
 
 void FreshState() {
-    FreeScripting();
-    InitScripting();
+    FreeModules({modScripting});
+    InitModules({modScripting});
     if (LuaState == nullptr) std::abort();
     lua_atpanic(LuaState, PanicThrows);
     MemoryUsed = static_cast<size_t>(lua_gc(LuaState, LUA_GCCOUNT, 0)) * 1024 +
@@ -90,10 +88,9 @@ void FreshState() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-    if (Size == 0) return 0;
+void FuzzEngineInput(const uint8_t* Data, size_t Size) {
+    if (Size == 0) return;
     InitOnce();
-    NoFatalError = true;
     FreshState();
     const std::string_view Text(reinterpret_cast<const char*>(Data) + 1, Size - 1);
     try {
@@ -115,7 +112,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         CallScriptHook4("onGearDamage", 1, INT32_MIN, INT32_MAX, -1);
         PullTickGlobals();
     } catch (const TFuzzStop&) {
-        // Ended as the engine would have, or stopped by the budget: the state is started anew.
+        // Stopped by the budget or a Lua panic: the state is started anew.
     }
-    return 0;
 }
