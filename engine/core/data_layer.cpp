@@ -22,7 +22,9 @@ struct TCPath {
 
 TCPath ToCPath(std::string_view Path) {
     TCPath Result{};
-    Result.Valid = IsValidDataPath(Path);
+    // Before the data layer starts (or after it stops) there are no files: the virtual file
+    // system would read its own unset state, so no path is handed to it.
+    Result.Valid = PHYSFS_isInit() != 0 && IsValidDataPath(Path);
     if (Result.Valid) {
         std::memcpy(Result.Text, Path.data(), Path.size());
         Result.Text[Path.size()] = 0;

@@ -212,6 +212,17 @@ TEST_F(DataLayerTest, MissingFilesFailQuietly) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
+// A module that reads a file before the data layer started (or after it stopped: a fuzzer's or
+// tool's set-up, a team's binds read from "addteam") finds nothing instead of crashing.
+TEST_F(DataLayerTest, NothingIsFoundWhileTheLayerIsNotStarted) {
+    FreeModules({modDataLayer});
+    EXPECT_FALSE(DataFileExists("/Config/Teams/Red.zbt"));
+    EXPECT_EQ(OpenDataFileForRead("/Config/settings.ini"), nullptr);
+    EXPECT_EQ(OpenDataRWopsForRead("/Graphics/Bomb.png"), nullptr);
+    EXPECT_EQ(OpenDataFileForWrite("/Logs/game0.log"), nullptr);
+    EXPECT_FALSE(MakeDataDir("/Logs"));
+}
+
 // Paths that would leave the mounted folders never reach the operating system.
 TEST_F(DataLayerTest, PathsThatLeaveTheTreeAreRefused) {
     WriteFile(Root / "secret.txt", "secret");
