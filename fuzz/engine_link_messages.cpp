@@ -41,7 +41,7 @@ void FeedAndRun(const uint8_t* Data, size_t Size) {
 
 void FuzzEngineInput(const uint8_t* Data, size_t Size) {
     PreInitVariables();
-    InitModules({modVariables, modCommands, modLink, modTeams});
+    InitModules({modVariables, modCommands, modLink, modGears, modTeams});
     for (const char* Name :
          {"+left",    "-left",     "+right",   "-right",   "+up",     "-up",      "+down",    "-down",
           "+attack",  "-attack",   "+precise", "-precise", "hjump",   "ljump",    "switch",   "skip",
@@ -53,5 +53,5 @@ void FuzzEngineInput(const uint8_t* Data, size_t Size) {
     AddTeam(0)->RemoteDriven = true;
     SetUpTeamsForGame();
     RunCatchingFatal([&] { FeedAndRun(Data, Size); });
-    FreeModules({modCommands, modLink, modTeams});
+    FreeModules({modCommands, modLink, modGears, modTeams});
 }
