@@ -18,6 +18,7 @@
 #include "fake_frontend.h"
 #include "process.h"
 #include "record_writer.h"
+#include "x_server.h"
 
 namespace {
 
@@ -81,42 +82,9 @@ bool DataReady() {
 }
 
 // A private X server for the run.
-class XServer {
+class XServer : public zbtest::XServer {
   public:
-    XServer() {
-        if (access("/usr/bin/Xvfb", X_OK) != 0) return;
-        for (int Try = 0; Try < 20 && Display_.empty(); ++Try) {
-            const int N = 300 + static_cast<int>((getpid() * 11 + Try * 17) % 600);
-            const std::string Socket = "/tmp/.X11-unix/X" + std::to_string(N);
-            if (access(Socket.c_str(), F_OK) == 0) continue;
-            auto P = std::make_unique<zbtest::BackgroundProcess>();
-            zbtest::ProcessOptions O;
-            O.args = {"/usr/bin/Xvfb", ":" + std::to_string(N), "-nolisten", "tcp", "-screen", "0", "1024x768x24"};
-            O.timeout = 600s;
-            if (!P->Start(O)) continue;
-            for (int Wait = 0; Wait < 100 && P->Running(); ++Wait) {
-                if (access(Socket.c_str(), F_OK) == 0) {
-                    Display_ = ":" + std::to_string(N);
-                    Server_ = std::move(P);
-                    return;
-                }
-                std::this_thread::sleep_for(50ms);
-            }
-            if (P->Running()) P->Signal(15);
-            P->Wait();
-        }
-    }
-    ~XServer() {
-        if (Server_) {
-            Server_->Signal(15);
-            Server_->Wait();
-        }
-    }
-    const std::string& Display() const { return Display_; }
-
-  private:
-    std::string Display_;
-    std::unique_ptr<zbtest::BackgroundProcess> Server_;
+    XServer() : zbtest::XServer(600s, 11) {}
 };
 
 TEST(KeyRun, EscapeThenConfirmKeysEndAWindowedGame) {

@@ -22,6 +22,7 @@
 #include "fake_frontend.h"
 #include "process.h"
 #include "record_writer.h"
+#include "x_server.h"
 
 namespace {
 
@@ -126,45 +127,10 @@ class DataCopy {
 // ---- One Xvfb server for the windowed runs of this binary.
 class XServer {
   public:
-    static XServer& Get() {
-        static XServer Server;
+    static zbtest::XServer& Get() {
+        static zbtest::XServer Server(3600s, 7);
         return Server;
     }
-    bool Ready() const { return !Display_.empty(); }
-    const std::string& Display() const { return Display_; }
-
-  private:
-    XServer() {
-        if (access("/usr/bin/Xvfb", X_OK) != 0) return;
-        for (int Try = 0; Try < 20 && Display_.empty(); ++Try) {
-            const int N = 300 + static_cast<int>((getpid() * 7 + Try * 13) % 600);
-            const std::string Socket = "/tmp/.X11-unix/X" + std::to_string(N);
-            if (access(Socket.c_str(), F_OK) == 0) continue;
-            auto P = std::make_unique<zbtest::BackgroundProcess>();
-            zbtest::ProcessOptions O;
-            O.args = {"/usr/bin/Xvfb", ":" + std::to_string(N), "-nolisten", "tcp", "-screen", "0", "1024x768x24"};
-            O.timeout = 3600s;
-            if (!P->Start(O)) continue;
-            for (int Wait = 0; Wait < 100 && P->Running(); ++Wait) {
-                if (access(Socket.c_str(), F_OK) == 0) {
-                    Display_ = ":" + std::to_string(N);
-                    Server_ = std::move(P);
-                    return;
-                }
-                std::this_thread::sleep_for(50ms);
-            }
-            if (P->Running()) P->Signal(15);
-            P->Wait();
-        }
-    }
-    ~XServer() {
-        if (Server_) {
-            Server_->Signal(15);
-            Server_->Wait();
-        }
-    }
-    std::string Display_;
-    std::unique_ptr<zbtest::BackgroundProcess> Server_;
 };
 
 // The sprite images a headless game loads: the rows loaded in every mode.
