@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fake_frontend.h"
+#include "png_writer.h"
 #include "process.h"
 #include "record_writer.h"
 
@@ -161,6 +164,9 @@ TEST_F(HedgehogRun, ABazookaShotEndsTheTurnWithAChecksum) {
     LocalGame Game(User);
     ASSERT_TRUE(Game.Ok);
     ASSERT_TRUE(Game.Front.SendCommand(std::string("setweap \x03")));
+    // The hedgehog's step looks at the attack key before the weapon choice: an attack run in the
+    // same tick as "setweap" would still use the weapon before it.
+    std::this_thread::sleep_for(100ms);
     ASSERT_TRUE(Game.Front.SendCommand("+attack"));
     ASSERT_TRUE(Game.Front.WaitFor([](const std::string& M) { return M.size() == 3 && M[0] == 'A'; }, 20s));
     ASSERT_TRUE(Game.Front.SendCommand("-attack"));
@@ -174,6 +180,70 @@ TEST_F(HedgehogRun, ABazookaShotEndsTheTurnWithAChecksum) {
     std::string Text;
     zbtest::ReadWholeFile(User.path() + "/Logs/game0.log", Text);
     EXPECT_NE(Text.find("type = gtShell"), std::string::npos);
+}
+
+// A map of two steps over the sea: a high ledge (x 100 to 259, top row 150), a low one Drop rows
+// lower (x 260 to 419) and open water to the right. Both hedgehogs stand on the high ledge.
+void WriteCliffMap(const zbtest::TempDir& User, int Drop) {
+    const std::filesystem::path Folder = std::filesystem::path(User.path()) / "Data" / "Maps" / "Cliff";
+    std::filesystem::create_directories(Folder);
+    constexpr int W = 1024, H = 512;
+    std::string Pixels;
+    Pixels.reserve(W * H * 4);
+    for (int Y = 0; Y < H; ++Y)
+        for (int X = 0; X < W; ++X) {
+            const bool Solid = (X >= 100 && X < 260 && Y >= 150) || (X >= 260 && X < 420 && Y >= 150 + Drop) ||
+                               (X >= 760 && X < 920 && Y >= 300);
+            Pixels += Solid ? std::string("\x60\x50\x40\xFF", 4) : std::string(4, '\0');
+        }
+    std::ofstream(Folder / "map.png", std::ios::binary) << zbtest::MakePng(W, H, 4, Pixels);
+}
+
+// A style script that reports every damage and every deleted gear in the log.
+void WriteDamageScript(const zbtest::TempDir& User) {
+    std::filesystem::create_directories(User.path() + "/Scripts");
+    std::ofstream(User.path() + "/Scripts/Damage.lua") << "function onGearDamage(gear, damage)\n"
+                                                          "  WriteLnToConsole(\"damage \" .. gear .. \" \" .. damage)\n"
+                                                          "end\n";
+}
+
+// The current hedgehog walks right off the high ledge onto the low one and on into the sea.
+// A drop of 200 rows lands at dY about 0.447: round((dY - 0.4) * 70) + 1 = 4 fall damage, which
+// ends the turn. A drop of 100 rows lands at dY about 0.316, below the 0.4 that hurts: the hog
+// walks on, falls into the sea and drowns, and with its team gone the other team wins.
+TEST_F(HedgehogRun, AHedgehogWalkedOffACliffTakesFallDamageOrDrowns) {
+    for (const int Drop : {200, 100}) {
+        SCOPED_TRACE(testing::Message() << "drop " << Drop);
+        zbtest::TempDir User;
+        WriteCliffMap(User, Drop);
+        WriteDamageScript(User);
+        LocalGame Game(User, {"map Cliff", "script Scripts/Damage.lua"});
+        ASSERT_TRUE(Game.Ok);
+        ASSERT_TRUE(Game.Front.SendCommand("+right"));
+        if (Drop == 200) {
+            ASSERT_TRUE(Game.Front.WaitFor(IsChecksum, 120s).has_value());
+            Game.Front.SendCommand("halt");
+        } else {
+            Game.Front.ReadUntilClosed(120s);
+        }
+        const auto Result = Game.Front.Finish();
+        EXPECT_EQ(Result.exitCode, 0) << Result.err;
+        const std::string Text = Log(User);
+        const bool Hurt = Text.find("Lua: damage 1 4\n") != std::string::npos;
+        static const std::regex Drowned(R"(Delete: #1 \(\d+,(\d+)\), [^\n]*type = gtHedgehog)");
+        std::smatch M;
+        const bool Gone = std::regex_search(Text, M, Drowned);
+        if (Drop == 200) {
+            EXPECT_TRUE(Hurt) << Text;
+            EXPECT_FALSE(Gone) << Text;
+        } else {
+            EXPECT_EQ(Text.find("Lua: damage 1 "), std::string::npos) << Text;
+            ASSERT_TRUE(Gone) << Text;
+            EXPECT_GT(std::stol(M[1]), 512) << "deleted above the sea";
+            EXPECT_TRUE(std::regex_search(Text, std::regex(R"(\[Con\] WINNERS\n\d+: \[Con\] 1\n\d+: \[Con\] Blue\n)")))
+                << Text;
+        }
+    }
 }
 
 // A game style that takes gmLeft out of the input mask when its parameter says "mask". The
