@@ -40,6 +40,7 @@
 #include "presentation/gl_setup.h"
 #include "presentation/input.h"
 #include "presentation/render.h"
+#include "presentation/screenshots.h"
 #include "presentation/sound.h"
 #include "presentation/store.h"
 #include "presentation/textures.h"

@@ -82,6 +82,7 @@ void TakeRequestedScreenshot() {
     FadeEffectKind = ScreenshotFlashKind;
     FadeEffectLevel = 1000;
     FadeEffectRate = 5;
+    BeginCapture(Name);
     bool Saved;
     if (MapDumpPending) {
         Saved = TakeScreenshot(Name, 1, 1);
@@ -89,9 +90,9 @@ void TakeRequestedScreenshot() {
     } else {
         Saved = TakeScreenshot(Name, 1, 0);
     }
-    if (Saved) {
-        ConsoleWriteLine("Screenshot saved: " + Name);
-    } else {
+    // Success is announced once the writer threads have written every file of the capture.
+    EndCapture(Saved);
+    if (!Saved) {
         ConsoleWriteLine("Screenshot failed.");
         AddChatLine("\x05screen capture failed (lack of memory or write permissions)");
     }
@@ -342,6 +343,7 @@ bool FrameStep(uint32_t Lag) {
     if (!HeadlessMode) SwapBuffers();
     if (DemoPreRecording) SaveCameraRecord();
     if (ScreenshotPending) TakeRequestedScreenshot();
+    PollScreenshotWriters();
     return Result;
 }
 

@@ -96,9 +96,6 @@ int32_t ShiftPixels(float Shift) {
 }
 }  // namespace
 
-void InitPixelFormat() {}
-void FreePixelFormat() {}
-
 bool CheckGLExtension(std::string_view Name) {
     const bool loaded = LoadGLExtension(Name);
     LogLine("OpenGL - \"" + std::string(Name) + "\"" + (loaded ? " loaded" : " failed to load"));

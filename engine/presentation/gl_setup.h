@@ -17,10 +17,6 @@ extern uint32_t RightEyeFramebuffer, RightEyeDepthBuffer, RightEyeTexture;
 // Screen quads of the two framebuffer stereo modes, in drawing coordinates at zoom 2.0.
 extern std::array<TVertex2f, 4> StereoTexCoords, StereoLeftQuad, StereoRightQuad;
 
-// The pixel format of screenshots and video frames.
-void InitPixelFormat();
-void FreePixelFormat();
-
 // Run on every window (re)creation, with the new context current.
 void ConfigureOpenGL();
 // Loads a named extension when the driver lists it and logs the outcome.

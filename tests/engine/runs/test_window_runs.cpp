@@ -1,18 +1,25 @@
 // Whole runs that open the game window under a virtual X server with a software GL: the
 // renderer report in the log, no GL at all in a headless run, and no texture left behind at the
 // end of a game.
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <regex>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "fake_frontend.h"
 #include "process.h"
 #include "record_writer.h"
+#include "x_server.h"
 
 namespace {
 
 using zbtest::RecordWriter;
+using namespace std::chrono_literals;
 
 bool DataReady() {
     struct stat St;
@@ -117,6 +124,47 @@ TEST_F(WindowRun, ModeChangesRemakeTheContextState) {
     EXPECT_EQ(Count("OpenGL-- Renderer: "), 3u) << Log;
     // The game's own store load after the toggles replaces what they made.
     EXPECT_EQ(Count("Texture not freed"), 0u) << Log;
+}
+
+// "ecapture" from the front end of a windowed local game: the console names the picture only
+// once it is written, and the PNG has the window's size and is not blank.
+TEST_F(WindowRun, CaptureWritesTheWindowAndThenNamesIt) {
+    zbtest::XServer Server(300s, 13);
+    if (Server.Display().empty()) GTEST_SKIP() << "no Xvfb";
+    zbtest::FakeFrontEnd Front;
+    bool Ok = Front.Listening() &&
+              Front.Start(ZB_ENGINE_BINARY, {"--user-prefix", User.path(), "--width", "640", "--height", "480"}, 300s,
+                          {{"DISPLAY", Server.Display()},
+                           {"SDL_VIDEODRIVER", "x11"},
+                           {"LIBGL_ALWAYS_SOFTWARE", "1"},
+                           {"ASAN_OPTIONS", "detect_leaks=0"}}) &&
+              Front.Accept(60s) && Front.Next(60s) && Front.Next() && Front.Send("TL");
+    std::vector<std::string> Config = {"seed 42", "theme Nature"};
+    for (const auto& Cmd : zbtest::TeamCommands("p1", 16711680u, "Red", 1)) Config.push_back(Cmd);
+    for (const auto& Cmd : zbtest::TeamCommands("p2", 255u, "Blue", 1)) Config.push_back(Cmd);
+    for (const std::string& Cmd : Config) Ok = Ok && Front.SendCommand(Cmd);
+    Ok = Ok && Front.Send("!");
+    ASSERT_TRUE(Ok);
+    ASSERT_TRUE(Front.WaitFor([](const std::string& M) { return M.size() == 7 && M[0] == 'N'; }, 120s));
+    ASSERT_TRUE(Front.SendCommand("capture"));
+    std::this_thread::sleep_for(2s);
+    Front.SendCommand("halt");
+    const auto Result = Front.Finish();
+    EXPECT_EQ(Result.exitCode, 0) << Result.err;
+    static const std::regex Saved(R"(Screenshot saved: (/Screenshots/zb_\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\d+))");
+    std::smatch M;
+    ASSERT_TRUE(std::regex_search(Result.err, M, Saved)) << Result.err;
+    SDL_Surface* Picture = IMG_Load((User.path() + M[1].str() + ".png").c_str());
+    ASSERT_NE(Picture, nullptr) << IMG_GetError();
+    EXPECT_EQ(Picture->w, 640);
+    EXPECT_EQ(Picture->h, 480);
+    SDL_Surface* Rgba = SDL_ConvertSurfaceFormat(Picture, SDL_PIXELFORMAT_ABGR8888, 0);
+    const auto* Pixels = static_cast<const uint32_t*>(Rgba->pixels);
+    size_t Distinct = 0;
+    for (int i = 1; i < Rgba->w * Rgba->h; ++i) Distinct += (Pixels[i] & 0xFFFFFF) != (Pixels[0] & 0xFFFFFF);
+    EXPECT_GT(Distinct, 1000u) << "the picture is blank";
+    SDL_FreeSurface(Rgba);
+    SDL_FreeSurface(Picture);
 }
 
 TEST_F(WindowRun, HeadlessDemoMakesNoWindowAndNoGL) {
