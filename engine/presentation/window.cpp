@@ -56,6 +56,7 @@ void RestoreAfterModeChange() {
     else
         SetSkyColor(SkyColor.r / 255.0, SkyColor.g / 255.0, SkyColor.b / 255.0);
     StoreLoad(true);
+    RerenderChatLines();
     UpdateLandTexture(0, LAND_WIDTH, 0, LAND_HEIGHT, false);
 }
 }  // namespace
