@@ -19,6 +19,7 @@
 #include "gears/mines.h"
 #include "gears/mortar.h"
 #include "gears/pick_hammer.h"
+#include "gears/rope.h"
 #include "gears/shoves.h"
 #include "gears/snowball.h"
 #include "world/attack.h"
@@ -31,6 +32,7 @@ constexpr std::array<TGearStepProcedure, gtCount> MakeStepTable() {
     std::array<TGearStepProcedure, gtCount> Table{};
     for (auto& Step : Table) Step = doStepKindNotBuiltYet;
     Table[gtHedgehog] = doStepHedgehog;
+    Table[gtRope] = doStepRope;
     Table[gtCase] = doStepCase;
     Table[gtExplosives] = doStepCase;
     Table[gtFlame] = doStepFlame;
