@@ -9,6 +9,7 @@
 #include "gears/bee.h"
 #include "gears/blow_torch.h"
 #include "gears/bullets.h"
+#include "gears/cake.h"
 #include "gears/crates.h"
 #include "gears/creeper.h"
 #include "gears/fire.h"
@@ -76,6 +77,7 @@ constexpr std::array<TGearStepProcedure, gtCount> MakeStepTable() {
     Table[gtKnife] = doStepKnife;
     Table[gtMinigun] = doStepMinigun;
     Table[gtMinigunBullet] = doStepMinigunBullet;
+    Table[gtCake] = doStepCake;
     return Table;
 }
 
