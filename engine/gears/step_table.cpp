@@ -12,6 +12,7 @@
 #include "gears/cake.h"
 #include "gears/crates.h"
 #include "gears/creeper.h"
+#include "gears/drill.h"
 #include "gears/fire.h"
 #include "gears/game_timers.h"
 #include "gears/grenades.h"
@@ -78,6 +79,7 @@ constexpr std::array<TGearStepProcedure, gtCount> MakeStepTable() {
     Table[gtMinigun] = doStepMinigun;
     Table[gtMinigunBullet] = doStepMinigunBullet;
     Table[gtCake] = doStepCake;
+    Table[gtDrill] = doStepDrill
     return Table;
 }
 
