@@ -6,6 +6,7 @@
 #include "core/link.h"
 #include "core/variables.h"
 #include "gears/add_ammo.h"
+#include "gears/ball_gun_rc.h"
 #include "gears/bee.h"
 #include "gears/blow_torch.h"
 #include "gears/bullets.h"
@@ -80,6 +81,8 @@ constexpr std::array<TGearStepProcedure, gtCount> MakeStepTable() {
     Table[gtMinigunBullet] = doStepMinigunBullet;
     Table[gtCake] = doStepCake;
     Table[gtDrill] = doStepDrill
+    Table[gtBallGun] = doStepBallGun
+    Table[gtRCPlane] = doStepRCPlane
     return Table;
 }
 
