@@ -80,9 +80,9 @@ constexpr std::array<TGearStepProcedure, gtCount> MakeStepTable() {
     Table[gtMinigun] = doStepMinigun;
     Table[gtMinigunBullet] = doStepMinigunBullet;
     Table[gtCake] = doStepCake;
-    Table[gtDrill] = doStepDrill
-    Table[gtBallGun] = doStepBallGun
-    Table[gtRCPlane] = doStepRCPlane
+    Table[gtDrill] = doStepDrill;
+    Table[gtBallGun] = doStepBallGun;
+    Table[gtRCPlane] = doStepRCPlane;
     return Table;
 }
 
