@@ -15,6 +15,7 @@
 #include "gears/creeper.h"
 #include "gears/drill.h"
 #include "gears/fire.h"
+#include "gears/flamethrower.h"
 #include "gears/game_timers.h"
 #include "gears/grenades.h"
 #include "gears/hammer.h"
@@ -83,6 +84,9 @@ constexpr std::array<TGearStepProcedure, gtCount> MakeStepTable() {
     Table[gtDrill] = doStepDrill;
     Table[gtBallGun] = doStepBallGun;
     Table[gtRCPlane] = doStepRCPlane;
+    Table[gtFlamethrower] = doStepFlamethrower;
+    Table[gtLandGun] = doStepLandGun;
+    Table[gtPoisonCloud] = doStepPoisonCloud;
     return Table;
 }
 
