@@ -1,11 +1,12 @@
 // Gear step table: each kind's first step. Kinds whose behaviour has not landed yet rest through
-// doStepKindNotBuiltYet, except the hedgehog-switch stand-in below.
+// doStepKindNotBuiltYet.
 #include "gears/step_table.h"
 
 #include "core/game.h"
 #include "core/link.h"
 #include "core/variables.h"
 #include "gears/add_ammo.h"
+#include "gears/air_strikes.h"
 #include "gears/ball_gun_rc.h"
 #include "gears/bee.h"
 #include "gears/blow_torch.h"
@@ -17,6 +18,7 @@
 #include "gears/fire.h"
 #include "gears/flamethrower.h"
 #include "gears/game_timers.h"
+#include "gears/girder_teleport.h"
 #include "gears/grenades.h"
 #include "gears/hammer.h"
 #include "gears/knife_minigun.h"
@@ -24,6 +26,7 @@
 #include "gears/mortar.h"
 #include "gears/pick_hammer.h"
 #include "gears/rope.h"
+#include "gears/seduction.h"
 #include "gears/shoves.h"
 #include "gears/snowball.h"
 #include "world/attack.h"
@@ -56,6 +59,13 @@ constexpr std::array<TGearStepProcedure, gtCount> MakeStepTable() {
     Table[gtATStartGame] = doStepATGame;
     Table[gtATFinishGame] = doStepATGame;
     Table[gtBlowTorch] = doStepBlowTorch;
+    Table[gtParachute] = doStepParachute;
+    Table[gtAirAttack] = doStepAirAttack;
+    Table[gtAirBomb] = doStepAirBomb;
+    Table[gtGirder] = doStepGirder;
+    Table[gtTeleport] = doStepTeleport;
+    Table[gtSeduction] = doStepSeduction;
+    Table[gtWaterUp] = doStepWaterUp;
     Table[gtSwitcher] = doStepSwitcher;
     Table[gtMortar] = doStepMortar;
     Table[gtKamikaze] = doStepKamikaze;
@@ -108,5 +118,3 @@ void doStepDeleteAndFinish(PGear Gear) {
         ConcludeAttack();
     }
 }
-
-void doStepSwitcher(PGear) {}
