@@ -21,6 +21,7 @@
 #include "gears/girder_teleport.h"
 #include "gears/grenades.h"
 #include "gears/hammer.h"
+#include "gears/jetpack.h"
 #include "gears/knife_minigun.h"
 #include "gears/mines.h"
 #include "gears/mortar.h"
@@ -97,6 +98,7 @@ constexpr std::array<TGearStepProcedure, gtCount> MakeStepTable() {
     Table[gtFlamethrower] = doStepFlamethrower;
     Table[gtLandGun] = doStepLandGun;
     Table[gtPoisonCloud] = doStepPoisonCloud;
+    Table[gtJetpack] = doStepJetpack;
     return Table;
 }
 
