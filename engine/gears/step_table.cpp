@@ -26,6 +26,7 @@
 #include "gears/mines.h"
 #include "gears/mortar.h"
 #include "gears/pick_hammer.h"
+#include "gears/portal.h"
 #include "gears/rope.h"
 #include "gears/seduction.h"
 #include "gears/shoves.h"
@@ -41,6 +42,7 @@ constexpr std::array<TGearStepProcedure, gtCount> MakeStepTable() {
     for (auto& Step : Table) Step = doStepKindNotBuiltYet;
     Table[gtHedgehog] = doStepHedgehog;
     Table[gtRope] = doStepRope;
+    Table[gtPortal] = doStepPortal;
     Table[gtCase] = doStepCase;
     Table[gtExplosives] = doStepCase;
     Table[gtFlame] = doStepFlame;
