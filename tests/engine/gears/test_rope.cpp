@@ -3,8 +3,8 @@
 // node list's overflow and gears a script may make without an owner.
 #include <cmath>
 
-#include "../../support/exits.h"
 #include "core/cmd_settings.h"
+#include "core/link.h"
 #include "gear_step_fixture.h"
 #include "gears/rope.h"
 
@@ -12,7 +12,6 @@ namespace {
 
 using gearharness::FillLand;
 using gearharness::FindByUid;
-using zbtest::FatalExit;
 
 class RopeTest : public GearStepTest {
   protected:
@@ -361,7 +360,17 @@ TEST_F(RopeTest, TheBendAfterThe3840thIsFatal) {
     R->Elasticity = zbFloatFromInt(85);
     HH->X = zbFloatFromInt(160);
     HH->Y = zbFloatFromInt(69);
-    EXPECT_EXIT(SwingStep(R), FatalExit, "Rope points overflow");
+    // The link's fatal handler ends the game: 52 with a front end connected, 54 without one
+    // (a replay from a record file).
+    for (const bool FrontEnd : {true, false}) {
+        EXPECT_EXIT(
+            {
+                InitIpcModule();
+                if (FrontEnd) FatalLinkIsOpen = [] { return true; };
+                SwingStep(R);
+            },
+            testing::ExitedWithCode(FrontEnd ? 52 : 54), "Rope points overflow");
+    }
 }
 
 TEST_F(RopeTest, OwnerlessAndDegenerateRopesNeverCrash) {
