@@ -9,6 +9,7 @@
 #include "gears/air_strikes.h"
 #include "gears/ball_gun_rc.h"
 #include "gears/bee.h"
+#include "gears/birdy.h"
 #include "gears/blow_torch.h"
 #include "gears/bullets.h"
 #include "gears/cake.h"
@@ -101,6 +102,8 @@ constexpr std::array<TGearStepProcedure, gtCount> MakeStepTable() {
     Table[gtLandGun] = doStepLandGun;
     Table[gtPoisonCloud] = doStepPoisonCloud;
     Table[gtJetpack] = doStepJetpack;
+    Table[gtBirdy] = doStepBirdy;
+    Table[gtEgg] = doStepEgg;
     return Table;
 }
 
