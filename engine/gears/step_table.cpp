@@ -28,10 +28,12 @@
 #include "gears/mortar.h"
 #include "gears/pick_hammer.h"
 #include "gears/portal.h"
+#include "gears/resurrector.h"
 #include "gears/rope.h"
 #include "gears/seduction.h"
 #include "gears/shoves.h"
 #include "gears/snowball.h"
+#include "gears/time_box.h"
 #include "world/attack.h"
 #include "world/game_tick.h"
 #include "world/hedgehog.h"
@@ -70,6 +72,9 @@ constexpr std::array<TGearStepProcedure, gtCount> MakeStepTable() {
     Table[gtTeleport] = doStepTeleport;
     Table[gtSeduction] = doStepSeduction;
     Table[gtWaterUp] = doStepWaterUp;
+    Table[gtResurrector] = doStepResurrector;
+    Table[gtNapalmBomb] = doStepNapalmBomb;
+    Table[gtTardis] = doStepTardis;
     Table[gtSwitcher] = doStepSwitcher;
     Table[gtMortar] = doStepMortar;
     Table[gtKamikaze] = doStepKamikaze;
