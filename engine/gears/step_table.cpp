@@ -32,6 +32,7 @@
 #include "gears/rope.h"
 #include "gears/seduction.h"
 #include "gears/shoves.h"
+#include "gears/sine_gun.h"
 #include "gears/snowball.h"
 #include "gears/time_box.h"
 #include "world/attack.h"
@@ -109,6 +110,7 @@ constexpr std::array<TGearStepProcedure, gtCount> MakeStepTable() {
     Table[gtJetpack] = doStepJetpack;
     Table[gtBirdy] = doStepBirdy;
     Table[gtEgg] = doStepEgg;
+    Table[gtSineGunShot] = doStepSineGunShot;
     return Table;
 }
 
