@@ -26,6 +26,7 @@
 #include "gears/knife_minigun.h"
 #include "gears/mines.h"
 #include "gears/mortar.h"
+#include "gears/piano.h"
 #include "gears/pick_hammer.h"
 #include "gears/portal.h"
 #include "gears/resurrector.h"
@@ -111,6 +112,7 @@ constexpr std::array<TGearStepProcedure, gtCount> MakeStepTable() {
     Table[gtBirdy] = doStepBirdy;
     Table[gtEgg] = doStepEgg;
     Table[gtSineGunShot] = doStepSineGunShot;
+    Table[gtPiano] = doStepPiano;
     return Table;
 }
 
