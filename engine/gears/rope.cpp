@@ -33,6 +33,9 @@ namespace {
 constexpr zbFloat ReShotLengthUnit = zb_4_5;
 constexpr int32_t MinFlightGripLength = 20;
 constexpr int32_t MinHaulLength = 30;
+// The searches along the rope sample it every one or two pixels. A script may stretch a rope to
+// any length; past this many samples (a million pixels, far beyond any land) the search stops.
+constexpr uint32_t MaxRopeSamples = 1u << 20;
 
 PGear OwnerGear(PGear Gear) {
     return Gear->Hedgehog != nullptr ? Gear->Hedgehog->Gear : nullptr;
@@ -120,7 +123,7 @@ bool WrapAroundLand(PGear Gear, PGear HH, zbFloat mx, zbFloat my, zbFloat rx, zb
     zbFloat d = Gear->Elasticity - zb_5;
     zbFloat px = Gear->X + mx * d, py = Gear->Y + my * d;
     const zbFloat qx = mx * zb_1_2, qy = my * zb_1_2;
-    while (d > zb_3) {
+    for (uint32_t Sample = 0; d > zb_3 && Sample < MaxRopeSamples; ++Sample) {
         if (!SolidCell(px, py)) {
             px -= qx;
             py -= qy;
@@ -269,7 +272,7 @@ void doStepRopeAttach(PGear Gear) {
         Gear->Elasticity = zbFloatFromInt(zbFloatRound(VectorLength(Gear->X - HH->X, Gear->Y - HH->Y) + zb_0_001));
         // Did the rope between the hedgehog and the hook run into land as the hedgehog moved?
         zbFloat t = Gear->Elasticity, ox = zb_0, oy = zb_0;
-        while (t > zbFloatFromInt(MinFlightGripLength)) {
+        for (uint32_t Sample = 0; t > zbFloatFromInt(MinFlightGripLength) && Sample < MaxRopeSamples; ++Sample) {
             if (SolidCell(Gear->X + ox, Gear->Y + oy)) {
                 Gear->X += ox;
                 Gear->Y += oy;
