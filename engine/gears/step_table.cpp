@@ -18,6 +18,7 @@
 #include "gears/drill.h"
 #include "gears/fire.h"
 #include "gears/flamethrower.h"
+#include "gears/freezer.h"
 #include "gears/game_timers.h"
 #include "gears/girder_teleport.h"
 #include "gears/grenades.h"
@@ -113,6 +114,7 @@ constexpr std::array<TGearStepProcedure, gtCount> MakeStepTable() {
     Table[gtEgg] = doStepEgg;
     Table[gtSineGunShot] = doStepSineGunShot;
     Table[gtPiano] = doStepPiano;
+    Table[gtIceGun] = doStepIceGun;
     return Table;
 }
 
