@@ -27,6 +27,9 @@ constexpr int32_t ContactCost = 3, WaterCost = 5;
 constexpr uint32_t WavePeriod = 4096, HalfPeriod = 2048;
 constexpr int32_t PhaseStepDivisor = 313;
 constexpr int32_t Amplitude = 128;
+// A shot's energy may come from a script; between two bouncing edges nothing else would end its
+// flight. Far above the 6000 or so steps of any shot the game fires.
+constexpr uint32_t MaxWaveSteps = 1u << 20;
 
 PGear OwnerGear(PGear Gear) {
     return Gear->Hedgehog != nullptr ? Gear->Hedgehog->Gear : nullptr;
@@ -112,7 +115,7 @@ void doStepSineGunShotWork(PGear Gear) {
     bool Contact = false, Bounced = false;
     const bool Solid = (GameFlags & gfSolidLand) != 0;
 
-    while (Gear->Health > 0) {
+    for (uint32_t Steps = 0; Gear->Health > 0 && Steps < MaxWaveSteps; ++Steps) {
         x0 = x0 + dx;
         y0 = y0 + dy;
         const zbFloat OldX = Gear->X, OldY = Gear->Y;

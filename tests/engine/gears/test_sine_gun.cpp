@@ -128,4 +128,13 @@ TEST_F(SineGunTest, AShotWithoutADirectionEndsWhereItIs) {
     }
 }
 
+TEST_F(SineGunTest, AScriptsBoundlessEnergyBetweenBouncingEdgesStillEndsTheFlight) {
+    WorldEdge = weBounce;
+    LeftX = 20;
+    RightX = 200;
+    const PGear Shot = Spawn(gtSineGunShot, 100, 64, zb_0_5, zb_0);
+    Shot->Health = INT32_MAX;
+    EXPECT_EQ(RunUntilGone(Shot->Uid, 3), 2);
+}
+
 }  // namespace
