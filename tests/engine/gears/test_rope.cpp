@@ -162,6 +162,27 @@ TEST_F(RopeTest, HookBitesIntoLandAndChargesOnlyOnce) {
     EXPECT_EQ(RopesLeft(), 2u);
 }
 
+TEST_F(RopeTest, RopeOfAMovingHedgehogBitesWhereItSweepsIntoLand) {
+    // The hook flies straight up; then the hedgehog drifts right in the air, carrying the hook
+    // along, until the rope between them sweeps into a block to the right.
+    FillLand(140, 70, 145, 72, Rock);
+    DrivenHog(128, 100);
+    const PGear R = Shoot(zb_0, zbFloatNeg(zb_1));
+    doStepRope(R);
+    for (int i = 0; i < 40; ++i) doStepRopeAttach(R);
+    ASSERT_EQ(R->StepHandler, doStepRopeAttach);
+    HH->State |= gstMoving;
+    HH->dX = zb_1;
+    for (int i = 0; i < 30 && R->StepHandler == doStepRopeAttach; ++i) doStepRopeAttach(R);
+    ASSERT_EQ(R->StepHandler, doStepRopeWork);
+    const int32_t x = zbFloatRound(R->X), y = zbFloatRound(R->Y);
+    EXPECT_TRUE(x >= 140 && x <= 145 && y >= 70 && y <= 72) << x << "," << y;
+    // The free length is what lies between the bite and the hedgehog, in whole pixels.
+    EXPECT_EQ(R->Elasticity.FracPart, 0u);
+    EXPECT_NEAR(zbFloatToDouble(R->Elasticity), zbFloatToDouble(HH->Y - R->Y), 1.0);
+    EXPECT_EQ(RopesLeft(), 2u);
+}
+
 TEST_F(RopeTest, HookTouchingLandAtTheMuzzleIsCancelled) {
     FillLand(0, 0, LandW - 1, 93, Rock);
     DrivenHog(128, 104);
