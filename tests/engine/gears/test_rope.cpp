@@ -183,6 +183,35 @@ TEST_F(RopeTest, RopeOfAMovingHedgehogBitesWhereItSweepsIntoLand) {
     EXPECT_EQ(RopesLeft(), 2u);
 }
 
+TEST_F(RopeTest, HookAtAWrappingOrBouncingEdgeIsCancelled) {
+    // Shot left from 20 pixels inside the play area's left edge: a wrapping edge takes the hook once
+    // it is past the edge, a bouncing one as soon as it reaches it.
+    const struct {
+        TWorldEdge Edge;
+        bool Cancelled;
+        int Ticks;  // flight ticks to the end (or run without one)
+    } Cases[] = {{weWrap, true, 21}, {weBounce, true, 20}, {weNone, false, 60}};
+    for (const auto& C : Cases) {
+        WorldEdge = C.Edge;
+        LeftX = 15;
+        RightX = LandW - 16;
+        playWidth = RightX - LeftX + 1;
+        DrivenHog(35, 64);
+        const PGear R = Shoot(zbFloatNeg(zb_1), zb_0);
+        const uint32_t Uid = R->Uid;
+        doStepRope(R);
+        int Ticks = 0;
+        while (Ticks < 60 && FindByUid(Uid) != nullptr) {
+            doStepRopeAttach(R);
+            ++Ticks;
+        }
+        EXPECT_EQ(FindByUid(Uid) == nullptr, C.Cancelled) << int{C.Edge};
+        EXPECT_EQ(Ticks, C.Ticks) << int{C.Edge};
+        Team.Hedgehogs[0].Gear = nullptr;
+        FreeGearList();
+    }
+}
+
 TEST_F(RopeTest, HookTouchingLandAtTheMuzzleIsCancelled) {
     FillLand(0, 0, LandW - 1, 93, Rock);
     DrivenHog(128, 104);
