@@ -141,6 +141,19 @@ TEST_F(CakeTest, CurrentHedgehogInReachIsMarkedLoserUntilTheBlast) {
     }
 }
 
+TEST_F(CakeTest, SevenHedgehogsInReachOnLevelGroundStartTheShowUntilTheBlast) {
+    Floor(100);
+    int I = 0;
+    for (const int32_t X : {20, 40, 60, 80, 180, 200, 220}) AddHog(I++, X, 90, false);
+    const PGear Cake = WalkingCake(128, 100);
+    Cake->Message |= gmAttack;
+    while (Cake->StepHandler != doStepCakeFuse) Tick();
+    EXPECT_TRUE(GearCinematicMode);
+    const uint32_t Uid = Cake->Uid;
+    while (FindByUid(Uid) != nullptr) Tick();
+    EXPECT_FALSE(GearCinematicMode);
+}
+
 TEST_F(CakeTest, BouncingEdgeTurnsItBack) {
     Floor(100);
     WorldEdge = weBounce;
