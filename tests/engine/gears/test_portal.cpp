@@ -12,8 +12,6 @@ namespace {
 using gearharness::FillLand;
 using gearharness::FindByUid;
 
-constexpr zbFloat zb_0_25v = zb_0_25;
-
 class PortalTest : public GearStepTest {
   public:
     void SetUp() override {
@@ -69,11 +67,11 @@ class PortalTest : public GearStepTest {
 };
 
 TEST_F(PortalTest, BallFliesAtTwiceItsLaunchSpeedPlusTheHedgehogsAlongTheShot) {
-    HH->dX = zb_0_25v;
+    HH->dX = zb_0_25;
     const PGear Ball = Shoot(30, 20, zb_0_5, zb_0, 0);
     doStepPortal(Ball);
     // len 0.5: (2 × 0.5 + 0.125 / 0.5) / 0.5 = 2.5, so 1.25 per tick.
-    EXPECT_EQ(Ball->dX, zb_1 + zb_0_25v);
+    EXPECT_EQ(Ball->dX, zb_1 + zb_0_25);
     EXPECT_EQ(Ball->dY, zb_0);
     EXPECT_EQ(Ball->StepHandler, doStepPortalFlight);
     EXPECT_EQ(Gun().Timer & 2, 2u) << "the gun shows as not loaded while the ball flies";
@@ -211,10 +209,10 @@ TEST_F(PortalTest, TransferMapsOffsetAndSpeedIntoTheExitFrameExactly) {
         bool EntryFacingLeft, ExitFacingLeft;
         int32_t ExitY;
         zbFloat ExitDY;
-    } Cases[] = {{false, true, 57, zbFloatNeg(zb_0_25v)},
-                 {true, true, 63, zb_0_25v},
-                 {false, false, 63, zb_0_25v},
-                 {true, false, 57, zbFloatNeg(zb_0_25v)}};
+    } Cases[] = {{false, true, 57, zbFloatNeg(zb_0_25)},
+                 {true, true, 63, zb_0_25},
+                 {false, false, 63, zb_0_25},
+                 {true, false, 57, zbFloatNeg(zb_0_25)}};
     for (const auto& C : Cases) {
         FillLand(0, 100, LandW - 1, LandH - 1, Rock);
         FillLand(150, 0, 200, LandH - 1, Rock);
@@ -223,7 +221,7 @@ TEST_F(PortalTest, TransferMapsOffsetAndSpeedIntoTheExitFrameExactly) {
         Link(P, Q);
         const PGear G = gearharness::Spawn(gtGrenade, 103, 90);
         ASSERT_EQ(G->Radius, 5);
-        G->dX = zb_0_25v;
+        G->dX = zb_0_25;
         G->dY = zb_0_5;
         doStepPortalPlaced(P);
         // 1.5 radii in front of the exit, the across offset of 3 turned into the exit's frame.
