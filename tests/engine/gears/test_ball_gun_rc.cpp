@@ -209,6 +209,21 @@ TEST_F(RCPlaneTest, DropsThreeBombsThenOnlyCountsZero) {
     EXPECT_NE(Hog->Message & gmAttack, 0u) << "with no bombs left the key is not consumed";
 }
 
+TEST_F(RCPlaneTest, PicksUpACrateWithin36Pixels) {
+    const PGear Plane = StartPlane(1024, false, 100, 40);
+    const PGear Near = Spawn(gtCase, 130, 40);
+    const PGear Far = Spawn(gtCase, 20, 40);
+    const uint32_t NearUid = Near->Uid, FarUid = Far->Uid;
+    Near->Awake = Far->Awake = false;
+    Tick();
+    Tick();
+    const PGear N = FindByUid(NearUid);
+    EXPECT_TRUE(N == nullptr || (N->Message & gmDestroy) != 0);
+    ASSERT_NE(FindByUid(FarUid), nullptr);
+    EXPECT_EQ(Far->Message & gmDestroy, 0u);
+    (void)Plane;
+}
+
 TEST_F(RCPlaneTest, WorldEdgesMirrorOrTurnTheAngle) {
     struct Case {
         const char* Name;
