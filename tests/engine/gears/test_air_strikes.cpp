@@ -112,6 +112,33 @@ TEST_F(ParachuteTest, OpeningEndsTheAttackAndAnyJump) {
     EXPECT_TRUE(Hog->dX.IsNeg);
 }
 
+TEST_F(ParachuteTest, LandingReselectsTheParachuteOnlyBeforeAShot) {
+    // A weapon that may be fired from a parachute is selected; one parachute is left.
+    ASSERT_NE(AmmoProps[amGrenade].Ammo.Props & apFromRide, 0u);
+    for (const uint32_t Shots : {0u, 1u}) {
+        SCOPED_TRACE(Shots);
+        TearDown();
+        SetUp();
+        THHAmmo Store{};
+        Store[AmmoProps[amGrenade].Slot][0] = TAmmo{.Count = 100, .AmmoType = amGrenade};
+        Store[AmmoProps[amParachute].Slot][0] = TAmmo{.Count = 2, .AmmoType = amParachute};
+        THedgehog& H = Team.Hedgehogs[0];
+        H.AmmoSlots = &Store;
+        H.CurAmmoType = amParachute;
+        Floor(60);
+        Open(128, 45);
+        Tick();  // opening uses one parachute
+        EXPECT_EQ(Store[AmmoProps[amParachute].Slot][0].Count, 1u);
+        // In the air the player picks the grenade, and may have thrown it.
+        H.CurAmmoType = amGrenade;
+        H.ShotsThisTurn = Shots;
+        EXPECT_GT(gearharness::RunUntilGone(Chute->Uid, 2000), 0);
+        EXPECT_EQ(H.CurAmmoType, Shots == 0 ? amParachute : amGrenade);
+        EXPECT_FALSE(TargetCursorShown);
+        H.AmmoSlots = nullptr;
+    }
+}
+
 TEST_F(ParachuteTest, AHedgehogLostMeanwhileEndsThePlainGear) {
     Open(128, 40);
     Team.Hedgehogs[0].Gear = nullptr;
@@ -262,6 +289,26 @@ TEST_F(AirStrikeTest, OnAWrappingWorldThePlaneCrossesTheEdgeBeforeADropBehindIt)
     EXPECT_GE(Xs[5], 575);
     EXPECT_LE(Xs[5], 577);
     EXPECT_EQ(FindByUid(Uid), nullptr) << "gone some time after the last drop";
+}
+
+TEST_F(AirStrikeTest, OverTheSeaThePlaneSurfacesAndPayloadsDroppedInWaterMayDive) {
+    WorldEdge = weSea;
+    LeftX = 1000;
+    RightX = 3000;
+    playWidth = 2001;
+    Gravity = zb_0;
+    // Bombs aimed left of the sea edge are released over water.
+    const PGear P = Plane(0, 0, 900, -1000);
+    Tick();
+    EXPECT_EQ(P->AuxValue, 1) << "starts over the sea";
+    while (GearsOfKind(gtAirBomb).size() < 6) {
+        Tick();
+        ASSERT_LT(GameTime, 5000u);
+    }
+    for (const PGear B : GearsOfKind(gtAirBomb)) EXPECT_NE(B->State & gstSubmersible, 0u);
+    while (zbFloatRound(P->X) + P->Radius < LeftX) Tick();
+    Tick();
+    EXPECT_EQ(P->AuxValue, 0) << "over land now";
 }
 
 }  // namespace
