@@ -40,6 +40,30 @@ TEST_F(DrillTest, BoresHalfAPixelEveryTenTicksUntilItsFuseEnds) {
     EXPECT_EQ(FindByUid(Uid), nullptr) << "at fuse 0 it advances once more and explodes";
 }
 
+TEST_F(DrillTest, TheDefaultFuseBores250PixelsIn5000Ticks) {
+    gearharness::FreeWorld();
+    gearharness::MakeWorld(512, 128);
+    gearharness::FillLand(100, 0, 511, 127, Rock);
+    Gravity = zb_0;
+    const PGear Drill = Spawn(gtDrill, 60, 64, zb_0_5, zb_0);
+    const uint32_t Uid = Drill->Uid;
+    for (int i = 0; i < 1000 && Drill->StepHandler == doStepDrill; ++i) Tick();
+    ASSERT_EQ(Drill->StepHandler, doStepDrillBoring);
+    EXPECT_EQ(Drill->dX, zb_0_5);
+    EXPECT_EQ(Drill->Timer, 4999u);
+    const zbFloat BoreStart = Drill->X;
+    zbFloat Last = Drill->X;
+    int Ticks = 0;
+    while (FindByUid(Uid) != nullptr && Ticks < 6000) {
+        Last = Drill->X;
+        Tick();
+        ++Ticks;
+    }
+    EXPECT_EQ(Ticks, 5000);
+    // The last advance happens on the tick it explodes, after Last was taken.
+    EXPECT_EQ(Last + zb_0_5 - BoreStart, zbFloatFromInt(250));
+}
+
 TEST_F(DrillTest, HittingLandStartsBoringAtHalfSpeedInTheSameDirection) {
     Floor(60);
     const zbFloat dX0 = zb_0_3, dY0 = zb_0_4;
