@@ -110,13 +110,6 @@ zbFloat WindPush(zbFloat Wind, PGear HH) {
     return zbFloatIsZero(HH->Mass) ? zb_0 : Wind / HH->Mass;
 }
 
-void MarkContact(PGear Gear) {
-    if (LandContactX(Gear, SignOf(Gear->dX)) != 0 || LandContactY(Gear, SignOf(Gear->dY)) != 0)
-        Gear->State |= gstCollision;
-    else
-        Gear->State &= ~gstCollision;
-}
-
 // Wraps the rope around the first solid cell found along it; true when a bend was made.
 bool WrapAroundLand(PGear Gear, PGear HH, zbFloat mx, zbFloat my, zbFloat rx, zbFloat ry) {
     if (RopeNodeCount > RopeMaxNodes) return false;  // only after the overflow report
@@ -191,11 +184,11 @@ bool RopeHolds(PGear Gear) {
         Gear->X = RopeNodes[0].X;
         Gear->Y = RopeNodes[0].Y;
     }
-    MarkContact(Gear);
+    MarkLandContact(Gear);
     if ((Gear->State & gstCollision) == 0) {
         Gear->dX.IsNeg = !Gear->dX.IsNeg;
         Gear->dY.IsNeg = !Gear->dY.IsNeg;
-        MarkContact(Gear);
+        MarkLandContact(Gear);
         Gear->dX.IsNeg = !Gear->dX.IsNeg;
         Gear->dY.IsNeg = !Gear->dY.IsNeg;
     }
@@ -287,7 +280,7 @@ void doStepRopeAttach(PGear Gear) {
     }
 
     Gear->CollisionMask = Gear->Elasticity < zbFloatFromInt(MinFlightGripLength) ? 0xFF00 : 0xFF7F;
-    MarkContact(Gear);
+    MarkLandContact(Gear);
     if ((Gear->State & gstCollision) != 0) {
         // Land right at the muzzle: too short to hold, so the shot counts as overlong.
         if (Gear->Elasticity < zb_10) {
