@@ -201,6 +201,30 @@ TEST_F(JetpackTest, Endings) {
     }
 }
 
+TEST_F(JetpackTest, EndingReselectsTheJetpackOnlyBeforeAShotFromIt) {
+    ASSERT_NE(AmmoProps[amGrenade].Ammo.Props & apFromRide, 0u);
+    for (const uint32_t Shots : {0u, 1u}) {
+        SCOPED_TRACE(Shots);
+        TearDown();
+        SetUp();
+        THHAmmo Store{};
+        Store[AmmoProps[amGrenade].Slot][0] = TAmmo{.Count = 100, .AmmoType = amGrenade};
+        Store[AmmoProps[amJetpack].Slot][0] = TAmmo{.Count = 2, .AmmoType = amJetpack};
+        THedgehog& H = Team.Hedgehogs[0];
+        H.AmmoSlots = &Store;
+        H.CurAmmoType = amJetpack;
+        const PGear Jet = Start(zb_0, zb_0_5);
+        Tick();
+        // In the air the player picks the grenade, and may have thrown it.
+        H.CurAmmoType = amGrenade;
+        H.ShotsThisTurn = Shots;
+        Hold(gmAttack);
+        EXPECT_GT(gearharness::RunUntilGone(Jet->Uid, 5), 0);
+        EXPECT_EQ(H.CurAmmoType, Shots == 0 ? amJetpack : amGrenade);
+        H.AmmoSlots = nullptr;
+    }
+}
+
 TEST_F(JetpackTest, AScriptJetpackWithoutHedgehogEndsQuietly) {
     const uint32_t Uid = Spawn(gtJetpack, 50, 50)->Uid;
     EXPECT_EQ(gearharness::RunUntilGone(Uid, 5), 2);
