@@ -125,9 +125,11 @@ void SwitchHedgehog(PGear Gear, PGear h) {
 void doStepGirder(PGear Gear) {
     AllGearsIdle = false;
     const PGear h = OwnerGear(Gear);
-    const TAmmoType Kind = Gear->AmmoType < amCount ? Gear->AmmoType : amGirder;
+    // A gear a script made for an ammo kind without building frames builds a girder.
+    TAmmoType Kind = Gear->AmmoType;
+    if (Kind >= amCount || AmmoProps[Kind].PosCount == 0 || AmmoProps[Kind].PosSprite >= sprCount) Kind = amGirder;
     const TAmmoProperties& Props = AmmoProps[Kind];
-    const TSprite Sprite = Props.PosCount > 0 ? Props.PosSprite : sprAmGirder;
+    const TSprite Sprite = Props.PosSprite;
     const int32_t Frame = static_cast<int32_t>(Gear->State);
     uint16_t Flags = 0;
     if (Kind == amRubber)

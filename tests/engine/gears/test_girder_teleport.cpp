@@ -175,6 +175,11 @@ TEST_F(PlacingTest, NoLimitWhenTheDistanceIsZeroAndNoOwnerNeeded) {
     G->Hedgehog = nullptr;
     Tick();
     EXPECT_GT(CellsWith(lfObject), 0u);
+    // A gear a script made for a kind without building frames builds a girder.
+    ClearLand();
+    Girder(200, 200, 0, amBazooka);
+    Tick();
+    EXPECT_GT(CellsWith(lfObject), 0u);
     // A frame the sprite does not have is refused, not read.
     const PGear Bad = Girder(200, 200, 99);
     const uint32_t Uid = Bad->Uid;
