@@ -177,7 +177,7 @@ TEST_F(PlacingTest, NoLimitWhenTheDistanceIsZeroAndNoOwnerNeeded) {
     EXPECT_GT(CellsWith(lfObject), 0u);
     // A gear a script made for a kind without building frames builds a girder.
     ClearLand();
-    Girder(200, 200, 0, amBazooka);
+    Girder(150, 150, 0, amBazooka);
     Tick();
     EXPECT_GT(CellsWith(lfObject), 0u);
     // A frame the sprite does not have is refused, not read.
