@@ -176,8 +176,7 @@ void doStepParachuteWork(PGear Gear) {
         else if ((Gear->Message & gmDown) != 0)
             e = zbFloatMulInt(Gravity, 40);
         h->X = h->X + vx;
-        // Without sideways speed there is no side to meet, so a hedgehog beside a wall stays put.
-        if (!zbFloatIsZero(vx) && LandContactX(h, zbFloatSignInt(vx)) != 0) {
+        if (LandContactX(h, zbFloatSignInt(vx)) != 0) {
             h->X = h->X - zbFloatFromInt(zbFloatSignInt(vx));
             vx = zb_0;
         }
