@@ -234,8 +234,12 @@ void doStepTeleportLand(PGear Gear) {
 void doStepSwitcher(PGear Gear) {
     Gear->StepHandler = doStepSwitcherWork;
     SwitcherArrowShown = true;
-    if (Gear->Hedgehog != nullptr) ConsumeCurrentAmmo(*Gear->Hedgehog);
     const PGear h = OwnerGear(Gear);
+    // Only a switch the hedgehog fired is used up: the switcher every turn starts with under the
+    // hedgehog-switch rule is free and must not eat whatever weapon is still selected.
+    const PHedgehog Hog = Gear->Hedgehog;
+    if (Hog != nullptr && Hog->CurAmmoType == amSwitch && h != nullptr && (h->State & gstAttacking) != 0)
+        ConsumeCurrentAmmo(*Hog);
     if (h == nullptr) return;
     h->State &= ~gstAttacking;
     h->Message &= ~(gmAttack | gmSwitch);

@@ -365,4 +365,33 @@ TEST_F(SwitcherTest, AnyOtherKeyOrTheEndOfTheTurnEndsIt) {
     EXPECT_EQ(FindByUid(Uid), nullptr);
 }
 
+TEST_F(SwitcherTest, OnlyAFiredSwitchIsUsedUp) {
+    const struct {
+        const char* Name;
+        TAmmoType Selected;
+        bool Fired;
+        uint32_t SwitchesLeft, BazookasLeft;
+    } Cases[] = {
+        {"fired switch", amSwitch, true, 1, 5},
+        {"free switcher of the turn start", amBazooka, false, 2, 5},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        THHAmmo Store{};
+        Store[AmmoProps[amSwitch].Slot][0] = TAmmo{.Count = 2, .AmmoType = amSwitch};
+        Store[AmmoProps[amBazooka].Slot][0] = TAmmo{.Count = 5, .AmmoType = amBazooka};
+        THedgehog& H = Team.Hedgehogs[0];
+        H.AmmoSlots = &Store;
+        H.CurAmmoType = C.Selected;
+        if (C.Fired) H.Gear->State |= gstAttacking;
+        const PGear S = Spawn(gtSwitcher, 30, 91);
+        S->Hedgehog = &H;
+        doStepSwitcher(S);
+        EXPECT_EQ(Store[AmmoProps[amSwitch].Slot][0].Count, C.SwitchesLeft);
+        EXPECT_EQ(Store[AmmoProps[amBazooka].Slot][0].Count, C.BazookasLeft);
+        EXPECT_EQ(H.Gear->State & gstAttacking, 0u);
+        H.AmmoSlots = nullptr;
+    }
+}
+
 }  // namespace
