@@ -109,6 +109,23 @@ TEST_F(TimeBoxTest, TheHedgehogVanishesForItsClansTurnsAndComesBackElsewhere) {
     EXPECT_GT(RunUntilGone(Uid, 20000), 2000);
 }
 
+TEST_F(TimeBoxTest, ABoxFadingOutAfterTheReturnLeavesTheAttackOnTurnAlone) {
+    const PGear B = Box();
+    ASSERT_TRUE(RunToPhase(B, TardisAway, 40000));
+    SuddenDeathLook = true;  // back at once
+    ASSERT_TRUE(RunToPhase(B, TardisShown, 12000));
+    Tick();
+    ASSERT_EQ(Team.Hedgehogs[0].Gear, Hog);
+    // A clan mate is on turn and attacking when the returned hedgehog is hit.
+    CurrentHedgehog = &Team.Hedgehogs[1];
+    const PGear Mate = Team.Hedgehogs[1].Gear;
+    Mate->State |= gstHHDriven | gstAttacking;
+    Hog->Damage = 5;
+    gearharness::Run(3);
+    EXPECT_NE(Mate->State & gstAttacking, 0u);
+    EXPECT_EQ(Team.Hedgehogs[1].ShotsThisTurn, 0u);
+}
+
 TEST_F(TimeBoxTest, SuddenDeathOrNoClanMateLeftBringsItBackAtOnce) {
     for (const bool Sudden : {true, false}) {
         SCOPED_TRACE(Sudden);
