@@ -1,26 +1,42 @@
 // Gear step table: each kind's first step. Kinds whose behaviour has not landed yet rest through
-// doStepKindNotBuiltYet, except the hedgehog-switch stand-in below.
+// doStepKindNotBuiltYet.
 #include "gears/step_table.h"
 
 #include "core/game.h"
 #include "core/link.h"
 #include "core/variables.h"
 #include "gears/add_ammo.h"
+#include "gears/air_strikes.h"
+#include "gears/ball_gun_rc.h"
 #include "gears/bee.h"
+#include "gears/birdy.h"
 #include "gears/blow_torch.h"
 #include "gears/bullets.h"
+#include "gears/cake.h"
 #include "gears/crates.h"
 #include "gears/creeper.h"
+#include "gears/drill.h"
 #include "gears/fire.h"
+#include "gears/flamethrower.h"
+#include "gears/freezer.h"
 #include "gears/game_timers.h"
+#include "gears/girder_teleport.h"
 #include "gears/grenades.h"
 #include "gears/hammer.h"
+#include "gears/jetpack.h"
 #include "gears/knife_minigun.h"
 #include "gears/mines.h"
 #include "gears/mortar.h"
+#include "gears/piano.h"
 #include "gears/pick_hammer.h"
+#include "gears/portal.h"
+#include "gears/resurrector.h"
+#include "gears/rope.h"
+#include "gears/seduction.h"
 #include "gears/shoves.h"
+#include "gears/sine_gun.h"
 #include "gears/snowball.h"
+#include "gears/time_box.h"
 #include "world/attack.h"
 #include "world/game_tick.h"
 #include "world/hedgehog.h"
@@ -31,6 +47,8 @@ constexpr std::array<TGearStepProcedure, gtCount> MakeStepTable() {
     std::array<TGearStepProcedure, gtCount> Table{};
     for (auto& Step : Table) Step = doStepKindNotBuiltYet;
     Table[gtHedgehog] = doStepHedgehog;
+    Table[gtRope] = doStepRope;
+    Table[gtPortal] = doStepPortal;
     Table[gtCase] = doStepCase;
     Table[gtExplosives] = doStepCase;
     Table[gtFlame] = doStepFlame;
@@ -50,6 +68,16 @@ constexpr std::array<TGearStepProcedure, gtCount> MakeStepTable() {
     Table[gtATStartGame] = doStepATGame;
     Table[gtATFinishGame] = doStepATGame;
     Table[gtBlowTorch] = doStepBlowTorch;
+    Table[gtParachute] = doStepParachute;
+    Table[gtAirAttack] = doStepAirAttack;
+    Table[gtAirBomb] = doStepAirBomb;
+    Table[gtGirder] = doStepGirder;
+    Table[gtTeleport] = doStepTeleport;
+    Table[gtSeduction] = doStepSeduction;
+    Table[gtWaterUp] = doStepWaterUp;
+    Table[gtResurrector] = doStepResurrector;
+    Table[gtNapalmBomb] = doStepNapalmBomb;
+    Table[gtTardis] = doStepTardis;
     Table[gtSwitcher] = doStepSwitcher;
     Table[gtMortar] = doStepMortar;
     Table[gtKamikaze] = doStepKamikaze;
@@ -74,6 +102,19 @@ constexpr std::array<TGearStepProcedure, gtCount> MakeStepTable() {
     Table[gtKnife] = doStepKnife;
     Table[gtMinigun] = doStepMinigun;
     Table[gtMinigunBullet] = doStepMinigunBullet;
+    Table[gtCake] = doStepCake;
+    Table[gtDrill] = doStepDrill;
+    Table[gtBallGun] = doStepBallGun;
+    Table[gtRCPlane] = doStepRCPlane;
+    Table[gtFlamethrower] = doStepFlamethrower;
+    Table[gtLandGun] = doStepLandGun;
+    Table[gtPoisonCloud] = doStepPoisonCloud;
+    Table[gtJetpack] = doStepJetpack;
+    Table[gtBirdy] = doStepBirdy;
+    Table[gtEgg] = doStepEgg;
+    Table[gtSineGunShot] = doStepSineGunShot;
+    Table[gtPiano] = doStepPiano;
+    Table[gtIceGun] = doStepIceGun;
     return Table;
 }
 
@@ -95,5 +136,3 @@ void doStepDeleteAndFinish(PGear Gear) {
         ConcludeAttack();
     }
 }
-
-void doStepSwitcher(PGear) {}

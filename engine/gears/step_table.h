@@ -13,7 +13,5 @@ extern const std::array<TGearStepProcedure, gtCount> GearStepTable;
 // once and leaves the attack to its gun).
 void doStepDeleteAndFinish(PGear Gear);
 
-void doStepSwitcher(PGear Gear);
-
 // The step of every kind whose behaviour has not landed yet: the gear rests where it was made.
 void doStepKindNotBuiltYet(PGear Gear);

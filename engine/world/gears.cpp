@@ -12,6 +12,7 @@
 #include "core/log.h"
 #include "core/random.h"
 #include "core/utils.h"
+#include "gears/rope.h"
 #include "gears/step_table.h"
 #include "presentation/text.h"
 #include "presentation/textures.h"
@@ -402,6 +403,7 @@ void SetUpSpecialKind(PGear Gear, int32_t Y, uint32_t TimerArgument) {
         case gtRope:
             Gear->Friction = RopeLengthUnit * RopePercent;
             Gear->CollisionMask = 0xFF7F;
+            RopeNodeCount = 0;
             break;
         case gtCluster:
         case gtMelonPiece:

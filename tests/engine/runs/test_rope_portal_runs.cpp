@@ -1,0 +1,107 @@
+// Whole runs of the rope and the portal gun on a local turn: the rope shot, held, let go of and
+// pressed again; two portal balls shot at the ground. Each game goes on to be halted cleanly.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "fake_frontend.h"
+#include "process.h"
+#include "record_writer.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool DataReady() {
+    struct stat St;
+    return stat(ZB_TEST_DATA_DIR "/misc/keys.csv", &St) == 0 && stat(ZB_TEST_DATA_DIR "/Locale/en.txt", &St) == 0;
+}
+
+bool IsChecksum(const std::string& M) {
+    return M.size() == 7 && M[0] == 'N';
+}
+
+class ToolRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!DataReady()) GTEST_SKIP() << "the generated data set is not there yet";
+    }
+
+    // A local game over the link, up to the first turn's start, with the weapon chosen.
+    bool Start(char Weapon) {
+        bool Ok = Front.Listening() &&
+                  Front.Start(ZB_ENGINE_BINARY, {"--user-prefix", User.path(), "--stats-only"}, 300s) &&
+                  Front.Accept() && Front.Next() && Front.Next() && Front.Send("TL");
+        std::vector<std::string> Config = {"seed 42", "theme Nature", "minesnum 0", "explosives 0", "airmines 0"};
+        for (const auto& Cmd : zbtest::TeamCommands("p1", 16711680u, "Red", 1)) Config.push_back(Cmd);
+        for (const auto& Cmd : zbtest::TeamCommands("p2", 255u, "Blue", 1)) Config.push_back(Cmd);
+        for (const std::string& Cmd : Config) Ok = Ok && Front.SendCommand(Cmd);
+        Ok = Ok && Front.Send("!") && Front.WaitFor(IsChecksum, 60s).has_value();
+        return Ok && Front.SendCommand(std::string("setweap ") + Weapon);
+    }
+
+    // Lets the game run on for a while of real time.
+    void Pause(std::chrono::milliseconds Time) {
+        Front.WaitFor([](const std::string&) { return false; }, Time);
+    }
+
+    // Halts the game; its log, or nothing when it did not end cleanly.
+    std::string HaltAndReadLog() {
+        Front.SendCommand("halt");
+        const auto Result = Front.Finish();
+        EXPECT_EQ(Result.exitCode, 0) << Result.err;
+        std::string Log;
+        zbtest::ReadWholeFile(User.path() + "/Logs/game0.log", Log);
+        return Log;
+    }
+
+    static long CountMatches(const std::string& Log, const char* Pattern) {
+        const std::regex R(Pattern);
+        return std::distance(std::sregex_iterator(Log.begin(), Log.end(), R), std::sregex_iterator());
+    }
+
+    zbtest::TempDir User;
+    zbtest::FakeFrontEnd Front;
+};
+
+TEST_F(ToolRun, RopeShotHeldLetGoAndPressedAgain) {
+    // The rope is weapon 8; the default scheme gives an unlimited supply.
+    ASSERT_TRUE(Start('\x08'));
+    ASSERT_TRUE(Front.SendCommand("+attack"));
+    ASSERT_TRUE(Front.WaitFor([](const std::string& M) { return M.size() == 3 && M[0] == 'A'; }, 20s));
+    // Hold on for a while: the hook flies, bites or runs out, the hedgehog may swing.
+    Pause(1500ms);
+    ASSERT_TRUE(Front.SendCommand("-attack"));
+    Pause(300ms);
+    // Attack again: a hanging rope lets go (and a held key shoots it anew), a flying one stops.
+    ASSERT_TRUE(Front.SendCommand("+attack"));
+    Pause(100ms);
+    ASSERT_TRUE(Front.SendCommand("-attack"));
+    Pause(1500ms);
+    const std::string Log = HaltAndReadLog();
+    EXPECT_GE(CountMatches(Log, R"(AddGear: #\d+ .* type = gtRope)"), 1);
+    EXPECT_GE(CountMatches(Log, R"(Delete: #\d+ .* type = gtRope)"), 1);
+    EXPECT_EQ(Log.find("HHGear = nil"), std::string::npos);
+}
+
+TEST_F(ToolRun, PortalGunAimedAtTheGroundShootsTwice) {
+    // The portal gun is weapon 42.
+    ASSERT_TRUE(Start('\x2A'));
+    for (int Shot = 0; Shot < 2; ++Shot) {
+        ASSERT_TRUE(Front.SendCommand("+down"));
+        Pause(Shot == 0 ? 600ms : 300ms);
+        ASSERT_TRUE(Front.SendCommand("-down"));
+        ASSERT_TRUE(Front.SendCommand("+attack"));
+        Pause(100ms);
+        ASSERT_TRUE(Front.SendCommand("-attack"));
+        Pause(1500ms);
+    }
+    const std::string Log = HaltAndReadLog();
+    EXPECT_EQ(CountMatches(Log, R"(AddGear: #\d+ .* type = gtPortal)"), 2);
+}
+
+}  // namespace
