@@ -8,8 +8,10 @@
 #include "core/errors.h"
 #include "core/utils.h"
 #include "core/variables.h"
+#include "scripting/api_accessors.h"
 #include "scripting/api_ammo_store.h"
 #include "scripting/api_game_flow.h"
+#include "scripting/api_gears.h"
 #include "scripting/api_land.h"
 #include "scripting/api_panel_sound.h"
 #include "scripting/api_utilities.h"
@@ -192,6 +194,47 @@ constexpr auto ApiFunctions = std::to_array<TLuaApiEntry>({
     {"TestRectForObstacle", LuaTestRectForObstacle},
     {"AddPoint", LuaAddPoint},
     {"FlushPoints", LuaFlushPoints},
+    // Gears: creation, deletion, values and single fields.
+    {"AddGear", LuaAddGear},
+    {"DeleteGear", LuaDeleteGear},
+    {"GetGearValues", LuaGetGearValues},
+    {"SetGearValues", LuaSetGearValues},
+    {"Explode", LuaExplode},
+    {"FindPlace", LuaFindPlace},
+    {"GetGearType", LuaGetGearType},
+    {"GetGearMessage", LuaGetGearMessage},
+    {"SetGearMessage", LuaSetGearMessage},
+    {"GetGearPos", LuaGetGearPos},
+    {"SetGearPos", LuaSetGearPos},
+    {"GetGearCollisionMask", LuaGetGearCollisionMask},
+    {"SetGearCollisionMask", LuaSetGearCollisionMask},
+    {"GetTimer", LuaGetTimer},
+    {"SetTimer", LuaSetTimer},
+    {"GetFlightTime", LuaGetFlightTime},
+    {"SetFlightTime", LuaSetFlightTime},
+    {"GetHealth", LuaGetHealth},
+    {"SetHealth", LuaSetHealth},
+    {"GetState", LuaGetState},
+    {"SetState", LuaSetState},
+    {"GetTag", LuaGetTag},
+    {"SetTag", LuaSetTag},
+    {"GetGearRadius", LuaGetGearRadius},
+    {"SetGearAIHints", LuaSetGearAIHints},
+    {"GetGearTarget", LuaGetGearTarget},
+    {"SetGearTarget", LuaSetGearTarget},
+    {"GetGearElasticity", LuaGetGearElasticity},
+    {"SetGearElasticity", LuaSetGearElasticity},
+    {"GetGearFriction", LuaGetGearFriction},
+    {"SetGearFriction", LuaSetGearFriction},
+    {"GetX", LuaGetX},
+    {"GetY", LuaGetY},
+    {"GetGearPosition", LuaGetGearPosition},
+    {"SetGearPosition", LuaSetGearPosition},
+    {"GetGearVelocity", LuaGetGearVelocity},
+    {"SetGearVelocity", LuaSetGearVelocity},
+    {"CopyPV", LuaCopyPV},
+    {"FollowGear", LuaFollowGear},
+    {"GetFollowGear", LuaGetFollowGear},
 });
 
 void SetGlobalNumber(std::string_view Name, double Value) {
