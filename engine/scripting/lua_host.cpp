@@ -12,8 +12,10 @@
 #include "scripting/api_ammo_store.h"
 #include "scripting/api_game_flow.h"
 #include "scripting/api_gears.h"
+#include "scripting/api_hedgehogs.h"
 #include "scripting/api_land.h"
 #include "scripting/api_panel_sound.h"
+#include "scripting/api_teams.h"
 #include "scripting/api_utilities.h"
 #include "scripting/lua_args.h"
 
@@ -165,6 +167,8 @@ constexpr auto ApiFunctions = std::to_array<TLuaApiEntry>({
     {"SetAmmo", LuaSetAmmo},
     {"GetAmmo", LuaGetAmmo},
     {"SetAmmoDelay", LuaSetAmmoDelay},
+    // Game flow and world settings; mission panel, captions, sound and stored variables; land
+    // drawing and placement; visual gears.
     {"EnableGameFlags", LuaEnableGameFlags},
     {"DisableGameFlags", LuaDisableGameFlags},
     {"ClearGameFlags", LuaClearGameFlags},
@@ -182,6 +186,10 @@ constexpr auto ApiFunctions = std::to_array<TLuaApiEntry>({
     {"SetWind", LuaSetWind},
     {"GetWind", LuaGetWind},
     {"MapHasBorder", LuaMapHasBorder},
+    {"EndGame", LuaEndGame},
+    {"SetTurnTimePaused", LuaSetTurnTimePaused},
+    {"GetTurnTimePaused", LuaGetTurnTimePaused},
+    {"SetWaterLine", LuaSetWaterLine},
     {"AddCaption", LuaAddCaption},
     {"SaveCampaignVar", LuaSaveCampaignVar},
     {"GetCampaignVar", LuaGetCampaignVar},
@@ -235,6 +243,49 @@ constexpr auto ApiFunctions = std::to_array<TLuaApiEntry>({
     {"CopyPV", LuaCopyPV},
     {"FollowGear", LuaFollowGear},
     {"GetFollowGear", LuaGetFollowGear},
+    // Hedgehogs, teams and clans.
+    {"GetHogLevel", LuaGetHogLevel},
+    {"SetHogLevel", LuaSetHogLevel},
+    {"GetHogClan", LuaGetHogClan},
+    {"GetHogName", LuaGetHogName},
+    {"SetHogName", LuaSetHogName},
+    {"GetHogTeamName", LuaGetHogTeamName},
+    {"SetHogTeamName", LuaSetHogTeamName},
+    {"GetHogGrave", LuaGetHogGrave},
+    {"GetHogFlag", LuaGetHogFlag},
+    {"GetHogFort", LuaGetHogFort},
+    {"GetHogVoicepack", LuaGetHogVoicepack},
+    {"GetHogHat", LuaGetHogHat},
+    {"SetHogHat", LuaSetHogHat},
+    {"IsHogLocal", LuaIsHogLocal},
+    {"IsHogAlive", LuaIsHogAlive},
+    {"HogTurnLeft", LuaHogTurnLeft},
+    {"GetEffect", LuaGetEffect},
+    {"SetEffect", LuaSetEffect},
+    {"HealHog", LuaHealHog},
+    {"HogSay", LuaHogSay},
+    {"SwitchHog", LuaSwitchHog},
+    {"EnableSwitchHog", LuaEnableSwitchHog},
+    {"HideHog", LuaHideHog},
+    {"RestoreHog", LuaRestoreHog},
+    {"IsHogHidden", LuaIsHogHidden},
+    {"AddHog", LuaAddHog},
+    {"AddMissionHog", LuaAddMissionHog},
+    {"GetVampiric", LuaGetVampiric},
+    {"SetVampiric", LuaSetVampiric},
+    {"GetLaserSight", LuaGetLaserSight},
+    {"SetLaserSight", LuaSetLaserSight},
+    {"AddTeam", LuaAddTeam},
+    {"AddMissionTeam", LuaAddMissionTeam},
+    {"GetTeamName", LuaGetTeamName},
+    {"GetTeamIndex", LuaGetTeamIndex},
+    {"GetTeamClan", LuaGetTeamClan},
+    {"GetTeamStats", LuaGetTeamStats},
+    {"SetTeamLabel", LuaSetTeamLabel},
+    {"SetTeamPassive", LuaSetTeamPassive},
+    {"DismissTeam", LuaDismissTeam},
+    {"GetClanColor", LuaGetClanColor},
+    {"SetClanColor", LuaSetClanColor},
 });
 
 void SetGlobalNumber(std::string_view Name, double Value) {

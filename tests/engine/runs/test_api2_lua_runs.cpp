@@ -28,6 +28,12 @@ const std::string Success = "Lua test finished, result: Success";
 const ApiLuaCase ApiLuaCases[] = {
     {"api2_gears.lua", 0, {Success}},
     {"api2_bad_gear_kind.lua", 61, {"LUA ERROR: [ ... pi2_bad_gear_kind:2]: AddGear: Invalid gearType!"}},
+    {"api2_hogs.lua", 0, {Success}},
+    {"api2_clan_range.lua",
+     61,
+     {"LUA ERROR: [ ... //api2_clan_range:5]: Argument 'clanIdx' out of range! (There are currently 2 clans, so "
+      "valid range is: 0-1)"}},
+    {"api2_team_color.lua", 54, {"Lua error: AddTeam: Invalid 'color' argument, must be between -9 and 0xffffffff!"}},
 };
 
 class ApiLuaRun : public ::testing::TestWithParam<ApiLuaCase> {
