@@ -14,6 +14,8 @@
 #include "scripting/lua_args.h"
 #include "scripting/lua_host.h"
 #include "terrain/land_gen.h"
+#include "world/collisions.h"
+#include "world/game_tick.h"
 #include "world/gears.h"
 #include "world/teams.h"
 
@@ -21,7 +23,12 @@ namespace {
 
 constexpr int64_t MaxTurnTime = 0x7FFFFFFE;
 constexpr int32_t DefaultMaxBuildDistance = 256;
-constexpr uint32_t StateAttacked = 0x8, StateAttacking = 0x10;
+constexpr uint32_t FinishGameDelay = 3000;
+// A water line this far beyond the land acts as any farther one (everything dry or everything
+// under water), and every sum the engine forms with it stays inside 32 bits.
+constexpr int32_t WaterLineLimit = 1 << 30;
+// Gears busy with a move of their own are left to finish it when the water moves.
+constexpr uint32_t WaterLineKeepsBusy = gmAllStoppable | gmLJump | gmHJump;
 
 int32_t ClampedTime(lua_State* L) {
     return static_cast<int32_t>(std::clamp<int64_t>(LuaArgInt64(L, 1), 0, MaxTurnTime));
@@ -93,8 +100,8 @@ int LuaRetreat(lua_State* L) {
     PendingTurnTimeLeft = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(Time)));
     PendingTurnTimeSet = true;
     if (CurrentHedgehog != nullptr && CurrentHedgehog->Gear != nullptr) {
-        CurrentHedgehog->Gear->State |= StateAttacked;
-        CurrentHedgehog->Gear->State &= ~StateAttacking;
+        CurrentHedgehog->Gear->State |= gstAttacked;
+        CurrentHedgehog->Gear->State &= ~gstAttacking;
     }
     return 0;
 }
@@ -166,4 +173,36 @@ int LuaMapHasBorder(lua_State* L) {
     if (!CheckArgCountExactly(L, 0, "MapHasBorder", "")) return 0;
     lua_pushboolean(L, LandBorderActive ? 1 : 0);
     return 1;
+}
+
+int LuaEndGame(lua_State*) {
+    GameEnding = true;
+    AddGear(0, 0, gtATFinishGame, 0, zb_0, zb_0, FinishGameDelay);
+    return 0;
+}
+
+int LuaSetTurnTimePaused(lua_State* L) {
+    if (!CheckArgCountExactly(L, 1, "SetTurnTimePaused", "isPaused")) return 0;
+    TurnClockPaused = LuaArgBool(L, 1);
+    return 0;
+}
+
+int LuaGetTurnTimePaused(lua_State* L) {
+    if (!CheckArgCountExactly(L, 0, "GetTurnTimePaused", "")) return 0;
+    lua_pushboolean(L, TurnClockPaused ? 1 : 0);
+    return 1;
+}
+
+int LuaSetWaterLine(lua_State* L) {
+    if (!CheckArgCountExactly(L, 1, "SetWaterLine", "waterline")) return 0;
+    WaterLine = std::clamp(LuaArgInt32(L, 1), -WaterLineLimit, WaterLineLimit);
+    AllGearsIdle = false;
+    for (PGear G = GearListHead; G != nullptr; G = G->Next) {
+        if (G->GearType == gtAirAttack || G->GearType == gtPortal || (G->Message & WaterLineKeepsBusy) != 0) continue;
+        G->Awake = true;
+        if (G->dY.Magnitude == 0) G->dY.IsNeg = false;
+        G->State |= gstMoving;
+        RemoveCollisionCircle(G);
+    }
+    return 0;
 }
