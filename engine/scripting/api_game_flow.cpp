@@ -37,6 +37,12 @@ int32_t ClampedTime(lua_State* L) {
 // abs(P) times this is abs(P) times 0.02 in 32.32 fixed point, a hair under it.
 constexpr uint64_t GravityPercentStep = 85899345;
 
+// A getter's answer to a misused call.
+int PushNil(lua_State* L) {
+    lua_pushnil(L);
+    return 1;
+}
+
 void PublishGameFlags() {
     SetLuaGlobalInteger("GameFlags", static_cast<int32_t>(GameFlags));
 }
@@ -65,7 +71,7 @@ int LuaClearGameFlags(lua_State* L) {
 }
 
 int LuaGetGameFlag(lua_State* L) {
-    if (!CheckArgCountExactly(L, 1, "GetGameFlag", "gameflag")) return 0;
+    if (!CheckArgCountExactly(L, 1, "GetGameFlag", "gameflag")) return PushNil(L);
     lua_pushboolean(L, (static_cast<uint64_t>(LuaArgInt64(L, 1)) & GameFlags) != 0);
     return 1;
 }
@@ -117,7 +123,7 @@ int LuaSetZoom(lua_State* L) {
 }
 
 int LuaGetZoom(lua_State* L) {
-    if (!CheckArgCountExactly(L, 0, "GetZoom", "")) return 0;
+    if (!CheckArgCountExactly(L, 0, "GetZoom", "")) return PushNil(L);
     lua_pushnumber(L, static_cast<lua_Number>(ZoomTarget));
     return 1;
 }
@@ -145,7 +151,7 @@ int LuaSetGravity(lua_State* L) {
 }
 
 int LuaGetGravity(lua_State* L) {
-    if (!CheckArgCountExactly(L, 0, "GetGravity", "")) return 0;
+    if (!CheckArgCountExactly(L, 0, "GetGravity", "")) return PushNil(L);
     const zbFloat Percent = zbFloatDiv(zbFloatMulInt(Gravity, 50), GravityBase);
     const zbFloat Half = zbFloatRaw(uint64_t{1} << 31, Gravity.IsNeg);
     lua_pushnumber(L, zbFloatRound(zbFloatAdd(Percent, Half)));
@@ -163,14 +169,14 @@ int LuaSetWind(lua_State* L) {
 }
 
 int LuaGetWind(lua_State* L) {
-    if (!CheckArgCountExactly(L, 0, "GetWind", "")) return 0;
+    if (!CheckArgCountExactly(L, 0, "GetWind", "")) return PushNil(L);
     const double Percent = zbFloatToDouble(zbFloatMulInt(zbFloatDiv(WindSpeed, GravityBase), 100));
     lua_pushnumber(L, std::clamp(Percent, -100.0, 100.0));
     return 1;
 }
 
 int LuaMapHasBorder(lua_State* L) {
-    if (!CheckArgCountExactly(L, 0, "MapHasBorder", "")) return 0;
+    if (!CheckArgCountExactly(L, 0, "MapHasBorder", "")) return PushNil(L);
     lua_pushboolean(L, LandBorderActive ? 1 : 0);
     return 1;
 }
@@ -188,7 +194,7 @@ int LuaSetTurnTimePaused(lua_State* L) {
 }
 
 int LuaGetTurnTimePaused(lua_State* L) {
-    if (!CheckArgCountExactly(L, 0, "GetTurnTimePaused", "")) return 0;
+    if (!CheckArgCountExactly(L, 0, "GetTurnTimePaused", "")) return PushNil(L);
     lua_pushboolean(L, TurnClockPaused ? 1 : 0);
     return 1;
 }
