@@ -9,6 +9,7 @@
 #include "core/utils.h"
 #include "core/variables.h"
 #include "scripting/api_accessors.h"
+#include "scripting/api_ammo_crates.h"
 #include "scripting/api_ammo_store.h"
 #include "scripting/api_game_flow.h"
 #include "scripting/api_gears.h"
@@ -17,6 +18,7 @@
 #include "scripting/api_panel_sound.h"
 #include "scripting/api_teams.h"
 #include "scripting/api_utilities.h"
+#include "scripting/api_visual_gears.h"
 #include "scripting/lua_args.h"
 
 lua_State* LuaState = nullptr;
@@ -195,6 +197,12 @@ constexpr auto ApiFunctions = std::to_array<TLuaApiEntry>({
     {"GetCampaignVar", LuaGetCampaignVar},
     {"SaveMissionVar", LuaSaveMissionVar},
     {"GetMissionVar", LuaGetMissionVar},
+    {"ShowMission", LuaShowMission},
+    {"HideMission", LuaHideMission},
+    {"PlaySound", LuaPlaySound},
+    {"PlayMusicSound", LuaPlayMusicSound},
+    {"StopMusicSound", LuaStopMusicSound},
+    {"SetSoundMask", LuaSetSoundMask},
     {"PlaceSprite", LuaPlaceSprite},
     {"EraseSprite", LuaEraseSprite},
     {"PlaceGirder", LuaPlaceGirder},
@@ -202,6 +210,11 @@ constexpr auto ApiFunctions = std::to_array<TLuaApiEntry>({
     {"TestRectForObstacle", LuaTestRectForObstacle},
     {"AddPoint", LuaAddPoint},
     {"FlushPoints", LuaFlushPoints},
+    {"AddVisualGear", LuaAddVisualGear},
+    {"DeleteVisualGear", LuaDeleteVisualGear},
+    {"GetVisualGearType", LuaGetVisualGearType},
+    {"GetVisualGearValues", LuaGetVisualGearValues},
+    {"SetVisualGearValues", LuaSetVisualGearValues},
     // Gears: creation, deletion, values and single fields.
     {"AddGear", LuaAddGear},
     {"DeleteGear", LuaDeleteGear},
@@ -286,6 +299,24 @@ constexpr auto ApiFunctions = std::to_array<TLuaApiEntry>({
     {"DismissTeam", LuaDismissTeam},
     {"GetClanColor", LuaGetClanColor},
     {"SetClanColor", LuaSetClanColor},
+    // Weapons, ammo and crates.
+    {"SetWeapon", LuaSetWeapon},
+    {"SetNextWeapon", LuaSetNextWeapon},
+    {"GetCurAmmoType", LuaGetCurAmmoType},
+    {"AddAmmo", LuaAddAmmo},
+    {"GetAmmoCount", LuaGetAmmoCount},
+    {"GetAmmoTimer", LuaGetAmmoTimer},
+    {"GetAmmoName", LuaGetAmmoName},
+    {"SetAmmoTexts", LuaSetAmmoTexts},
+    {"SetAmmoDescriptionAppendix", LuaSetAmmoDescriptionAppendix},
+    {"SetAmmoSlot", LuaSetAmmoSlot},
+    {"SpawnHealthCrate", LuaSpawnHealthCrate},
+    {"SpawnAmmoCrate", LuaSpawnAmmoCrate},
+    {"SpawnUtilityCrate", LuaSpawnUtilityCrate},
+    {"SpawnSupplyCrate", LuaSpawnSupplyCrate},
+    {"SpawnFakeHealthCrate", LuaSpawnFakeHealthCrate},
+    {"SpawnFakeAmmoCrate", LuaSpawnFakeAmmoCrate},
+    {"SpawnFakeUtilityCrate", LuaSpawnFakeUtilityCrate},
 });
 
 void SetGlobalNumber(std::string_view Name, double Value) {
