@@ -101,18 +101,42 @@ DeleteGear(barrel)
 eq(GetHealth(barrel), -5, "a deleted gear still reads")
 eq(Explode(500, 500, 50), false, "no explosion without a current hedgehog")
 
+-- Without land nothing fits: from the main chunk the gear is freed at once.
+local unplaced = AddGear(100, 100, gtGrenade, 0, 0, 0, 0)
+eq(FindPlace(unplaced, false, 0, 1), nil, "FindPlace without a spot")
+eq(GetGearType(unplaced), nil, "the unplaced gear is gone at once")
+
 local gone = barrel
 function onGameInit()
     Theme = "Nature"
 end
 
-local ticks = 0
+-- From a hook a gear without a spot is only marked: the engine may still hold it (here AddGear,
+-- which hands it back after raising onGearAdd).
+local placeOnAdd = false
+function onGearAdd(uid)
+    if placeOnAdd then
+        placeOnAdd = false
+        eq(FindPlace(uid, false, -50, -40), nil, "FindPlace from onGearAdd without a spot")
+    end
+end
+
+local ticks, marked, markedOnAdd = 0, nil, nil
 function onGameTick()
     ticks = ticks + 1
-    if ticks == 2 then
+    if ticks == 1 then
+        marked = AddGear(100, 100, gtGrenade, 0, 0, 0, 0)
+        eq(FindPlace(marked, false, -50, -40), nil, "FindPlace from a hook without a spot")
+        eq(GetGearType(marked), gtGrenade, "the gear waits for the tick loop")
+        placeOnAdd = true
+        markedOnAdd = AddGear(100, 100, gtMine, 0, 0, 0, 0)
+        eq(GetGearType(markedOnAdd), gtMine, "AddGear still hands back the gear it made")
+    elseif ticks == 2 then
         eq(GetHealth(gone), nil, "the deleted gear is freed by the next tick")
         eq(select("#", GetGearValues(gone)), 13, "thirteen nils for a freed gear")
         eq(GetFollowGear(), nil, "the camera is free again")
+        eq(GetGearType(marked), nil, "the unplaced gear is freed by the tick loop")
+        eq(GetGearType(markedOnAdd), nil, "and so is the one placed from onGearAdd")
         EndLuaTest(TEST_SUCCESSFUL)
     end
 end

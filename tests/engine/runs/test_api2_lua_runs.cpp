@@ -30,6 +30,7 @@ const ApiLuaCase ApiLuaCases[] = {
     {"api2_bad_gear_kind.lua", 61, {"LUA ERROR: [ ... pi2_bad_gear_kind:2]: AddGear: Invalid gearType!"}},
     {"api2_hogs.lua", 0, {Success}},
     {"api2_ammo.lua", 0, {Success}},
+    {"api2_all_kinds.lua", 0, {Success}},
     {"api2_clan_range.lua",
      61,
      {"LUA ERROR: [ ... //api2_clan_range:5]: Argument 'clanIdx' out of range! (There are currently 2 clans, so "
