@@ -134,7 +134,7 @@ TEST(Api3FrontEndRun, StoredVariablesGoToTheFrontEndAndItsAnswersComeBack) {
     const zbtest::ProcessResult R = Front.Finish();
     const std::vector<std::string> Lines = zbtest::SplitLines(R.err);
     auto At = Lines.begin();
-    for (const std::string& E : {"Lua: campaign x = [hi]", "Lua: mission y = []", "Lua: mission z = []"}) {
+    for (const char* E : {"Lua: campaign x = [hi]", "Lua: mission y = []", "Lua: mission z = []"}) {
         At = std::find(At, Lines.end(), E);
         ASSERT_NE(At, Lines.end()) << "missing or out of order: " << E << "\n" << R.err;
     }
