@@ -66,9 +66,8 @@ constexpr std::array<TGearValueSetter, GearValueCount> GearValueSetters{{
     [](lua_State* L, int I, PGear G) { G->BlastRadius = LuaArgUInt32(L, I); },
 }};
 
-// The outermost Lua frame of the running call is a main chunk (what "main"), not a hook.
-bool CalledFromMainChunk(lua_State* L) {
-    lua_Debug Outer{};
+// The outermost Lua frame of the running call: the main chunk or the hook the engine called.
+bool OutermostFrame(lua_State* L, lua_Debug& Outer) {
     bool Found = false;
     for (int Level = 0;; ++Level) {
         lua_Debug Ar{};
@@ -76,7 +75,13 @@ bool CalledFromMainChunk(lua_State* L) {
         Outer = Ar;
         Found = true;
     }
-    if (!Found || lua_getinfo(L, "S", &Outer) == 0 || Outer.what == nullptr) return false;
+    return Found;
+}
+
+// The outermost Lua frame of the running call is a main chunk (what "main"), not a hook.
+bool CalledFromMainChunk(lua_State* L) {
+    lua_Debug Outer{};
+    if (!OutermostFrame(L, Outer) || lua_getinfo(L, "S", &Outer) == 0 || Outer.what == nullptr) return false;
     return std::string_view(Outer.what) == "main";
 }
 
@@ -100,6 +105,21 @@ zbFloat LuaArgVelocity(lua_State* L, int Index) {
 
 bool GearMayBeFreedNow(lua_State* L) {
     return SteppingGear == nullptr && CalledFromMainChunk(L);
+}
+
+bool GearBeingDeleted(lua_State* L, PGear Gear) {
+    lua_Debug Outer{};
+    if (Gear == nullptr || !OutermostFrame(L, Outer) || lua_getinfo(L, "f", &Outer) == 0) return false;
+    lua_getglobal(L, "onGearDelete");
+    const bool InHook = lua_rawequal(L, -1, -2) != 0;
+    lua_pop(L, 2);
+    if (!InHook) return false;
+    // The hook's first parameter is the uid of the gear going.
+    const char* Name = lua_getlocal(L, &Outer, 1);
+    if (Name == nullptr) return false;
+    const bool Same = lua_type(L, -1) == LUA_TNUMBER && LuaArgUInt32(L, -1) == Gear->Uid;
+    lua_pop(L, 1);
+    return Same;
 }
 
 int LuaAddGear(lua_State* L) {

@@ -367,6 +367,8 @@ int LuaHideHog(lua_State* L) {
     const PGear Gear = LuaArgGear(L, 1);
     const PHedgehog Hog = Gear != nullptr ? Gear->Hedgehog : nullptr;
     if (Hog == nullptr || Hog->Gear == nullptr) return PushFlag(L, false);
+    // A gear that is being deleted cannot wait hidden: it is freed when the hook returns.
+    if (GearBeingDeleted(L, Hog->Gear)) return PushFlag(L, false);
     HideHedgehog(Hog);
     return PushFlag(L, true);
 }
