@@ -100,4 +100,38 @@ TEST_F(ApiGearsTest, HiddenAndRestoredInOneTickStaysLinkedOnce) {
     ExpectListConsistent();
 }
 
+// What a misused call hands back: the count of results and their text, as Lua prints them.
+TEST_F(ApiGearsTest, MisusedCallsGiveTheirOwnResults) {
+    const PGear Mine = Add(gtMine, 60, 40);
+    const std::string M = Uid(Mine);
+    const struct {
+        std::string Call;
+        int Count;
+        std::string First;
+    } Cases[] = {
+        {"GetGearValues()", 13, "nil"},
+        {"GetGearValues(999)", 13, "nil"},
+        {"Explode(1, 2)", 1, "false"},
+        {"Explode(1, 2, 3)", 1, "false"},  // no hedgehog is current
+        {"AddTeam('a')", 2, "nil"},
+        {"AddMissionTeam()", 2, "nil"},
+        {"SetTeamLabel()", 1, "false"},
+        {"SetTeamPassive('nobody', true)", 1, "false"},
+        {"GetCurAmmoType(1)", 1, "0"},
+        {"GetEffect(" + M + ", 6)", 1, "0"},
+        {"GetEffect(" + M + ", heFrozen)", 1, "0"},
+        {"SetHogTeamName(" + M + ", 'x')", 1, "nil"},
+        {"IsHogAlive(" + M + ")", 1, "false"},
+        {"HideHog(" + M + ")", 1, "false"},
+        {"GetAmmoCount(" + M + ", amBazooka)", 1, "0"},
+        {"GetGearType(" + M + ", 1)", 0, "nil"},
+        {"AddGear(1, 2, nil, 0, 0, 0, 0)", 0, "nil"},
+    };
+    for (const auto& C : Cases) {
+        Run("local r = {" + C.Call + "} n = select('#', " + C.Call + ") first = tostring(r[1])");
+        EXPECT_EQ(GetLuaGlobalInteger("n"), C.Count) << C.Call;
+        EXPECT_EQ(GetLuaGlobalString("first"), C.First) << C.Call;
+    }
+}
+
 }  // namespace
