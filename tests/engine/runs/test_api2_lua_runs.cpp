@@ -34,6 +34,7 @@ const ApiLuaCase ApiLuaCases[] = {
     {"api2_gear_facts.lua", 0, {Success}},
     {"api2_mission_team.lua", 0, {Success}},
     {"api2_hide_on_delete.lua", 0, {Success}},
+    {"api2_extreme_values.lua", 0, {Success}},
     {"api2_clan_range.lua",
      61,
      {"LUA ERROR: [ ... //api2_clan_range:5]: Argument 'clanIdx' out of range! (There are currently 2 clans, so "
