@@ -14,6 +14,8 @@
 #include "scripting/lua_args.h"
 #include "scripting/lua_host.h"
 #include "terrain/land_gen.h"
+#include "world/collisions.h"
+#include "world/game_tick.h"
 #include "world/gears.h"
 #include "world/teams.h"
 
@@ -21,7 +23,12 @@ namespace {
 
 constexpr int64_t MaxTurnTime = 0x7FFFFFFE;
 constexpr int32_t DefaultMaxBuildDistance = 256;
-constexpr uint32_t StateAttacked = 0x8, StateAttacking = 0x10;
+constexpr uint32_t FinishGameDelay = 3000;
+// A water line this far beyond the land acts as any farther one (everything dry or everything
+// under water), and every sum the engine forms with it stays inside 32 bits.
+constexpr int32_t WaterLineLimit = 1 << 30;
+// Gears busy with a move of their own are left to finish it when the water moves.
+constexpr uint32_t WaterLineKeepsBusy = gmAllStoppable | gmLJump | gmHJump;
 
 int32_t ClampedTime(lua_State* L) {
     return static_cast<int32_t>(std::clamp<int64_t>(LuaArgInt64(L, 1), 0, MaxTurnTime));
@@ -29,6 +36,12 @@ int32_t ClampedTime(lua_State* L) {
 
 // abs(P) times this is abs(P) times 0.02 in 32.32 fixed point, a hair under it.
 constexpr uint64_t GravityPercentStep = 85899345;
+
+// A getter's answer to a misused call.
+int PushNil(lua_State* L) {
+    lua_pushnil(L);
+    return 1;
+}
 
 void PublishGameFlags() {
     SetLuaGlobalInteger("GameFlags", static_cast<int32_t>(GameFlags));
@@ -58,7 +71,7 @@ int LuaClearGameFlags(lua_State* L) {
 }
 
 int LuaGetGameFlag(lua_State* L) {
-    if (!CheckArgCountExactly(L, 1, "GetGameFlag", "gameflag")) return 0;
+    if (!CheckArgCountExactly(L, 1, "GetGameFlag", "gameflag")) return PushNil(L);
     lua_pushboolean(L, (static_cast<uint64_t>(LuaArgInt64(L, 1)) & GameFlags) != 0);
     return 1;
 }
@@ -93,8 +106,8 @@ int LuaRetreat(lua_State* L) {
     PendingTurnTimeLeft = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(Time)));
     PendingTurnTimeSet = true;
     if (CurrentHedgehog != nullptr && CurrentHedgehog->Gear != nullptr) {
-        CurrentHedgehog->Gear->State |= StateAttacked;
-        CurrentHedgehog->Gear->State &= ~StateAttacking;
+        CurrentHedgehog->Gear->State |= gstAttacked;
+        CurrentHedgehog->Gear->State &= ~gstAttacking;
     }
     return 0;
 }
@@ -110,7 +123,7 @@ int LuaSetZoom(lua_State* L) {
 }
 
 int LuaGetZoom(lua_State* L) {
-    if (!CheckArgCountExactly(L, 0, "GetZoom", "")) return 0;
+    if (!CheckArgCountExactly(L, 0, "GetZoom", "")) return PushNil(L);
     lua_pushnumber(L, static_cast<lua_Number>(ZoomTarget));
     return 1;
 }
@@ -138,7 +151,7 @@ int LuaSetGravity(lua_State* L) {
 }
 
 int LuaGetGravity(lua_State* L) {
-    if (!CheckArgCountExactly(L, 0, "GetGravity", "")) return 0;
+    if (!CheckArgCountExactly(L, 0, "GetGravity", "")) return PushNil(L);
     const zbFloat Percent = zbFloatDiv(zbFloatMulInt(Gravity, 50), GravityBase);
     const zbFloat Half = zbFloatRaw(uint64_t{1} << 31, Gravity.IsNeg);
     lua_pushnumber(L, zbFloatRound(zbFloatAdd(Percent, Half)));
@@ -156,14 +169,46 @@ int LuaSetWind(lua_State* L) {
 }
 
 int LuaGetWind(lua_State* L) {
-    if (!CheckArgCountExactly(L, 0, "GetWind", "")) return 0;
+    if (!CheckArgCountExactly(L, 0, "GetWind", "")) return PushNil(L);
     const double Percent = zbFloatToDouble(zbFloatMulInt(zbFloatDiv(WindSpeed, GravityBase), 100));
     lua_pushnumber(L, std::clamp(Percent, -100.0, 100.0));
     return 1;
 }
 
 int LuaMapHasBorder(lua_State* L) {
-    if (!CheckArgCountExactly(L, 0, "MapHasBorder", "")) return 0;
+    if (!CheckArgCountExactly(L, 0, "MapHasBorder", "")) return PushNil(L);
     lua_pushboolean(L, LandBorderActive ? 1 : 0);
     return 1;
+}
+
+int LuaEndGame(lua_State*) {
+    GameEnding = true;
+    AddGear(0, 0, gtATFinishGame, 0, zb_0, zb_0, FinishGameDelay);
+    return 0;
+}
+
+int LuaSetTurnTimePaused(lua_State* L) {
+    if (!CheckArgCountExactly(L, 1, "SetTurnTimePaused", "isPaused")) return 0;
+    TurnClockPaused = LuaArgBool(L, 1);
+    return 0;
+}
+
+int LuaGetTurnTimePaused(lua_State* L) {
+    if (!CheckArgCountExactly(L, 0, "GetTurnTimePaused", "")) return PushNil(L);
+    lua_pushboolean(L, TurnClockPaused ? 1 : 0);
+    return 1;
+}
+
+int LuaSetWaterLine(lua_State* L) {
+    if (!CheckArgCountExactly(L, 1, "SetWaterLine", "waterline")) return 0;
+    WaterLine = std::clamp(LuaArgInt32(L, 1), -WaterLineLimit, WaterLineLimit);
+    AllGearsIdle = false;
+    for (PGear G = GearListHead; G != nullptr; G = G->Next) {
+        if (G->GearType == gtAirAttack || G->GearType == gtPortal || (G->Message & WaterLineKeepsBusy) != 0) continue;
+        G->Awake = true;
+        if (G->dY.Magnitude == 0) G->dY.IsNeg = false;
+        G->State |= gstMoving;
+        RemoveCollisionCircle(G);
+    }
+    return 0;
 }

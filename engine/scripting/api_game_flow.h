@@ -1,4 +1,5 @@
-// Lua API: game flags, the turn and ready clocks, retreat, build distance and zoom.
+// Lua API: game flags, ending the game or the turn, retreat, the turn and ready clocks, and the
+// world settings (build distance, zoom, wind, gravity, water line).
 #pragma once
 
 struct lua_State;
@@ -20,3 +21,7 @@ int LuaGetGravity(lua_State* L);
 int LuaSetWind(lua_State* L);
 int LuaGetWind(lua_State* L);
 int LuaMapHasBorder(lua_State* L);
+int LuaEndGame(lua_State* L);
+int LuaSetTurnTimePaused(lua_State* L);
+int LuaGetTurnTimePaused(lua_State* L);
+int LuaSetWaterLine(lua_State* L);

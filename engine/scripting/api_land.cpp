@@ -9,8 +9,8 @@
 #include "core/utils.h"
 #include "presentation/store.h"
 #include "scripting/lua_args.h"
-#include "scripting/world_standins.h"
 #include "terrain/land_sprites.h"
+#include "world/land_collision.h"
 
 std::string ScriptPointBuffer;
 
@@ -107,9 +107,14 @@ int LuaPlaceRubber(lua_State* L) {
 }
 
 int LuaTestRectForObstacle(lua_State* L) {
-    if (!CheckArgCountExactly(L, 5, "TestRectForObstacle", "x1, y1, x2, y2, landOnly")) return 0;
-    ReportNotAvailableYet("TestRectForObstacle", "the land obstacle test");
-    return 0;
+    if (!CheckArgCountExactly(L, 5, "TestRectForObstacle", "x1, y1, x2, y2, landOnly")) {
+        lua_pushnil(L);
+        return 1;
+    }
+    const bool Obstacle = RectHasLandObstacle(LuaArgInt32(L, 1), LuaArgInt32(L, 2), LuaArgInt32(L, 3),
+                                              LuaArgInt32(L, 4), LuaArgBool(L, 5));
+    lua_pushboolean(L, Obstacle ? 1 : 0);
+    return 1;
 }
 
 int LuaAddPoint(lua_State* L) {

@@ -186,8 +186,8 @@ bool SpotClearOfGears(int32_t X, int32_t Y, int32_t RX, int32_t RY) {
     return true;
 }
 
-void FindPlace(PGear& Gear, bool Fall, int32_t Left, int32_t Right, bool TryHarder) {
-    if (Gear == nullptr) return;
+bool TryFindPlace(PGear Gear, bool Fall, int32_t Left, int32_t Right, bool TryHarder) {
+    if (Gear == nullptr) return false;
     const int32_t R = Gear->Radius;
     if (WorldEdge != weNone) {
         Left = std::max(Left, ClampToInt32(int64_t{LeftX} + R));
@@ -203,9 +203,13 @@ void FindPlace(PGear& Gear, bool Fall, int32_t Left, int32_t Right, bool TryHard
         Gear->X = zbFloatFromInt(Spot.X);
         Gear->Y = zbFloatFromInt(Spot.Y);
         LogLine("Assigned Gear coordinates (" + IntToText(Spot.X) + "," + IntToText(Spot.Y) + ")");
-        return;
+        return true;
     }
     ReportError("Can't find place for Gear", false);
-    if (Gear->GearType == gtHedgehog && GameTime == 0 && PickRandomHogSpot(Gear, Left, Right)) return;
+    return Gear->GearType == gtHedgehog && GameTime == 0 && PickRandomHogSpot(Gear, Left, Right);
+}
+
+void FindPlace(PGear& Gear, bool Fall, int32_t Left, int32_t Right, bool TryHarder) {
+    if (Gear == nullptr || TryFindPlace(Gear, Fall, Left, Right, TryHarder)) return;
     DeleteUnplacedGear(Gear);
 }

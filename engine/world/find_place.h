@@ -12,6 +12,9 @@
 // is found the gear is deleted and Gear becomes nil (a hedgehog at game start first gets random
 // tries).
 void FindPlace(PGear& Gear, bool Fall, int32_t Left, int32_t Right, bool TryHarder = false);
+// The same search without the deletion: false when no spot was found and the gear is left where
+// it was, for callers that may not free a gear at this point.
+bool TryFindPlace(PGear Gear, bool Fall, int32_t Left, int32_t Right, bool TryHarder = false);
 
 // Cells of row Y from X - HalfWidth to X + HalfWidth (clipped to the land) with a bit of MaskIn and
 // none of MaskOut, counted up to N; 0 when the row is outside the land.

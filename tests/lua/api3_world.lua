@@ -1,0 +1,80 @@
+-- Game flow and world settings of a game without a screen: gravity, wind and zoom read back as
+-- set, the paused clock, water line and flags, land drawn by the script, and visual gears and
+-- stored variables, which a run without a window or a front end answers at once with nothing.
+local function check(cond, what)
+    if not cond then
+        WriteLnToConsole("check failed: " .. what)
+        EndLuaTest(TEST_FAILED)
+    end
+end
+
+local function eq(is, should, what)
+    check(is == should, what .. " = " .. tostring(should) .. " (is " .. tostring(is) .. ")")
+end
+
+function onGameInit()
+    Theme = "Nature"
+    AddTeam("A", 0xFF0000, "g", "f", "v")
+    AddHog("Alpha", 0, 100, "NoHat")
+    AddTeam("B", 0x0000FF, "g", "f", "v")
+    AddHog("Bravo", 0, 100, "NoHat")
+end
+
+function onAmmoStoreInit()
+    SetAmmo(amGrenade, 9, 0, 0, 1)
+end
+
+function onGameStart()
+    eq(GetGravity(), 100, "the default gravity")
+    SetGravity(50)
+    eq(GetGravity(), 50, "gravity after SetGravity(50)")
+    SetGravity(100)
+    eq(GetGravity(), 100, "gravity after SetGravity(100)")
+    SetWind(100)
+    eq(GetWind(), 100, "wind after SetWind(100)")
+    SetWind(-100)
+    eq(GetWind(), -100, "wind after SetWind(-100)")
+    SetZoom(10)
+    eq(GetZoom(), 3.0, "zoom after SetZoom(10)")
+    SetZoom(0.2)
+    eq(GetZoom(), 1.0, "zoom after SetZoom(0.2)")
+    SetZoom(2)
+    eq(GetZoom(), 2.0, "zoom after SetZoom(2)")
+
+    eq(GetTurnTimePaused(), false, "the turn clock runs")
+    SetTurnTimePaused(true)
+    eq(GetTurnTimePaused(), true, "the turn clock paused")
+    SetTurnTimePaused(false)
+
+    EnableGameFlags(gfKing, gfSolidLand)
+    eq(GetGameFlag(gfKing) and GetGameFlag(gfSolidLand), true, "both flags set")
+    eq(band(GameFlags, gfKing), gfKing, "GameFlags published again")
+    DisableGameFlags(gfKing, gfSolidLand)
+    eq(GetGameFlag(gfKing), false, "the flag cleared")
+    eq(MapHasBorder(), false, "no border")
+
+    -- The water line anywhere, then back where the land can be played.
+    SetWaterLine(2 ^ 31 - 1)
+    SetWaterLine(-2 ^ 31)
+    SetWaterLine(LAND_HEIGHT or 2048)
+
+    -- A girder high in the sky, then a test of its place.
+    local placed = PlaceGirder(LeftX + 200, TopY + 100, 0)
+    eq(placed, true, "a girder in the sky")
+    eq(TestRectForObstacle(LeftX + 180, TopY + 95, LeftX + 220, TopY + 105, true), true, "the girder is land")
+    EraseSprite(LeftX + 200, TopY + 100, sprAmGirder, 0, false, false, false, false)
+    eq(TestRectForObstacle(LeftX + 180, TopY + 95, LeftX + 220, TopY + 105, true), false, "erased again")
+
+    eq(AddVisualGear(100, 100, vgtSmoke, 0, true), nil, "no visual gear without a window")
+    eq(select("#", GetVisualGearValues(1)), 11, "eleven values")
+    eq(DeleteVisualGear(1), false, "nothing to delete")
+
+    eq(GetCampaignVar("Progress"), nil, "no front end to ask")
+    eq(GetMissionVar("Progress"), nil, "no front end to ask")
+    SaveCampaignVar("Progress", 3)
+    PlaySound(sndBoring)
+    SetSoundMask(sndBoring, true)
+    ShowMission("Caption", "Sub", string.rep("x", 1000), 1, 0)
+    HideMission()
+    EndLuaTest(TEST_SUCCESSFUL)
+end
