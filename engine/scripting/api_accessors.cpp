@@ -238,7 +238,7 @@ int LuaSetGearPosition(lua_State* L) {
     if (Gear == nullptr) return 0;
     // The stamp in the land moves with the gear.
     const bool Stamped = Gear->CollisionIndex >= 0;
-    const int32_t X = LuaArgInt32(L, 2), Y = LuaArgInt32(L, 3);
+    const int32_t X = LuaArgCoordinate(L, 2), Y = LuaArgCoordinate(L, 3);
     if (Stamped) RemoveCollisionCircle(Gear);
     Gear->X = zbFloatFromInt(X);
     Gear->Y = zbFloatFromInt(Y);

@@ -21,6 +21,8 @@ constexpr int GearValueCount = 13;
 constexpr uint32_t DefaultExplodeOptions = EXPLAutoSound;
 // A radius beyond any land: larger ones would only overflow the geometry that uses it.
 constexpr int32_t MaxScriptRadius = 8192;
+// Far beyond any land (which is at most a few thousand pixels wide), yet far from the 32-bit ends.
+constexpr int32_t MaxScriptCoordinate = 1 << 20;
 
 void PushNils(lua_State* L, int N) {
     for (int I = 0; I < N; ++I) lua_pushnil(L);
@@ -103,6 +105,10 @@ zbFloat LuaArgVelocity(lua_State* L, int Index) {
     return ScaledFromInt(LuaArgInt32(L, Index), 1000000);
 }
 
+int32_t LuaArgCoordinate(lua_State* L, int Index) {
+    return std::clamp(LuaArgInt32(L, Index), -MaxScriptCoordinate, MaxScriptCoordinate);
+}
+
 bool GearMayBeFreedNow(lua_State* L) {
     return SteppingGear == nullptr && CalledFromMainChunk(L);
 }
@@ -127,8 +133,8 @@ int LuaAddGear(lua_State* L) {
     if (!CheckArgCountExactly(L, 7, Call, Params)) return 0;
     const int32_t Kind = ArgToGearType(L, 3, Call, Params);
     if (Kind < 0) return 0;
-    const PGear Gear = AddGear(LuaArgInt32(L, 1), LuaArgInt32(L, 2), static_cast<TGearType>(Kind), LuaArgUInt32(L, 4),
-                               LuaArgVelocity(L, 5), LuaArgVelocity(L, 6), LuaArgUInt32(L, 7));
+    const PGear Gear = AddGear(LuaArgCoordinate(L, 1), LuaArgCoordinate(L, 2), static_cast<TGearType>(Kind),
+                               LuaArgUInt32(L, 4), LuaArgVelocity(L, 5), LuaArgVelocity(L, 6), LuaArgUInt32(L, 7));
     if (Gear == nullptr) return 0;
     LastGearByUid = Gear;
     PushUnsigned(L, Gear->Uid);

@@ -18,6 +18,9 @@ zbFloat ScaledFromInt(int32_t V, int32_t Divisor);
 int32_t ScaledToInt(zbFloat V, int32_t Factor);
 // The argument as millionths of a pixel per tick.
 zbFloat LuaArgVelocity(lua_State* L, int Index);
+// The argument as a land coordinate for a gear: whole pixels, kept within a million pixels of the
+// land so that the gear steps' sums of position and radius stay inside 32 bits.
+int32_t LuaArgCoordinate(lua_State* L, int Index);
 
 // True when a gear may be freed at once: the call comes from a script's main chunk (loading or a
 // chat line) and no gear walk is running. Everywhere else engine code may still hold the gear.

@@ -88,6 +88,14 @@ eq(GetX(barrel), -3, "CopyPV copies the position")
 CopyPV(u, 999999)
 eq(GetX(barrel), -3, "CopyPV to nothing changes nothing")
 
+-- Positions far past the 32-bit ends are brought within a million pixels of the land.
+local far = AddGear(2147483647, -2147483648, gtMine, 0, 0, 0, 0)
+eq(GetX(far), 1048576, "a far x")
+eq(GetY(far), -1048576, "a far y")
+SetGearPosition(far, -2147483648, 7)
+eq(GetX(far), -1048576, "a far x set")
+DeleteGear(far)
+
 -- Kinds and counts.
 eq(GetGearType(AddGear(0, 0, 68.7, 0, 0, 0, 0)), 68, "a fractional kind is truncated")
 eq(GetGearType(12345678), nil, "an unknown uid")
