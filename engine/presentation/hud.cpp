@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/cmd_settings.h"
+#include "core/flags.h"
 #include "core/locale.h"
 #include "core/utils.h"
 #include "core/zbfloat.h"
@@ -405,7 +406,7 @@ void DrawAmmoMenu() {
     const int32_t x = AmmoMenuRect.x, y = AmmoMenuRect.y, w = AmmoMenuRect.w, h = AmmoMenuRect.h;
     const float p = static_cast<float>(WallClockTicks - AmmoMenuAnimStart) / static_cast<float>(MenuSlideTime);
     if (AmmoMenuAnimState == 2) CameraTargetGear = nullptr;
-    const bool instant = (QualityFlags & 0x80) != 0 || TurnTime <= 10000 || p >= 1.0f;
+    const bool instant = (QualityFlags & rqStillAmmoMenu) != 0 || TurnTime <= 10000 || p >= 1.0f;
     const auto scaled = [](int32_t V, float F) { return static_cast<int32_t>(std::lround(static_cast<float>(V) * F)); };
     if (AmmoMenuAnimState == 1) {
         if (instant) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <string>
@@ -149,9 +150,10 @@ class HudBench : public ::testing::Test {
     // One textured draw: the texture's name, the top-left corner in drawing units (including
     // any pending translation), the size and the tint it was drawn with.
     struct Draw {
-        std::string Name;
+        std::string Name;  // empty for an untextured draw
         float X, Y, W, H;
         uint32_t Tint;
+        GLenum Mode = GL_TRIANGLE_FAN;
     };
     std::vector<Draw> Draws() const {
         std::vector<Draw> out;
@@ -159,8 +161,10 @@ class HudBench : public ::testing::Test {
         float tx = 0, ty = 0;
         std::vector<std::array<float, 2>> stack;
         uint32_t tint = 0xFFFFFFFF;
-        bool scaled = false;
+        bool scaled = false, textured = true;
         for (const TGLCall& c : GLRecord.Calls) {
+            if ((c.Name == "Enable" || c.Name == "Disable") && GLenum(c.Args[0]) == GL_TEXTURE_2D)
+                textured = c.Name == "Enable";
             if (c.Name == "BindTexture") bound = GLuint(c.Args[1]);
             if (c.Name == "Color4ub")
                 tint = uint32_t(c.Args[0]) << 24 | uint32_t(c.Args[1]) << 16 | uint32_t(c.Args[2]) << 8 |
@@ -186,11 +190,14 @@ class HudBench : public ::testing::Test {
                 tx += float(c.Args[0]);
                 ty += float(c.Args[1]);
             }
-            if (c.Name != "DrawArrays" || c.Vertices.size() < 3) continue;
+            if (c.Name != "DrawArrays" || c.Vertices.size() < 2) continue;
             const auto it = Names.find(bound);
             const auto& v = c.Vertices;
-            out.push_back({it == Names.end() ? "?" : it->second, tx + v[0][0], ty + v[0][1], v[2][0] - v[0][0],
-                           v[2][1] - v[0][1], tint});
+            const auto& far = v[std::min<size_t>(2, v.size() - 1)];
+            out.push_back({!textured           ? ""
+                           : it == Names.end() ? "?"
+                                               : it->second,
+                           tx + v[0][0], ty + v[0][1], far[0] - v[0][0], far[1] - v[0][1], tint, GLenum(c.Args[0])});
         }
         return out;
     }
