@@ -154,6 +154,7 @@ class HudBench : public ::testing::Test {
         float X, Y, W, H;
         uint32_t Tint;
         GLenum Mode = GL_TRIANGLE_FAN;
+        float TexY = 0;  // the first point's texture row, which tells a sheet's frame
     };
     std::vector<Draw> Draws() const {
         std::vector<Draw> out;
@@ -197,7 +198,8 @@ class HudBench : public ::testing::Test {
             out.push_back({!textured           ? ""
                            : it == Names.end() ? "?"
                                                : it->second,
-                           tx + v[0][0], ty + v[0][1], far[0] - v[0][0], far[1] - v[0][1], tint, GLenum(c.Args[0])});
+                           tx + v[0][0], ty + v[0][1], far[0] - v[0][0], far[1] - v[0][1], tint, GLenum(c.Args[0]),
+                           c.TexCoords.empty() ? 0.0f : c.TexCoords[0][1]});
         }
         return out;
     }
