@@ -142,6 +142,20 @@ TEST_F(WorldFrame, ZoomEasesByTheFrameTimeAndStopsAtItsTarget) {
     EXPECT_FLOAT_EQ(ZoomNow, 1.7f);
 }
 
+TEST_F(WorldFrame, InStereoTheSecondEyeAdvancesNothingAndCountsTheFrame) {
+    GamePaused = true;
+    CinematicMode = true;
+    FrameCounter = 0;
+    StereoMode = 4;
+    RenderWorld(100);
+    EXPECT_EQ(CinematicBarHeight, 100) << "the letterbox moved once for two passes";
+    EXPECT_EQ(FrameCounter, 1u) << "counted in the right eye's pass only";
+    StereoMode = 0;
+    RenderWorld(100);
+    EXPECT_EQ(CinematicBarHeight, 200);
+    EXPECT_EQ(FrameCounter, 2u);
+}
+
 TEST_F(WorldFrame, SkyFollowsTheWaterDepthUnlessThePlainSkyIsAsked) {
     // D = -1500 + 1900 - 300 - 300 = -200, so R = 10 * min(0, 55) = 0 and the sky sits at the waves.
     RenderWorldPass(16, 0);
