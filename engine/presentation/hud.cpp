@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/cmd_settings.h"
+#include "core/errors.h"
 #include "core/flags.h"
 #include "core/locale.h"
 #include "core/utils.h"
@@ -484,6 +485,26 @@ void DrawAmmoMenu() {
     if (!sliding)
         DrawSpriteFrame(sprArrow, CursorScreenX, ScreenHeight - CursorScreenY,
                         static_cast<int32_t>((WallClockTicks / 64) % 8));
+}
+
+void RefreshAmmoNameTexture(TAmmoType Ammo, std::string_view Name, std::string_view Caption,
+                            std::string_view Description, bool ShowExtra) {
+    if (HeadlessMode) return;
+    const std::string number = std::to_string(static_cast<int32_t>(Ammo));
+    if (CheckOrReport(Ammo < amCount, "No default text/translation found for ammo type #" + number + "!", true)) return;
+    const auto id = static_cast<size_t>(AmmoProps[Ammo].NameStrId);
+    // A kind whose text has no place in the script tables keeps its texts.
+    if (id >= ScriptAmmoNames.size() || id >= AmmoNameTexts.size()) return;
+    ScriptAmmoNames[id] = std::string(Name.substr(0, 255));
+    const std::string text = ScriptAmmoNames[id].empty() ? AmmoNameTexts[id] : ScriptAmmoNames[id];
+    if (CheckOrReport(!text.empty(), "No default text/translation found for ammo type #" + number + "!", true)) return;
+    const PTexture tex = RenderString(text, 0xFFFFFFFF, static_cast<TFontIndex>(PickFontForText(text, fntNormal)));
+    if (CheckOrReport(tex != nullptr, "Name-texture creation for ammo type #" + number + " failed!", true)) return;
+    ReleaseTexture(AmmoProps[Ammo].NameTex);
+    AmmoProps[Ammo].NameTex = tex;
+    ScriptAmmoCaptions[id] = std::string(Caption.substr(0, 255));
+    ScriptAmmoDescriptions[id] = std::string(Description.substr(0, 255));
+    AmmoShowExtra[id] = ShowExtra;
 }
 
 void DrawPowerMeter() {

@@ -8,6 +8,7 @@
 #include <SDL_rect.h>
 
 #include <cstdint>
+#include <string_view>
 
 #include "core/variables.h"
 #include "world/ammo.h"
@@ -49,6 +50,10 @@ PTexture BuildAmmoMenu(const THHAmmo& Ammo);
 // Starts or reverses the menu's slide as it is opened or closed, then draws it while it shows.
 void AnimateAmmoMenu();
 void DrawAmmoMenu();
+// A script's name, caption and description for an ammo kind; the name texture is made again
+// from the script's name, or the locale's when that is empty. Nothing in headless mode.
+void RefreshAmmoNameTexture(TAmmoType Ammo, std::string_view Name, std::string_view Caption,
+                            std::string_view Description, bool ShowExtra);
 // The power dots of the current hedgehog's throw, when its weapon shows them.
 void DrawPowerMeter();
 
