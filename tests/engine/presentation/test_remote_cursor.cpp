@@ -34,7 +34,11 @@ class RemoteCursor : public ::testing::Test {
         AutoCameraOn = true;
         GameTime = 5;
     }
-    void TearDown() override { FreeModules({modVariables, modCommands, modLink, modTeams}); }
+    void TearDown() override {
+        FreeModules({modVariables, modCommands, modLink, modTeams});
+        CursorScreenX = CursorScreenY = RemoteCursorX = RemoteCursorY = 0;
+        GameTime = 0;
+    }
     static void Receive(int32_t X, int32_t Y) {
         std::string msg = "P";
         for (const int32_t v : {X, Y})

@@ -45,6 +45,8 @@ class WorldFrame : public HudBench {
         CinematicMode = GearCinematicMode = false;
         CinematicBarHeight = 0;
         TargetCursorShown = false;
+        CursorScreenX = 0;
+        CursorScreenY = 300;
         AimTargetPoint = TAimPoint{AimNone, 0};
         PowerMeterStyle = 0;
         SuddenDeathLook = false;
