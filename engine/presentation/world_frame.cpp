@@ -152,7 +152,7 @@ void DrawTargetCursor() {
     }
     const PHedgehog hog = CurrentHedgehog;
     if (hog && hog->Gear && (hog->Gear->State & gstChooseTarget) != 0 && hog->CurAmmoType < amCount &&
-        AmmoProps[hog->CurAmmoType].PosCount > 0) {
+        AmmoProps[hog->CurAmmoType].PosCount > 0 && AmmoProps[hog->CurAmmoType].PosSprite < sprCount) {
         const TAmmoType ammo = hog->CurAmmoType;
         const TSprite pos = AmmoProps[ammo].PosSprite;
         if (ammo == amGirder || ammo == amTeleport) {
