@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "presentation/camera.h"
 #include "presentation/input.h"
 #include "terrain/land.h"
+#include "world/ammo.h"
 
 namespace {
 
@@ -110,6 +112,36 @@ TEST_F(WorldFrame, DrawsFromTheSkyThroughTheWorldToTheHudAndTheCursor) {
     EXPECT_FLOAT_EQ(arrow[0].X + arrow[0].W / 2, float(CursorScreenX + 16));
     EXPECT_FALSE(IsFirstFrame);
     EXPECT_FLOAT_EQ(WorldScale, ZoomNow);
+}
+
+TEST_F(WorldFrame, PlacingAGirderShowsItsPulsingShapeUnderTheCursor) {
+    ResetAmmoProps();
+    Aim(0);
+    AimTargetPoint = TAimPoint{AimNone, 0};
+    THHAmmo store{};
+    TAmmo girder;
+    girder.AmmoType = amGirder;
+    girder.Count = 1;
+    girder.Pos = 3;
+    store[AmmoProps[amGirder].Slot][0] = girder;
+    CurrentHedgehog->AmmoSlots = &store;
+    CurrentHedgehog->CurAmmoType = amGirder;
+    GearsData[0][0].State = gstChooseTarget;
+    const TSprite shape = AmmoProps[amGirder].PosSprite;
+    SetSprite(shape, 64, 512, 64, 64);  // eight frames down one column
+    TargetCursorShown = true;
+    CursorScreenX = 50;
+    CursorScreenY = 400;
+    GameTime = 16 * 70;  // the second half of the pulse: 192 - 70 mod 64
+    RenderWorldPass(16, 0);
+    const auto drawn = DrawsOf(SpriteName(shape));
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_FLOAT_EQ(drawn[0].X + drawn[0].W / 2, 50);
+    EXPECT_FLOAT_EQ(drawn[0].Y + drawn[0].H / 2, 600 - 400);
+    EXPECT_EQ(drawn[0].Tint, 0xFFFFFF00u | (192 - 70 % 64));
+    EXPECT_EQ(int(std::lround(drawn[0].TexY * 8)), 3) << "the frame of the chosen position";
+    CurrentHedgehog->AmmoSlots = nullptr;
+    GameTime = 0;
 }
 
 TEST_F(WorldFrame, AWrappingWorldDrawsTheWorldAgainWhereItsEdgeIsInView) {
