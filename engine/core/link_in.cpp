@@ -4,6 +4,7 @@
 
 #include <SDL_net.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <span>
@@ -126,6 +127,22 @@ bool RunTargetPoint(const TIpcQueueNode& Node) {
     return true;
 }
 
+// A remote player's cursor, in world pixels, drawn where that player points.
+bool RunRemoteCursor(const TIpcQueueNode& Node) {
+    const std::string_view Text = std::string_view(Node.Msg).substr(1);
+    if (!ActiveTeam || !ActiveTeam->RemoteDriven) return true;
+    // Any 32-bit point may arrive; it is kept far from the ends of the range the drawing adds to.
+    const auto bound = [](int64_t V) { return static_cast<int32_t>(std::clamp<int64_t>(V, -(1 << 24), 1 << 24)); };
+    RemoteCursorX = bound(int64_t{static_cast<int32_t>(ReadBigEndian32(Text))} + CameraOffsetX);
+    RemoteCursorY =
+        bound(int64_t{ScreenHeight} - static_cast<int32_t>(ReadBigEndian32(Text.substr(4))) - CameraOffsetY);
+    if (!AmmoMenuOpen && AutoCameraOn) {
+        CursorScreenX = RemoteCursorX;
+        CursorScreenY = RemoteCursorY;
+    }
+    return true;
+}
+
 bool RunUnexpected(const TIpcQueueNode& Node) {
     Fatal("Unexpected protocol command: " + Node.Msg.substr(0, 1));
     return true;
@@ -233,7 +250,7 @@ constexpr std::array<TIpcLetter, 59> IpcLetters = {{
     {'g', LetterAndStamp, true, irMove, nullptr, "teamback s", iaText},
     {'N', LetterAndStamp, true, irMove, nullptr, "", iaNone, RunTurnEnd},
     // The remote cursor belongs to the drawing; nothing of the game state follows it.
-    {'P', LetterAndStamp + 8, true, irMove},
+    {'P', LetterAndStamp + 8, true, irMove, nullptr, "", iaNone, RunRemoteCursor},
     {'p', LetterAndStamp + 8, true, irMove, nullptr, "", iaNone, RunTargetPoint},
     {'c', LetterAndStamp, true, irMove, nullptr, "gencmd ", iaText},
     {'h', LetterAndStamp, true, irNotice, nullptr, "hogsay ", iaText},

@@ -10,11 +10,13 @@
 #include "core/zbfloat.h"
 #include "presentation/camera.h"
 #include "presentation/fonts.h"
+#include "presentation/hud.h"
 #include "presentation/sound.h"
 #include "presentation/store.h"
 #include "presentation/text.h"
 #include "terrain/land.h"
 #include "world/gears.h"
+#include "world/placement.h"
 #include "world/teams.h"
 
 PVisualGear TeamHealthSorterGear = nullptr;
@@ -293,22 +295,109 @@ void doStepVisualFeather(PVisualGear G, uint32_t Steps) {
 
 void doStepVisualTeamHealthSorterWork(PVisualGear G, uint32_t Steps);
 
+// What the running sorter eases: one slot per team, sorted by health.
+struct TSorterSlot {
+    PTeam Team = nullptr;
+    int32_t GraphicsIndex = 0;  // the team's place in TeamSlots, where its bar graphics live
+    int32_t StartY = 0, TargetY = 0, HealthDelta = 0;
+    uint64_t SortKey = 0;
+    std::array<int32_t, MaxHedgehogsPerTeam> HogDelta{};
+};
+std::array<TSorterSlot, MaxTeams> SorterSlots{};
+
+int32_t SorterTeamCount() {
+    return std::clamp(TeamsCount, 0, MaxTeams);
+}
+
+bool HasHogOnField(const TTeam& Team) {
+    return std::any_of(Team.Hedgehogs.begin(), Team.Hedgehogs.end(),
+                       [](const THedgehog& H) { return H.Gear != nullptr; });
+}
+
 void doStepVisualTeamHealthSorter(PVisualGear G, uint32_t) {
+    const int32_t n = SorterTeamCount();
+    SorterSlots = {};
+    for (int32_t i = 0; i < n; ++i) {
+        TSorterSlot& s = SorterSlots[static_cast<size_t>(i)];
+        const PTeam team = TeamSlots[static_cast<size_t>(i)];
+        s.Team = team;
+        s.GraphicsIndex = i;
+        if (!team) continue;
+        s.StartY = TeamGraphics[static_cast<size_t>(i)].HealthBarY;
+        s.HealthDelta = team->BarHealth - team->TotalHealth;
+        if (team->TotalHealth > 0 && team->Clan) {
+            const uint64_t clan =
+                static_cast<uint64_t>(static_cast<int64_t>(team->Clan->TotalHealth) * 8 + team->Clan->ClanIndex);
+            s.SortKey = (clan << 30) + static_cast<uint64_t>(static_cast<int64_t>(team->TotalHealth));
+        }
+        for (size_t k = 0; k < MaxHedgehogsPerTeam; ++k) {
+            const THedgehog& h = team->Hedgehogs[k];
+            s.HogDelta[k] = h.Gear ? h.BarHealth - h.Gear->Health : h.BarHealth;
+        }
+    }
+    // Neighbour swaps keep teams of equal keys in their slot order.
+    for (bool swapped = n > 1; swapped;) {
+        swapped = false;
+        for (int32_t j = 0; j + 1 < n; ++j)
+            if (SorterSlots[static_cast<size_t>(j + 1)].SortKey < SorterSlots[static_cast<size_t>(j)].SortKey) {
+                std::swap(SorterSlots[static_cast<size_t>(j)], SorterSlots[static_cast<size_t>(j + 1)]);
+                swapped = true;
+            }
+    }
+    int32_t y = -4;
+    for (int32_t i = 0; i < n; ++i) {
+        TSorterSlot& s = SorterSlots[static_cast<size_t>(i)];
+        if (!s.Team || s.Team->TotalHealth <= 0 || !HasHogOnField(*s.Team)) continue;
+        y -= ClanBarHeight(s.Team->Clan) + 2;
+        s.TargetY = y;
+        s.StartY -= y;
+    }
     // The bars are eased over 640 ms toward the sorted order.
     G->Timer = 640;
     G->StepHandler = doStepVisualTeamHealthSorterWork;
     TeamHealthSorterGear = G;
 }
 
+void EaseTeamBars(int32_t Timer) {
+    const int32_t n = SorterTeamCount();
+    for (int32_t i = 0; i < n; ++i) {
+        const TSorterSlot& s = SorterSlots[static_cast<size_t>(i)];
+        if (!s.Team) continue;
+        TeamGraphics[static_cast<size_t>(s.GraphicsIndex)].HealthBarY =
+            static_cast<int32_t>(static_cast<int64_t>(Timer) * s.StartY / 640 + s.TargetY);
+        s.Team->BarHealth =
+            static_cast<int32_t>(static_cast<int64_t>(Timer) * s.HealthDelta / 640 + s.Team->TotalHealth);
+        for (size_t k = 0; k < MaxHedgehogsPerTeam; ++k) {
+            THedgehog& h = s.Team->Hedgehogs[k];
+            h.BarHealth =
+                static_cast<int32_t>(static_cast<int64_t>(Timer) * s.HogDelta[k] / 640 + (h.Gear ? h.Gear->Health : 0));
+        }
+    }
+}
+
 void doStepVisualTeamHealthSorterWork(PVisualGear G, uint32_t Steps) {
-    if (G == TeamHealthSorterGear) G->Timer -= std::min(Steps, G->Timer);
+    if (G == TeamHealthSorterGear) {
+        const uint32_t n = std::min(Steps, G->Timer);
+        for (uint32_t i = 0; i < n; ++i) {
+            --G->Timer;
+            if (G->Timer % 16 == 0) EaseTeamBars(static_cast<int32_t>(G->Timer));
+        }
+    }
     if (G->Timer == 0 || G != TeamHealthSorterGear) DeleteVisualGear(G);
 }
 
 // Speech bubbles and tags --------------------------------------------------------------------
 
 void doStepVisualSpeechBubble(PVisualGear G, uint32_t) {
-    const PGear speaker = G->Frame == 0 && G->Hedgehog ? G->Hedgehog->Gear : nullptr;
+    PGear speaker = nullptr;
+    if (G->Frame != 0) {
+        speaker = LookUpGearByUid(G->Frame);
+    } else if (G->Hedgehog) {
+        // A hedgehog says one thing at a time: its older bubble ends on its next step.
+        if (G->Hedgehog->SpeechBubble) G->Hedgehog->SpeechBubble->Timer = 0;
+        speaker = G->Hedgehog->Gear;
+        G->Hedgehog->SpeechBubble = G;
+    }
     if (speaker) {
         int32_t tail = 0;
         switch (G->FrameTicks) {
@@ -324,7 +413,7 @@ void doStepVisualSpeechBubble(PVisualGear G, uint32_t) {
             default:
                 break;
         }
-        G->AuxValue = tail + HedgehogRadius;
+        G->AuxValue = tail + speaker->Radius;
     }
     const auto len = static_cast<uint32_t>(std::min<size_t>(G->Text.size(), 255));
     G->Timer = std::max(len * 150, 3000u);
@@ -337,6 +426,7 @@ void doStepVisualSpeechBubble(PVisualGear G, uint32_t) {
 
 // Heavy texts are only rendered once; a tag without its texture ends.
 void EndBubble(PVisualGear G) {
+    if (G->Hedgehog && G->Hedgehog->SpeechBubble == G) G->Hedgehog->SpeechBubble = nullptr;
     DeleteVisualGear(G);
 }
 
@@ -541,16 +631,23 @@ constexpr std::array<TVGearStepProcedure, vgtCount> VisualGearStepTableDefault =
 
 void doStepVisualSpeechBubbleWork(PVisualGear G, uint32_t Steps) {
     G->Timer = Steps >= G->Timer ? 0 : G->Timer - Steps;
+    const int32_t halfWidth = G->Tex ? G->Tex->width / 2 : 0;
+    const int32_t height = G->Tex ? G->Tex->height : 0;
     bool found = false;
-    if (G->Tex && G->Frame == 0 && G->Hedgehog && G->Hedgehog->Gear) {
+    if (G->Frame != 0) {
+        if (const PGear speaker = LookUpGearByUid(G->Frame)) {
+            G->X = halfWidth - G->AuxValue + GearX(*speaker);
+            G->Y = GearY(*speaker) - (height + speaker->Radius);
+            G->Rotation = 1.0;
+            found = true;
+        }
+    } else if (G->Hedgehog && G->Hedgehog->Gear) {
         const TGear& gear = *G->Hedgehog->Gear;
-        G->X = (G->Tex->width / 2) - G->AuxValue + GearX(gear);
-        G->Y = GearY(gear) - (G->Tex->height + HedgehogRadius);
+        G->X = halfWidth - G->AuxValue + GearX(gear);
+        G->Y = GearY(gear) - (height + HedgehogRadius);
         G->Rotation = 1.0;
-        found = true;
     }
-    // A speaker that is no hedgehog cannot be looked up yet, so such a bubble ends at once.
-    if (G->Timer != 0 && found) return;
+    if (G->Timer != 0 && (G->Frame == 0 || found) && G->Tex) return;
     EndBubble(G);
 }
 

@@ -352,6 +352,9 @@ void DeleteVisualGear(PVisualGear Gear) {
     if (VisualGearUidCache == Gear) VisualGearUidCache = nullptr;
     if (TeamHealthSorterGear == Gear) TeamHealthSorterGear = nullptr;
     if (SmoothWindBarGear == Gear) SmoothWindBarGear = nullptr;
+    // A hedgehog keeps its bubble to end it when it speaks again; a script may delete it first.
+    if (Gear->VisualGearType == vgtSpeechBubble && Gear->Hedgehog && Gear->Hedgehog->SpeechBubble == Gear)
+        Gear->Hedgehog->SpeechBubble = nullptr;
     delete Gear;
 }
 

@@ -1,22 +1,40 @@
-// The world frame: the world set-up at game start, drawing of the world and the HUD, zoom and
-// the visible part of the world. Minimal until the module lands: nothing is drawn.
+// The world frame: the world set-up at game start and one frame of the game drawn in a fixed
+// order, from the sky and the land through the gears and the water to the HUD, the screen-wide
+// effects and the cursor; the zoom easing and the visible part of the world.
 #pragma once
 
 #include <cstdint>
 
+#include "core/records.h"
 #include "presentation/render.h"  // the visible limits the world is culled against
+#include "presentation/store.h"
 
 // Full-screen fade (kind 5 is the white flash of a screenshot and of sudden death).
 extern int32_t FadeEffectLevel, FadeEffectRate;
 extern bool AmmoMenuRebuild, AmmoMenuClick, HogPointerShown;
 // Screen position = world position + these offsets.
 extern int32_t CameraOffsetX, CameraOffsetY;
+// Offset of the horizon strip, computed each frame with the sky's.
+extern int32_t HorizontOffset;
+// True from the module's init until the end of the first drawn frame.
+extern bool IsFirstFrame;
+// The cursor a remote player aims with (screen pixels, y upward); a local player's follows the
+// mouse.
+extern int32_t RemoteCursorX, RemoteCursorY;
 
 void InitWorldModule();
 void FreeWorldModule();
 // Team order, mission panel, HUD metrics, camera and fade-in at game start.
 void InitWorld();
+// Eases the zoom, moves the camera and draws one frame (both eyes in stereo); Lag is the real
+// milliseconds since the previous frame.
 void RenderWorld(int32_t Lag);
+// The whole frame once; Eye 0 mono, 1 left, 2 right.
+void RenderWorldPass(int32_t Lag, int32_t Eye);
+// One background strip repeated across the view, its bottom OffsetY below the land's bottom.
+void DrawSkyStrip(TSprite Sprite, TSprite LeftSprite, TSprite RightSprite, int32_t Dx, int32_t OffsetY);
+// Darkens what lies beyond the play area's sides (with a line on bouncing edges).
+void DrawWorldEdgeShade();
 void UpdateHudMetrics();
 // Hides the mission panel ("-mission").
 void HideMissionPanel();

@@ -1,0 +1,93 @@
+// A script's texts for an ammo kind: the name texture made from the script's name or the
+// locale's, the caption, description and extra flag kept by the kind's text id, and a kind with
+// no text at all ending the run.
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "core/data_layer.h"
+#include "core/errors.h"
+#include "core/locale.h"
+#include "core/variables.h"
+#include "presentation/fonts.h"
+#include "presentation/gl.h"
+#include "presentation/hud.h"
+#include "presentation/store.h"
+#include "presentation/textures.h"
+#include "world/ammo.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class AmmoTexts : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!fs::exists(ZB_TEST_DATA_DIR "/Fonts/DejaVuSans-Bold.ttf")) GTEST_SKIP() << "no fonts in the data set";
+        char Template[] = "/tmp/zb_ammo_texts_XXXXXX";
+        User = mkdtemp(Template);
+        PreInitVariables();
+        InitVariables();
+        DataLayerInit(ZB_TEST_DATA_DIR, User.c_str());
+        ASSERT_EQ(TTF_Init(), 0);
+        HeadlessMode = false;
+        NoFatalError = true;
+        LoadFonts();
+        ASSERT_TRUE(Fonts[fntNormal].Handle);
+        GLRecord = TGLRecording{};
+        UseRecordingGL();
+        InitTextureModule();
+        ResetAmmoProps();
+    }
+    void TearDown() override {
+        if (User.empty()) return;
+        for (TAmmoProperties& p : AmmoProps) ReleaseTexture(p.NameTex);
+        ResetAmmoProps();
+        FreeFonts();
+        DataLayerFree();
+        UnloadGLEntryPoints();
+        fs::remove_all(User);
+    }
+    static int TextWidth(const std::string& Text) {
+        int W = 0, H = 0;
+        TTF_SizeUTF8(Fonts[fntNormal].Handle, Text.c_str(), &W, &H);
+        return W;
+    }
+    std::string User;
+};
+
+TEST_F(AmmoTexts, ScriptNameCaptionAndDescriptionReplaceTheKindsTexts) {
+    const size_t id = AmmoProps[amBazooka].NameStrId;
+    AmmoNameTexts[id] = "Bazooka";
+    RefreshAmmoNameTexture(amBazooka, "Mighty tube of doom", "cap", "desc", false);
+    EXPECT_EQ(ScriptAmmoNames[id], "Mighty tube of doom");
+    EXPECT_EQ(ScriptAmmoCaptions[id], "cap");
+    EXPECT_EQ(ScriptAmmoDescriptions[id], "desc");
+    EXPECT_FALSE(AmmoShowExtra[id]);
+    const PTexture named = AmmoProps[amBazooka].NameTex;
+    ASSERT_NE(named, nullptr);
+    // An empty name goes back to the locale's, in a narrower texture.
+    RefreshAmmoNameTexture(amBazooka, "", "", "", true);
+    ASSERT_NE(AmmoProps[amBazooka].NameTex, nullptr);
+    EXPECT_LT(AmmoProps[amBazooka].NameTex->width, TextWidth("Mighty tube of doom"));
+    EXPECT_GE(AmmoProps[amBazooka].NameTex->width, TextWidth("Bazooka"));
+    EXPECT_TRUE(AmmoShowExtra[id]);
+    // Headless, nothing changes.
+    HeadlessMode = true;
+    RefreshAmmoNameTexture(amBazooka, "other", "", "", false);
+    EXPECT_EQ(ScriptAmmoNames[id], "");
+    HeadlessMode = false;
+}
+
+TEST_F(AmmoTexts, AKindWithoutAnyNameEndsTheRun) {
+    AmmoNameTexts[AmmoProps[amGrenade].NameStrId].clear();
+    const auto fatal = [](int Status) { return WIFEXITED(Status) && WEXITSTATUS(Status) == 52; };
+    EXPECT_EXIT(RefreshAmmoNameTexture(amGrenade, "", "", "", false), fatal,
+                "No default text/translation found for ammo type #" + std::to_string(int(amGrenade)) + "!");
+}
+
+}  // namespace
