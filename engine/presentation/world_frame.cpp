@@ -15,6 +15,7 @@
 #include "core/variables.h"
 #include "presentation/camera.h"
 #include "presentation/captions.h"
+#include "presentation/chat.h"
 #include "presentation/gear_draw.h"
 #include "presentation/gl_setup.h"
 #include "presentation/hud.h"
@@ -356,6 +357,7 @@ void RenderWorldPass(int32_t Lag, int32_t Eye) {
     DrawLetterbox();
     if (InterfaceHideLevel != 2) DrawCaptionStack();
     DrawLagIndicator();
+    DrawChatLines();
     DrawMissionPanel(Lag, IsFirstFrame);
     AnimateAmmoMenu();
     DrawCentredMessage();
