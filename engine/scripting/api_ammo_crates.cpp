@@ -1,9 +1,6 @@
 // Lua API: ammo, weapons and crates.
 #include "scripting/api_ammo_crates.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
-
 #include <lua.hpp>
 #include <string>
 #include <string_view>
@@ -12,8 +9,7 @@
 #include "core/locale.h"
 #include "core/utils.h"
 #include "core/variables.h"
-#include "presentation/fonts.h"
-#include "presentation/textures.h"
+#include "presentation/hud.h"
 #include "presentation/world_frame.h"
 #include "scripting/api_gears.h"
 #include "scripting/lua_args.h"
@@ -48,27 +44,6 @@ PHedgehog HogArg(lua_State* L) {
 int32_t TextIndex(int32_t AmmoType) {
     const size_t K = AmmoProps[static_cast<size_t>(AmmoType)].NameStrId;
     return K < static_cast<size_t>(AmmoShowExtraCount) ? static_cast<int32_t>(K) : -1;
-}
-
-// The menu name drawn anew from the script's name (or the translated one when it gave none).
-// Only where a name texture already exists: without a screen there is nothing to redraw.
-void RefreshAmmoNameTexture(int32_t AmmoType, const std::string& Name) {
-    TAmmoProperties& Props = AmmoProps[static_cast<size_t>(AmmoType)];
-    if (Props.NameTex == nullptr) return;
-    const size_t K = Props.NameStrId;
-    const std::string Text = !Name.empty() ? Name : (K < AmmoNameTexts.size() ? AmmoNameTexts[K] : std::string());
-    const int32_t Font = PickFontForText(Text, fntNormal);
-    if (Text.empty() || Font < 0 || Font >= fntCount || Fonts[static_cast<size_t>(Font)].Handle == nullptr) return;
-    SDL_Surface* Raw =
-        TTF_RenderUTF8_Blended(Fonts[static_cast<size_t>(Font)].Handle, Text.c_str(), SDL_Color{255, 255, 255, 255});
-    if (Raw == nullptr) return;
-    SDL_Surface* Img = SDL_ConvertSurfaceFormat(Raw, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(Raw);
-    if (Img == nullptr) return;
-    ReleaseTexture(Props.NameTex);
-    Props.NameTex = Surface2Tex(Img, false);
-    SDL_FreeSurface(Img);
-    AmmoMenuRebuild = true;
 }
 
 int PushCrate(lua_State* L, PGear Crate) {
@@ -235,7 +210,9 @@ int LuaSetAmmoTexts(lua_State* L) {
     ScriptAmmoCaptions[I] = LuaArgLongString(L, 3);
     ScriptAmmoDescriptions[I] = LuaArgLongString(L, 4);
     AmmoShowExtra[I] = lua_gettop(L) == 5 ? LuaArgBool(L, 5) : true;
-    RefreshAmmoNameTexture(AmmoType, ScriptAmmoNames[I]);
+    // The menu's name texture is drawn anew from the script's name (or the locale's).
+    RefreshAmmoNameTexture(static_cast<TAmmoType>(AmmoType), ScriptAmmoNames[I], ScriptAmmoCaptions[I],
+                           ScriptAmmoDescriptions[I], AmmoShowExtra[I]);
     return 0;
 }
 
