@@ -16,6 +16,7 @@
 #include "core/variables.h"
 #include "presentation/store.h"
 #include "presentation/text.h"
+#include "world/gears.h"
 #include "world/teams.h"
 
 std::array<TFontInfo, fntCount> Fonts = FontsDefault;
@@ -28,8 +29,10 @@ namespace {
 
 constexpr uint32_t White = 0xFFFFFFFF;
 constexpr uint32_t NearBlack = 0xFF000010;
-// Teams carry no clan colour of their own here, so their texts are drawn in white.
-constexpr uint32_t TeamTextColor = White;
+// Team and hedgehog texts are drawn in their clan's colour.
+uint32_t ClanColorOf(const TTeam* Team) {
+    return Team != nullptr && Team->Clan != nullptr ? Team->Clan->Color : White;
+}
 
 using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 
@@ -225,7 +228,7 @@ void LoadTeamGraphics(TFontIndex Font) {
         TTeam* Team = TeamSlots[t];
         if (!Team) continue;
         TTeamGraphics& G = TeamGraphics[t];
-        const uint32_t C = TeamTextColor;
+        const uint32_t C = ClanColorOf(Team);
         const uint32_t Limit = Team->RemoteDriven ? 128 : 0;
         G.NameTex = RenderString(Team->TeamName, C, Font, Limit);
         if (!G.Owner.empty()) G.OwnerTex = RenderString(G.Owner, C, Font, Limit);
@@ -272,9 +275,8 @@ void LoadTeamGraphics(TFontIndex Font) {
         DrawRoundRect(SDL_Rect{0, 0, 28, 28}, White, NearBlack, Box.get(), true);
         HudGlyphTexture = Surface2Tex(Box.get(), false);
     }
-    // Clans keep no colour of their own here; each slot in use gets its palette colour.
-    for (size_t c = 0; c < ClanSlots.size(); ++c)
-        if (ClanSlots[c]) ClanHealthBarTex[c] = MakeColorBoxTexture(133, 19, ClanColorPalette[c]);
+    for (size_t c = 0; c < ClanSlots.size() && static_cast<int32_t>(c) < ClansCount; ++c)
+        if (ClanSlots[c]) ClanHealthBarTex[c] = MakeColorBoxTexture(133, 19, ClanSlots[c]->Color);
     HealthBarTexture = MakeColorBoxTexture(133, 19, White);
 }
 
@@ -344,6 +346,40 @@ void FreeCachedHatSurface() {
 }
 
 void RefreshHealthTag(THedgehog* Hedgehog) {
-    // The gear record carries no health yet, so the tag is only cleared.
-    if (THogGraphics* G = HogGraphicsOf(Hedgehog)) ReleaseTexture(G->HealthTex);
+    THogGraphics* G = HogGraphicsOf(Hedgehog);
+    if (G == nullptr) return;
+    ReleaseTexture(G->HealthTex);
+    // A hidden hedgehog's tag shows its hidden gear's health.
+    const PGear Gear = Hedgehog->Gear != nullptr ? Hedgehog->Gear : Hedgehog->HiddenGear;
+    if (Gear == nullptr || HeadlessMode) return;
+    G->HealthTex = RenderString(std::to_string(Gear->Health), ClanColorOf(Hedgehog->Team), fntNormal);
+}
+
+void RefreshClanGraphics(PClan Clan) {
+    if (Clan == nullptr || HeadlessMode) return;
+    for (size_t t = 0; t < TeamSlots.size(); ++t) {
+        TTeam* Team = TeamSlots[t];
+        if (Team == nullptr || Team->Clan != Clan) continue;
+        TTeamGraphics& G = TeamGraphics[t];
+        const uint32_t Limit = Team->RemoteDriven ? 128 : 0;
+        if (G.NameTex != nullptr) {
+            ReleaseTexture(G.NameTex);
+            G.NameTex = RenderString(Team->TeamName, Clan->Color, fntNormal, Limit);
+        }
+        for (size_t h = 0; h < Team->Hedgehogs.size(); ++h) {
+            THedgehog& Hog = Team->Hedgehogs[h];
+            if (Hog.Gear == nullptr && Hog.HiddenGear == nullptr) continue;
+            THogGraphics& HG = G.Hogs[h];
+            if (HG.NameTex != nullptr) {
+                ReleaseTexture(HG.NameTex);
+                HG.NameTex = RenderString(Hog.Name, Clan->Color, fntNormal, Limit);
+            }
+            RefreshHealthTag(&Hog);
+        }
+    }
+    for (size_t c = 0; c < ClanSlots.size(); ++c)
+        if (ClanSlots[c] == Clan && ClanHealthBarTex[c] != nullptr) {
+            ReleaseTexture(ClanHealthBarTex[c]);
+            ClanHealthBarTex[c] = MakeColorBoxTexture(133, 19, Clan->Color);
+        }
 }

@@ -86,6 +86,9 @@ PTexture MakeTeamFlagTexture(std::string& Flag, bool IsBot, int32_t BotLevel);
 
 // Team, hedgehog and clan graphics of every team; nothing in headless mode.
 void LoadTeamGraphics(TFontIndex Font);
+// After a clan's colour changed: its teams' and hedgehogs' name and health tags and its health
+// bar box are drawn again in the new colour (only those that exist: nothing without a screen).
+void RefreshClanGraphics(PClan Clan);
 // Every team's grave; a missing grave falls back to the default one, which must exist.
 void LoadTeamGraves();
 void RefreshAllHealthTags();

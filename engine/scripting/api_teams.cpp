@@ -251,21 +251,8 @@ int LuaSetClanColor(lua_State* L) {
     if (!Color) return 0;
     // A palette slot is taken as it is; a script colour is 0xRRGGBBAA.
     Clan->Color = Given < 0 ? *Color : *Color >> 8;
-    const uint32_t TeamCount = std::min<uint32_t>(Clan->TeamCount, static_cast<uint32_t>(Clan->Teams.size()));
-    for (uint32_t T = 0; T < TeamCount; ++T) {
-        const PTeam Team = Clan->Teams[T];
-        if (Team == nullptr) continue;
-        for (THedgehog& Hog : Team->Hedgehogs) {
-            if (Hog.Gear == nullptr && Hog.HiddenGear == nullptr) continue;
-            ReRenderName(Hog.NameTex, Hog.Name, Clan->Color);
-            RefreshHealthTag(&Hog);
-        }
-        ReRenderName(Team->NameTex, Team->TeamName, Clan->Color);
-    }
-    ReleaseTexture(Clan->HealthBarTex);
-    // Without a screen no name texture exists to take the height from, and no box is made.
-    const PTeam First = Clan->Teams[0];
-    if (First != nullptr && First->NameTex != nullptr)
-        Clan->HealthBarTex = MakeColorBoxTexture(HealthBarWidth, First->NameTex->height, Clan->Color);
+    // The name and health tags and the health bar box are drawn again in the new colour; without
+    // a screen none exists and nothing is drawn.
+    RefreshClanGraphics(Clan);
     return 0;
 }
