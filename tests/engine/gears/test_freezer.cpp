@@ -152,6 +152,21 @@ TEST_F(FreezerTest, HedgehogNearTheTargetFreezesOneStepEveryFiveTicks) {
     EXPECT_EQ(Team.Hedgehogs[0].Effects[heFrozen], 0) << "never its own hedgehog";
 }
 
+TEST_F(FreezerTest, AnAirMineFrozenNearTheBorderFallsInsteadOfSettingIntoTheLand) {
+    const PGear G = Start(60, 1024);
+    Hog->dX = zbFloatRaw(0, true);  // facing left, standing still
+    const PGear Mine = Spawn(gtAirMine, 10, 80, zb_0, zb_0, 0, gstNoGravity);
+    Mine->StepHandler = [](PGear) {};  // held in place: only the freezer acts on it here
+    ASSERT_TRUE(UntilTarget(G));
+    EXPECT_LT(G->Target.X, 60);
+    const uint32_t Since = UntilMode(G, 1);
+    while (GameTime - Since <= 1001) Tick();
+    EXPECT_NE(Mine->State & gstFrozen, 0u);
+    EXPECT_EQ(Mine->State & (gstNoGravity | gstInvisible), 0u) << "it falls";
+    EXPECT_EQ(Mine->Damage, 0);
+    EXPECT_EQ(G->Target.X, AimNone) << "the beam starts again";
+}
+
 TEST_F(FreezerTest, AimingKeysRestartTheBeamSoNothingFreezes) {
     FillLand(150, 0, LandW - 1, 99, Rock);
     const PGear G = Start(30, 1024);
