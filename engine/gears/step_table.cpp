@@ -1,5 +1,4 @@
-// Gear step table: each kind's first step. Kinds whose behaviour has not landed yet rest through
-// doStepKindNotBuiltYet.
+// Gear step table: each kind's first step.
 #include "gears/step_table.h"
 
 #include "core/game.h"
@@ -45,7 +44,6 @@ namespace {
 
 constexpr std::array<TGearStepProcedure, gtCount> MakeStepTable() {
     std::array<TGearStepProcedure, gtCount> Table{};
-    for (auto& Step : Table) Step = doStepKindNotBuiltYet;
     Table[gtHedgehog] = doStepHedgehog;
     Table[gtRope] = doStepRope;
     Table[gtPortal] = doStepPortal;
@@ -118,11 +116,16 @@ constexpr std::array<TGearStepProcedure, gtCount> MakeStepTable() {
     return Table;
 }
 
+constexpr bool EveryKindHasAStep() {
+    for (TGearStepProcedure Step : MakeStepTable())
+        if (Step == nullptr) return false;
+    return true;
+}
+static_assert(EveryKindHasAStep(), "every gear kind has its first step");
+
 }  // namespace
 
 const std::array<TGearStepProcedure, gtCount> GearStepTable = MakeStepTable();
-
-void doStepKindNotBuiltYet(PGear) {}
 
 void doStepDeleteAndFinish(PGear Gear) {
     AllGearsIdle = false;

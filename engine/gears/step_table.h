@@ -1,5 +1,5 @@
-// The table of first step procedures, one per gear kind, the shared follow-on step that ends a
-// shot's attack after a pause, and the steps of kinds whose behaviour is not built yet.
+// The table of first step procedures, one per gear kind, and the shared follow-on step that ends
+// a shot's attack after a pause.
 #pragma once
 
 #include <array>
@@ -12,6 +12,3 @@ extern const std::array<TGearStepProcedure, gtCount> GearStepTable;
 // Counts Timer up and, past 75, deletes the gear and ends the attack (a minigun bullet goes at
 // once and leaves the attack to its gun).
 void doStepDeleteAndFinish(PGear Gear);
-
-// The step of every kind whose behaviour has not landed yet: the gear rests where it was made.
-void doStepKindNotBuiltYet(PGear Gear);

@@ -16,7 +16,7 @@ TEST_F(GearStepTest, SnowballPushesWhatItTouchesWhenItHitsLand) {
     Barrel->Awake = false;
     // Only the push is under test here: a resting barrel's own step cancels a slow sideways push
     // in the same tick, so the barrel does not run its step.
-    Barrel->StepHandler = doStepKindNotBuiltYet;
+    Barrel->StepHandler = [](PGear) {};
     const PGear Ball = Spawn(gtSnowball, 128, 100 - 4, zb_0_3, zb_0_4);
     const uint32_t Uid = Ball->Uid;
     gearharness::Tick();
