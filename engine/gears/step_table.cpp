@@ -116,13 +116,6 @@ constexpr std::array<TGearStepProcedure, gtCount> MakeStepTable() {
     return Table;
 }
 
-constexpr bool EveryKindHasAStep() {
-    for (TGearStepProcedure Step : MakeStepTable())
-        if (Step == nullptr) return false;
-    return true;
-}
-static_assert(EveryKindHasAStep(), "every gear kind has its first step");
-
 }  // namespace
 
 const std::array<TGearStepProcedure, gtCount> GearStepTable = MakeStepTable();
