@@ -104,7 +104,8 @@ void AdvanceGameTicks(int32_t Lag) {
     PlayNextQueuedVoice();
     for (int32_t i = 1; i <= Ticks && EngineState != esExit && NoFatalError; ++i) {
         if (ActiveTeamIsLocal()) {
-            if (CurrentHedgehog != nullptr && CurrentHedgehog->BotLevel != 0) RunBotTick();
+            // While the bot thinks the world stands still.
+            if (CurrentHedgehog != nullptr && CurrentHedgehog->BotLevel != 0 && !RunBotTick()) return;
             StepGameWorld();
             continue;
         }
