@@ -238,6 +238,15 @@ bool BotIsThinking() {
     return ThinkThread != nullptr;
 }
 
+bool BotHoldsTheWorld() {
+    if (ThinkThread == nullptr || ThinkFinished.load(std::memory_order_acquire)) return false;
+    // A Lua test waits for the whole search, so that its games repeat exactly.
+    if (!LuaTestMode &&
+        std::chrono::steady_clock::now() - ThinkWallStart > std::chrono::milliseconds(std::max(AIThinkTimeLimit, 0)))
+        AbortThinking = true;
+    return true;
+}
+
 void YieldThinking() {
     std::this_thread::yield();
 }
@@ -276,13 +285,7 @@ bool RunBotTick() {
     if (g == nullptr || (g->State & gstHHDriven) == 0) return true;
     if (int64_t{TurnTime} - 50 <= TurnTimeLeft && TurnTimeLeft <= int64_t{TurnTime}) return true;
     if (ThinkThread != nullptr) {
-        if (!ThinkFinished.load(std::memory_order_acquire)) {
-            // A Lua test waits for the whole search, so that its games repeat exactly.
-            if (!LuaTestMode && std::chrono::steady_clock::now() - ThinkWallStart >
-                                    std::chrono::milliseconds(std::max(AIThinkTimeLimit, 0)))
-                AbortThinking = true;
-            return false;
-        }
+        if (BotHoldsTheWorld()) return false;
         CollectThinkThread();
     }
     if (BotPlan.Pos < BotPlan.Count || TurnTimeLeft <= 40) {

@@ -24,5 +24,8 @@ bool BeginThinking(PGear Gear);
 void FreeActionsList();
 // True while a think thread runs or waits to be collected.
 bool BotIsThinking();
+// True while a think thread is still at work: the game thread then changes nothing. Outside Lua
+// tests a search that takes longer than the think time limit in real time is told to stop.
+bool BotHoldsTheWorld();
 // Lets the game thread run; called by the search between targets.
 void YieldThinking();

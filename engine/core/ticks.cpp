@@ -92,6 +92,8 @@ int32_t FrameTickBudget(int32_t Lag) {
 void AdvanceGameTicks(int32_t Lag) {
     Housekeeping(Lag);
     if (GamePaused) return;
+    // While the bot thinks nothing may change the world, queued commands included.
+    if (BotHoldsTheWorld()) return;
     if (ActiveTeamIsLocal()) {
         RunQueuedCommands();
         if (!NoFatalError) return;
