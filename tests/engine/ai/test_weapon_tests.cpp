@@ -111,6 +111,17 @@ TEST_F(WeaponTestsTest, AFriendsDeathOutweighsHarmToTheEnemy) {
     EXPECT_LE(grenade, 0) << "no grenade shot is worth it either";
 }
 
+TEST_F(WeaponTestsTest, ABlastThatKillsTheBotItselfIsCountedOnce) {
+    AddHogTarget(230, 100);
+    me.Health = 10;
+    // The bot's own death sets off a chain of blasts where it stood; it must die only once.
+    const int32_t r = ScoreExplosion(&me, 200, StandY, 101, 0);
+    ClearGoneMarks();
+    EXPECT_LT(r, 0);
+    TAIShot shot;
+    EXPECT_LE(AITestDynamite(&me, TAITarget{}, 1, shot), 0) << "dynamite at its own feet";
+}
+
 TEST_F(WeaponTestsTest, WeakerBotsLeaveStrongWeaponsAlone) {
     const TAITarget enemy = AddHogTarget(500, 100);
     struct Case {

@@ -1,6 +1,7 @@
-// Games played by computer players alone, as Lua tests: a game of two bot teams reaches its
+// Games played by computer players alone. As Lua tests: a game of two bot teams reaches its
 // result and takes the same course on every run, and a bot with nothing to attack says so once
-// per turn.
+// per turn. As a local game over the link: the bots' keys reach the front end as stamped moves,
+// and the record made of them replays the game exactly.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "fake_frontend.h"
+#include "game_recorder.h"
 #include "process.h"
+#include "record_writer.h"
 
 namespace {
 
@@ -84,6 +88,68 @@ TEST(BotRuns, LoneBotReportsNoTargetsOncePerTurn) {
     // Three whole turns ran out before the fourth began.
     EXPECT_EQ(CountLines(R.Process.err, "AI: no targets!?"), 3) << R.Process.err;
     EXPECT_EQ(CountLines(R.Process.err, "Lua: turn 4"), 1);
+}
+
+// Every stamped message that plays the game back, with its full tick.
+std::vector<zbtest::StampedMove> GameMoves(const std::vector<std::string>& Received) {
+    static const std::string Letters = "#,12345AaDdJjLlRrUuZzSNwp";
+    std::vector<zbtest::StampedMove> Moves;
+    uint32_t High = 0;
+    for (const std::string& M : Received) {
+        if (M.size() < 3 || Letters.find(M[0]) == std::string::npos) continue;
+        // The weapon carries its character, a target point its two coordinates.
+        const size_t Size = M[0] == 'w' ? 4 : M[0] == 'N' ? 7 : M[0] == 'p' ? 11 : 3;
+        if (M.size() != Size) continue;
+        const uint32_t Tick = High * 65536u + zbtest::StampOf(M);
+        Moves.push_back({Tick, M.substr(0, M.size() - 2)});
+        if (M[0] == '#') ++High;
+    }
+    return Moves;
+}
+
+std::vector<std::string> CourseOf(const std::string& Log, uint32_t LastTick) {
+    std::vector<std::string> Out;
+    for (const std::string& L : zbtest::SplitLines(Log)) {
+        const size_t Colon = L.find(':');
+        if (Colon == std::string::npos || Colon == 0) continue;
+        if (std::stoul(L.substr(0, Colon)) > LastTick) break;
+        if (L.find("AddGear:") != std::string::npos || L.find("Delete:") != std::string::npos ||
+            L.find("Explosion:") != std::string::npos || L.find("Wind = ") != std::string::npos)
+            Out.push_back(L);
+    }
+    return Out;
+}
+
+TEST(BotRuns, ABotGameReplaysExactlyFromItsEchoedMoves) {
+    std::vector<std::string> Config = {"seed 7",       "theme Nature", "minesnum 0",
+                                       "explosives 0", "airmines 0",   "turntime 8000"};
+    for (const auto& C : zbtest::TeamCommands("p1", 16711680u, "Red", 2, 60, 2)) Config.push_back(C);
+    for (const auto& C : zbtest::TeamCommands("p2", 255u, "Blue", 2, 60, 3)) Config.push_back(C);
+    zbtest::TempDir Played;
+    const zbtest::PlayedGame Game = zbtest::PlayLocalGame(ZB_ENGINE_BINARY, Config, 20000, Played.path());
+    ASSERT_TRUE(Game.Ok) << Game.Result.err;
+    EXPECT_EQ(Game.Log.find("Engine bug"), std::string::npos);
+    const std::vector<zbtest::StampedMove> Moves = GameMoves(Game.Received);
+    // The bots attacked, and the front end heard of it.
+    EXPECT_NE(std::find_if(Moves.begin(), Moves.end(), [](const zbtest::StampedMove& M) { return M.Payload == "A"; }),
+              Moves.end());
+    const uint32_t LastTick = Game.Moves.back().Tick;
+
+    zbtest::TempDir Replayed;
+    const std::string Path = Replayed.path() + "/game.zbd";
+    ASSERT_TRUE(zbtest::DemoOf(Config, Moves, LastTick).WriteTo(Path));
+    zbtest::ProcessOptions o;
+    o.args = {ZB_ENGINE_BINARY, "--user-prefix", Replayed.path(), "--stats-only", Path};
+    o.env = {{"SDL_AUDIODRIVER", "dummy"}};
+    o.timeout = std::chrono::seconds(120);
+    const zbtest::ProcessResult R = zbtest::RunProcess(o);
+    ASSERT_TRUE(R.exited) << R.err;
+    EXPECT_EQ(R.exitCode, 0) << R.err;
+    std::string ReplayLog;
+    ASSERT_TRUE(zbtest::ReadWholeFile(Replayed.path() + "/Logs/game0.log", ReplayLog));
+    const std::vector<std::string> Course = CourseOf(Game.Log, LastTick);
+    EXPECT_GE(Course.size(), 4u);
+    EXPECT_EQ(CourseOf(ReplayLog, LastTick), Course);
 }
 
 }  // namespace
