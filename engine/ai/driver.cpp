@@ -136,10 +136,12 @@ void RetreatDecision(const TThinkStart& S) {
 
 void ThinkThreadMain() {
     pthread_setname_np(pthread_self(), "think");
+    PrepareAIFlights();
     if (ThinkStart.Retreat)
         RetreatDecision(ThinkStart);
     else
         FullDecision(ThinkStart);
+    ForgetAIFlights();
     ThinkFinished.store(true, std::memory_order_release);
 }
 

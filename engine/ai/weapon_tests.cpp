@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <vector>
 
 #include "ai/ratings.h"
 #include "core/cmd_settings.h"
@@ -55,7 +56,70 @@ uint64_t AIRandomState = 0x2545F4914F6CDD1Dull;
 // Flights that never land (zero or upward gravity) are given up after this many ticks.
 constexpr int32_t MaxFlightTicks = 200000;
 
+// One byte per 8 x 8 block of land cells: 0 when any word of the block is not zero, else the
+// distance in blocks to the nearest such block.
+constexpr int32_t AirBlockShift = 3;
+std::vector<uint8_t> AirBlocks;
+int32_t AirBlocksWide = 0;
+bool AirBlocksReady = false;
+
 }  // namespace
+
+void PrepareAIFlights() {
+    const int32_t w = static_cast<int32_t>(LAND_WIDTH), h = static_cast<int32_t>(LAND_HEIGHT);
+    AirBlocksReady = false;
+    if (LandCollision.Empty() || LandCollision.Width != w || LandCollision.Height != h) return;
+    AirBlocksWide = (w + 7) >> AirBlockShift;
+    const int32_t high = (h + 7) >> AirBlockShift;
+    AirBlocks.assign(static_cast<size_t>(AirBlocksWide) * static_cast<size_t>(high), 0);
+    for (int32_t y = 0; y < h; ++y) {
+        const uint16_t* row = LandCollision[y];
+        uint8_t* blocks =
+            AirBlocks.data() + static_cast<size_t>(y >> AirBlockShift) * static_cast<size_t>(AirBlocksWide);
+        for (int32_t bx = 0; bx < AirBlocksWide; ++bx) {
+            const int32_t x0 = bx << AirBlockShift, x1 = std::min(x0 + 8, w);
+            uint16_t any = 0;
+            for (int32_t x = x0; x < x1; ++x) any |= row[x];
+            if (any != 0) blocks[bx] = 1;
+        }
+    }
+    // Each empty block learns how many blocks away (in the larger of the two directions) the
+    // nearest block with land is, so a flight knows how far it may go before it must look.
+    const auto at = [&](int32_t bx, int32_t by) -> uint8_t& {
+        return AirBlocks[static_cast<size_t>(by) * static_cast<size_t>(AirBlocksWide) + static_cast<size_t>(bx)];
+    };
+    constexpr uint8_t far = 250;
+    for (uint8_t& b : AirBlocks) b = b != 0 ? 0 : far;
+    for (int32_t by = 0; by < high; ++by)
+        for (int32_t bx = 0; bx < AirBlocksWide; ++bx) {
+            uint8_t d = at(bx, by);
+            if (d == 0) continue;
+            if (bx > 0) d = std::min<uint8_t>(d, static_cast<uint8_t>(at(bx - 1, by) + 1));
+            if (by > 0) {
+                d = std::min<uint8_t>(d, static_cast<uint8_t>(at(bx, by - 1) + 1));
+                if (bx > 0) d = std::min<uint8_t>(d, static_cast<uint8_t>(at(bx - 1, by - 1) + 1));
+                if (bx + 1 < AirBlocksWide) d = std::min<uint8_t>(d, static_cast<uint8_t>(at(bx + 1, by - 1) + 1));
+            }
+            at(bx, by) = d;
+        }
+    for (int32_t by = high - 1; by >= 0; --by)
+        for (int32_t bx = AirBlocksWide - 1; bx >= 0; --bx) {
+            uint8_t d = at(bx, by);
+            if (d == 0) continue;
+            if (bx + 1 < AirBlocksWide) d = std::min<uint8_t>(d, static_cast<uint8_t>(at(bx + 1, by) + 1));
+            if (by + 1 < high) {
+                d = std::min<uint8_t>(d, static_cast<uint8_t>(at(bx, by + 1) + 1));
+                if (bx + 1 < AirBlocksWide) d = std::min<uint8_t>(d, static_cast<uint8_t>(at(bx + 1, by + 1) + 1));
+                if (bx > 0) d = std::min<uint8_t>(d, static_cast<uint8_t>(at(bx - 1, by + 1) + 1));
+            }
+            at(bx, by) = d;
+        }
+    AirBlocksReady = true;
+}
+
+void ForgetAIFlights() {
+    AirBlocksReady = false;
+}
 
 void SeedAIRandom(uint64_t NewSeed) {
     AIRandomState = NewSeed;
@@ -100,6 +164,29 @@ PGear ShooterGear(PGear Me) {
     return Me;
 }
 
+bool FlightHits(PGear Shooter, int32_t X, int32_t Y, int32_t R) {
+    if (AirBlocksReady) {
+        const int64_t l = int64_t{X} - R, r = int64_t{X} + R, t = int64_t{Y} - R, b = int64_t{Y} + R;
+        // A square that leaves the land never hits, one in empty blocks neither.
+        if (l < 0 || t < 0 || r >= LandCollision.Width || b >= LandCollision.Height) return false;
+        bool any = false;
+        for (int64_t by = t >> AirBlockShift; by <= b >> AirBlockShift; ++by)
+            for (int64_t bx = l >> AirBlockShift; bx <= r >> AirBlockShift; ++bx)
+                any = any || AirBlocks[static_cast<size_t>(by * AirBlocksWide + bx)] == 0;
+        if (!any) return false;
+    }
+    return LandProbeAwayFromSelf(Shooter, X, Y, R);
+}
+
+double FlightClearance(int32_t X, int32_t Y, int32_t R) {
+    if (!AirBlocksReady || X < 0 || Y < 0 || X >= LandCollision.Width || Y >= LandCollision.Height) return 0;
+    const uint8_t d = AirBlocks[static_cast<size_t>(Y >> AirBlockShift) * static_cast<size_t>(AirBlocksWide) +
+                                static_cast<size_t>(X >> AirBlockShift)];
+    // Cells of a block d blocks away lie at least (d - 1) * 8 + 1 cells off; one more for the
+    // truncation of a moving point.
+    return d <= 1 ? 0 : (d - 1) * 8 + 1 - R - 2;
+}
+
 int32_t AimAngle(double VX, double VY) {
     return Trunc(std::atan2(VX, -VY) * 2048.0 / std::numbers::pi);
 }
@@ -135,28 +222,71 @@ bool TooStrong(double VX, double VY) {
 // stops when T falls below TimerFloor.
 bool Fly(PGear Me, TFlight& F, bool Wind, int32_t Probe, TFlightEnd End, int32_t TimerFloor) {
     const PGear shooter = ShooterGear(Me);
+    const bool wrap = WorldEdge == weWrap;
+    const double left = LeftX, right = RightX, width = RightX - LeftX;
+    const double wind = Wind ? AIWindSpeed : 0, gravity = GravityDbl, water = WaterLine;
+    const double pull = std::max(std::fabs(wind), std::fabs(gravity));
+    double x = F.X, y = F.Y, vx = F.VX, vy = F.VY;
+    int32_t t = F.T;
     bool hit = false;
+    // How far the flight may still move through open air without looking at the land.
+    double clear = 0;
     for (int32_t n = 0; n < MaxFlightTicks; ++n) {
-        if (WorldEdge == weWrap) {
-            if (F.X < LeftX)
-                F.X += RightX - LeftX;
-            else if (F.X > RightX)
-                F.X -= RightX - LeftX;
+        if (clear > 4 && !wrap) {
+            // Through open air many ticks are taken at once: their sum in closed form. The
+            // move stays within the clearance (and above the water when that ends the flight).
+            double room = clear;
+            if (End != feOnTimer) room = std::min(room, water - y);
+            const double speed = std::max(std::fabs(vx), std::fabs(vy));
+            double k = pull > 0 ? std::floor((std::sqrt(speed * speed + 4 * pull * room) - speed) / (2 * pull))
+                                : (speed > 0 ? std::floor(room / speed) : room);
+            if (End == feOnTimer) k = std::min<double>(k, static_cast<double>(t) - TimerFloor);
+            k = std::min<double>(k, MaxFlightTicks - n - 1);
+            if (k >= 2) {
+                const double tri = k * (k - 1) / 2;
+                x += k * vx + wind * tri;
+                y += k * vy + gravity * tri;
+                vx += k * wind;
+                vy += k * gravity;
+                t -= static_cast<int32_t>(k);
+                n += static_cast<int32_t>(k) - 1;
+                clear -= k * speed + k * k * pull;
+                continue;
+            }
         }
-        F.X += F.VX;
-        F.Y += F.VY;
-        if (Wind) F.VX += AIWindSpeed;
-        F.VY += GravityDbl;
-        --F.T;
-        if (LandProbeAwayFromSelf(shooter, Trunc(F.X), Trunc(F.Y), Probe)) {
-            hit = true;
-            break;
+        if (wrap) {
+            if (x < left) {
+                x += width;
+                clear = 0;
+            } else if (x > right) {
+                x -= width;
+                clear = 0;
+            }
         }
-        if (End == feOnTimer && F.T < TimerFloor) break;
-        if (End != feOnTimer && F.Y > WaterLine) break;
+        x += vx;
+        y += vy;
+        clear -= std::max(std::fabs(vx), std::fabs(vy));
+        vx += wind;
+        vy += gravity;
+        --t;
+        if (clear <= 0) {
+            const int32_t hx = Trunc(x), hy = Trunc(y);
+            if (FlightHits(shooter, hx, hy, Probe)) {
+                hit = true;
+                break;
+            }
+            clear = FlightClearance(hx, hy, Probe);
+        }
+        if (End == feOnTimer && t < TimerFloor) break;
+        if (End != feOnTimer && y > water) break;
     }
-    F.HX = Trunc(F.X);
-    F.HY = Trunc(F.Y);
+    F.X = x;
+    F.Y = y;
+    F.VX = vx;
+    F.VY = vy;
+    F.T = t;
+    F.HX = Trunc(x);
+    F.HY = Trunc(y);
     return hit;
 }
 
@@ -449,7 +579,7 @@ int32_t SimulateBeeFlight(PGear Me, double X, double Y, double VX, double VY, in
         X += VX;
         Y += VY;
         VY += GravityDbl;
-        if (LandProbeAwayFromSelf(shooter, Trunc(X), Trunc(Y), 5)) return rate();
+        if (FlightHits(shooter, Trunc(X), Trunc(Y), 5)) return rate();
         if (Y >= WaterLine) break;
     }
     const double speed = std::sqrt(VX * VX + VY * VY);
@@ -465,7 +595,7 @@ int32_t SimulateBeeFlight(PGear Me, double X, double Y, double VX, double VY, in
         }
         X += VX;
         Y += VY;
-        if (LandProbeAwayFromSelf(shooter, Trunc(X), Trunc(Y), 5)) return rate();
+        if (FlightHits(shooter, Trunc(X), Trunc(Y), 5)) return rate();
     }
     return RatingRejected;
 }

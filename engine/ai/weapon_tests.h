@@ -42,6 +42,12 @@ extern double AIWindSpeed;
 void SeedAIRandom(uint64_t NewSeed);
 uint32_t AIRandom(uint32_t N);
 
+// A coarse map of the land's empty blocks that lets flights through open air skip the land
+// words. Built from the land as it stands when a decision starts (the land does not change while
+// the bot thinks) and forgotten when it ends; without it every probe reads the land itself.
+void PrepareAIFlights();
+void ForgetAIFlights();
+
 // Flight time of a mortar shell of speed 1 from (MX, MY) through (TX, TY); 0 when out of reach.
 int32_t MortarFlightTime(int32_t TX, int32_t TY, int32_t MX, int32_t MY);
 
@@ -77,6 +83,11 @@ int32_t PlusMinus(int32_t N);
 int32_t Explosion(PGear Me, int32_t X, int32_t Y, int32_t Radius, uint32_t Flags);
 // The hedgehog's real gear, which the land probes leave out near the launch point.
 PGear ShooterGear(PGear Me);
+// LandProbeAwayFromSelf, with open air answered from the block map.
+bool FlightHits(PGear Shooter, int32_t X, int32_t Y, int32_t R);
+// How many pixels a point may move from (X, Y) before a probe of half-size R could hit; 0 when
+// unknown.
+double FlightClearance(int32_t X, int32_t Y, int32_t R);
 int32_t AimAngle(double VX, double VY);
 int32_t BoxDistance(int32_t DX, int32_t DY);
 }  // namespace weapon_test_detail

@@ -78,7 +78,7 @@ int32_t AITestShotgun(PGear Me, const TAITarget& Target, int32_t Level, TAIShot&
         x += vx;
         y += vy;
         const int32_t hx = Trunc(x), hy = Trunc(y);
-        if (LandProbeAwayFromSelf(shooter, hx, hy, 2)) {
+        if (FlightHits(shooter, hx, hy, 2)) {
             int64_t r = ScoreShotgunHit(Me, ToZb(vx), ToZb(vy), hx, hy);
             if (r == 0 && IsHog(Target) && Target.Value > 0) {
                 if (GameFlags & gfSolidLand) return RatingRejected;

@@ -75,6 +75,32 @@ TEST_F(WeaponTestsTest, BazookaHitsAnExposedEnemyInRange) {
     }
 }
 
+TEST_F(WeaponTestsTest, FlightsThroughOpenAirLandWhereTheFullFlightDoes) {
+    const TAITarget enemy = AddHogTarget(700, 100);
+    Fill(450, 200, 470, FloorY - 1, lfBasic);  // a pillar on the way
+    struct Case {
+        const char* Name;
+        TAIWeaponTest Test;
+    };
+    const std::array<Case, 4> cases{
+        {{"bazooka", AITestBazooka}, {"grenade", AITestGrenade}, {"molotov", AITestMolotov}, {"drill", AITestDrill}}};
+    AIWindSpeed = 0.00003;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TAIShot full, shortcut;
+        SeedAIRandom(11);
+        const int32_t r = c.Test(&me, enemy, 1, full);
+        PrepareAIFlights();
+        SeedAIRandom(11);
+        const int32_t rs = c.Test(&me, enemy, 1, shortcut);
+        ForgetAIFlights();
+        EXPECT_NEAR(rs, r, std::max(1024, std::abs(r) / 50));
+        EXPECT_NEAR(shortcut.BlastX, full.BlastX, 1);
+        EXPECT_NEAR(shortcut.BlastY, full.BlastY, 1);
+        EXPECT_EQ(shortcut.Angle, full.Angle);
+    }
+}
+
 TEST_F(WeaponTestsTest, ShotgunOnlyAtCloseRange) {
     struct Case {
         int32_t Distance;
