@@ -92,7 +92,8 @@ TEST(BotRuns, LoneBotReportsNoTargetsOncePerTurn) {
 
 // Every stamped message that plays the game back, with its full tick.
 std::vector<zbtest::StampedMove> GameMoves(const std::vector<std::string>& Received) {
-    static const std::string Letters = "#,12345AaDdJjLlRrUuZzSNwp";
+    // Keep-alives too: without them a replay ends its input at the last key.
+    static const std::string Letters = "#+,12345AaDdJjLlRrUuZzSNwp";
     std::vector<zbtest::StampedMove> Moves;
     uint32_t High = 0;
     for (const std::string& M : Received) {
@@ -123,8 +124,12 @@ std::vector<std::string> CourseOf(const std::string& Log, uint32_t LastTick) {
 TEST(BotRuns, ABotGameReplaysExactlyFromItsEchoedMoves) {
     std::vector<std::string> Config = {"seed 7",       "theme Nature", "minesnum 0",
                                        "explosives 0", "airmines 0",   "turntime 8000"};
-    for (const auto& C : zbtest::TeamCommands("p1", 16711680u, "Red", 2, 60, 2)) Config.push_back(C);
-    for (const auto& C : zbtest::TeamCommands("p2", 255u, "Blue", 2, 60, 3)) Config.push_back(C);
+    // Weapons whose gears the game plays to their end; each of them has a weapon test.
+    zbtest::AmmoScheme Arsenal = zbtest::AmmoScheme::Empty();
+    for (int Kind : {1, 2, 3, 4, 5, 7, 10, 11, 12, 13, 14, 22, 23, 26, 38, 40, 44, 47, 48, 59})
+        Arsenal.Loadout[static_cast<size_t>(Kind - 1)] = '9';
+    for (const auto& C : zbtest::TeamCommands("p1", 16711680u, "Red", 2, 60, 2, Arsenal)) Config.push_back(C);
+    for (const auto& C : zbtest::TeamCommands("p2", 255u, "Blue", 2, 60, 3, Arsenal)) Config.push_back(C);
     zbtest::TempDir Played;
     const zbtest::PlayedGame Game = zbtest::PlayLocalGame(ZB_ENGINE_BINARY, Config, 20000, Played.path());
     ASSERT_TRUE(Game.Ok) << Game.Result.err;
@@ -149,7 +154,11 @@ TEST(BotRuns, ABotGameReplaysExactlyFromItsEchoedMoves) {
     ASSERT_TRUE(zbtest::ReadWholeFile(Replayed.path() + "/Logs/game0.log", ReplayLog));
     const std::vector<std::string> Course = CourseOf(Game.Log, LastTick);
     EXPECT_GE(Course.size(), 4u);
-    EXPECT_EQ(CourseOf(ReplayLog, LastTick), Course);
+    const std::vector<std::string> Again = CourseOf(ReplayLog, LastTick);
+    const auto Split = std::mismatch(Course.begin(), Course.end(), Again.begin(), Again.end());
+    EXPECT_TRUE(Split.first == Course.end() && Split.second == Again.end())
+        << "played: " << (Split.first == Course.end() ? "(end)" : *Split.first)
+        << "\nreplayed: " << (Split.second == Again.end() ? "(end)" : *Split.second);
 }
 
 }  // namespace
