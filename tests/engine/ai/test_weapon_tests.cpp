@@ -292,4 +292,49 @@ TEST_F(SearchPlanTest, AWeakerBotNeedsAMarginOverItsBestPlan) {
     }
 }
 
+TEST_F(SearchPlanTest, NoWalkingWithoutGravityOrUnderArtillery) {
+    AddHogTarget(500, 100);
+    Team.Hedgehogs[0].Gear = AddHog(0, 200, StandY);
+    CurrentHedgehog = &Team.Hedgehogs[0];
+    TurnTimeLeft = 40000;
+    struct Case {
+        const char* Name;
+        double Gravity;
+        int32_t Artillery;
+        bool Walks;
+    };
+    const std::array<Case, 3> cases{
+        {{"normal", 0.0005, 0, true}, {"no gravity", 0, 0, false}, {"artillery", 0.0005, 1, false}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        GravityDbl = c.Gravity;
+        Team.Hedgehogs[0].Effects[heArtillery] = c.Artillery;
+        BotPlan = TAIPlan{};
+        BotPlan.Score = INT32_MIN;
+        TGear copy = me;
+        TAIPlan plan;
+        ExploreMoves(copy, plan);
+        EXPECT_GT(BotPlan.Score, 0) << "the start position is always tried";
+        bool walked = false;
+        for (uint32_t i = 0; i < BotPlan.Count; ++i)
+            walked = walked || BotPlan.Actions[i].Kind == akWalkLeftTo || BotPlan.Actions[i].Kind == akWalkRightTo;
+        if (!c.Walks) {
+            EXPECT_FALSE(walked);
+        }
+    }
+}
+
+TEST_F(SearchPlanTest, FullStackOrLongPrefixIsNotExplored) {
+    TAIPlan plan;
+    for (uint32_t i = 0; i < MaxSearchStates; ++i) ASSERT_TRUE(PushSearchState(plan, me, gmLeft));
+    EXPECT_FALSE(PushSearchState(plan, me, gmLeft)) << "twelve states at most";
+    TGear top;
+    PopSearchState(plan, top);
+    EXPECT_EQ(top.Message, gmLeft);
+    for (uint32_t i = 0; i < 91; ++i) AppendAction(plan, akIdle, 0, 1);
+    EXPECT_FALSE(PushSearchState(plan, me, gmRight)) << "no room left for an attack";
+    for (uint32_t i = 0; i < 10; ++i) AppendAction(plan, akIdle, 0, 1);
+    EXPECT_EQ(plan.Count, MaxPlanActions);
+}
+
 }  // namespace
