@@ -110,7 +110,11 @@ int32_t Fly(int32_t X, int32_t Y, zbFloat& PX, zbFloat& PY, zbFloat VX, zbFloat 
 
 void FillSelf(PGear Me) {
     TAITarget& self = AITargets.Items[std::min(AITargets.Count, MaxAITargets)];
+    // Inside a chain of blasts the bot may already count as dead: keep that, or the chain would
+    // kill it again without end.
+    const bool gone = AITargets.AnyGone && self.Gone;
     self = TAITarget{};
+    self.Gone = gone;
     self.X = zbFloatRound(Me->X);
     self.Y = zbFloatRound(Me->Y);
     self.Counts = true;

@@ -122,7 +122,7 @@ constexpr std::array<TModuleRow, modCount> ModuleTable = {{
     {modSDL, "SDL", nullptr, SDL_Quit, false},
     {modTextures, "textures", InitTextureModule, FreeTextureModule, false},
     {modVideoRec, "video recording", InitVideoRecModule, FreeVideoRecModule, false},
-    {modAI, "AI", InitAI, FreeAI, false},
+    {modAI, "AI", InitAI, FreeAI, true},
     {modAIMisc, "AI helpers", InitAIMisc, FreeAIMisc, false},
     {modAmmo, "ammo", InitAmmoModule, FreeAmmoModule, false},
     {modCaptions, "captions", InitCaptionsModule, FreeCaptionsModule, false},

@@ -1,0 +1,114 @@
+// One whole decision of the strongest computer player on a 4096 x 2048 land of rolling hills with
+// eight hedgehogs: targets, the move search with its walks and jumps, and every weapon test at
+// every place it tries, on the think thread. The game thread only waits for it.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <thread>
+
+#include "ai/driver.h"
+#include "ai/plan.h"
+#include "ai/targets.h"
+#include "ai/weapon_tests.h"
+#include "core/commands.h"
+#include "core/variables.h"
+#include "terrain/land.h"
+#include "world/ammo.h"
+#include "world/collisions.h"
+#include "world/gears.h"
+#include "world/teams.h"
+
+namespace {
+
+constexpr int HogsPerTeam = 4;
+
+std::array<TClan, 2> BenchClans;
+std::array<TTeam, 2> BenchTeams;
+THHAmmo BenchStore{};
+
+int32_t SurfaceAt(int32_t X) {
+    // Hills 300 px wide and up to 120 px high over a base line.
+    const int32_t Phase = X % 600;
+    const int32_t Rise = Phase < 300 ? Phase : 600 - Phase;
+    return 1500 - Rise * 2 / 5;
+}
+
+PGear MakeWorld() {
+    PreInitVariables();
+    InitVariables();
+    InitCommandModule();
+    SetLandSize(4096, 2048);
+    LeftX = 0;
+    RightX = LAND_WIDTH - 1;
+    TopY = 0;
+    playWidth = LAND_WIDTH;
+    playHeight = LAND_HEIGHT;
+    WaterLine = 1900;
+    for (int32_t X = 0; X < LAND_WIDTH; ++X) {
+        const int32_t Surface = SurfaceAt(X);
+        for (int32_t Y = 0; Y < LAND_HEIGHT; ++Y) LandCollision[Y][X] = Y < Surface ? 0 : lfBasic;
+    }
+    ResetAmmoProps();
+    InitGearsModule();
+    InitCollisionModule();
+    InitAI();
+    InitAIMisc();
+    std::array<TAmmo, amCount> Ammos{};
+    for (size_t A = 1; A < amCount; ++A) {
+        if (AIWeaponTests[A].Test == nullptr && A != amSkip) continue;
+        Ammos[A].AmmoType = static_cast<TAmmoType>(A);
+        Ammos[A].Count = AMMO_INFINITE;
+    }
+    PackAmmoIntoStore(BenchStore, Ammos);
+    ClansCount = 2;
+    TeamsCount = 2;
+    PGear Bot = nullptr;
+    for (int T = 0; T < 2; ++T) {
+        BenchClans[T].Teams[0] = &BenchTeams[T];
+        BenchClans[T].TeamCount = 1;
+        BenchClans[T].TurnsTaken = 1;
+        BenchClans[T].ClanIndex = T;
+        BenchTeams[T].Clan = &BenchClans[T];
+        BenchTeams[T].HedgehogCount = HogsPerTeam;
+        for (int I = 0; I < HogsPerTeam; ++I) {
+            THedgehog& Hog = BenchTeams[T].Hedgehogs[I];
+            Hog.Team = &BenchTeams[T];
+            Hog.AmmoSlots = &BenchStore;
+            Hog.BotLevel = 1;
+            Hog.CurAmmoType = amBazooka;
+            const int32_t X = 300 + (I * 2 + T) * 430;
+            const PGear G = AddGear(X, SurfaceAt(X) - 10, gtHedgehog, 0, zb_0, zb_0, 0);
+            G->Hedgehog = &Hog;
+            G->Health = 100;
+            G->Radius = 9;
+            Hog.Gear = G;
+            if (T == 0 && I == 0) Bot = G;
+        }
+    }
+    CurrentHedgehog = Bot->Hedgehog;
+    ActiveTeam = &BenchTeams[0];
+    TurnTime = 45000;
+    TurnTimeLeft = 40000;
+    GameTime = 10000;
+    // The search is the same every run: no clock limit, the seed the game decides.
+    LuaTestMode = true;
+    return Bot;
+}
+
+void BM_StrongestBotDecision(benchmark::State& State) {
+    const PGear Bot = MakeWorld();
+    int64_t Planned = 0;
+    for (auto _ : State) {
+        Bot->State = gstHHDriven;
+        Bot->Message = 0;
+        if (!BeginThinking(Bot)) State.SkipWithError("no decision started");
+        while (BotHoldsTheWorld()) std::this_thread::yield();
+        Planned += BotPlan.Count;
+        FreeActionsList();
+    }
+    State.counters["actions"] = benchmark::Counter(static_cast<double>(Planned), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_StrongestBotDecision)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,327 @@
+// The weapon tests of guns that fire along a straight line, of close-combat weapons that push,
+// of the air attack and of the dynamite.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+#include "ai/ratings.h"
+#include "ai/weapon_tests.h"
+#include "core/cmd_settings.h"
+#include "core/variables.h"
+#include "terrain/land.h"
+
+using namespace weapon_test_detail;
+
+namespace {
+
+// A straight line never needs more steps than this to leave the land.
+constexpr int32_t MaxLineSteps = 1 << 17;
+
+int32_t Sx(PGear Me) {
+    return zbFloatRound(Me->X);
+}
+int32_t Sy(PGear Me) {
+    return zbFloatRound(Me->Y);
+}
+
+bool FacesRight(PGear Me) {
+    return !Me->dX.IsNeg;
+}
+
+bool IsHog(const TAITarget& Target) {
+    return Target.GearType == gtHedgehog;
+}
+
+bool OutsideLand(double X, double Y) {
+    return X < 0 || Y < 0 || Trunc(X) > static_cast<int32_t>(LAND_WIDTH) ||
+           Trunc(Y) > static_cast<int32_t>(LAND_HEIGHT);
+}
+
+int32_t Shove(PGear Me, int32_t X, int32_t Y, int32_t Radius, int32_t Power, int32_t Kick, double DirX, double DirY,
+              uint32_t Flags) {
+    return ScoreShove(Me, X, Y, Radius, Power, Kick, ToZb(DirX), ToZb(DirY), Flags);
+}
+
+// The side with the higher sum; on a tie the side the bot faces.
+int32_t ChooseSide(PGear Me, int64_t Left, int64_t Right, TAIShot& Shot) {
+    int64_t r;
+    if (Left < Right || (Left == Right && FacesRight(Me))) {
+        Shot.Angle = 1;
+        r = Right;
+    } else {
+        Shot.Angle = -1;
+        r = Left;
+    }
+    return static_cast<int32_t>(std::clamp<int64_t>(r, INT32_MIN, INT32_MAX));
+}
+
+void NoBlast(TAIShot& Shot) {
+    Shot.BlastRadius = 0;
+    Shot.FuseTime = 0;
+    Shot.Power = 1;
+}
+
+}  // namespace
+
+int32_t AITestShotgun(PGear Me, const TAITarget& Target, int32_t Level, TAIShot& Shot) {
+    NoBlast(Shot);
+    const int32_t sx = Sx(Me), sy = Sy(Me);
+    const int32_t box = BoxDistance(sx - Target.X, sy - Target.Y);
+    if (box < 80 || box > 400) return RatingRejected;
+    const double mX = zbFloatToDouble(Me->X), mY = zbFloatToDouble(Me->Y);
+    const double vx = (Target.X - mX) / 1024, vy = (Target.Y - mY) / 1024;
+    Shot.Angle = AimAngle(vx, vy);
+    const PGear shooter = ShooterGear(Me);
+    double x = mX, y = mY;
+    for (int32_t n = 0; n < MaxLineSteps; ++n) {
+        x += vx;
+        y += vy;
+        const int32_t hx = Trunc(x), hy = Trunc(y);
+        if (FlightHits(shooter, hx, hy, 2)) {
+            int64_t r = ScoreShotgunHit(Me, ToZb(vx), ToZb(vy), hx, hy);
+            if (r == 0 && IsHog(Target) && Target.Value > 0) {
+                if (GameFlags & gfSolidLand) return RatingRejected;
+                r = 1024 - BoxDistance(hx - Target.X, hy - Target.Y) / 64;
+            } else {
+                r -= int64_t{Level} * 4000;
+            }
+            return static_cast<int32_t>(std::clamp<int64_t>(r * 27 / 10, INT32_MIN, INT32_MAX));
+        }
+        // Reaching the target without touching anything means the aim passes through it unseen.
+        if (BoxDistance(hx - Target.X, hy - Target.Y) < 4 || OutsideLand(x, y)) return RatingRejected;
+    }
+    return RatingRejected;
+}
+
+int32_t AITestDEagle(PGear Me, const TAITarget& Target, int32_t Level, TAIShot& Shot) {
+    if (Level > 4 || Target.Value < 0 || !IsHog(Target)) return RatingRejected;
+    Shot.BlastRadius = 1;
+    Shot.FuseTime = 0;
+    Shot.Power = 1;
+    const int32_t sx = Sx(Me), sy = Sy(Me);
+    if (BoxDistance(sx - Target.X, sy - Target.Y) < 20) return RatingRejected;
+    const double mX = zbFloatToDouble(Me->X), mY = zbFloatToDouble(Me->Y);
+    const double dist = std::hypot(Target.X - mX, Target.Y - mY);
+    if (!(dist > 0)) return RatingRejected;
+    const double vx = (Target.X - mX) * 2 / dist, vy = (Target.Y - mY) * 2 / dist;
+    Shot.Angle = AimAngle(vx, vy);
+    int32_t land = 0;
+    double x = mX, y = mY;
+    if (IsLandCell(Trunc(x), Trunc(y))) {
+        for (int32_t n = 0; n < MaxLineSteps; ++n) {
+            const int32_t cx = Trunc(x), cy = Trunc(y);
+            if (IsLandCell(cx, cy) && !LandCollision.Empty() && LandCollision[cy][cx] != 0) ++land;
+            x += vx;
+            y += vy;
+            if (BoxDistance(Trunc(x) - Target.X, Trunc(y) - Target.Y) < 5 || x < 0 || y < 0 ||
+                Trunc(x) >= static_cast<int32_t>(LAND_WIDTH) || Trunc(y) >= static_cast<int32_t>(LAND_HEIGHT) ||
+                land > 48)
+                break;
+        }
+    }
+    if (BoxDistance(Trunc(x) - Target.X, Trunc(y) - Target.Y) >= 5) return RatingRejected;
+    // More land on the way takes more shots to dig through.
+    Shot.Shots = (land + 8) / 12 + 1;
+    return Shove(Me, Target.X, Target.Y, 1, 7, 20, vx * 0.125, vy * 0.125, rfTrackFall) - Shot.Shots;
+}
+
+int32_t AITestSniperRifle(PGear Me, const TAITarget& Target, int32_t Level, TAIShot& Shot) {
+    if (Level > 3 || Target.Value < 0 || !IsHog(Target)) return RatingRejected;
+    NoBlast(Shot);
+    const int32_t sx = Sx(Me), sy = Sy(Me);
+    if (BoxDistance(sx - Target.X, sy - Target.Y) < 40) return RatingRejected;
+    const double mX = zbFloatToDouble(Me->X), mY = zbFloatToDouble(Me->Y);
+    const double dist = std::hypot(Target.X - mX, Target.Y - mY);
+    if (!(dist > 0)) return RatingRejected;
+    const double vx = (Target.X - mX) * 1.5 / dist, vy = (Target.Y - mY) * 1.5 / dist;
+    const int32_t damage = Trunc(dist * 0.025);
+    Shot.Angle = AimAngle(vx, vy);
+    int32_t land = 0;
+    double x = mX, y = mY;
+    for (int32_t n = 0; n < MaxLineSteps; ++n) {
+        x += vx;
+        y += vy;
+        const int32_t cx = Trunc(x), cy = Trunc(y);
+        if (IsLandCell(cx, cy) && !LandCollision.Empty() && LandCollision[cy][cx] != 0) ++land;
+        if (BoxDistance(cx - Target.X, cy - Target.Y) < 4 || OutsideLand(x, y) || land > 22) break;
+    }
+    if (BoxDistance(Trunc(x) - Target.X, Trunc(y) - Target.Y) >= 4) return RatingRejected;
+    return Shove(Me, Target.X, Target.Y, 1, damage, 20, vx * 0.166, vy * 0.166, rfTrackFall);
+}
+
+int32_t AITestBaseballBat(PGear Me, const TAITarget&, int32_t Level, TAIShot& Shot) {
+    const uint32_t flags = Level <= 2 ? rfTrackFall : 0;
+    NoBlast(Shot);
+    const int32_t sx = Sx(Me), sy = Sy(Me);
+    int32_t best = 0;
+    int32_t a = 1024;
+    while (a >= 0) {
+        const double ang = a * std::numbers::pi / 2048;
+        const double dx = std::sin(ang) * 0.5, dy = std::cos(ang) * 0.5;
+        const int32_t left = Shove(Me, sx - 10, sy + 2, 32, 30, 115, -dx, -dy, flags);
+        const int32_t right = Shove(Me, sx + 10, sy + 2, 32, 30, 115, dx, -dy, flags);
+        if (best < left || best < right) {
+            if (left < right || (left == right && FacesRight(Me))) {
+                Shot.Angle = a;
+                best = right;
+            } else {
+                Shot.Angle = -a;
+                best = left;
+            }
+        }
+        a -= 15 + static_cast<int32_t>(AIRandom(128));
+    }
+    return best <= 0 ? RatingRejected : best;
+}
+
+int32_t AITestFirePunch(PGear Me, const TAITarget&, int32_t Level, TAIShot& Shot) {
+    const uint32_t flags = Level == 1 ? rfTrackFall : 0;
+    NoBlast(Shot);
+    const int32_t sx = Sx(Me), top = Sy(Me) + 4;
+    auto side = [&](int32_t Dir) {
+        int64_t sum = 0;
+        for (int32_t k = 0; k <= 8; ++k)
+            sum += Shove(Me, sx + 5 * Dir, top - 10 * k, 19, 30, 40, 0.45 * Dir, -0.9, flags | rfMarkPassed);
+        // The last call without the mark clears the marks of the chain.
+        return sum + Shove(Me, sx + 5 * Dir, top - 90, 19, 30, 40, 0.45 * Dir, -0.9, flags);
+    };
+    const int64_t left = side(-1);
+    const int64_t right = side(1);
+    const int32_t r = ChooseSide(Me, left, right, Shot);
+    return r <= 0 ? RatingRejected : r;
+}
+
+int32_t AITestWhip(PGear Me, const TAITarget&, int32_t Level, TAIShot& Shot) {
+    const uint32_t flags = Level == 1 ? rfTrackFall : 0;
+    NoBlast(Shot);
+    const int32_t sx = Sx(Me), sy = Sy(Me);
+    auto side = [&](int32_t Dir) {
+        return int64_t{Shove(Me, sx + 13 * Dir, sy, 30, 30, 25, 1.0 * Dir, -0.8, flags | rfMarkPassed)} +
+               Shove(Me, sx + 2 * Dir, sy, 30, 30, 25, 1.0 * Dir, -0.8, flags);
+    };
+    const int64_t left = side(-1);
+    const int64_t right = side(1);
+    const int32_t r = ChooseSide(Me, left, right, Shot);
+    return r <= 0 ? RatingRejected : r + 1;
+}
+
+int32_t AITestKamikaze(PGear Me, const TAITarget& Target, int32_t Level, TAIShot& Shot) {
+    NoBlast(Shot);
+    if (Level >= 3) return RatingRejected;
+    const uint32_t flags = Level == 1 ? rfTrackFall : 0;
+    const double mX = zbFloatToDouble(Me->X), mY = zbFloatToDouble(Me->Y);
+    double x = mX, y = mY;
+    const double dist = std::hypot(Target.X - mX, Target.Y - mY);
+    double vx, vy;
+    const bool straightDown = dist < 10;
+    if (straightDown) {
+        vx = 0;
+        vy = 8;
+        Shot.Angle = 2048;
+    } else {
+        vx = (Target.X - mX) * 8 / dist;
+        vy = (Target.Y - mY) * 8 / dist;
+        Shot.Angle = AimAngle(vx, vy);
+    }
+    double pushX = vx >= 0 ? 0.45 : -0.45;
+    int64_t sumA = 0;
+    for (int32_t n = 0; n < 62; ++n) {
+        x += vx;
+        y += vy;
+        sumA += Shove(Me, Trunc(x), Trunc(y), 30, 30, 25, pushX, -0.9, flags | rfMarkPassed);
+    }
+    if (straightDown) {
+        double bx = mX, by = mY;
+        int64_t sumB = Shove(Me, Trunc(bx), Trunc(by), 30, 30, 25, -pushX, -0.9, flags);
+        for (int32_t n = 0; n < 62; ++n) {
+            by += vy;
+            sumB += Shove(Me, Trunc(bx), Trunc(by), 30, 30, 25, -pushX, -0.9, flags | rfMarkPassed);
+        }
+        if (sumA < sumB) {
+            pushX = -pushX;
+            Shot.Angle = -2048;
+            sumA = sumB;
+        }
+    }
+    const int32_t final = Shove(Me, Trunc(x), Trunc(y), 30, 30, 25, pushX, -0.9, flags);
+    // The bot dies with its attack: that costs what killing a friend costs.
+    int64_t r = sumA + final - int64_t{AllyDamageWeight * 200 / 100} * 1024;
+    if (final < 65536) r += Explosion(Me, Trunc(x), Trunc(y), 30, 0);
+    return static_cast<int32_t>(std::clamp<int64_t>(r, INT32_MIN, INT32_MAX));
+}
+
+int32_t AITestHammer(PGear Me, const TAITarget&, int32_t, TAIShot& Shot) {
+    NoBlast(Shot);
+    Shot.Angle = 0;
+    const int32_t r = ScoreHammerHit(Me);
+    return r == 0 ? RatingRejected : r;
+}
+
+int32_t AITestAirAttack(PGear Me, const TAITarget& Target, int32_t Level, TAIShot& Shot) {
+    Shot.BlastRadius = 0;
+    Shot.FuseTime = 0;
+    if (Level > 3 || !(GravityDbl > 0 || GravityDbl < 0)) return RatingRejected;
+    Shot.Angle = 0;
+    Shot.PutX = Target.X;
+    Shot.PutY = Target.Y;
+    constexpr int32_t bombs = 10;
+    const double bombSpeed = zbFloatToDouble(zbFloatRaw(0x19999999));
+    const double fallRoom = (Target.Y + 128) * 2 / GravityDbl;
+    double x = Target.X - 139 - (fallRoom > 0 ? std::sqrt(fallRoom) : 0) * bombSpeed;
+    double y = -128, vy = 0;
+    std::array<bool, bombs> alive{};
+    alive.fill(true);
+    std::array<int64_t, bombs> value{};
+    for (int32_t n = 0; n < 200000; ++n) {
+        bool anyAlive = false;
+        for (bool a : alive) anyAlive = anyAlive || a;
+        if (!anyAlive || y > WaterLine) break;
+        x += bombSpeed;
+        y += vy;
+        vy += GravityDbl;
+        for (int32_t k = 0; k < bombs; ++k) {
+            if (!alive[static_cast<size_t>(k)]) continue;
+            if (!LandProbeNotSelf(Trunc(x) + 30 * k, Trunc(y), 4)) continue;
+            alive[static_cast<size_t>(k)] = false;
+            const int32_t r = Explosion(Me, Trunc(x) + 30 * k, Trunc(y), 58, 0);
+            // A refused blast counts as nothing, so it cannot drag a whole window down.
+            value[static_cast<size_t>(k)] = r == RatingRejected ? 0 : r;
+        }
+    }
+    int64_t sum = 0;
+    for (size_t k = 0; k < 6; ++k) sum += value[k];
+    int64_t best = sum;
+    Shot.PutX = Target.X - 60;
+    for (size_t k = 0; k < 4; ++k) {
+        sum = sum - value[k] + value[k + 6];
+        if (sum > best) {
+            best = sum;
+            Shot.PutX = Target.X - 34 + 30 * static_cast<int32_t>(k);
+        }
+    }
+    if (best <= 0) return RatingRejected;
+    return static_cast<int32_t>(std::min<int64_t>(best, INT32_MAX));
+}
+
+int32_t AITestDynamite(PGear Me, const TAITarget&, int32_t Level, TAIShot& Shot) {
+    const int32_t dir = Me->dX.IsNeg ? -1 : 1;
+    double x = zbFloatToDouble(Me->X) + 7 * dir, y = zbFloatToDouble(Me->Y);
+    const double vx = 0.03 * dir;
+    double vy = 0;
+    for (int32_t n = 0; n < 5000; ++n) {
+        x += vx;
+        vy += GravityDbl;
+        y += vy;
+        if (LandProbeNotSelf(Trunc(x), Trunc(y), 3)) break;
+    }
+    const int32_t r = Explosion(Me, Trunc(x), Trunc(y), 76, Level == 1 ? rfTrackFall | rfErasesLand : 0);
+    if (r <= 0) return RatingRejected;
+    Shot.Angle = 0;
+    Shot.Power = 1;
+    Shot.FuseTime = 0;
+    Shot.BlastRadius = 150;
+    Shot.BlastX = Trunc(x);
+    Shot.BlastY = Trunc(y);
+    return r;
+}

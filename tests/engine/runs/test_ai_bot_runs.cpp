@@ -1,0 +1,164 @@
+// Games played by computer players alone. As Lua tests: a game of two bot teams reaches its
+// result and takes the same course on every run, and a bot with nothing to attack says so once
+// per turn. As a local game over the link: the bots' keys reach the front end as stamped moves,
+// and the record made of them replays the game exactly.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fake_frontend.h"
+#include "game_recorder.h"
+#include "process.h"
+#include "record_writer.h"
+
+namespace {
+
+struct BotRun {
+    zbtest::ProcessResult Process;
+    std::vector<std::string> GameLog;  // the game log from the first turn on
+};
+
+BotRun RunScript(const std::string& Script) {
+    zbtest::TempDir User;
+    zbtest::ProcessOptions o;
+    o.args = {ZB_ENGINE_BINARY,
+              "--user-prefix",
+              User.path(),
+              "--lua-test",
+              std::string(ZB_TEST_SOURCE_DIR) + "/lua/" + Script,
+              "--stats-only"};
+    o.env = {{"SDL_AUDIODRIVER", "dummy"}, {"SDL_VIDEODRIVER", "dummy"}};
+    o.workingDir = User.path();
+    o.timeout = std::chrono::seconds(120);
+    BotRun R;
+    R.Process = zbtest::RunProcess(o);
+    std::ifstream Log(User.path() + "/Logs/game0.log");
+    std::string Line;
+    bool Started = false;
+    while (std::getline(Log, Line)) {
+        Started = Started || Line.find("Next turn") != std::string::npos;
+        if (Started) R.GameLog.push_back(Line);
+    }
+    return R;
+}
+
+long CountLines(const std::string& Text, const std::string& Line) {
+    const std::vector<std::string> Lines = zbtest::SplitLines(Text);
+    return std::count(Lines.begin(), Lines.end(), Line);
+}
+
+std::vector<std::string> ScriptLines(const std::string& Text) {
+    std::vector<std::string> Out;
+    for (const std::string& L : zbtest::SplitLines(Text))
+        if (L.rfind("Lua: ", 0) == 0) Out.push_back(L);
+    return Out;
+}
+
+TEST(BotRuns, TwoBotTeamsPlayToTheEndTheSameWayTwice) {
+    const BotRun First = RunScript("ai2_bots_game.lua");
+    ASSERT_TRUE(First.Process.started) << First.Process.error;
+    ASSERT_FALSE(First.Process.timedOut) << First.Process.err;
+    ASSERT_TRUE(First.Process.exited) << First.Process.err;
+    EXPECT_EQ(First.Process.exitCode, 0) << First.Process.err;
+    EXPECT_EQ(First.Process.err.find("Engine bug"), std::string::npos) << First.Process.err;
+    const std::vector<std::string> Lines = ScriptLines(First.Process.err);
+    ASSERT_FALSE(Lines.empty());
+    EXPECT_EQ(Lines.back().rfind("Lua: winner ", 0), 0u) << First.Process.err;
+    // The bots fired: something they shot went off.
+    EXPECT_NE(std::find_if(First.GameLog.begin(), First.GameLog.end(),
+                           [](const std::string& L) { return L.find("[Cmd] +attack") != std::string::npos; }),
+              First.GameLog.end());
+
+    const BotRun Second = RunScript("ai2_bots_game.lua");
+    ASSERT_TRUE(Second.Process.exited) << Second.Process.err;
+    EXPECT_EQ(ScriptLines(Second.Process.err), Lines);
+    // Every command, gear and explosion at the same tick with the same values.
+    EXPECT_EQ(Second.GameLog, First.GameLog);
+}
+
+TEST(BotRuns, LoneBotReportsNoTargetsOncePerTurn) {
+    const BotRun R = RunScript("ai2_lone_bot.lua");
+    ASSERT_TRUE(R.Process.exited) << R.Process.err;
+    EXPECT_EQ(R.Process.exitCode, 0) << R.Process.err;
+    // Three whole turns ran out before the fourth began.
+    EXPECT_EQ(CountLines(R.Process.err, "AI: no targets!?"), 3) << R.Process.err;
+    EXPECT_EQ(CountLines(R.Process.err, "Lua: turn 4"), 1);
+}
+
+// Every stamped message that plays the game back, with its full tick.
+std::vector<zbtest::StampedMove> GameMoves(const std::vector<std::string>& Received) {
+    // Keep-alives too: without them a replay ends its input at the last key.
+    static const std::string Letters = "#+,12345AaDdJjLlRrUuZzSNwp";
+    std::vector<zbtest::StampedMove> Moves;
+    uint32_t High = 0;
+    for (const std::string& M : Received) {
+        if (M.size() < 3 || Letters.find(M[0]) == std::string::npos) continue;
+        // The weapon carries its character, a target point its two coordinates.
+        const size_t Size = M[0] == 'w' ? 4 : M[0] == 'N' ? 7 : M[0] == 'p' ? 11 : 3;
+        if (M.size() != Size) continue;
+        const uint32_t Tick = High * 65536u + zbtest::StampOf(M);
+        Moves.push_back({Tick, M.substr(0, M.size() - 2)});
+        if (M[0] == '#') ++High;
+    }
+    return Moves;
+}
+
+std::vector<std::string> CourseOf(const std::string& Log, uint32_t LastTick) {
+    std::vector<std::string> Out;
+    for (const std::string& L : zbtest::SplitLines(Log)) {
+        const size_t Colon = L.find(':');
+        if (Colon == std::string::npos || Colon == 0) continue;
+        if (std::stoul(L.substr(0, Colon)) > LastTick) break;
+        if (L.find("AddGear:") != std::string::npos || L.find("Delete:") != std::string::npos ||
+            L.find("Explosion:") != std::string::npos || L.find("Wind = ") != std::string::npos)
+            Out.push_back(L);
+    }
+    return Out;
+}
+
+TEST(BotRuns, ABotGameReplaysExactlyFromItsEchoedMoves) {
+    std::vector<std::string> Config = {"seed 7",       "theme Nature", "minesnum 0",
+                                       "explosives 0", "airmines 0",   "turntime 8000"};
+    // Weapons whose gears the game plays to their end; each of them has a weapon test.
+    zbtest::AmmoScheme Arsenal = zbtest::AmmoScheme::Empty();
+    for (int Kind : {1, 2, 3, 4, 5, 7, 10, 11, 12, 13, 14, 22, 23, 26, 38, 40, 44, 47, 48, 59})
+        Arsenal.Loadout[static_cast<size_t>(Kind - 1)] = '9';
+    for (const auto& C : zbtest::TeamCommands("p1", 16711680u, "Red", 2, 60, 2, Arsenal)) Config.push_back(C);
+    for (const auto& C : zbtest::TeamCommands("p2", 255u, "Blue", 2, 60, 3, Arsenal)) Config.push_back(C);
+    zbtest::TempDir Played;
+    const zbtest::PlayedGame Game = zbtest::PlayLocalGame(ZB_ENGINE_BINARY, Config, 20000, Played.path());
+    ASSERT_TRUE(Game.Ok) << Game.Result.err;
+    EXPECT_EQ(Game.Log.find("Engine bug"), std::string::npos);
+    const std::vector<zbtest::StampedMove> Moves = GameMoves(Game.Received);
+    // The bots attacked, and the front end heard of it.
+    EXPECT_NE(std::find_if(Moves.begin(), Moves.end(), [](const zbtest::StampedMove& M) { return M.Payload == "A"; }),
+              Moves.end());
+    const uint32_t LastTick = Game.Moves.back().Tick;
+
+    zbtest::TempDir Replayed;
+    const std::string Path = Replayed.path() + "/game.zbd";
+    ASSERT_TRUE(zbtest::DemoOf(Config, Moves, LastTick).WriteTo(Path));
+    zbtest::ProcessOptions o;
+    o.args = {ZB_ENGINE_BINARY, "--user-prefix", Replayed.path(), "--stats-only", Path};
+    o.env = {{"SDL_AUDIODRIVER", "dummy"}};
+    o.timeout = std::chrono::seconds(120);
+    const zbtest::ProcessResult R = zbtest::RunProcess(o);
+    ASSERT_TRUE(R.exited) << R.err;
+    EXPECT_EQ(R.exitCode, 0) << R.err;
+    std::string ReplayLog;
+    ASSERT_TRUE(zbtest::ReadWholeFile(Replayed.path() + "/Logs/game0.log", ReplayLog));
+    const std::vector<std::string> Course = CourseOf(Game.Log, LastTick);
+    EXPECT_GE(Course.size(), 4u);
+    const std::vector<std::string> Again = CourseOf(ReplayLog, LastTick);
+    const auto Split = std::mismatch(Course.begin(), Course.end(), Again.begin(), Again.end());
+    EXPECT_TRUE(Split.first == Course.end() && Split.second == Again.end())
+        << "played: " << (Split.first == Course.end() ? "(end)" : *Split.first)
+        << "\nreplayed: " << (Split.second == Again.end() ? "(end)" : *Split.second);
+}
+
+}  // namespace
