@@ -3,6 +3,7 @@
 // plan the move search builds from the best shot.
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <vector>
 
 #include "../world/gear_world_fixture.h"
@@ -162,13 +163,29 @@ TEST_F(WeaponTestsTest, WeakerBotsLeaveStrongWeaponsAlone) {
                                      {"kamikaze", AITestKamikaze, 3},
                                      {"air attack", AITestAirAttack, 4},
                                      {"desert eagle", AITestDEagle, 5},
-                                     {"cake", AITestCake, 1}}};
+                                     {"cake", AITestCake, 3}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         for (int32_t level = c.FirstRefusedLevel; level <= 5; ++level) {
             TAIShot shot;
             EXPECT_EQ(c.Test(&me, enemy, level, shot), RatingRejected) << level;
         }
+    }
+}
+
+// The cake walks both ways along the floor and is set off where the blast rates best: on the
+// side of the enemy, near it.
+TEST_F(WeaponTestsTest, CakeWalksToTheEnemysSide) {
+    for (const int32_t EnemyX : {420, 60}) {
+        SCOPED_TRACE(EnemyX);
+        AITargets = TAITargets{};
+        const TAITarget enemy = AddHogTarget(EnemyX, 100);
+        TAIShot shot;
+        ASSERT_GT(AITestCake(&me, enemy, 1, shot), 0);
+        EXPECT_EQ(shot.Angle, EnemyX > 200 ? 1 : -1);
+        EXPECT_EQ(shot.Power, 1);
+        EXPECT_LT(std::abs(shot.BlastX - EnemyX), 60) << shot.BlastX;
+        EXPECT_GT(std::abs(shot.BlastX - 200), 60) << "detonated at the bot's own feet";
     }
 }
 
