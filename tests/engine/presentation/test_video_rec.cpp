@@ -1,7 +1,10 @@
 // Video recording: the encoder's files as a container reader sees them (streams, frame size,
 // frame count, row order, sound), the camera track's byte layout and its pacing against the
 // frame rate, the files the recorder deletes, the prefixes it refuses, and pre-recording's files.
+#include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -9,12 +12,14 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/variables.h"
@@ -328,6 +333,8 @@ TEST(CopyDemo, ByteCopyInBlocksAndNothingWhenTheSourceIsMissing) {
 class Recorder : public ::testing::Test {
   protected:
     void SetUp() override {
+        Saved = {GameTime,    CameraOffsetX, CameraOffsetY, ZoomNow,     ZoomTarget,   ZoomLowest,
+                 ZoomHighest, WindowWidth,   WindowHeight,  ScreenWidth, ScreenHeight, UserPrefix};
         fs::create_directories(Dir.Path + "/VideoTemp");
         UserPrefix = Dir.Path;
         WindowWidth = 640;
@@ -347,7 +354,30 @@ class Recorder : public ::testing::Test {
     void TearDown() override {
         FreeVideoRecModule();
         FinishScreenshotWriters();
+        // Other tests of this program read these as their modules leave them.
+        GameTime = Saved.GameTime;
+        CameraOffsetX = Saved.CameraOffsetX;
+        CameraOffsetY = Saved.CameraOffsetY;
+        ZoomNow = Saved.ZoomNow;
+        ZoomTarget = Saved.ZoomTarget;
+        ZoomLowest = Saved.ZoomLowest;
+        ZoomHighest = Saved.ZoomHighest;
+        WindowWidth = Saved.WindowWidth;
+        WindowHeight = Saved.WindowHeight;
+        ScreenWidth = Saved.ScreenWidth;
+        ScreenHeight = Saved.ScreenHeight;
+        UserPrefix = Saved.UserPrefix;
+        AudioReady = false;
     }
+
+    struct TSaved {
+        uint32_t GameTime;
+        int32_t CameraOffsetX, CameraOffsetY;
+        float ZoomNow, ZoomTarget;
+        double ZoomLowest, ZoomHighest;
+        int32_t WindowWidth, WindowHeight, ScreenWidth, ScreenHeight;
+        std::string UserPrefix;
+    } Saved;
 
     void WriteTrack(uint32_t Count, uint32_t StepMs) {
         std::string Bytes;
@@ -466,6 +496,43 @@ TEST_F(Recorder, PreRecordingWithoutSoundOrDemoKeepsOnlyTheCameraTrack) {
     EXPECT_FLOAT_EQ(First.Zoom, 1.5f / 640.0f);
     EXPECT_FALSE(fs::exists(Dir.Path + "/VideoTemp/" + Prefix + ".sw"));
     EXPECT_FALSE(fs::exists(Dir.Path + "/VideoTemp/" + Prefix + ".zbd"));
+}
+
+TEST_F(Recorder, MixedSoundIsKeptOnlyInSigned16BitSamples) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    LuaCommandUsed = false;
+    struct Case {
+        uint16_t Format;
+        bool Recorded;
+    };
+    for (const Case C : {Case{AUDIO_F32SYS, false}, Case{AUDIO_S16LSB, true}}) {
+        SCOPED_TRACE(C.Format);
+        ASSERT_EQ(Mix_OpenAudio(44100, C.Format, 2, 1024), 0) << Mix_GetError();
+        AudioReady = true;
+        BeginPreRecording();
+        EXPECT_EQ(DemoPreRecording, C.Recorded);
+        const std::string Base = Dir.Path + "/VideoTemp/" + RecordPrefix;
+        if (C.Recorded) {
+            // The dummy device mixes in real time: a few blocks reach the file.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            StopPreRecording();
+            const std::string Sound = ReadAll(Base + ".sw");
+            ASSERT_GT(Sound.size(), 8u + 4096u);
+            EXPECT_EQ(Sound.substr(0, 8), std::string("\x44\xAC\x00\x00\x02\x00\x00\x00", 8));
+            const size_t Size = Sound.size();
+            // Nothing is written once pre-recording has stopped.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            EXPECT_EQ(ReadAll(Base + ".sw").size(), Size);
+            EXPECT_TRUE(fs::exists(Base + ".txtout"));
+        } else {
+            EXPECT_FALSE(fs::exists(Base + ".sw"));
+            EXPECT_FALSE(fs::exists(Base + ".txtout"));
+        }
+        AudioReady = false;
+        Mix_CloseAudio();
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 TEST_F(Recorder, PreRecordingOfALoadedSavedGameDoesNothing) {
