@@ -298,6 +298,93 @@ TEST(VideoRun, RecorderRendersTheTrackReportsProgressAndLeavesAVideo) {
     std::printf("recorder: 500 frames of 640x480 rendered and encoded in %.1f s\n", Seconds);
 }
 
+// "record" sent twice by the front end of a local game: no demo to copy, but the sound and the
+// camera track are kept, and the thumbnail has the window's size (a 640x480 window is not
+// scaled down).
+TEST(VideoRun, RecordDuringALocalGameKeepsSoundAndCameraTrackButNoDemo) {
+    if (!DataReady()) GTEST_SKIP() << "no generated data set";
+    zbtest::XServer Server(300s, 29);
+    if (Server.Display().empty()) GTEST_SKIP() << "no Xvfb";
+    zbtest::TempDir User;
+    zbtest::FakeFrontEnd Front;
+    bool Ok = Front.Listening() &&
+              Front.Start(ZB_ENGINE_BINARY, {"--user-prefix", User.path(), "--width", "640", "--height", "480"}, 300s,
+                          WindowEnv(Server)) &&
+              Front.Accept(60s) && Front.Next(60s) && Front.Next() && Front.Send("TL");
+    std::vector<std::string> Config = {"seed 42", "theme Nature"};
+    for (const auto& Cmd : zbtest::TeamCommands("p1", 16711680u, "Red", 3)) Config.push_back(Cmd);
+    for (const auto& Cmd : zbtest::TeamCommands("p2", 255u, "Blue", 3)) Config.push_back(Cmd);
+    for (const std::string& Cmd : Config) Ok = Ok && Front.SendCommand(Cmd);
+    Ok = Ok && Front.Send("!");
+    ASSERT_TRUE(Ok);
+    ASSERT_TRUE(Front.WaitFor([](const std::string& M) { return M.size() == 7 && M[0] == 'N'; }, 120s));
+    ASSERT_TRUE(Front.SendCommand("record"));
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(Front.SendCommand("record"));
+    std::this_thread::sleep_for(300ms);
+    Front.SendCommand("halt");
+    const auto Result = Front.Finish();
+    EXPECT_EQ(Result.exitCode, 0) << Result.err;
+
+    std::vector<std::string> Names;
+    for (const fs::path& P : FilesIn(User.path() + "/VideoTemp")) Names.push_back(P.filename().string());
+    std::sort(Names.begin(), Names.end());
+    ASSERT_EQ(Names.size(), 2u) << ReadFile(User.path() + "/Logs/game0.log");
+    const std::string Prefix = fs::path(Names[0]).stem().string();
+    EXPECT_EQ(Names, (std::vector<std::string>{Prefix + ".sw", Prefix + ".txtout"}));
+    const std::string Track = ReadFile(User.path() + "/VideoTemp/" + Prefix + ".txtout");
+    EXPECT_EQ(Track.size() % 20, 0u);
+    EXPECT_GE(Track.size() / 20, 10u);
+    EXPECT_EQ(ReadFile(User.path() + "/VideoTemp/" + Prefix + ".sw").substr(0, 8),
+              std::string("\x44\xAC\x00\x00\x02\x00\x00\x00", 8));
+    SDL_Surface* Thumbnail = IMG_Load((User.path() + "/VideoThumbnails/" + Prefix + ".png").c_str());
+    ASSERT_NE(Thumbnail, nullptr) << IMG_GetError();
+    EXPECT_EQ(Thumbnail->w, 640);
+    EXPECT_EQ(Thumbnail->h, 480);
+    SDL_FreeSurface(Thumbnail);
+}
+
+// Without a front end, and with a sound track: the sound file is muxed into the video, and both
+// it and the camera track are deleted at the end.
+TEST(VideoRun, RecorderMuxesTheSoundFileAndClearsItsInputs) {
+    if (!DataReady()) GTEST_SKIP() << "no generated data set";
+    zbtest::XServer Server(300s, 31);
+    if (Server.Display().empty()) GTEST_SKIP() << "no Xvfb";
+    zbtest::TempDir User;
+    PrepareRecording(User.path(), 100);
+    std::string Sound("\x44\xAC\x00\x00\x02\x00\x00\x00", 8);
+    for (int i = 0; i < 44100 * 3; ++i) {
+        const auto Sample = static_cast<int16_t>((i % 100) * 200 - 10000);
+        for (int Channel = 0; Channel < 2; ++Channel) {
+            Sound.push_back(static_cast<char>(Sample & 0xFF));
+            Sound.push_back(static_cast<char>((Sample >> 8) & 0xFF));
+        }
+    }
+    std::ofstream(User.path() + "/VideoTemp/clip.sw", std::ios::binary) << Sound;
+    zbtest::ProcessOptions O;
+    O.args = {ZB_ENGINE_BINARY, "--user-prefix", User.path(), "--recorder", "25",  "1",
+              "clip",           "mp4",           "h264",      "30",         "aac", User.path() + "/VideoTemp/clip.zbd"};
+    O.env = WindowEnv(Server);
+    O.timeout = 120s;
+    const auto Result = zbtest::RunProcess(O);
+    ASSERT_TRUE(Result.exited) << Result.err;
+    EXPECT_EQ(Result.exitCode, 0) << Result.err;
+    EXPECT_FALSE(fs::exists(User.path() + "/VideoTemp/clip.txtin"));
+    EXPECT_FALSE(fs::exists(User.path() + "/VideoTemp/clip.sw"));
+    const std::string Name = User.path() + "/VideoTemp/clip.mp4";
+    const TVideo V = Measure(Name);
+    ASSERT_TRUE(V.Opened) << ReadFile(User.path() + "/Logs/rec0.log");
+    // 2 s of records at 25 frames per second; the default window size.
+    EXPECT_EQ(V.Frames, 50);
+    EXPECT_EQ(V.Width, 1024);
+    EXPECT_EQ(V.Height, 768);
+    AVFormatContext* F = nullptr;
+    ASSERT_EQ(avformat_open_input(&F, Name.c_str(), nullptr, nullptr), 0);
+    ASSERT_GE(avformat_find_stream_info(F, nullptr), 0);
+    EXPECT_GE(av_find_best_stream(F, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0), 0);
+    avformat_close_input(&F);
+}
+
 TEST(VideoRun, RecorderWithoutATrackOrWithAnEscapingPrefixTouchesNothing) {
     if (!DataReady()) GTEST_SKIP() << "no generated data set";
     zbtest::XServer Server(300s, 23);
