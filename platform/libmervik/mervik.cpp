@@ -5,6 +5,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
@@ -12,6 +13,7 @@ extern "C" {
 
 #include <algorithm>
 #include <array>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -137,6 +139,19 @@ std::string ErrorText(int Code) {
     char Buffer[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(Code, Buffer, sizeof Buffer);
     return Buffer;
+}
+
+// The libraries' own warnings and errors go where the encoder's messages go, not to the
+// console; their chatter below warnings is dropped.
+void LibraryLog(void* Context, int Level, const char* Format, va_list Arguments) {
+    if (Level > AV_LOG_WARNING || State.Report == nullptr) return;
+    char Line[1024];
+    int PrintPrefix = 1;
+    av_log_format_line(Context, Level, Format, Arguments, Line, sizeof Line, &PrintPrefix);
+    std::string Text = Line;
+    if (Text.empty()) return;
+    if (Text.back() != '\n') Text += '\n';
+    State.Report(("Mervik: " + Text).c_str());
 }
 
 bool Fail(const std::string& Text) {
@@ -468,6 +483,7 @@ int32_t Mervik_Init(TMervikErrorCallback ErrorCallback, const char* FileName, co
     }
     Release();
     State.Report = ErrorCallback;
+    av_log_set_callback(LibraryLog);
     State.OutputName.clear();
     if (FileName == nullptr || FileName[0] == '\0') return Refuse("no output file name");
     if (Width < 2 || Height < 2 || Width > MaxSide || Height > MaxSide)
