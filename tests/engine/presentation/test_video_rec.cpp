@@ -25,6 +25,7 @@ extern "C" {
 #include "core/variables.h"
 #include "mervik.h"
 #include "presentation/screenshots.h"
+#include "presentation/sound.h"
 #include "presentation/video_rec.h"
 #include "presentation/world_frame.h"
 
@@ -533,6 +534,18 @@ TEST_F(Recorder, MixedSoundIsKeptOnlyInSigned16BitSamples) {
         Mix_CloseAudio();
     }
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+TEST_F(Recorder, NothingIsRecordedAfterTheLuaCommand) {
+    AudioReady = false;
+    const bool Sound = SoundEnabled;
+    SoundEnabled = false;
+    LuaCommandUsed = true;
+    BeginPreRecording();
+    LuaCommandUsed = false;
+    SoundEnabled = Sound;
+    EXPECT_FALSE(DemoPreRecording);
+    EXPECT_TRUE(fs::is_empty(Dir.Path + "/VideoTemp"));
 }
 
 TEST_F(Recorder, PreRecordingOfALoadedSavedGameDoesNothing) {
