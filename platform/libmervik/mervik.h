@@ -4,7 +4,7 @@
 //
 // Containers and codecs are picked at run time from what the linked encoder libraries offer: the
 // asked-for pair when it is known and available, otherwise the first available of WebM/VP8,
-// MP4/H.264, MP4/MPEG-4 Part 2 and AVI/MPEG-4 Part 2. The file gets the container's extension.
+// MP4/H.264, MP4/MPEG-4 Visual and AVI/MPEG-4 Visual. The file gets the container's extension.
 #pragma once
 
 #include <cstdint>
