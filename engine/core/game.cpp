@@ -269,6 +269,8 @@ void GameMain() {
         ExecuteCommand("script " + LuaTestFile, true);
     } else if (!DemoFileName.empty()) {
         ReplayRecordFile(DemoFileName);
+        // The recorder tells the front end that started it how far the video has come.
+        if (RunMode == rmVideoRecord && IpcPort != 0 && NoFatalError) ConnectFrontEnd();
     } else {
         ConnectFrontEnd();
         if (NoFatalError) PostIpcAndWaitPong("C");

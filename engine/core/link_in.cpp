@@ -88,7 +88,8 @@ bool SetRunModeFromLink(std::string_view Msg) {
             RunMode = rmLocalGame;
             break;
         case 'D':
-            RunMode = rmDemo;
+            // The recorder renders a demo file, whose own mode message must not end the recording.
+            if (RunMode != rmVideoRecord) RunMode = rmDemo;
             break;
         case 'N':
             RunMode = rmNetGame;
