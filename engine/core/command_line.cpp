@@ -433,6 +433,8 @@ void ReadArgumentList(const std::vector<std::string>& Args) {
 
     if (SampleGameRun && !InfoOptionShown && !LuaTestMode && DemoFileName.empty() && RunMode != rmBadCommandLine)
         ChooseSampleGame();
+    else
+        SampleGameRun = false;  // a record file of the user's own is no sample
     if (!InfoOptionShown) {
         if (!LuaTestMode && !InternalMode && DemoFileName.empty()) {
             Err("You must specify a demo file.");
