@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -163,6 +164,8 @@ TRun RunEngine(const std::string& Engine, const std::string& DataDir, const std:
             dup2(Fd, 2);
             close(Fd);
         }
+        // A sanitizer build's leak report would turn a clean end into a failure here.
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         std::vector<std::string> Args = {Engine, "--prefix",     DataDir,   "--user-prefix",
                                          User,   "--stats-only", RecordPath};
         std::vector<char*> Argv;
