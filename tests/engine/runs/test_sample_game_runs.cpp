@@ -216,6 +216,16 @@ TEST_F(SampleGameRun, AChangedTurnChecksumEndsTheReplayWithADesync) {
         const std::string Log = ReadLog(User);
         const uint32_t Tick = TickOf(Bytes, At[K.Which]);
         EXPECT_NE(Log.find(std::to_string(Tick) + ": [Con] Desync detected"), std::string::npos) << Log;
+        // The log names the engine's own value (the intact one) and the one received.
+        const auto Value = [](const std::string& B, size_t M) {
+            uint32_t V = 0;
+            for (size_t k = 0; k < 4; ++k) V = V << 8 | static_cast<uint8_t>(B[M + 2 + k]);
+            return std::to_string(V);
+        };
+        EXPECT_NE(Log.find(std::to_string(Tick) + ": Turn checksum " + Value(Bytes, At[K.Which]) + ", received " +
+                           Value(Changed, At[K.Which]) + "\n"),
+                  std::string::npos)
+            << Log;
         EXPECT_EQ(Log.find("WINNERS"), std::string::npos);
         EXPECT_EQ(Course(Log, Tick), Course(IntactLog, Tick));
     }
