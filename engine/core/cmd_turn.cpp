@@ -21,6 +21,8 @@
 #include "world/gears.h"
 #include "world/teams.h"
 
+int32_t TurnChangeCount = 0;
+
 void FoldGearsIntoChecksum() {
     DesyncChecksum ^= GameTime;
     for (PGear gear = GearListHead; gear != nullptr; gear = gear->Next) {
@@ -44,8 +46,14 @@ void CmdNextTurn(std::string&) {
         // A turn replayed from the link or a record file: the other engine's checksum arrived
         // before this command. Without a team in play there is no one who could have left.
         const bool teamGone = ActiveTeam != nullptr && ActiveTeam->HasGone;
+        // Both values go to the log first: the sample-game builder reads this engine's value
+        // from it, and a desync report is useless without them.
+        if (!teamGone && DesyncChecksum != uint32_t(ReceivedTurnChecksum))
+            LogLine("Turn checksum " + std::to_string(DesyncChecksum) + ", received " +
+                    std::to_string(uint32_t(ReceivedTurnChecksum)));
         if (!Ensure(teamGone || DesyncChecksum == uint32_t(ReceivedTurnChecksum), "Desync detected")) return;
     }
+    ++TurnChangeCount;
     LogLine("Next turn: time " + std::to_string(GameTime));
 }
 
@@ -144,5 +152,6 @@ constexpr std::array<TCommandSpec, 11> TurnCommands{{
 }  // namespace
 
 void RegisterTurnCommands() {
+    TurnChangeCount = 0;
     RegisterCommandTable(TurnCommands);
 }

@@ -5,8 +5,11 @@
 // (`rmBadCommandLine`), so nothing is run and the process ends with exit code 51.
 #include "core/command_line.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/data_layer.h"
 #include "core/flags.h"
@@ -16,6 +19,7 @@
 
 bool InternalMode = false;
 bool InfoOptionShown = false;
+bool SampleGameRun = false;
 
 namespace {
 
@@ -193,6 +197,31 @@ void ApplyStatsOnly(TOptionValue&) {
     SetInitialVolume(0);
 }
 
+// A display is usable when one is named and the video system starts on it; the probe is shut
+// down again at once, the game routine starts its own.
+bool DisplayUsable() {
+    const char* X = std::getenv("DISPLAY");
+    const char* Wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* Driver = std::getenv("SDL_VIDEODRIVER");
+    const bool Named =
+        (X != nullptr && *X != 0) || (Wayland != nullptr && *Wayland != 0) || (Driver != nullptr && *Driver != 0);
+    if (!Named || SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    SDL_Quit();
+    return true;
+}
+
+// "--sample" without a record file of its own: the saved game continued in a window, or, with
+// no display, the demo replayed as with "--stats-only".
+void ChooseSampleGame() {
+    if (!HeadlessMode && DisplayUsable()) {
+        DemoFileName = DataPrefix + std::string(SampleSavedGamePath);
+        return;
+    }
+    DemoFileName = DataPrefix + std::string(SampleDemoPath);
+    TOptionValue None;
+    ApplyStatsOnly(None);
+}
+
 void ApplyLuaTest(TOptionValue& Value) {
     LuaTestMode = true;
     SetSoundEnabled(false);
@@ -316,6 +345,7 @@ const std::array<TOption, OptionCount> OptionTable = {{
     {"--port", okNumber, nullptr, ApplyPort, ugNone, "", ""},
     {"--recorder", okRecorder, nullptr, ApplyRecorder, ugNone, "", ""},
     {"--landpreview", okSwitch, nullptr, [](TOptionValue&) { RunMode = rmLandPreview; }, ugNone, "", ""},
+    {"--sample", okSwitch, nullptr, [](TOptionValue&) { SampleGameRun = true; }, ugNone, "", ""},
 }};
 
 std::vector<std::string> UsageLines() {
@@ -385,6 +415,7 @@ void ReadArgumentList(const std::vector<std::string>& Args) {
     DataPrefix = ZB_DATA_DIR;
     OverlayPrefix.clear();
     DemoFileName.clear();
+    SampleGameRun = false;
 
     WalkArgs = &Args;
     bool anyError = false;
@@ -400,6 +431,10 @@ void ReadArgumentList(const std::vector<std::string>& Args) {
         RunMode = rmBadCommandLine;
     }
 
+    if (SampleGameRun && !InfoOptionShown && !LuaTestMode && DemoFileName.empty() && RunMode != rmBadCommandLine)
+        ChooseSampleGame();
+    else
+        SampleGameRun = false;  // a record file of the user's own is no sample
     if (!InfoOptionShown) {
         if (!LuaTestMode && !InternalMode && DemoFileName.empty()) {
             Err("You must specify a demo file.");

@@ -10,12 +10,19 @@
 
 #include "core/link.h"  // ProtocolVersion
 
-inline constexpr int OptionCount = 39;
+inline constexpr int OptionCount = 40;
 // Longest value the engine keeps as a short string; longer values are refused, not cut.
 inline constexpr size_t MaxArgumentLength = 255;
 
 extern bool InternalMode;     // the first argument is exactly "--internal"
 extern bool InfoOptionShown;  // "--help" or "--protocol" was given
+// "--sample" chose the data set's sample game: its result is printed when the run ends.
+extern bool SampleGameRun;
+
+// The sample game "--sample" plays, below the data folder: the saved game is continued in a
+// window when a display can be opened, otherwise the demo is replayed without one.
+inline constexpr std::string_view SampleDemoPath = "/Games/sample_game.zbd";
+inline constexpr std::string_view SampleSavedGamePath = "/Games/sample_saved.zbs";
 
 // How an option takes its value.
 enum TOptionKind : uint8_t {

@@ -225,9 +225,27 @@ void FreeAllModules(bool Complete) {
     FreeModules(RunModules(Complete));
 }
 
+namespace {
+
+// The sample game's headless replay ends with a short result for the reader of the console.
+void PrintSampleResult() {
+    std::string Winners;
+    for (int32_t t = 0; t < TeamsCount; ++t) {
+        const TTeam& Team = *TeamSlots[size_t(t)];
+        if (Team.Clan == nullptr || Team.Clan->TotalHealth <= 0) continue;
+        Winners += (Winners.empty() ? "" : ", ") + Team.TeamName;
+    }
+    ConsoleWriteLine("Sample game: " + std::to_string(TurnChangeCount) + " turns, " + std::to_string(GameTime / 1000) +
+                     "." + std::to_string(GameTime % 1000 / 100) + " s of game time");
+    ConsoleWriteLine(GameOver && !Winners.empty() ? "Winner: " + Winners : std::string("No winner"));
+}
+
+}  // namespace
+
 void RunGame() {
     InitAllModules(true);
     GameMain();
+    if (SampleGameRun && HeadlessMode && NoFatalError) PrintSampleResult();
     FreeAllModules(true);
 }
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/command_line.h"
 #include "core/commands.h"
 #include "core/errors.h"
 #include "core/link_in.h"
@@ -32,6 +33,11 @@ constexpr uint32_t KeepAliveIntervalMs = 1000;
 // Statistics letters indexed by TStatInfoType.
 constexpr std::string_view StatLetters = "rDkKHTPsSBcgpRh";
 static_assert(StatLetters.size() == siCount);
+// How the sample game's headless run prints what it would have sent.
+constexpr std::array<std::string_view, siCount> StatNames = {
+    "game result", "best shot damage", "best shot kills",  "hedgehogs killed", "clan health",
+    "team",        "player kills",     "most team damage", "most team kills",  "most turn skips",
+    "achievement", "graph title",      "point type",       "team rank",        "ever after"};
 
 constexpr std::array<bool, 256> MakeBufferedLetters() {
     std::array<bool, 256> T{};
@@ -202,4 +208,7 @@ void SendStatsLine(TStatInfoType Kind, std::string_view Text) {
     Msg[1] = StatLetters[Kind];
     std::memcpy(Msg + 2, Text.data(), TextLen);
     SendUnstampedMessage(std::string_view(Msg, TextLen + 2));
+    // Without a front end, the sample game's result is read on the console.
+    if (IpcSocket == nullptr && SampleGameRun)
+        ConsoleWriteLine("Statistics, " + std::string(StatNames[Kind]) + ": " + std::string(Text.substr(0, TextLen)));
 }

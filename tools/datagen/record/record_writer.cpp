@@ -1,4 +1,4 @@
-// Record-file writer for whole-run tests.
+// Record-file writer: the data generator's sample games and the whole-run tests share it.
 #include "record_writer.h"
 
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace zbtest {
+namespace zbrecord {
 
 RecordWriter::RecordWriter(char ModeLetter) {
     if (ModeLetter != 0) Message(std::string("T") + ModeLetter);
@@ -190,4 +190,4 @@ bool RecordWriter::FromDescription(std::string_view Text, RecordWriter& Out, std
     return true;
 }
 
-}  // namespace zbtest
+}  // namespace zbrecord
