@@ -1,6 +1,7 @@
 #include "presentation/screenshots.h"
 
 #include <SDL_image.h>
+#include <SDL_thread.h>
 
 #include <algorithm>
 #include <array>
@@ -64,6 +65,8 @@ void WriteRequest(TScreenshotRequest R, std::atomic<int>* Result) {
         Written = IMG_SavePNG(S, R.FileName.c_str()) == 0;
         SDL_FreeSurface(S);
     }
+    // SDL keeps its error text per thread; this thread is not SDL's own, so it frees it itself.
+    SDL_TLSCleanup();
     Result->store(Written ? wrWritten : wrFailed);
 }
 

@@ -28,6 +28,13 @@ class GearStepTest : public ::testing::Test {
         gearharness::FreeWorld();
     }
 
+    // Frees every gear on the field; the test team's hedgehogs forget theirs, as the teams of a
+    // game do.
+    void FreeGears() {
+        FreeGearList();
+        for (THedgehog& Hog : Team.Hedgehogs) Hog.Gear = nullptr;
+    }
+
     // Hedgehog I on the field at (X, Y), current when asked.
     PGear AddHog(int I, int32_t X, int32_t Y, bool MakeCurrent) {
         const PGear G = AddGear(X, Y, gtHedgehog, 0, zb_0, zb_0, 0);

@@ -48,7 +48,7 @@ TEST_F(GearStepTest, BounceOffLandTakesElasticityAndFriction) {
         EXPECT_EQ((G->State & gstCollision) != 0, C.Collision) << C.Name;
         // No gravity in the bouncing tick: the position moved by exactly the new speed.
         EXPECT_EQ(G->Y, zbFloatFromInt(RestY) + C.dY) << C.Name;
-        FreeGearList();
+        FreeGears();
     }
 }
 
@@ -66,7 +66,7 @@ TEST_F(GearStepTest, TheImpactSoundDrawsTheGeneratorOnlyWhenItPlays) {
         SeedRandom("impact", false);
         if (C.Draws) RandomBelow(1);
         EXPECT_EQ(After, RandomBelow(1000000)) << zbFloatToText(C.dY);
-        FreeGearList();
+        FreeGears();
     }
 }
 
@@ -84,7 +84,7 @@ TEST_F(GearStepTest, SpeedsAreCappedAtTwoPerAxis) {
         FallAndBounce(G);
         EXPECT_EQ(G->dX, C.Out) << zbFloatToText(C.In);
         EXPECT_EQ(G->X, zbFloatFromInt(128) + C.Out);
-        FreeGearList();
+        FreeGears();
     }
 }
 
@@ -133,7 +133,7 @@ TEST_F(GearStepTest, FarOutsideTheLandAGearIsAskedToGo) {
         G->X = zbFloatFromInt(C.X);
         FallAndBounce(G);
         EXPECT_EQ((G->Message & gmDestroy) != 0, C.Destroy) << C.X;
-        FreeGearList();
+        FreeGears();
     }
 }
 

@@ -53,7 +53,7 @@ TEST_F(GearStepTest, SprayParticlesStampColouredLandWhereTheyRest) {
             EXPECT_EQ(LandCollision[61][103], lfBasic) << C.Name;
         }
         ActiveWeaponGear = nullptr;
-        FreeGearList();
+        FreeGears();
         gearharness::FillLand(0, 0, LandW - 1, LandH - 1, 0);
     }
 }
@@ -88,7 +88,7 @@ TEST_F(GearStepTest, SnowSettlesAsTheLandKindUnderIt) {
         EXPECT_NE(F->State & gstInvisible, 0u);
         EXPECT_EQ(F->Pos, 0u);
         EXPECT_GE(zbFloatRound(F->Y), LandH - 1250);
-        FreeGearList();
+        FreeGears();
     }
 }
 

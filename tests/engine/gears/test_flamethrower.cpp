@@ -171,9 +171,20 @@ TEST_F(SprayerTest, ScriptMadeSprayersWithoutOwnerOrWithAZeroIntervalAreSafe) {
     G->Tag = 0;
     G->Timer = 0;
     Hog->AimAngle = 0xFFFFFFFF;
-    for (int i = 0; i < 50; ++i) Tick();
-    EXPECT_GT(G->Timer, 0u);
-    EXPECT_LT(G->Health, 500);
+    // Aimed at its own feet the sprayer may burn its hedgehog and end with the turn: what it was
+    // like while it lasted is what counts.
+    const uint32_t Uid = G->Uid;
+    int32_t LastHealth = G->Health;
+    uint32_t LastTimer = G->Timer;
+    for (int i = 0; i < 50; ++i) {
+        Tick();
+        if (const PGear Now = gearharness::FindByUid(Uid)) {
+            LastHealth = Now->Health;
+            LastTimer = Now->Timer;
+        }
+    }
+    EXPECT_GT(LastTimer, 0u) << "a zero interval never wraps the timer";
+    EXPECT_LT(LastHealth, 500) << "it sprayed";
 }
 
 class PoisonCloudTest : public GearStepTest {};

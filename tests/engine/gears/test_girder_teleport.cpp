@@ -108,7 +108,7 @@ TEST_F(PlacingTest, GirderAndRubberFramesComeFromTheDataSetAtTheTableSize) {
             Tick();
             EXPECT_EQ(FindByUid(Uid), nullptr);
             EXPECT_GT(CellsWith(C.Flag), 100u);
-            FreeGearList();
+            FreeGears();
         }
     }
 }
@@ -142,7 +142,7 @@ TEST_F(PlacingTest, BuildDistanceDecidesAndOnlyAPointInReachWarns) {
         EXPECT_EQ(TargetCursorShown, !C.Placed);
         EXPECT_EQ(H->State & (gstAttacking | gstAttacked), 0u);
         EXPECT_EQ(H->Message & gmAttack, 0u);
-        FreeGearList();
+        FreeGears();
     }
     FreeVisualGearsModule();
     while (TextureList != nullptr) {
@@ -217,7 +217,7 @@ TEST_F(TeleportTest, LiftsUpToNinePixelsOutOfLand) {
     const int32_t Resting = FloorTop - 1 - Bottom + SpritesData[sprHHTelepMask].Height / 2;
     for (const int32_t Lift : {0, 9, 10}) {
         SCOPED_TRACE(Lift);
-        FreeGearList();
+        FreeGears();
         gearharness::FillLand(0, FloorTop, Size - 1, Size - 1, Rock);
         const PGear H = Owner(50, 100);
         const PGear T = Teleport(200, Resting + Lift);
@@ -270,7 +270,7 @@ TEST_F(TeleportTest, ABouncingEdgeRefusesPointsOutsideThePlayArea) {
     LeftX = 100;
     RightX = 400;
     for (const auto& [X, Ok] : {std::pair{90, false}, std::pair{420, false}, std::pair{200, true}}) {
-        FreeGearList();
+        FreeGears();
         Owner(150, 100);
         const PGear T = Teleport(X, 100);
         const uint32_t Uid = T->Uid;
@@ -306,16 +306,23 @@ class SwitcherTest : public GearStepTest {
             G->Awake = false;
         }
         Team.Hedgehogs[0].Gear->State |= gstHHDriven;
+        StartSwitcher();
+    }
+    void StartSwitcher() {
         Switcher = Spawn(gtSwitcher, 30, 91);
-        Switcher->Hedgehog = &Team.Hedgehogs[0];
+        Switcher->Hedgehog = CurrentHedgehog;
+        SwitcherUid = Switcher->Uid;
         Tick();
     }
+    // A switcher that ended (a hurt hedgehog ends it) is replaced by a new one first.
     int Press(uint32_t Keys) {
+        if (gearharness::FindByUid(SwitcherUid) == nullptr) StartSwitcher();
         Switcher->Message = Keys;
         Tick();
         return static_cast<int>(CurrentHedgehog - &Team.Hedgehogs[0]);
     }
     PGear Switcher = nullptr;
+    uint32_t SwitcherUid = 0;
 };
 
 TEST_F(SwitcherTest, SwitchGoesToTheNextEligibleAndPreciseBack) {

@@ -232,7 +232,7 @@ TEST_F(PortalTest, TransferMapsOffsetAndSpeedIntoTheExitFrameExactly) {
         EXPECT_EQ(G->TeleportCount, 1u);
         EXPECT_EQ(P->Health, 99);
         EXPECT_EQ(CameraTargetGear, G);
-        FreeGearList();
+        FreeGears();
         HH = AddHog(0, 30, 20, true);
         HH->State |= gstHHDriven;
     }
@@ -272,7 +272,7 @@ TEST_F(PortalTest, TransferLeavesAloneWhatMayNotPass) {
         EXPECT_EQ(G->dY, DY) << C.Name;
         EXPECT_EQ(G->TeleportCount, Count) << C.Name;
         EXPECT_EQ(P->Health, 100) << C.Name;
-        FreeGearList();
+        FreeGears();
         FillLand(0, 0, LandW - 1, LandH - 1, 0);
         HH = AddHog(0, 30, 20, true);
         HH->State |= gstHHDriven;

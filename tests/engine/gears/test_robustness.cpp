@@ -24,7 +24,7 @@ TEST_F(GearStepTest, ScriptMadeGearsRunWithoutOwnersMassGravityOrSpeed) {
             G->Target = {128, 40};
             gearharness::Run(700);
             EXPECT_TRUE(NoFatalError) << int{Kind};
-            FreeGearList();
+            FreeGears();
         }
     }
 }

@@ -127,7 +127,7 @@ TEST_F(RopeTest, FlightEndsWithoutChargeWhenKeyReleasedDrivingEndsOrHogIsHit) {
         EXPECT_EQ(HH->State & gstAttacking, 0u) << C.Name;
         EXPECT_EQ(RopesLeft(), 3u) << C.Name;
         Team.Hedgehogs[0].Gear = nullptr;
-        FreeGearList();
+        FreeGears();
     }
 }
 
@@ -208,7 +208,7 @@ TEST_F(RopeTest, HookAtAWrappingOrBouncingEdgeIsCancelled) {
         EXPECT_EQ(FindByUid(Uid) == nullptr, C.Cancelled) << int{C.Edge};
         EXPECT_EQ(Ticks, C.Ticks) << int{C.Edge};
         Team.Hedgehogs[0].Gear = nullptr;
-        FreeGearList();
+        FreeGears();
     }
 }
 
@@ -291,7 +291,7 @@ TEST_F(RopeTest, SwingingBackPastABendUndoesItOnTheRightSideOrShortensOnTheWrong
             }
         }
         Team.Hedgehogs[0].Gear = nullptr;
-        FreeGearList();
+        FreeGears();
     }
 }
 
@@ -322,7 +322,7 @@ TEST_F(RopeTest, PumpingIsRefusedTowardsLandAlreadyTouched) {
         SwingStep(R);
         EXPECT_EQ(HH->dX.IsNeg && HH->dX.Magnitude != 0, !Wall) << "wall " << Wall;
         Team.Hedgehogs[0].Gear = nullptr;
-        FreeGearList();
+        FreeGears();
         FillLand(0, 0, LandW - 1, LandH - 1, 0);
     }
 }
@@ -365,7 +365,7 @@ TEST_F(RopeTest, RopeHoldsWhileTheHookStillTouchesLandAfterThePivotsLandIsGone) 
         SwingStep(R);
         EXPECT_EQ(R->StepHandler == doStepRopeWork, HookOnLand) << "hook on land " << HookOnLand;
         Team.Hedgehogs[0].Gear = nullptr;
-        FreeGearList();
+        FreeGears();
     }
 }
 

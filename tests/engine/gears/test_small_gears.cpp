@@ -122,7 +122,7 @@ TEST_F(GearStepTest, GenericFallersAreThrownBackIntoThePlayArea) {
             EXPECT_LE(zbFloatAbs(F->dX), zb_90);
             EXPECT_LE(zbFloatAbs(F->dY), zb_90);
         }
-        FreeGearList();
+        FreeGears();
     }
     // A faller with a life runs out.
     const PGear F = Spawn(gtGenericFaller, 50, 50, zb_0, zb_0, 3, gsttmpFlag);

@@ -70,7 +70,7 @@ TEST_F(GearStepTest, DeleteAndFinishEndsTheAttackAfterItsPause) {
         }
         EXPECT_EQ(Gone, C.GoneOnTick) << "kind " << int{C.Kind} << " timer " << C.StartTimer;
         EXPECT_EQ((Shooter->State & gstAttacking) == 0, C.Concludes) << "kind " << int{C.Kind};
-        FreeGearList();
+        FreeGears();
         Team.Hedgehogs[0].Gear = nullptr;
         CurrentHedgehog = nullptr;
     }

@@ -21,7 +21,7 @@ TEST_F(GearStepTest, FusedBombsGoOffOnTheirDefaultFuse) {
         Floor(100);
         const PGear G = Spawn(C.Kind, 128, 80);
         EXPECT_EQ(gearharness::RunUntilGone(G->Uid, 6000), C.Ticks) << int{C.Kind};
-        FreeGearList();
+        FreeGears();
     }
 }
 
@@ -40,7 +40,7 @@ TEST_F(GearStepTest, BombsReleaseTheirPieces) {
         gearharness::Tick();
         EXPECT_EQ(GearsOfKind(C.Kind).size(), 0u) << int{C.Kind};
         EXPECT_EQ(GearsOfKind(C.Piece).size(), C.Count) << int{C.Kind};
-        FreeGearList();
+        FreeGears();
     }
 }
 
@@ -82,7 +82,7 @@ TEST_F(GearStepTest, GasCloudsAppearNearTheBomb) {
             EXPECT_GE(zbFloatRound(P->Y), 60 - 20 - 1);
             EXPECT_LT(zbFloatRound(P->Y), 60 + 20 + 1);
         }
-        FreeGearList();
+        FreeGears();
     }
 }
 
@@ -108,7 +108,7 @@ TEST_F(GearStepTest, PiecesAndShellsExplodeOnTheirFirstContact) {
         EXPECT_GT(Ticks, 20) << int{Kind};
         // The explosion cut a hole into the floor under the impact.
         EXPECT_EQ(LandCollision[101][128] & 0xFF00, 0) << int{Kind};
-        FreeGearList();
+        FreeGears();
     }
 }
 
@@ -147,7 +147,7 @@ TEST_F(GearStepTest, KamikazeWindsUpThenFliesAThousandTimesItsAim) {
         EXPECT_EQ(Hog->X, X0 + A.dX * 1024);
         EXPECT_EQ(Hog->Y, Y0 + A.dY * 1024);
         EXPECT_NE(Hog->Message & gmDestroy, 0u);
-        FreeGearList();
+        FreeGears();
         Team.Hedgehogs[0].Gear = nullptr;
         CurrentHedgehog = nullptr;
     }
