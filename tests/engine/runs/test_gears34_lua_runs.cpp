@@ -26,9 +26,9 @@ void PrintTo(const GearsLuaCase& c, std::ostream* os) {
 const std::string Success = "Lua test finished, result: Success";
 
 const GearsLuaCase GearsLuaCases[] = {
-    {"gears34_air_strikes.lua", 0, {Success}},
-    {"gears34_water_rise.lua", 0, {Success}},
-    {"gears34_cake.lua", 0, {Success}},
+    {"gears34_air_strikes.lua", 0, {Success}}, {"gears34_water_rise.lua", 0, {Success}},
+    {"gears34_cake.lua", 0, {Success}},        {"gears34_sprayers.lua", 0, {Success}},
+    {"gears34_seduction.lua", 0, {Success}},
 };
 
 class GearsLuaRun : public ::testing::TestWithParam<GearsLuaCase> {
