@@ -28,7 +28,7 @@ const std::string Success = "Lua test finished, result: Success";
 const GearsLuaCase GearsLuaCases[] = {
     {"gears34_air_strikes.lua", 0, {Success}}, {"gears34_water_rise.lua", 0, {Success}},
     {"gears34_cake.lua", 0, {Success}},        {"gears34_sprayers.lua", 0, {Success}},
-    {"gears34_seduction.lua", 0, {Success}},
+    {"gears34_seduction.lua", 0, {Success}},   {"gears34_teleport_girder.lua", 0, {Success}},
 };
 
 class GearsLuaRun : public ::testing::TestWithParam<GearsLuaCase> {
