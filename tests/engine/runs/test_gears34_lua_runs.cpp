@@ -26,9 +26,14 @@ void PrintTo(const GearsLuaCase& c, std::ostream* os) {
 const std::string Success = "Lua test finished, result: Success";
 
 const GearsLuaCase GearsLuaCases[] = {
-    {"gears34_air_strikes.lua", 0, {Success}}, {"gears34_water_rise.lua", 0, {Success}},
-    {"gears34_cake.lua", 0, {Success}},        {"gears34_sprayers.lua", 0, {Success}},
-    {"gears34_seduction.lua", 0, {Success}},   {"gears34_teleport_girder.lua", 0, {Success}},
+    {"gears34_air_strikes.lua", 0, {Success}},
+    {"gears34_water_rise.lua", 0, {Success}},
+    {"gears34_cake.lua", 0, {Success}},
+    {"gears34_sprayers.lua", 0, {Success}},
+    {"gears34_seduction.lua", 0, {Success}},
+    {"gears34_teleport_girder.lua", 0, {Success}},
+    // A rope whose hedgehog has no gear reports it and ends itself.
+    {"gears34_no_owner.lua", 0, {"ERROR: doStepRopeAttach called while HHGear = nil", Success}},
 };
 
 class GearsLuaRun : public ::testing::TestWithParam<GearsLuaCase> {
