@@ -34,6 +34,7 @@ const GearsLuaCase GearsLuaCases[] = {
     {"gears34_teleport_girder.lua", 0, {Success}},
     // A rope whose hedgehog has no gear reports it and ends itself.
     {"gears34_no_owner.lua", 0, {"ERROR: doStepRopeAttach called while HHGear = nil", Success}},
+    {"gears34_payloads.lua", 0, {Success}},
 };
 
 class GearsLuaRun : public ::testing::TestWithParam<GearsLuaCase> {
