@@ -35,6 +35,7 @@ const GearsLuaCase GearsLuaCases[] = {
     // A rope whose hedgehog has no gear reports it and ends itself.
     {"gears34_no_owner.lua", 0, {"ERROR: doStepRopeAttach called while HHGear = nil", Success}},
     {"gears34_payloads.lua", 0, {Success}},
+    {"gears34_piano.lua", 0, {Success}},
 };
 
 class GearsLuaRun : public ::testing::TestWithParam<GearsLuaCase> {
