@@ -36,6 +36,7 @@ const GearsLuaCase GearsLuaCases[] = {
     {"gears34_no_owner.lua", 0, {"ERROR: doStepRopeAttach called while HHGear = nil", Success}},
     {"gears34_payloads.lua", 0, {Success}},
     {"gears34_piano.lua", 0, {Success}},
+    {"gears34_jetpack.lua", 0, {Success}},
 };
 
 class GearsLuaRun : public ::testing::TestWithParam<GearsLuaCase> {
