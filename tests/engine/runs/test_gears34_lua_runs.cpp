@@ -37,6 +37,7 @@ const GearsLuaCase GearsLuaCases[] = {
     {"gears34_payloads.lua", 0, {Success}},
     {"gears34_piano.lua", 0, {Success}},
     {"gears34_jetpack.lua", 0, {Success}},
+    {"gears34_time_box.lua", 0, {Success}},
 };
 
 class GearsLuaRun : public ::testing::TestWithParam<GearsLuaCase> {
