@@ -8,13 +8,17 @@ local payloads = {}
 local launched = 30
 
 -- Payload, side (0 from the left, 1 from the right), fuse, the kind dropped and where the first
--- of the six falls for a target at x 2000 above the plane, so that no fall time leads the row.
+-- of the six falls for a target at x 2000 above the plane (or below it without gravity), so that
+-- no fall time leads the row.
 local strikes = {
     {name = "bombs", state = 0, side = 0, fuse = 0, kind = gtAirBomb, first = 2000 - 75},
     {name = "mines", state = 1, side = 0, fuse = 0, kind = gtMine, first = 2000 - 75},
     {name = "napalm", state = 2, side = 0, fuse = 0, kind = gtNapalmBomb, first = 2000 - 75 - 90},
     {name = "drills", state = 3, side = 0, fuse = 5000, kind = gtDrill, first = 2000 - 75},
     {name = "bombs from the right", state = 0, side = 1, fuse = 0, kind = gtAirBomb, first = 2000 + 75},
+    -- A target below, but no gravity to fall by when the plane starts: no lead, and no fault.
+    {name = "mines from the right without gravity", state = 1, side = 1, fuse = 0, kind = gtMine,
+     first = 2000 + 75, targetY = 1000},
 }
 
 local function strikeOf(kind, dx)
@@ -76,13 +80,16 @@ function onTurnTick(t)
         eq(GetY(hog), -498, "20 ticks under the parachute")
         DeleteGear(chute)
     elseif t == launched then
+        -- The planes take their lead from the gravity of their first step, in this tick.
+        SetGravity(0)
         for _, s in ipairs(strikes) do
             local u = AddGear(s.side, 0, gtAirAttack, s.state, 0, 0, s.fuse)
-            SetGearTarget(u, 2000, -1000)
+            SetGearTarget(u, 2000, s.targetY or -1000)
             planes[#planes + 1] = {uid = u, strike = s}
             payloads[s] = {}
         end
     elseif t == launched + 1 then
+        SetGravity(100)
         for _, p in ipairs(planes) do
             local x, y = GetGearPosition(p.uid)
             eq(x, p.strike.side == 0 and -2048 or 4096 + 2048, p.strike.name .. ": plane starts at x")
