@@ -40,6 +40,7 @@ const GearsLuaCase GearsLuaCases[] = {
     {"gears34_time_box.lua", 0, {Success}},
     {"gears34_freezer.lua", 0, {Success}},
     {"gears34_freeze_hog.lua", 0, {Success}},
+    {"gears34_freeze_land.lua", 0, {Success}},
 };
 
 class GearsLuaRun : public ::testing::TestWithParam<GearsLuaCase> {
