@@ -42,6 +42,7 @@ const GearsLuaCase GearsLuaCases[] = {
     {"gears34_freeze_hog.lua", 0, {Success}},
     {"gears34_freeze_land.lua", 0, {Success}},
     {"gears34_rc_plane.lua", 0, {Success}},
+    {"gears34_switcher.lua", 0, {Success}},
 };
 
 class GearsLuaRun : public ::testing::TestWithParam<GearsLuaCase> {
