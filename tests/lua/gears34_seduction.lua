@@ -56,6 +56,7 @@ function onGearDelete(uid)
         eq(dy, h.dy, name .. ": upward speed")
         eq(GetEffect(h.uid, heFrozen), h.after, name .. ": frozen after")
     end
+    eq(GetGearVelocity(current), 0, "the hedgehog on turn, in reach too, is not pulled")
     EndLuaTest(TEST_SUCCESSFUL)
 end
 
@@ -68,5 +69,7 @@ function onTurnTick(t)
             SetGearVelocity(h.uid, 0, 0)
             SetEffect(h.uid, heFrozen, h.frozen)
         end
+        SetGearPosition(current, LureX - 150, LureY)
+        SetGearVelocity(current, 0, 0)
     end
 end
