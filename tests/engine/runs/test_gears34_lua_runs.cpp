@@ -46,6 +46,7 @@ const GearsLuaCase GearsLuaCases[] = {
     {"gears34_time_box_sudden_death.lua", 0, {Success}},
     {"gears34_birdy.lua", 0, {Success}},
     {"gears34_freeze_water.lua", 0, {Success}},
+    {"gears34_rope.lua", 0, {Success}},
 };
 
 class GearsLuaRun : public ::testing::TestWithParam<GearsLuaCase> {
