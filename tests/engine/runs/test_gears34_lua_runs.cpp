@@ -47,6 +47,7 @@ const GearsLuaCase GearsLuaCases[] = {
     {"gears34_birdy.lua", 0, {Success}},
     {"gears34_freeze_water.lua", 0, {Success}},
     {"gears34_rope.lua", 0, {Success}},
+    {"gears34_portal.lua", 0, {Success}},
 };
 
 class GearsLuaRun : public ::testing::TestWithParam<GearsLuaCase> {
