@@ -19,6 +19,10 @@
 class GearDrawBench : public HudBench {
   protected:
     void SetUp() override {
+        // Other suites leave these set; drawing depends on them.
+        CullDebugView = false;
+        CinematicMode = false;
+        GamePaused = false;
         HudBench::SetUp();
         // Square sheets of 8 x 8 frames unless a test says otherwise; frames run down columns.
         for (int s = 0; s < int(sprCount); ++s)
@@ -46,6 +50,10 @@ class GearDrawBench : public HudBench {
         LandXBoundMask = Saved[2];
         LandYBoundMask = Saved[3];
         WaterLine = Saved[4];
+        // Clocks feed the log's time stamp and other suites' expectations.
+        GameTime = 0;
+        WallClockTicks = 0;
+        GamePaused = false;
         HedgehogTexture = nullptr;
         ActiveWeaponGear = nullptr;
         GearListHead = nullptr;
