@@ -429,12 +429,12 @@ void DrawDriven(THogDraw& H) {
         return;
     }
     if ((G->State & gstAnimation) != 0) {
+        // An unknown taunt stands idle; the hedgehog's own step ends it on its next tick. Clearing
+        // the bit here would make a windowed game differ from the same game played headless.
         if (G->Tag >= 0 && G->Tag < TauntCount) {
             DrawSpriteFrameRotated(TauntAnimations[static_cast<size_t>(G->Tag)].Sprite, H.sx, H.sy,
                                    static_cast<int32_t>(G->Pos), H.D, 0);
             H.Idle = false;
-        } else {
-            G->State &= ~gstAnimation;
         }
         return;
     }

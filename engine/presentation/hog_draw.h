@@ -3,7 +3,7 @@
 // effect auras; and the overlay pieces drawn after every gear (crosshair, ammo icon, fuel text),
 // the finger over the hedgehog on turn, the order numbers of the own team and the marker of an
 // air mine hidden in opaque water. Drawing reads the game and writes only the hat fade and the
-// weapon-swing countdown of the hedgehog record and the clearing of an unknown taunt.
+// weapon-swing countdown of the hedgehog record, which nothing in the game reads.
 #pragma once
 
 #include <cstdint>

@@ -207,7 +207,8 @@ TEST_F(HogDraw, ToolsAndTauntsChooseTheBody) {
     EXPECT_EQ(FrameOf(pack[2], sprJetpack), 3);
     EXPECT_EQ(ShotsOf(sprHHIdle).size(), 1u);
 
-    // A taunt shows its own sprite; an unknown one is dropped and the hedgehog stands idle.
+    // A taunt shows its own sprite; with an unknown one the hedgehog stands idle and the state is
+    // left to the game, so that a drawn game plays as a headless one.
     ActiveWeaponGear = nullptr;
     Gear->State = gstHHDriven | gstAnimation;
     Gear->Tag = 2;
@@ -219,7 +220,7 @@ TEST_F(HogDraw, ToolsAndTauntsChooseTheBody) {
     Gear->Tag = 9;
     GLRecord.Calls.clear();
     Draw();
-    EXPECT_EQ(Gear->State & gstAnimation, 0u);
+    EXPECT_EQ(Gear->State, gstHHDriven | gstAnimation);
     EXPECT_EQ(ShotsOf(sprHHIdle).size(), 1u);
 }
 
