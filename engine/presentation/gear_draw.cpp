@@ -254,7 +254,7 @@ void DrawPiano(PGear Gear, int32_t X, int32_t Y) {
     if ((Gear->State & gstDrowning) == 0) {
         SetTint(255, 255, 255, 16);
         for (int32_t i = 8; i >= 1; --i) {
-            const int32_t k = zbFloatRound(zbFloatMulInt(Gear->dY, 4)) * i;
+            const int32_t k = zbFloatRound(zbFloatMulInt(zbFloatMulInt(Gear->dY, 4), i));
             DrawTextureFrameScaled(tex, 1.0f, X, Y - k, 0, 1, 128, 128);
         }
         ResetTint();

@@ -397,11 +397,12 @@ TEST_F(GearDraw, BirdyPortalPianoCloudTardis) {
     // Piano: eight faint copies trailing above it while falling.
     SetSprite(sprPiano, 128, 128, 128, 128);
     G = MakeGear(gtPiano, 200, 300);
-    G.dY = zb_2;
+    G.dY = zb_0_3;  // each copy 1.2 x i higher, cut to whole pixels after the product
     Redraw();
     const auto piano = ShotsOf(sprPiano);
     ASSERT_EQ(piano.size(), 9u);
-    EXPECT_FLOAT_EQ(piano[0].CY, 350 - 8 * 8);
+    EXPECT_FLOAT_EQ(piano[0].CY, 350 - 9);
+    EXPECT_FLOAT_EQ(piano[7].CY, 350 - 1);
     EXPECT_EQ(piano[0].Tint, 0xFFFFFF10u);
     EXPECT_FLOAT_EQ(piano[8].CY, 350);
     EXPECT_EQ(piano[8].Tint, 0xFFFFFFFFu);
