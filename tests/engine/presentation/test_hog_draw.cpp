@@ -309,4 +309,83 @@ TEST_F(HogDraw, FingerStaysInsideTheView) {
     EXPECT_TRUE(ShotsOf(sprFinger).empty());
 }
 
+TEST_F(HogDraw, OrderNumbersOverTheOwnTeamWithTheAddressedOneRinged) {
+    TGear& third = GearsData[0][2];
+    third = MakeGear(gtHedgehog, 250, 300);
+    TeamsData[0].Hedgehogs[2].Gear = &third;
+    TeamsData[0].Hedgehogs[1].Gear = nullptr;
+    ChatSpeakerHogIndex = 2;
+    DrawTeamOrderNumbers();
+    const auto digits = ShotsOf(sprBigDigit);
+    ASSERT_EQ(digits.size(), 2u) << "numbered in slot order, skipping the empty slot";
+    EXPECT_FLOAT_EQ(digits[0].CX, 300);
+    EXPECT_FLOAT_EQ(digits[0].CY, 348);
+    EXPECT_NEAR(digits[0].T0, 1.0 / 8, 1e-4);
+    EXPECT_FLOAT_EQ(digits[1].CX, 350);
+    EXPECT_NEAR(digits[1].T0, 2.0 / 8, 1e-4);
+    const auto frames = ShotsOf(sprFrame);
+    ASSERT_EQ(frames.size(), 4u);
+    EXPECT_FLOAT_EQ(frames[0].CX, 300 - 15) << "a quarter of each frame width apart, less one";
+    EXPECT_FLOAT_EQ(frames[1].CX, 300 + 15);
+    std::vector<Shot> rings;
+    for (const Shot& s : Shots())
+        if (s.Name.empty()) rings.push_back(s);
+    ASSERT_FALSE(rings.empty());
+    EXPECT_NEAR(rings[0].CX, 350, 1.0) << "the ring is round the addressed hedgehog";
+    ChatSpeakerHogIndex = -1;
+    TeamsData[0].Hedgehogs[2].Gear = nullptr;
+}
+
+TEST_F(HogDraw, AirMineMarkerOnlyUnderOpaqueWater) {
+    TGear mine = MakeGear(gtAirMine, 200, 300);
+    mine.Radius = 9;
+    mine.State = gsttmpFlag;
+    TGear target = MakeGear(gtHedgehog, 0, 0);
+    TeamsData[1].Hedgehogs[0].Gear = &target;
+    mine.Hedgehog = &TeamsData[1].Hedgehogs[0];
+    WaterLine = 310;
+    struct Case {
+        uint8_t Opacity;
+        uint32_t State;
+        bool Drawn;
+        uint32_t Tint;
+    };
+    for (const Case& c : {Case{128, gsttmpFlag, false, 0}, Case{200, gsttmpFlag, true, 0xFF3030FF},
+                          Case{200, 0, true, 0xFFFFFF80}, Case{200, gsttmpFlag | gstFrozen, true, 0xFFFFFF80}}) {
+        SCOPED_TRACE(int(c.Opacity) * 1000 + int(c.State));
+        WaterOpacity = c.Opacity;
+        mine.State = c.State;
+        GLRecord.Calls.clear();
+        DrawAirMineMarker(&mine, 300, 350);
+        const auto marker = ShotsOf(sprAirMine);
+        ASSERT_EQ(marker.size(), c.Drawn ? 1u : 0u);
+        if (!c.Drawn) continue;
+        EXPECT_EQ(FrameOf(marker[0], sprAirMine), 32);
+        EXPECT_EQ(marker[0].Tint, c.Tint);
+        EXPECT_EQ(LastTint, 0xFFFFFFFFu);
+    }
+    WaterOpacity = 128;
+    TeamsData[1].Hedgehogs[0].Gear = nullptr;
+}
+
+TEST_F(HogDraw, AurasOfTheHedgehogsEffects) {
+    Gear->State = 0;
+    Hog->Effects[heInvulnerable] = 1;
+    Hog->Effects[heFrozen] = 80;  // thin ice: 10 rows of the sheet's ice cell
+    Gear->Uid = 0;
+    WallClockTicks = 750 * 2;  // half way through the shimmer: the faintest
+    Draw();
+    const auto shield = ShotsOf(sprInvulnerable);
+    ASSERT_EQ(shield.size(), 1u);
+    EXPECT_EQ(shield[0].Tint, 0xFFFFFF40u) << "never below 64";
+    std::vector<Shot> ice;
+    for (const Shot& s : ShotsOf("hogs"))
+        if (s.H < 32) ice.push_back(s);
+    ASSERT_EQ(ice.size(), 1u);
+    EXPECT_FLOAT_EQ(ice[0].H, 10);
+    EXPECT_FLOAT_EQ(ice[0].CY + ice[0].H / 2, 347 + 16) << "the ice grows from the feet";
+    EXPECT_EQ(ice[0].Tint, 0xFFFFFF7Fu);
+    EXPECT_EQ(LastTint, 0xFFFFFFFFu);
+}
+
 }  // namespace
