@@ -16,6 +16,7 @@
 #include "core/variables.h"
 #include "presentation/store.h"
 #include "presentation/text.h"
+#include "world/gears.h"
 #include "world/teams.h"
 
 std::array<TFontInfo, fntCount> Fonts = FontsDefault;
@@ -344,6 +345,12 @@ void FreeCachedHatSurface() {
 }
 
 void RefreshHealthTag(THedgehog* Hedgehog) {
-    // The gear record carries no health yet, so the tag is only cleared.
-    if (THogGraphics* G = HogGraphicsOf(Hedgehog)) ReleaseTexture(G->HealthTex);
+    THogGraphics* G = HogGraphicsOf(Hedgehog);
+    if (!G) return;
+    ReleaseTexture(G->HealthTex);
+    // A hedgehog hidden by a script keeps its health on the gear set aside.
+    const PGear Gear = Hedgehog->Gear ? Hedgehog->Gear : Hedgehog->HiddenGear;
+    if (!Gear || HeadlessMode) return;
+    const uint32_t Color = Hedgehog->Team->Clan ? Hedgehog->Team->Clan->Color : TeamTextColor;
+    G->HealthTex = RenderString(std::to_string(Gear->Health), Color, fntNormal);
 }
