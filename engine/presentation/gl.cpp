@@ -44,6 +44,7 @@ bool ResolveCore() {
     ok &= Resolve(gl.Rotatef, "glRotatef");
     ok &= Resolve(gl.Viewport, "glViewport");
     ok &= Resolve(gl.Hint, "glHint");
+    ok &= Resolve(gl.TexEnvi, "glTexEnvi");
     ok &= Resolve(gl.BlendFunc, "glBlendFunc");
     ok &= Resolve(gl.Clear, "glClear");
     ok &= Resolve(gl.ClearColor, "glClearColor");
@@ -194,6 +195,9 @@ void APIENTRY FakeViewport(GLint x, GLint y, GLsizei w, GLsizei h) {
 void APIENTRY FakeHint(GLenum t, GLenum m) {
     Record("Hint", t, m);
 }
+void APIENTRY FakeTexEnvi(GLenum t, GLenum p, GLint v) {
+    Record("TexEnvi", t, p, v);
+}
 void APIENTRY FakeBlendFunc(GLenum s, GLenum d) {
     Record("BlendFunc", s, d);
 }
@@ -343,6 +347,7 @@ void UseRecordingGL() {
     gl.Rotatef = FakeRotatef;
     gl.Viewport = FakeViewport;
     gl.Hint = FakeHint;
+    gl.TexEnvi = FakeTexEnvi;
     gl.BlendFunc = FakeBlendFunc;
     gl.Clear = FakeClear;
     gl.ClearColor = FakeClearColor;

@@ -38,6 +38,7 @@ struct TGLTable {
     void(APIENTRY* Rotatef)(GLfloat, GLfloat, GLfloat, GLfloat) = nullptr;
     void(APIENTRY* Viewport)(GLint, GLint, GLsizei, GLsizei) = nullptr;
     void(APIENTRY* Hint)(GLenum, GLenum) = nullptr;
+    void(APIENTRY* TexEnvi)(GLenum, GLenum, GLint) = nullptr;
     void(APIENTRY* BlendFunc)(GLenum, GLenum) = nullptr;
     void(APIENTRY* Clear)(GLbitfield) = nullptr;
     void(APIENTRY* ClearColor)(GLfloat, GLfloat, GLfloat, GLfloat) = nullptr;
