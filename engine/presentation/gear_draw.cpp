@@ -7,11 +7,14 @@
 #include <SDL_opengl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <span>
 
 #include "core/random.h"
 #include "core/variables.h"
+#include "gears/rope.h"
 #include "presentation/gl.h"
 #include "presentation/hog_draw.h"
 #include "presentation/render.h"
@@ -341,9 +344,14 @@ void DrawIceBeam(PGear Gear) {
 }
 
 void DrawRopeOf(PGear Gear) {
-    // The rope gear keeps no bend list of its own yet: the rope is drawn straight from its pivot.
+    // The bend points as the rope step keeps them, taken as doubles; a fixed buffer, as the list.
+    static std::array<TRopePoint, RopeMaxNodes + 1> Bends;
+    const uint32_t Count = std::min<uint32_t>(RopeNodeCount, RopeMaxNodes + 1);
+    for (uint32_t i = 0; i < Count; ++i) Bends[i] = {zbFloatToDouble(RopeNodes[i].X), zbFloatToDouble(RopeNodes[i].Y)};
     const PGear hog = Gear->Hedgehog ? Gear->Hedgehog->Gear : nullptr;
     TRopeView rope;
+    rope.Nodes = std::span<const TRopePoint>(Bends.data(), Count);
+    rope.HookAngle = RopeHookAngle;
     rope.HasHog = hog != nullptr;
     rope.HasLength = !zbFloatIsZero(Gear->Elasticity);
     rope.PlainLines = Gear->Tag == 1;

@@ -9,6 +9,7 @@
 
 #include "core/random.h"
 #include "gear_draw_fixture.h"
+#include "gears/rope.h"
 #include "presentation/rope_draw.h"
 #include "presentation/vgear_steps.h"
 #include "presentation/visual_gears.h"
@@ -542,6 +543,18 @@ TEST_F(GearDraw, ListPassesRopeAndTags) {
     DrawGears();
     EXPECT_EQ(ShotsOf(sprRopeNode).size(), 5u) << "20 pixels of rope, a node every 4";
     EXPECT_TRUE(ShotsOf(sprBomb).empty()) << "invisible gears are skipped";
+    // With a bend the rope runs from the hook's point through the pivot: 40 + 20 pixels.
+    SetSprite(sprRopeHook, 32, 32, 32, 32);
+    RopeNodeCount = 1;
+    RopeNodes[0].X = zbFloatFromInt(200);
+    RopeNodes[0].Y = zbFloatFromInt(260);
+    RopeHookAngle = 90;
+    GLRecord.Calls.clear();
+    DrawGears();
+    EXPECT_EQ(ShotsOf(sprRopeNode).size(), 15u);
+    ASSERT_EQ(ShotsOf(sprRopeHook).size(), 1u);
+    EXPECT_FLOAT_EQ(ShotsOf(sprRopeHook)[0].CY, 260 + 50);  // the bend point, on screen
+    RopeNodeCount = 0;
     EXPECT_FALSE(ShotsOf(sprHHIdle).empty()) << "hedgehogs are drawn in the same pass";
 
     // Tags: a mine's timer only with the gear info shown, the health above a health crate.
