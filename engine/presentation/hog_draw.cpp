@@ -11,6 +11,7 @@
 
 #include "core/utils.h"
 #include "core/variables.h"
+#include "gears/girder_teleport.h"
 #include "presentation/gl.h"
 #include "presentation/render.h"
 #include "presentation/store.h"
@@ -771,9 +772,8 @@ void DrawHogFinger(PGear Gear, int32_t X, int32_t Y) {
     if ((TagDisplayMask & 0x1) != 0) y -= TexHeight(TeamGraphicsFor(hh->Team).NameTex) + 2;
     if ((TagDisplayMask & 0x2) != 0) y -= TexHeight(g.NameTex) + 2;
     if ((TagDisplayMask & 0x4) != 0) y -= TexHeight(g.HealthTex) + 2;
-    // The hedgehog-switch arrow has no flag of its own in the game state yet; it never lifts the finger.
-    constexpr bool switcherArrowShown = false;
-    if (switcherArrowShown) y -= SpritesData[sprSwitch].Height + 4;
+    // Above the hedgehog-switch arrow while the switcher shows it.
+    if (SwitcherArrowShown) y -= SpritesData[sprSwitch].Height + 4;
     const int32_t fx = std::clamp(X, VisibleLeftX + 32, std::max(VisibleLeftX + 32, VisibleRightX - 32));
     int32_t fy = std::min(y, VisibleTopY - 96);
     if (fy < VisibleBottomY + 32) {
