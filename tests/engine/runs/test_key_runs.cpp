@@ -2,12 +2,15 @@
 // engine as the commands they are bound to. Escape asks to quit and "y" confirms, so a demo that
 // would run for a minute ends at once; a held arrow key walks the hedgehog on turn, as the moves
 // of a record file would.
+#include <SDL_image.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "fake_frontend.h"
+#include "png_writer.h"
 #include "process.h"
 #include "record_writer.h"
 #include "x_server.h"
@@ -229,6 +233,81 @@ TEST(KeyRun, HeldRightArrowWalksTheHedgehogThroughTheWalkMoves) {
     ASSERT_NE(Moved, -1);
     // About one pixel per 29 ticks of walking, facing right.
     EXPECT_GT(Moved - Stood, 5) << Moved << " vs " << Stood;
+}
+
+// The land dump: with the precise key held, "capture" writes the collision layer in one colour
+// per kind of land, at the land's size, bottom row last.
+TEST(KeyRun, CaptureWithThePreciseKeyHeldDumpsTheLand) {
+    if (!DataReady()) GTEST_SKIP() << "no generated data set";
+    XTest X;
+    if (!X.Ready()) GTEST_SKIP() << "no X test extension library";
+    XServer Server;
+    if (Server.Display().empty()) GTEST_SKIP() << "no Xvfb";
+    zbtest::TempDir User;
+    // A 1024 x 512 map: a block of land from x 100 to 399, rows 300 down.
+    const std::filesystem::path Folder = std::filesystem::path(User.path()) / "Data" / "Maps" / "Dump";
+    std::filesystem::create_directories(Folder);
+    std::string Pixels;
+    for (int Y = 0; Y < 512; ++Y)
+        for (int Xp = 0; Xp < 1024; ++Xp)
+            Pixels += (Xp >= 100 && Xp < 400 && Y >= 300) ? std::string("\x60\x50\x40\xFF", 4) : std::string(4, '\0');
+    std::ofstream(Folder / "map.png", std::ios::binary) << zbtest::MakePng(1024, 512, 4, Pixels);
+
+    zbtest::FakeFrontEnd Front;
+    bool Ok = Front.Listening() &&
+              Front.Start(ZB_ENGINE_BINARY, {"--user-prefix", User.path(), "--width", "640", "--height", "480"}, 120s,
+                          {{"SDL_VIDEODRIVER", "x11"},
+                           {"DISPLAY", Server.Display()},
+                           {"LIBGL_ALWAYS_SOFTWARE", "1"},
+                           {"ASAN_OPTIONS", "detect_leaks=0"}}) &&
+              Front.Accept(30s) && Front.Next() && Front.Next() && Front.Send("TL");
+    std::vector<std::string> Config = {"seed 42",    "theme Nature", "map Dump",
+                                       "minesnum 0", "explosives 0", "airmines 0"};
+    for (const auto& Cmd : zbtest::TeamCommands("p1", 16711680u, "Red", 1)) Config.push_back(Cmd);
+    for (const auto& Cmd : zbtest::TeamCommands("p2", 255u, "Blue", 1)) Config.push_back(Cmd);
+    for (const std::string& Cmd : Config) Ok = Ok && Front.SendCommand(Cmd);
+    ASSERT_TRUE(Ok && Front.Send("!") && Front.WaitFor(IsChecksum, 60s).has_value());
+    void* Display = X.Open(Server.Display().c_str());
+    ASSERT_NE(Display, nullptr);
+    X.FakeMotion(Display, -1, 320, 240, 0);
+    X.Flush(Display);
+    std::this_thread::sleep_for(300ms);
+    const unsigned int Shift = X.KeysymToKeycode(Display, X.StringToKeysym("Shift_L"));
+    X.FakeKey(Display, Shift, 1, 0);
+    X.Flush(Display);
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(Front.SendCommand("capture"));
+    std::this_thread::sleep_for(2s);
+    X.FakeKey(Display, Shift, 0, 0);
+    X.Flush(Display);
+    X.Close(Display);
+    Front.SendCommand("halt");
+    const auto Result = Front.Finish();
+    EXPECT_EQ(Result.exitCode, 0) << Result.err;
+    static const std::regex Saved(R"(Screenshot saved: (/Screenshots/mapdump_\S+))");
+    std::smatch M;
+    ASSERT_TRUE(std::regex_search(Result.err, M, Saved)) << Result.err;
+    SDL_Surface* Png = IMG_Load((User.path() + M[1].str() + "_land.png").c_str());
+    ASSERT_NE(Png, nullptr) << IMG_GetError();
+    SDL_Surface* Land = SDL_ConvertSurfaceFormat(Png, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(Png);
+    ASSERT_EQ(Land->w, 1024);
+    ASSERT_EQ(Land->h, 512);
+    const auto At = [Land](int Xp, int Y) {
+        return static_cast<const uint32_t*>(Land->pixels)[static_cast<size_t>(Y) * (Land->pitch / 4) + Xp];
+    };
+    EXPECT_EQ(At(250, 450), 0xFFFFFFFFu) << "land from a map image is object land: white";
+    EXPECT_EQ(At(700, 100), 0u) << "empty land is transparent";
+    // Only the kinds' colours appear: red, blue, green, white, black, transparent.
+    size_t Other = 0;
+    for (int Y = 0; Y < Land->h; ++Y)
+        for (int Xp = 0; Xp < Land->w; ++Xp) {
+            const uint32_t C = At(Xp, Y);
+            Other +=
+                C != 0 && C != 0xFF0000FF && C != 0xFFFF0000 && C != 0xFF00FF00 && C != 0xFFFFFFFF && C != 0xFF000000;
+        }
+    EXPECT_EQ(Other, 0u);
+    SDL_FreeSurface(Land);
 }
 
 }  // namespace
