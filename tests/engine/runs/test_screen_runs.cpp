@@ -1,15 +1,18 @@
 // The game on screen: a short local game in a window under a private X server with Mesa's
-// software GL, three turns each using one weapon (bazooka, grenade, shotgun), pictures asked for
-// by "ecapture" at set moments of each turn, and then the replay of that game's moves in a window.
-// Mesa reports every GL error at the call that made it when MESA_DEBUG is set, so a clean stderr
-// means no drawing call of either run was refused. The pictures are kept under the build tree.
+// software GL, three turns each using one weapon (bazooka, grenade, shotgun); then the replay of
+// its moves in a window, fed over the link so that it holds at chosen ticks while "ecapture"
+// takes a picture there. Mesa reports every GL error at the call that made it when MESA_DEBUG is
+// set, so a clean stderr means no drawing call of either run was refused. The pictures are kept
+// under the build tree.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <regex>
 #include <string>
 #include <string_view>
@@ -72,12 +75,6 @@ void ExpectCleanGL(const std::string& Log, const std::string& Err, const char* R
     EXPECT_EQ(Log.find("Texture not freed"), std::string::npos);
 }
 
-struct TPicture {
-    std::string Label;
-    uint32_t Tick = 0;
-    std::string Path;
-};
-
 // The picture has the window's size and shows more than one colour.
 void ExpectShowsTheGame(const std::string& Path) {
     SCOPED_TRACE(Path);
@@ -95,51 +92,73 @@ void ExpectShowsTheGame(const std::string& Path) {
     SDL_FreeSurface(Picture);
 }
 
+// The game time in a screenshot's file name ("zb_" date "_" time, then the game time).
+std::optional<uint32_t> PictureTick(const std::string& FileName) {
+    static const std::regex Name(R"(zb_\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d(\d+)\.png)");
+    std::smatch M;
+    if (!std::regex_match(FileName, M, Name)) return std::nullopt;
+    return static_cast<uint32_t>(std::stoul(M[1].str()));
+}
+
+struct TShot {
+    std::string Label;
+    uint32_t Tick;
+};
+
+// Starts the engine in a window on Display as the front end's engine.
+bool StartWindowed(zbtest::FakeFrontEnd& Front, const zbtest::TempDir& User, const std::string& Display) {
+    return Front.Listening() &&
+           Front.Start(
+               ZB_ENGINE_BINARY,
+               {"--user-prefix", User.path(), "--width", std::to_string(Width), "--height", std::to_string(Height)},
+               300s, WindowEnv(Display)) &&
+           Front.Accept(60s) && Front.Next(60s) && Front.Next();
+}
+
+void Pause(zbtest::FakeFrontEnd& Front, std::chrono::milliseconds Time) {
+    Front.WaitFor([](const std::string&) { return false; }, Time);
+}
+
+// Asks for pictures until one is written at Tick: the replay holds at the tick of the last move
+// it has, so once it has got there every picture is taken at that tick. The pictures of earlier
+// ticks (asked for while it was still on its way) are removed.
+std::string CaptureAt(zbtest::FakeFrontEnd& Front, const fs::path& Folder, uint32_t Tick) {
+    const auto Deadline = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < Deadline) {
+        if (!Front.SendCommand("capture")) return "";
+        for (int Wait = 0; Wait < 40; ++Wait) {
+            Pause(Front, 50ms);
+            std::error_code Ec;
+            for (const fs::directory_entry& E : fs::directory_iterator(Folder, Ec)) {
+                const auto Taken = PictureTick(E.path().filename().string());
+                if (!Taken) continue;
+                if (*Taken == Tick) return E.path().string();
+                fs::remove(E.path(), Ec);
+            }
+        }
+    }
+    return "";
+}
+
 class ScreenRun : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!DataReady()) GTEST_SKIP() << "no generated data set";
     }
-
-    // Asks for a picture; its label is matched to the written file by order.
-    void Capture(const std::string& Label) {
-        ASSERT_TRUE(Front.SendCommand("capture"));
-        Labels.push_back(Label);
-        // The flash of a capture is ended before the captured frame; leave a frame between two.
-        Pause(100ms);
-    }
-
-    void Pause(std::chrono::milliseconds Time) {
-        Front.WaitFor([](const std::string&) { return false; }, Time);
-    }
-
-    // One shot of the chosen weapon: the key held for Hold, then let go.
-    void Shoot(std::chrono::milliseconds Hold) {
-        ASSERT_TRUE(Front.SendCommand("+attack"));
-        ASSERT_TRUE(Front.WaitFor([](const std::string& M) { return M.size() == 3 && M[0] == 'A'; }, 20s));
-        Pause(Hold);
-        ASSERT_TRUE(Front.SendCommand("-attack"));
-    }
-
-    zbtest::TempDir User;
-    zbtest::FakeFrontEnd Front;
-    std::vector<std::string> Labels;
 };
 
-TEST_F(ScreenRun, AGameWithWeaponsAndItsReplayDrawWithoutGLErrors) {
-    zbtest::XServer Server(300s, 41);
+TEST_F(ScreenRun, AGameWithWeaponsAndItsReplayDrawWithoutGLErrorsAndPicturesAtFixedTicks) {
+    zbtest::XServer Server(600s, 41);
     if (!Server.Ready()) GTEST_SKIP() << "no Xvfb";
     const std::vector<std::string> Cfg = Config();
-    ASSERT_TRUE(Front.Listening());
-    ASSERT_TRUE(Front.Start(
-        ZB_ENGINE_BINARY,
-        {"--user-prefix", User.path(), "--width", std::to_string(Width), "--height", std::to_string(Height)}, 300s,
-        WindowEnv(Server.Display())));
-    ASSERT_TRUE(Front.Accept(60s) && Front.Next(60s) && Front.Next() && Front.Send("TL"));
-    for (const std::string& Cmd : Cfg) ASSERT_TRUE(Front.SendCommand(Cmd));
-    ASSERT_TRUE(Front.Send("!"));
-    ASSERT_TRUE(Front.WaitFor(IsChecksum, 120s)) << "the first turn started";
 
+    // The game, played in a window: three turns, each with its weapon.
+    zbtest::TempDir LiveUser;
+    zbtest::FakeFrontEnd Live;
+    ASSERT_TRUE(StartWindowed(Live, LiveUser, Server.Display()) && Live.Send("TL"));
+    for (const std::string& Cmd : Cfg) ASSERT_TRUE(Live.SendCommand(Cmd));
+    ASSERT_TRUE(Live.Send("!"));
+    ASSERT_TRUE(Live.WaitFor(IsChecksum, 120s)) << "the first turn started";
     struct TTurn {
         const char* Name;
         char Weapon;  // the ammo kind's ordinal, as "setweap" takes it
@@ -149,80 +168,117 @@ TEST_F(ScreenRun, AGameWithWeaponsAndItsReplayDrawWithoutGLErrors) {
     const TTurn Turns[] = {{"bazooka", '\x03', 1, 400ms}, {"grenade", '\x01', 1, 300ms}, {"shotgun", '\x05', 2, 50ms}};
     for (const TTurn& Turn : Turns) {
         SCOPED_TRACE(Turn.Name);
-        ASSERT_TRUE(Front.SendCommand(std::string("setweap ") + Turn.Weapon));
+        ASSERT_TRUE(Live.SendCommand(std::string("setweap ") + Turn.Weapon));
         // The weapon choice is taken by the hedgehog's step before a key press in the same tick.
-        Pause(300ms);
-        Capture(std::string(Turn.Name) + "_aim");
+        Pause(Live, 300ms);
         for (int Shot = 0; Shot < Turn.Shots; ++Shot) {
-            Shoot(Turn.Hold);
-            Pause(250ms);
-            Capture(std::string(Turn.Name) + "_shot" + std::to_string(Shot + 1));
-            Pause(400ms);
+            ASSERT_TRUE(Live.SendCommand("+attack"));
+            ASSERT_TRUE(Live.WaitFor([](const std::string& M) { return M.size() == 3 && M[0] == 'A'; }, 20s));
+            Pause(Live, Turn.Hold);
+            ASSERT_TRUE(Live.SendCommand("-attack"));
+            Pause(Live, 700ms);
         }
-        Capture(std::string(Turn.Name) + "_after");
-        ASSERT_TRUE(Front.WaitFor(IsChecksum, 60s)) << "the shot ended the turn";
+        ASSERT_TRUE(Live.WaitFor(IsChecksum, 60s)) << "the shot ended the turn";
     }
-    Capture("last_turn");
-    Pause(1500ms);
-    Front.SendCommand("halt");
-    const zbtest::ProcessResult Live = Front.Finish();
-    ASSERT_TRUE(Live.exited);
-    EXPECT_EQ(Live.exitCode, 0) << Live.err;
+    Pause(Live, 1000ms);
+    Live.SendCommand("halt");
+    const zbtest::ProcessResult LiveEnd = Live.Finish();
+    ASSERT_TRUE(LiveEnd.exited);
+    EXPECT_EQ(LiveEnd.exitCode, 0) << LiveEnd.err;
     std::string LiveLog;
-    zbtest::ReadWholeFile(User.path() + "/Logs/game0.log", LiveLog);
-    ExpectCleanGL(LiveLog, Live.err, "the live game");
+    zbtest::ReadWholeFile(LiveUser.path() + "/Logs/game0.log", LiveLog);
+    ExpectCleanGL(LiveLog, LiveEnd.err, "the live game");
     for (const char* Kind : {"type = gtShell", "type = gtGrenade", "type = gtShotgunShot"})
         EXPECT_NE(LiveLog.find(Kind), std::string::npos) << Kind;
 
-    // Every picture, in the order asked for, kept under the build tree.
-    static const std::regex Saved(R"(Screenshot saved: (/Screenshots/zb_\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d(\d+)))");
-    std::vector<TPicture> Pictures;
-    for (auto It = std::sregex_iterator(Live.err.begin(), Live.err.end(), Saved); It != std::sregex_iterator(); ++It)
-        Pictures.push_back(
-            {"", static_cast<uint32_t>(std::stoul((*It)[2].str())), User.path() + (*It)[1].str() + ".png"});
-    ASSERT_EQ(Pictures.size(), Labels.size()) << Live.err;
+    // Its moves, and the ticks to take pictures at: at every turn's start, and in flight and after
+    // the blast of every shot. A shot leaves when the key is let go ("a"), or at once when the
+    // weapon sends no release (the shotgun).
+    std::vector<zbtest::StampedMove> Moves;
+    uint32_t High = 0;
+    for (const std::string& M : Live.Received()) {
+        if (!IsMove(M)) continue;
+        Moves.push_back({High * 65536u + zbtest::StampOf(M), zbtest::StampedText(M)});
+        if (M[0] == '#') ++High;
+    }
+    std::vector<TShot> Shots;
+    size_t Fired = 0;
+    for (size_t i = 0; i < Moves.size(); ++i) {
+        const char Letter = Moves[i].Payload[0];
+        if (Letter == 'N') Shots.push_back({"turn_start", Moves[i].Tick + 300});
+        if (Letter != 'A') continue;
+        uint32_t Leaves = Moves[i].Tick;
+        for (size_t j = i + 1; j < Moves.size() && Moves[j].Payload[0] != 'A' && Moves[j].Payload[0] != 'N'; ++j)
+            if (Moves[j].Payload[0] == 'a') {
+                Leaves = Moves[j].Tick;
+                break;
+            }
+        ++Fired;
+        Shots.push_back({"shot" + std::to_string(Fired) + "_in_flight", Leaves + 150});
+        Shots.push_back({"shot" + std::to_string(Fired) + "_after", Leaves + 1200});
+    }
+    ASSERT_EQ(Fired, 4u) << "bazooka, grenade and the shotgun's two shots";
+    std::sort(Shots.begin(), Shots.end(), [](const TShot& A, const TShot& B) { return A.Tick < B.Tick; });
+    Shots.erase(
+        std::unique(Shots.begin(), Shots.end(), [](const TShot& A, const TShot& B) { return A.Tick == B.Tick; }),
+        Shots.end());
+    // The end of the replay: a last move after everything else.
+    const uint32_t End = Moves.back().Tick + 500;
+    Shots.push_back({"end", End});
+
+    // The replay in a window, fed over the link as a network game whose teams are all remote. It
+    // holds wherever its moves end, so a keep-alive at a tick and the pictures asked for after it
+    // show that tick.
+    zbtest::TempDir User;
+    zbtest::FakeFrontEnd Front;
+    ASSERT_TRUE(StartWindowed(Front, User, Server.Display()) && Front.Send("TN"));
+    for (const std::string& Cmd : Cfg) {
+        ASSERT_TRUE(Front.SendCommand(Cmd));
+        if (Cmd.rfind("addteam ", 0) == 0) {
+            ASSERT_TRUE(Front.SendCommand("rdriven"));
+        }
+    }
+    ASSERT_TRUE(Front.Send("!"));
+    const fs::path Taken = fs::path(User.path()) / "Screenshots";
     const fs::path Kept = fs::path(ZB_TEST_ARTEFACT_DIR) / "screen_runs";
     fs::remove_all(Kept);
     fs::create_directories(Kept);
-    for (size_t i = 0; i < Pictures.size(); ++i) {
-        Pictures[i].Label = Labels[i];
-        ExpectShowsTheGame(Pictures[i].Path);
-        char Name[64];
-        std::snprintf(Name, sizeof Name, "%02zu_%s_tick%u.png", i + 1, Labels[i].c_str(), Pictures[i].Tick);
-        fs::copy_file(Pictures[i].Path, Kept / Name, fs::copy_options::overwrite_existing);
+    size_t Next = 0;
+    std::vector<std::string> Pictures;
+    for (const TShot& Shot : Shots) {
+        SCOPED_TRACE(Shot.Label + " at " + std::to_string(Shot.Tick));
+        for (; Next < Moves.size() && Moves[Next].Tick <= Shot.Tick; ++Next)
+            ASSERT_TRUE(Front.SendStamped(Moves[Next].Payload, Moves[Next].Tick));
+        ASSERT_TRUE(Front.SendStamped("+", Shot.Tick));
+        const std::string Path = CaptureAt(Front, Taken, Shot.Tick);
+        ASSERT_FALSE(Path.empty()) << "the replay reached the tick and took its picture";
+        Pictures.push_back(Path);
+        char Name[80];
+        std::snprintf(Name, sizeof Name, "%02zu_%s_tick%u.png", Pictures.size(), Shot.Label.c_str(), Shot.Tick);
+        fs::rename(Path, Kept / Name);
+        Pictures.back() = (Kept / Name).string();
     }
-    for (size_t i = 1; i < Pictures.size(); ++i) EXPECT_GE(Pictures[i].Tick, Pictures[i - 1].Tick);
-    std::cout << "Screenshots of the game kept in " << Kept.string() << "\n";
-
-    // The replay of the same moves in a window: every turn checksum passes and it ends at the end
-    // of its input, again without a GL error.
-    std::vector<zbtest::StampedMove> Moves;
-    uint32_t High = 0, Last = 0;
-    for (const std::string& M : Front.Received()) {
-        if (!IsMove(M)) continue;
-        Last = High * 65536u + zbtest::StampOf(M);
-        Moves.push_back({Last, zbtest::StampedText(M)});
-        if (M[0] == '#') ++High;
-    }
-    Moves.push_back({Last + 500, "+"});
-    zbtest::TempDir ReplayUser;
-    const std::string DemoPath = ReplayUser.path() + "/game.zbd";
-    ASSERT_TRUE(zbtest::DemoOf(Cfg, Moves).WriteTo(DemoPath));
-    zbtest::ProcessOptions O;
-    O.args = {ZB_ENGINE_BINARY,      "--user-prefix", ReplayUser.path(),      "--width",
-              std::to_string(Width), "--height",      std::to_string(Height), DemoPath};
-    O.env = WindowEnv(Server.Display());
-    O.timeout = 180s;
-    const zbtest::ProcessResult Replay = zbtest::RunProcess(O);
+    EXPECT_EQ(Next, Moves.size());
+    Front.SendCommand("halt");
+    const zbtest::ProcessResult Replay = Front.Finish();
     ASSERT_TRUE(Replay.exited);
     EXPECT_EQ(Replay.exitCode, 0) << Replay.err;
     std::string ReplayLog;
-    zbtest::ReadWholeFile(ReplayUser.path() + "/Logs/game0.log", ReplayLog);
+    zbtest::ReadWholeFile(User.path() + "/Logs/game0.log", ReplayLog);
     EXPECT_EQ(ReplayLog.find("Desync detected"), std::string::npos);
-    EXPECT_NE(ReplayLog.find("End of input, halting now"), std::string::npos) << Replay.err;
     ExpectCleanGL(ReplayLog, Replay.err, "the replay");
     for (const char* Kind : {"type = gtShell", "type = gtGrenade", "type = gtShotgunShot"})
         EXPECT_NE(ReplayLog.find(Kind), std::string::npos) << Kind;
+    // Every turn of the game ended with the checksum the live game sent.
+    size_t Checksums = 0;
+    for (const zbtest::StampedMove& M : Moves) Checksums += M.Payload[0] == 'N' ? 1 : 0;
+    size_t TurnsChecked = 0;
+    for (const std::string& Line : zbtest::SplitLines(ReplayLog))
+        TurnsChecked += Line.find("Next turn: time") != std::string::npos;
+    EXPECT_EQ(TurnsChecked, Checksums);
+    // The writers are joined at exit: every kept picture is whole now.
+    for (const std::string& Path : Pictures) ExpectShowsTheGame(Path);
+    std::cout << "Pictures of the replay kept in " << Kept.string() << "\n";
 }
 
 }  // namespace
