@@ -11,6 +11,7 @@
 // With Mesa's software renderer (LIBGL_ALWAYS_SOFTWARE=1 is set unless the caller set it) the
 // rasteriser uses every core; LP_NUM_THREADS limits it.
 #include <SDL.h>
+#include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 #include <signal.h>
@@ -22,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -70,6 +72,9 @@ constexpr std::array<TGearType, 24> SceneKinds = {
 
 using TGLVoid = void(APIENTRY*)();
 using TGLError = GLenum(APIENTRY*)();
+
+// The run's user folder, removed at exit (a plain array: it outlives every static object).
+char UserFolder[] = "/tmp/zb_bench_frame_XXXXXX";
 
 // A private X server for the benchmark's lifetime.
 pid_t XServerPid = 0;
@@ -134,6 +139,20 @@ std::vector<std::string> GameConfig() {
     return Cmds;
 }
 
+// The drawn scene as a PNG file, to look at what is measured.
+void SavePicture(const char* Path) {
+    RenderWorld(16);
+    std::vector<uint32_t> Pixels(size_t{FrameWidth} * FrameHeight);
+    gl.ReadPixels(0, 0, FrameWidth, FrameHeight, GL_RGBA, GL_UNSIGNED_BYTE, Pixels.data());
+    SDL_Surface* Surface = SDL_CreateRGBSurfaceWithFormat(0, FrameWidth, FrameHeight, 32, SDL_PIXELFORMAT_ABGR8888);
+    if (!Surface) return;
+    for (int32_t Row = 0; Row < FrameHeight; ++Row)
+        std::memcpy(static_cast<uint8_t*>(Surface->pixels) + Row * Surface->pitch,
+                    Pixels.data() + size_t(FrameHeight - 1 - Row) * FrameWidth, size_t{FrameWidth} * 4);
+    IMG_SavePNG(Surface, Path);
+    SDL_FreeSurface(Surface);
+}
+
 struct TBusyGame {
     bool Ready = false;
     std::string Why;  // why not, when not
@@ -161,8 +180,11 @@ TBusyGame& BusyGame() {
         setenv("SDL_VIDEODRIVER", "x11", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
 
-        char Template[] = "/tmp/zb_bench_frame_XXXXXX";
-        G.User = mkdtemp(Template);
+        G.User = mkdtemp(UserFolder);
+        std::atexit([] {
+            std::error_code Ec;
+            fs::remove_all(UserFolder, Ec);
+        });
         // The engine's console lines would drown the figures.
         std::freopen("/dev/null", "w", stderr);
         EarlyInit();
@@ -206,20 +228,27 @@ TBusyGame& BusyGame() {
             G.Why = "the game did not start";
             return G;
         }
-        RenderWorld(16);
+        // The fade from black that opens a game is over before the measured frames.
+        for (int32_t Frame = 0; Frame < 200 && FadeEffectKind != 0; ++Frame) {
+            WallClockTicks += 50;
+            RenderWorld(50);
+        }
         // Every other gear kind spread over the visible part of the world, on a grid.
         int32_t Count = 0;
         for (PGear Gear = GearListHead; Gear; Gear = Gear->Next) ++Count;
-        const int32_t Left = -CameraOffsetX - FrameWidth / 2 + 60, Top = -CameraOffsetY + 80;
+        // The view's limits are in drawing coordinates: the world position plus the camera offset.
+        const int32_t Left = VisibleLeftX - CameraOffsetX, Top = VisibleBottomY - CameraOffsetY;
+        const int32_t SpanX = VisibleRightX - VisibleLeftX, SpanY = VisibleTopY - VisibleBottomY;
         for (int32_t I = 0; Count < GearTarget; ++I, ++Count) {
-            const int32_t X = Left + (I % 20) * (FrameWidth - 120) / 20;
-            const int32_t Y = Top + (I / 20) * (FrameHeight - 160) / 10;
+            const int32_t X = Left + SpanX * (1 + 2 * (I % 20)) / 40;
+            const int32_t Y = Top + SpanY * (1 + 2 * (I / 20 % 10)) / 20;
             AddGear(X, Y, SceneKinds[static_cast<size_t>(I) % SceneKinds.size()], 0, zbFloatFromInt(0),
                     zbFloatFromInt(0), 3000);
         }
         G.Gears = Count;
         G.Ready = NoFatalError;
         if (!G.Ready) G.Why = "placing the gears failed";
+        if (const char* Picture = std::getenv("ZB_BENCH_FRAME_PICTURE")) SavePicture(Picture);
         return G;
     }();
     return Game;
@@ -253,14 +282,28 @@ void BM_FrameWithSwap(benchmark::State& State) {
 BENCHMARK(BM_FrameWithSwap)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One part of the frame, each drawn with the frame's arguments and waited for.
-enum TPhase : uint8_t { phClear, phSky, phVisualGears, phWaterAndWaves, phLand, phGears, phHud, phSwap, phCount };
+// phNothing only waits: what every other phase's figure holds besides its drawing.
+enum TPhase : uint8_t {
+    phNothing,
+    phClear,
+    phSky,
+    phVisualGears,
+    phWaterAndWaves,
+    phLand,
+    phGears,
+    phHud,
+    phSwap,
+    phCount
+};
 
-constexpr std::array<const char*, phCount> PhaseNames = {"clear", "sky",   "visual gears", "water and waves",
-                                                         "land",  "gears", "hud",          "swap"};
+constexpr std::array<const char*, phCount> PhaseNames = {
+    "nothing (the wait alone)", "clear", "sky", "visual gears", "water and waves", "land", "gears", "hud", "swap"};
 
 void DrawPhase(TPhase Phase) {
     SetWorldScale(ZoomNow);
     switch (Phase) {
+        case phNothing:
+            break;
         case phClear:
             ClearFrame();
             break;
