@@ -185,6 +185,18 @@ TBusyGame& BusyGame() {
             std::error_code Ec;
             fs::remove_all(UserFolder, Ec);
         });
+        // The engine ends the process when it cannot make its window; a display that cannot give
+        // one is found out first, so that the benchmark is skipped with the reason instead.
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) < 0) {
+            G.Why = "SDL has no video on display " + Display + ": " + SDL_GetError();
+            return G;
+        }
+        SDL_Window* Probe = SDL_CreateWindow("probe", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        SDL_GLContext ProbeContext = Probe ? SDL_GL_CreateContext(Probe) : nullptr;
+        if (!ProbeContext) G.Why = "no GL window on display " + Display + ": " + SDL_GetError();
+        if (ProbeContext) SDL_GL_DeleteContext(ProbeContext);
+        if (Probe) SDL_DestroyWindow(Probe);
+        if (!ProbeContext) return G;
         // The engine's console lines would drown the figures.
         std::freopen("/dev/null", "w", stderr);
         EarlyInit();
@@ -196,8 +208,8 @@ TBusyGame& BusyGame() {
         WindowHeight = FrameHeight;
         FullscreenOn = false;
         InitAllModules(true);
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) < 0 || TTF_Init() == -1) {
-            G.Why = std::string("SDL could not start: ") + SDL_GetError();
+        if (TTF_Init() == -1) {
+            G.Why = std::string("SDL_ttf could not start: ") + SDL_GetError();
             return G;
         }
         ExecuteCommand("fullscr 0", true);
@@ -246,6 +258,13 @@ TBusyGame& BusyGame() {
                     zbFloatFromInt(0), 3000);
         }
         G.Gears = Count;
+        // Mesa compiles its pipeline variants on first use: a few whole frames before measuring.
+        for (int32_t Frame = 0; Frame < 10; ++Frame) {
+            WallClockTicks += 16;
+            RenderWorld(16);
+            SwapBuffers();
+        }
+        G.Finish();
         G.Ready = NoFatalError;
         if (!G.Ready) G.Why = "placing the gears failed";
         if (const char* Picture = std::getenv("ZB_BENCH_FRAME_PICTURE")) SavePicture(Picture);
