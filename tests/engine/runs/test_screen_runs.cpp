@@ -243,7 +243,7 @@ TEST_F(ScreenRun, AGameWithWeaponsAndItsReplayDrawWithoutGLErrorsAndPicturesAtFi
     fs::remove_all(Kept);
     fs::create_directories(Kept);
     size_t Next = 0;
-    std::vector<std::string> Pictures;
+    std::vector<std::string> Pictures, Announced;
     for (const TShot& Shot : Shots) {
         SCOPED_TRACE(Shot.Label + " at " + std::to_string(Shot.Tick));
         for (; Next < Moves.size() && Moves[Next].Tick <= Shot.Tick; ++Next)
@@ -252,6 +252,7 @@ TEST_F(ScreenRun, AGameWithWeaponsAndItsReplayDrawWithoutGLErrorsAndPicturesAtFi
         const std::string Path = CaptureAt(Front, Taken, Shot.Tick);
         ASSERT_FALSE(Path.empty()) << "the replay reached the tick and took its picture";
         Pictures.push_back(Path);
+        Announced.push_back("Screenshot saved: /Screenshots/" + fs::path(Path).stem().string());
         char Name[80];
         std::snprintf(Name, sizeof Name, "%02zu_%s_tick%u.png", Pictures.size(), Shot.Label.c_str(), Shot.Tick);
         fs::rename(Path, Kept / Name);
@@ -277,6 +278,7 @@ TEST_F(ScreenRun, AGameWithWeaponsAndItsReplayDrawWithoutGLErrorsAndPicturesAtFi
     EXPECT_EQ(TurnsChecked, Checksums);
     // The writers are joined at exit: every kept picture is whole now.
     for (const std::string& Path : Pictures) ExpectShowsTheGame(Path);
+    for (const std::string& Line : Announced) EXPECT_NE(Replay.err.find(Line), std::string::npos) << Line;
     std::cout << "Pictures of the replay kept in " << Kept.string() << "\n";
 }
 
