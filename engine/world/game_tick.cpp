@@ -39,6 +39,7 @@ bool SkipRequested = false;
 bool AllGearsIdle = false, AllGearsIdlePrev = false;
 int32_t StepSoundTicks = 0, StepSoundChannel = -1;
 bool TurnClockPaused = false;
+void (*GearStepObserver)(PGear Gear) = nullptr;
 
 namespace {
 
@@ -319,7 +320,12 @@ void StepGears(bool& ScatterFallers) {
         }
         if (Gear->Awake) {
             UpdateGearLabel(Gear);
-            if (Gear->StepHandler != nullptr) Gear->StepHandler(Gear);
+            if (Gear->StepHandler != nullptr) {
+                if (GearStepObserver == nullptr)
+                    Gear->StepHandler(Gear);
+                else
+                    GearStepObserver(Gear);
+            }
         }
         Gear = Next;
     }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "core/records.h"
+
 // Stage 0..17 of the end-of-turn machine and the ticks a waiting stage still waits.
 extern int32_t EndTurnStage;
 extern uint32_t EndTurnStageDelay;
@@ -21,6 +23,10 @@ extern bool AllGearsIdle, AllGearsIdlePrev;
 extern int32_t StepSoundTicks, StepSoundChannel;
 // The clock stops while a script or the game pauses it.
 extern bool TurnClockPaused;
+// Profiling hook, null in every normal run: when set, the tick loop hands each awake gear's step
+// to it instead of running the step, and the observer runs Gear->StepHandler(Gear) exactly once
+// itself (measuring around it). The gear may be gone after its step.
+extern void (*GearStepObserver)(PGear Gear);
 
 // The stage-machine state at game start: the machine starts at stage 1 so that the first turn
 // begins once the gears placed at the start have come to rest.

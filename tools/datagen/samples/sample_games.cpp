@@ -232,6 +232,12 @@ int main(int argc, char** argv) {
         TTurnChange Change;
         if (FindTurnChange(Run.Log, Change)) {
             if (!Changes.empty() && Change.Tick <= Changes.back().Tick) Fail("a turn change went back in time");
+            // A move placed after its turn has ended would be played in the next one.
+            const size_t Ended = Changes.size();  // the turn this change ends, counted from 1
+            if (Ended >= 1 && Ended <= Game.Turns.size() && !Game.Turns[Ended - 1].empty() &&
+                Change.Tick <= Changes.back().Tick + Game.Turns[Ended - 1].back().Offset)
+                Fail("turn " + std::to_string(Ended) + " ends at tick " +
+                     std::to_string(Change.Tick - Changes.back().Tick) + " of its own, before its last move");
             Changes.push_back(Change);
             if (Changes.size() > MaxChanges) Fail("the game does not end after its last turn");
             continue;
