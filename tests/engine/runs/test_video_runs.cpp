@@ -171,7 +171,15 @@ TEST(VideoRun, RecordKeyDuringADemoKeepsItsCopyCameraTrackSoundAndThumbnail) {
             X.Tap(Display, "r");
             std::this_thread::sleep_for(200ms);
         }
-        std::this_thread::sleep_for(2s);
+        // At least ten frames into the camera track before the key stops the recording: a loaded
+        // machine draws fewer frames a second.
+        for (int Wait = 0; Wait < 200; ++Wait) {
+            size_t Bytes = 0;
+            for (const fs::path& P : FilesIn(User.path() + "/VideoTemp"))
+                if (P.extension() == ".txtout") Bytes = ReadFile(P.string()).size();
+            if (Bytes >= 10 * 20 && Wait >= 20) break;
+            std::this_thread::sleep_for(100ms);
+        }
         X.Tap(Display, "r");
         for (int Try = 0; Try < 5 && Engine.Running(); ++Try) {
             X.Tap(Display, "Escape");
@@ -198,7 +206,7 @@ TEST(VideoRun, RecordKeyDuringADemoKeepsItsCopyCameraTrackSoundAndThumbnail) {
         EXPECT_EQ(ReadFile(Base + ".zbd"), R.Bytes());
         const std::string Track = ReadFile(Base + ".txtout");
         EXPECT_EQ(Track.size() % 20, 0u);
-        EXPECT_GE(Track.size() / 20, 10u) << "two seconds of frames";
+        EXPECT_GE(Track.size() / 20, 10u) << "ten frames at least";
         uint32_t Previous = 0;
         for (size_t At = 0; At + 20 <= Track.size(); At += 20) {
             uint32_t GameTicks = 0;
