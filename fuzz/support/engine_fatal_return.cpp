@@ -26,6 +26,9 @@ void RegisterFatalReturn() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ExpectFatal = std::getenv("ZB_FUZZ_EXPECT_FATAL") != nullptr;
+    // A game opens the audio device; without a sound card the system's probing prints to the
+    // standard error on every input, so a silent device stands in unless one is chosen.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     // The engine's console and log lines would drown the fuzzer's own output. The fuzzer and the
     // sanitizers keep their own handle on the original standard error, so only the engine's
     // streams are pointed elsewhere.
