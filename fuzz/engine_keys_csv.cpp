@@ -43,12 +43,12 @@ void ReadAndBind(std::string_view Text) {
 void FuzzEngineInput(const uint8_t* Data, size_t Size) {
     static const bool Mounted = [] {
         PreInitVariables();
-        MountFuzzFolders({"misc"}, {});
+        MakeFuzzFolders({"misc"}, {});
         return true;
     }();
     (void)Mounted;
-    InitModules({modVariables, modCommands});
+    InitModules({modDataLayer, modVariables, modCommands});
     RegisterFatalReturn();
     RunCatchingFatal([&] { ReadAndBind(std::string_view(reinterpret_cast<const char*>(Data), Size)); });
-    FreeModules({modCommands});
+    FreeModules({modDataLayer, modCommands});
 }

@@ -35,12 +35,12 @@ void ReadAndUse(std::string_view Text) {
 void FuzzEngineInput(const uint8_t* Data, size_t Size) {
     static const bool Mounted = [] {
         PreInitVariables();
-        MountFuzzFolders({"Locale"}, {});
+        MakeFuzzFolders({"Locale"}, {});
         return true;
     }();
     (void)Mounted;
-    InitModules({modVariables, modCommands});
+    InitModules({modDataLayer, modVariables, modCommands});
     RegisterFatalReturn();
     RunCatchingFatal([&] { ReadAndUse(std::string_view(reinterpret_cast<const char*>(Data), Size)); });
-    FreeModules({modCommands});
+    FreeModules({modDataLayer, modCommands});
 }

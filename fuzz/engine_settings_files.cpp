@@ -58,12 +58,12 @@ void FuzzEngineInput(const uint8_t* Data, size_t Size) {
     if (Size < 1) return;
     static const bool Mounted = [] {
         PreInitVariables();
-        MountFuzzFolders({"misc"}, {"Teams"});
+        MakeFuzzFolders({"misc"}, {"Teams"});
         WriteFuzzFile(false, "misc/keys.csv", KeyTable);
         return true;
     }();
     (void)Mounted;
-    InitModules({modVariables, modCommands, modCommandHandlers, modTeams});
+    InitModules({modDataLayer, modVariables, modCommands, modCommandHandlers, modTeams});
     RegisterFatalReturn();
     // The readers skip these files in a run without a window.
     HeadlessMode = false;
@@ -74,5 +74,5 @@ void FuzzEngineInput(const uint8_t* Data, size_t Size) {
         else
             ReadTeamBinds(Text);
     });
-    FreeModules({modCommands, modTeams});
+    FreeModules({modDataLayer, modCommands, modTeams});
 }

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <string>
 
-#include "core/entry.h"
 #include "core/variables.h"
 
 namespace {
@@ -34,8 +33,8 @@ void MakeSubfolders(const std::string& Root, std::initializer_list<std::string_v
 
 }  // namespace
 
-void MountFuzzFolders(std::initializer_list<std::string_view> DataSubfolders,
-                      std::initializer_list<std::string_view> UserSubfolders) {
+void MakeFuzzFolders(std::initializer_list<std::string_view> DataSubfolders,
+                     std::initializer_list<std::string_view> UserSubfolders) {
     if (!DataFolder.empty()) return;
     const std::string Base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     DataFolder = MakeFolder(Base, "data");
@@ -45,7 +44,6 @@ void MountFuzzFolders(std::initializer_list<std::string_view> DataSubfolders,
     MakeSubfolders(UserFolder, UserSubfolders);
     DataPrefix = DataFolder;
     UserPrefix = UserFolder;
-    InitModules({modDataLayer});
 }
 
 void WriteFuzzFile(bool InUserFolder, std::string_view Path, std::string_view Bytes) {

@@ -7,11 +7,13 @@
 #include <initializer_list>
 #include <string_view>
 
-// Makes the folders on the first call, with the given subfolders in each ("" for none), points
-// DataPrefix and UserPrefix at them and mounts them with the data layer. Call after
-// PreInitVariables; later calls do nothing.
-void MountFuzzFolders(std::initializer_list<std::string_view> DataSubfolders,
-                      std::initializer_list<std::string_view> UserSubfolders);
+// Makes the folders on the first call, with the given subfolders in each ("" for none), and
+// points DataPrefix and UserPrefix at them. Call after PreInitVariables; later calls do nothing.
+// The targets start the data layer (modDataLayer) for each input and free it after: a fatal
+// report leaves the file it was reading open, as the engine ends there, and freeing the data
+// layer closes it.
+void MakeFuzzFolders(std::initializer_list<std::string_view> DataSubfolders,
+                     std::initializer_list<std::string_view> UserSubfolders);
 
 // Writes Bytes as the file Path (relative, "/" separated) of the user folder or the data folder.
 void WriteFuzzFile(bool InUserFolder, std::string_view Path, std::string_view Bytes);
