@@ -28,6 +28,7 @@
 #include "engine_fatal_return.h"
 #include "presentation/fonts.h"
 #include "presentation/sound.h"
+#include "presentation/store.h"
 #include "scripting/hooks.h"
 #include "world/ammo.h"
 #include "world/teams.h"
@@ -139,6 +140,10 @@ void PlayRecord(const uint8_t* Data, size_t Size) {
     if (!Ensure(GameParamFlags == gpfNeededForGame,
                 "Some parameters not set (flags = " + std::to_string(GameParamFlags) + ")"))
         return;
+    // Only a land from a map folder is built: the generators make lands many times the tiny
+    // map's, which take seconds under the sanitizers and would pass for hangs (the land targets
+    // and tests cover them).
+    if (DataPaths[dpMap].empty()) return;
     // Land generation and the start of the game take one frame each.
     for (int32_t Frame = 0; Frame < 2 && NoFatalError && EngineState < esRunning; ++Frame) FrameStep(0);
     for (int32_t Frame = 0; Frame < MaxFrames && NoFatalError && GameTime < MaxGameTicks &&
