@@ -2,9 +2,10 @@
 // control messages, then the configuration commands, teams, hedgehogs and schemes it carries,
 // the land, the start of the game and a bounded number of game ticks with the stamped moves run
 // by the real world, gears and scripting, as the headless replay of a demo does. Every module a
-// game needs is started and freed per input. A bad record ends the engine through its fatal
-// path, which comes back here as a return, so a crash, a sanitizer report or a hang is a finding
-// and a refused record is not.
+// game needs is started and freed per input; lands come only from map folders, the fuzzer's own
+// tiny map among them. A bad record ends the engine through its fatal path, which comes back
+// here as a return, so a crash, a sanitizer report or a hang is a finding and a refused record
+// is not.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <unistd.h>
@@ -27,6 +28,7 @@
 #include "core/variables.h"
 #include "engine_fatal_return.h"
 #include "presentation/fonts.h"
+#include "presentation/keys.h"
 #include "presentation/sound.h"
 #include "presentation/store.h"
 #include "scripting/hooks.h"
@@ -125,6 +127,7 @@ void ReadRecord(const uint8_t* Data, size_t Size) {
 
 // The configuration part and game loop of the engine's game routine, headless, without a window.
 void PlayRecord(const uint8_t* Data, size_t Size) {
+    InitKeyNames();
     LoadLocale(LocaleFileName);
     LoadFonts();
     LoadDefaultClanColors("/Config/settings.ini");
