@@ -168,11 +168,15 @@ void CollectThinkThread() {
     }
 }
 
+}  // namespace
+
 void StopThinking() {
     if (ThinkThread == nullptr) return;
     AbortThinking = true;
     CollectThinkThread();
 }
+
+namespace {
 
 uint64_t DecisionSeed() {
     ++DecisionCount;

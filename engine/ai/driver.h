@@ -20,6 +20,8 @@ void FreeAI();
 bool RunBotTick();
 // Starts a decision for the bot's gear; true when a think thread was started.
 bool BeginThinking(PGear Gear);
+// Tells a running decision to stop and collects its thread (the plan stays); safe when no AI runs.
+void StopThinking();
 // Stops any thinking, releases held keys and drops the plan; safe when no AI runs.
 void FreeActionsList();
 // True while a think thread runs or waits to be collected.

@@ -170,6 +170,9 @@ void InitModules(const TModuleSet& Which) {
 }
 
 void FreeModules(const TModuleSet& Which) {
+    // The bot's think thread reads gears, teams and land, whose rows come after the AI's and are
+    // freed before it: the thread ends before anything is freed.
+    if (Which.test(modAI)) StopThinking();
     for (size_t i = ModuleTable.size(); i-- > 0;)
         if (Which.test(i) && ModuleTable[i].Free) ModuleTable[i].Free();
 }

@@ -28,6 +28,11 @@ Mix_Music* LoadMusic(const std::string& Path) {
 
 void StartThemeMusic() {
     if (ThemeMusic.empty() || !MusicEnabled || !AudioReady) return;
+    // Started again (sudden death, a saved game handed over to play): the piece playing goes.
+    if (Music != nullptr) {
+        Mix_FreeMusic(Music);
+        Music = nullptr;
+    }
     const std::string& name = SuddenDeathStarted && !ThemeSDMusic.empty() ? ThemeSDMusic : ThemeMusic;
     std::string path = "/Music/" + name;
     ConsoleWrite("Loading " + path + " ");

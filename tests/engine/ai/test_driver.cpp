@@ -7,6 +7,7 @@
 #include "ai/driver.h"
 #include "ai/plan.h"
 #include "ai/targets.h"
+#include "core/entry.h"
 
 namespace {
 
@@ -107,6 +108,18 @@ TEST_F(DriverTest, FreeActionsListStopsAThinkingBot) {
     EXPECT_FALSE(BotIsThinking());
     EXPECT_EQ(bot->State & gstHHThinking, 0u);
     EXPECT_EQ(BotPlan.Count, 0u);
+}
+
+TEST_F(DriverTest, FreeingTheModulesEndsTheThinkingBeforeTheGearsGo) {
+    AddEnemy(500);
+    EXPECT_FALSE(RunBotTick());
+    ASSERT_TRUE(BotIsThinking());
+    // The teams' and gears' rows are freed before the AI's; the thread reads them and its
+    // collection writes the thinking hog's state, so it must end first (the sanitizer build
+    // shows a late access).
+    FreeModules(ModuleSet({modGears, modTeams, modAI}));
+    EXPECT_FALSE(BotIsThinking());
+    EXPECT_EQ(GearListHead, nullptr);
 }
 
 TEST_F(DriverTest, AKeyThatStaysHeldOnlyDelaysThinking) {

@@ -1,0 +1,19 @@
+// A data folder and a user folder of the fuzzing process for the targets that read files through
+// the data layer: the input is written as a file and read back the way the engine reads it.
+// The folders live in memory where that is possible, since a file is written for every input,
+// and they are removed when the process ends.
+#pragma once
+
+#include <initializer_list>
+#include <string_view>
+
+// Makes the folders on the first call, with the given subfolders in each ("" for none), and
+// points DataPrefix and UserPrefix at them. Call after PreInitVariables; later calls do nothing.
+// The targets start the data layer (modDataLayer) for each input and free it after: a fatal
+// report leaves the file it was reading open, as the engine ends there, and freeing the data
+// layer closes it.
+void MakeFuzzFolders(std::initializer_list<std::string_view> DataSubfolders,
+                     std::initializer_list<std::string_view> UserSubfolders);
+
+// Writes Bytes as the file Path (relative, "/" separated) of the user folder or the data folder.
+void WriteFuzzFile(bool InUserFolder, std::string_view Path, std::string_view Bytes);
