@@ -3,7 +3,6 @@
 // would run for a minute ends at once; a held arrow key walks the hedgehog on turn, as the moves
 // of a record file would.
 #include <SDL_image.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,62 +22,12 @@
 #include "process.h"
 #include "record_writer.h"
 #include "x_server.h"
+#include "x_test.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using zbtest::RecordWriter;
-
-// The few Xlib and XTest entry points the test needs, looked up at run time so the test builds
-// without the X development headers.
-struct XTest {
-    using OpenFn = void* (*)(const char*);
-    using CloseFn = int (*)(void*);
-    using KeysymFn = unsigned long (*)(const char*);
-    using KeycodeFn = unsigned char (*)(void*, unsigned long);
-    using FakeKeyFn = int (*)(void*, unsigned int, int, unsigned long);
-    using FakeMotionFn = int (*)(void*, int, int, int, unsigned long);
-    using FlushFn = int (*)(void*);
-
-    void* X11 = dlopen("libX11.so.6", RTLD_NOW);
-    void* Xtst = dlopen("libXtst.so.6", RTLD_NOW);
-    OpenFn Open = nullptr;
-    CloseFn Close = nullptr;
-    KeysymFn StringToKeysym = nullptr;
-    KeycodeFn KeysymToKeycode = nullptr;
-    FakeKeyFn FakeKey = nullptr;
-    FakeMotionFn FakeMotion = nullptr;
-    FlushFn Flush = nullptr;
-
-    XTest() {
-        if (!X11 || !Xtst) return;
-        Open = reinterpret_cast<OpenFn>(dlsym(X11, "XOpenDisplay"));
-        Close = reinterpret_cast<CloseFn>(dlsym(X11, "XCloseDisplay"));
-        StringToKeysym = reinterpret_cast<KeysymFn>(dlsym(X11, "XStringToKeysym"));
-        KeysymToKeycode = reinterpret_cast<KeycodeFn>(dlsym(X11, "XKeysymToKeycode"));
-        Flush = reinterpret_cast<FlushFn>(dlsym(X11, "XFlush"));
-        FakeKey = reinterpret_cast<FakeKeyFn>(dlsym(Xtst, "XTestFakeKeyEvent"));
-        FakeMotion = reinterpret_cast<FakeMotionFn>(dlsym(Xtst, "XTestFakeMotionEvent"));
-    }
-    bool Ready() const { return Open && Close && StringToKeysym && KeysymToKeycode && Flush && FakeKey && FakeMotion; }
-    void Tap(void* Display, const char* Key) {
-        const unsigned int Code = KeysymToKeycode(Display, StringToKeysym(Key));
-        FakeKey(Display, Code, 1, 0);
-        Flush(Display);
-        std::this_thread::sleep_for(150ms);
-        FakeKey(Display, Code, 0, 0);
-        Flush(Display);
-        std::this_thread::sleep_for(150ms);
-    }
-    void Hold(void* Display, const char* Key, std::chrono::milliseconds For) {
-        const unsigned int Code = KeysymToKeycode(Display, StringToKeysym(Key));
-        FakeKey(Display, Code, 1, 0);
-        Flush(Display);
-        std::this_thread::sleep_for(For);
-        FakeKey(Display, Code, 0, 0);
-        Flush(Display);
-    }
-};
 
 bool DataReady() {
     struct stat St;
@@ -93,7 +42,7 @@ class XServer : public zbtest::XServer {
 
 TEST(KeyRun, EscapeThenConfirmKeysEndAWindowedGame) {
     if (!DataReady()) GTEST_SKIP() << "no generated data set";
-    XTest X;
+    zbtest::XTest X;
     if (!X.Ready()) GTEST_SKIP() << "no X test extension library";
     XServer Server;
     if (Server.Display().empty()) GTEST_SKIP() << "no Xvfb";
@@ -190,7 +139,7 @@ long ShellX(const std::string& Dir) {
 
 TEST(KeyRun, HeldRightArrowWalksTheHedgehogThroughTheWalkMoves) {
     if (!DataReady()) GTEST_SKIP() << "no generated data set";
-    XTest X;
+    zbtest::XTest X;
     if (!X.Ready()) GTEST_SKIP() << "no X test extension library";
     XServer Server;
     if (Server.Display().empty()) GTEST_SKIP() << "no Xvfb";
@@ -239,7 +188,7 @@ TEST(KeyRun, HeldRightArrowWalksTheHedgehogThroughTheWalkMoves) {
 // per kind of land, at the land's size, bottom row last.
 TEST(KeyRun, CaptureWithThePreciseKeyHeldDumpsTheLand) {
     if (!DataReady()) GTEST_SKIP() << "no generated data set";
-    XTest X;
+    zbtest::XTest X;
     if (!X.Ready()) GTEST_SKIP() << "no X test extension library";
     XServer Server;
     if (Server.Display().empty()) GTEST_SKIP() << "no Xvfb";
@@ -272,14 +221,11 @@ TEST(KeyRun, CaptureWithThePreciseKeyHeldDumpsTheLand) {
     X.FakeMotion(Display, -1, 320, 240, 0);
     X.Flush(Display);
     std::this_thread::sleep_for(300ms);
-    const unsigned int Shift = X.KeysymToKeycode(Display, X.StringToKeysym("Shift_L"));
-    X.FakeKey(Display, Shift, 1, 0);
-    X.Flush(Display);
+    X.Key(Display, "Shift_L", true);
     std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(Front.SendCommand("capture"));
     std::this_thread::sleep_for(2s);
-    X.FakeKey(Display, Shift, 0, 0);
-    X.Flush(Display);
+    X.Key(Display, "Shift_L", false);
     X.Close(Display);
     Front.SendCommand("halt");
     const auto Result = Front.Finish();

@@ -2,7 +2,6 @@
 // same course headless and in a window; a changed turn checksum ends the replay with a desync;
 // the saved game hands over to local play; and "--sample" picks the right one and prints the
 // result when there is no display.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -14,6 +13,7 @@
 
 #include "process.h"
 #include "x_server.h"
+#include "x_test.h"
 
 namespace {
 
@@ -27,39 +27,12 @@ bool SamplesReady() {
     return stat(SampleDemo.c_str(), &St) == 0 && stat(SampleSaved.c_str(), &St) == 0;
 }
 
-// The few Xlib and XTest calls the windowed runs need, looked up at run time so the test builds
-// without the X development headers.
-struct XKeys {
-    using OpenFn = void* (*)(const char*);
-    using CloseFn = int (*)(void*);
-    using KeysymFn = unsigned long (*)(const char*);
-    using KeycodeFn = unsigned char (*)(void*, unsigned long);
-    using FakeKeyFn = int (*)(void*, unsigned int, int, unsigned long);
-    using FakeMotionFn = int (*)(void*, int, int, int, unsigned long);
-    using FlushFn = int (*)(void*);
-
-    void* X11 = dlopen("libX11.so.6", RTLD_NOW);
-    void* Xtst = dlopen("libXtst.so.6", RTLD_NOW);
-    OpenFn Open = nullptr;
-    CloseFn Close = nullptr;
-    KeysymFn StringToKeysym = nullptr;
-    KeycodeFn KeysymToKeycode = nullptr;
-    FakeKeyFn FakeKey = nullptr;
-    FakeMotionFn FakeMotion = nullptr;
-    FlushFn Flush = nullptr;
+// The X test calls on one display the windowed runs open.
+struct XKeys : zbtest::XTest {
     void* Display = nullptr;
 
     explicit XKeys(const std::string& Name) {
-        if (!X11 || !Xtst) return;
-        Open = reinterpret_cast<OpenFn>(dlsym(X11, "XOpenDisplay"));
-        Close = reinterpret_cast<CloseFn>(dlsym(X11, "XCloseDisplay"));
-        StringToKeysym = reinterpret_cast<KeysymFn>(dlsym(X11, "XStringToKeysym"));
-        KeysymToKeycode = reinterpret_cast<KeycodeFn>(dlsym(X11, "XKeysymToKeycode"));
-        Flush = reinterpret_cast<FlushFn>(dlsym(X11, "XFlush"));
-        FakeKey = reinterpret_cast<FakeKeyFn>(dlsym(Xtst, "XTestFakeKeyEvent"));
-        FakeMotion = reinterpret_cast<FakeMotionFn>(dlsym(Xtst, "XTestFakeMotionEvent"));
-        if (Open && Close && StringToKeysym && KeysymToKeycode && Flush && FakeKey && FakeMotion)
-            Display = Open(Name.c_str());
+        if (XTest::Ready()) Display = Open(Name.c_str());
     }
     ~XKeys() {
         if (Display != nullptr) Close(Display);
@@ -70,16 +43,8 @@ struct XKeys {
         FakeMotion(Display, -1, 320, 240, 0);
         Flush(Display);
     }
-    void Key(const char* Name, bool Down) {
-        FakeKey(Display, KeysymToKeycode(Display, StringToKeysym(Name)), Down ? 1 : 0, 0);
-        Flush(Display);
-    }
-    void Tap(const char* Name) {
-        Key(Name, true);
-        std::this_thread::sleep_for(150ms);
-        Key(Name, false);
-        std::this_thread::sleep_for(150ms);
-    }
+    void Key(const char* Name, bool Down) { XTest::Key(Display, Name, Down); }
+    void Tap(const char* Name) { XTest::Tap(Display, Name); }
 };
 
 std::string ReadLog(const zbtest::TempDir& User) {

@@ -7,7 +7,6 @@ extern "C" {
 }
 
 #include <SDL_image.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -24,6 +23,7 @@ extern "C" {
 #include "process.h"
 #include "record_writer.h"
 #include "x_server.h"
+#include "x_test.h"
 
 namespace {
 
@@ -35,48 +35,6 @@ bool DataReady() {
     struct stat St;
     return stat(ZB_TEST_DATA_DIR "/misc/keys.csv", &St) == 0 && stat(ZB_TEST_DATA_DIR "/Locale/en.txt", &St) == 0;
 }
-
-// The few Xlib and XTest entry points needed to press keys, looked up at run time.
-struct XKeys {
-    using OpenFn = void* (*)(const char*);
-    using CloseFn = int (*)(void*);
-    using KeysymFn = unsigned long (*)(const char*);
-    using KeycodeFn = unsigned char (*)(void*, unsigned long);
-    using FakeKeyFn = int (*)(void*, unsigned int, int, unsigned long);
-    using FakeMotionFn = int (*)(void*, int, int, int, unsigned long);
-    using FlushFn = int (*)(void*);
-
-    void* X11 = dlopen("libX11.so.6", RTLD_NOW);
-    void* Xtst = dlopen("libXtst.so.6", RTLD_NOW);
-    OpenFn Open = nullptr;
-    CloseFn Close = nullptr;
-    KeysymFn StringToKeysym = nullptr;
-    KeycodeFn KeysymToKeycode = nullptr;
-    FakeKeyFn FakeKey = nullptr;
-    FakeMotionFn FakeMotion = nullptr;
-    FlushFn Flush = nullptr;
-
-    XKeys() {
-        if (!X11 || !Xtst) return;
-        Open = reinterpret_cast<OpenFn>(dlsym(X11, "XOpenDisplay"));
-        Close = reinterpret_cast<CloseFn>(dlsym(X11, "XCloseDisplay"));
-        StringToKeysym = reinterpret_cast<KeysymFn>(dlsym(X11, "XStringToKeysym"));
-        KeysymToKeycode = reinterpret_cast<KeycodeFn>(dlsym(X11, "XKeysymToKeycode"));
-        Flush = reinterpret_cast<FlushFn>(dlsym(X11, "XFlush"));
-        FakeKey = reinterpret_cast<FakeKeyFn>(dlsym(Xtst, "XTestFakeKeyEvent"));
-        FakeMotion = reinterpret_cast<FakeMotionFn>(dlsym(Xtst, "XTestFakeMotionEvent"));
-    }
-    bool Ready() const { return Open && Close && StringToKeysym && KeysymToKeycode && Flush && FakeKey && FakeMotion; }
-    void Tap(void* Display, const char* Key) {
-        const unsigned int Code = KeysymToKeycode(Display, StringToKeysym(Key));
-        FakeKey(Display, Code, 1, 0);
-        Flush(Display);
-        std::this_thread::sleep_for(150ms);
-        FakeKey(Display, Code, 0, 0);
-        Flush(Display);
-        std::this_thread::sleep_for(150ms);
-    }
-};
 
 // Three hedgehogs a side, so a fall into the water does not end the game within seconds.
 RecordWriter Demo() {
@@ -141,7 +99,7 @@ TVideo Measure(const std::string& Name) {
 // "r" pressed twice during a windowed demo: pre-recording on and off again.
 TEST(VideoRun, RecordKeyDuringADemoKeepsItsCopyCameraTrackSoundAndThumbnail) {
     if (!DataReady()) GTEST_SKIP() << "no generated data set";
-    XKeys X;
+    zbtest::XTest X;
     if (!X.Ready()) GTEST_SKIP() << "no X test extension library";
     for (const bool Sound : {true, false}) {
         SCOPED_TRACE(Sound ? "dummy audio" : "no audio");
