@@ -3,29 +3,16 @@
 // show what the script and the host reported.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
 #include <string>
-#include <vector>
 
-#include "process.h"
+#include "lua_test_run.h"
 
 namespace {
 
-struct GearsLuaCase {
-    const char* script;
-    int exitCode;
-    // Console lines that must appear, in this order (other lines may come between them).
-    std::vector<std::string> lines;
-};
+using zbtest::LuaTestCase;
+const std::string& Success = zbtest::LuaTestSuccess;
 
-void PrintTo(const GearsLuaCase& c, std::ostream* os) {
-    *os << c.script;
-}
-
-const std::string Success = "Lua test finished, result: Success";
-
-const GearsLuaCase GearsLuaCases[] = {
+const LuaTestCase GearsLuaCases[] = {
     {"gears34_air_strikes.lua", 0, {Success}},
     {"gears34_water_rise.lua", 0, {Success}},
     {"gears34_cake.lua", 0, {Success}},
@@ -50,45 +37,15 @@ const GearsLuaCase GearsLuaCases[] = {
     {"gears34_portal.lua", 0, {Success}},
 };
 
-class GearsLuaRun : public ::testing::TestWithParam<GearsLuaCase> {
+class GearsLuaRun : public ::testing::TestWithParam<LuaTestCase> {
   protected:
     zbtest::TempDir user;
-
-    zbtest::ProcessResult Run(const std::string& Script) const {
-        zbtest::ProcessOptions o;
-        o.args = {ZB_ENGINE_BINARY,
-                  "--user-prefix",
-                  user.path(),
-                  "--lua-test",
-                  std::string(ZB_TEST_SOURCE_DIR) + "/lua/" + Script,
-                  "--stats-only"};
-        o.env = {{"SDL_AUDIODRIVER", "dummy"}, {"SDL_VIDEODRIVER", "dummy"}};
-        o.workingDir = user.path();
-        o.timeout = std::chrono::seconds(120);
-        return zbtest::RunProcess(o);
-    }
 };
 
 TEST_P(GearsLuaRun, EndsWithItsExitCodeAndLines) {
-    const GearsLuaCase& c = GetParam();
-    const zbtest::ProcessResult r = Run(c.script);
-    ASSERT_TRUE(r.started) << r.error;
-    ASSERT_FALSE(r.timedOut) << r.err;
-    ASSERT_TRUE(r.exited) << r.err;
-    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
-    const std::vector<std::string> lines = zbtest::SplitLines(r.err);
-    auto at = lines.begin();
-    for (const std::string& expected : c.lines) {
-        at = std::find(at, lines.end(), expected);
-        ASSERT_NE(at, lines.end()) << "missing or out of order: " << expected << "\n" << r.err;
-        ++at;
-    }
+    zbtest::ExpectLuaTestOutcome(GetParam(), user.path());
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, GearsLuaRun, ::testing::ValuesIn(GearsLuaCases),
-                         [](const ::testing::TestParamInfo<GearsLuaCase>& Case) {
-                             std::string name = Case.param.script;
-                             return name.substr(0, name.size() - 4);
-                         });
+INSTANTIATE_TEST_SUITE_P(Scripts, GearsLuaRun, ::testing::ValuesIn(GearsLuaCases), zbtest::LuaTestName);
 
 }  // namespace
