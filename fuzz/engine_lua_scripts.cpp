@@ -69,7 +69,8 @@ void InitOnce() {
     PreInitVariables();
     DataPrefix = DataDir;
     UserPrefix = UserDir;
-    InitModules({modDataLayer, modVariables, modCommands});
+    // The land module starts with no land, as a game does until its land is built.
+    InitModules({modDataLayer, modVariables, modCommands, modLand});
     MakeDataDir("Locale");
     RegisterFatalReturn();  // the command registry was started afresh
 }

@@ -288,9 +288,9 @@ bool RectHasLandObstacle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool la
     if (y1 > y2) std::swap(y1, y2);
     if (LandBorderActive && (y1 < 0 || x1 < 0 || x2 > LAND_WIDTH)) return true;
     // Cells outside the land never count, so only the part inside is walked (a script may pass
-    // any rectangle).
-    const int32_t Left = std::max(x1, 0), Right = std::min(x2, LAND_WIDTH - 1);
-    const int32_t Top = std::max(y1, 0), Bottom = std::min(y2, LAND_HEIGHT - 1);
+    // any rectangle, and may ask before the land is built, in onGameInit).
+    const int32_t Left = std::max(x1, 0), Right = std::min({x2, LAND_WIDTH - 1, LandCollision.Width - 1});
+    const int32_t Top = std::max(y1, 0), Bottom = std::min({y2, LAND_HEIGHT - 1, LandCollision.Height - 1});
     const uint16_t Limit = landOnly ? 255 : 0;
     for (int32_t Y = Top; Y <= Bottom; ++Y)
         for (int32_t X = Left; X <= Right; ++X)

@@ -33,6 +33,9 @@ void PrintTo(const Api3LuaCase& c, std::ostream* os) {
 
 const Api3LuaCase Api3LuaCases[] = {
     {"api3_world.lua", 0, {"Lua test finished, result: Success"}},
+    {"api3_land_before_built.lua",
+     0,
+     {"Lua: obstacle before the land: false", "Lua: game started", "Lua test finished, result: Success"}},
     {"api3_bad_var_name.lua",
      61,
      {"LUA ERROR: [ ... api3_bad_var_name:3]: SaveCampaignVar: Variable name must not contain a blank or a zero "

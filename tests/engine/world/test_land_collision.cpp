@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <utility>
 
 #include "gear_world_fixture.h"
 #include "world/land_collision.h"
@@ -234,6 +235,15 @@ TEST_F(LandCollisionTest, Rectangles) {
         EXPECT_EQ(RectHasLandObstacle(C.X1, C.Y1, C.X2, C.Y2, C.LandOnly), C.Want) << C.What;
     }
     LandBorderActive = false;
+}
+
+TEST_F(LandCollisionTest, RectanglesBeforeTheGridsAreMade) {
+    // A script may ask while the land size is known but its grids are not made yet.
+    TCollisionArray Made;
+    std::swap(Made, LandCollision);
+    EXPECT_FALSE(RectHasLandObstacle(0, 0, 100, 50, false));
+    std::swap(Made, LandCollision);
+    EXPECT_TRUE(RectHasLandObstacle(0, 0, 100, 50, false));
 }
 
 TEST_F(LandCollisionTest, TangentsAndSlopes) {
