@@ -82,16 +82,9 @@ class GearDrawBench : public HudBench {
         std::vector<Shot> out;
         std::vector<Frame> stack;
         Frame cur;
-        GLuint bound = 0;
-        uint32_t tint = 0xFFFFFFFF;
-        bool textured = true;
+        Pen pen;
         for (const TGLCall& c : GLRecord.Calls) {
-            if ((c.Name == "Enable" || c.Name == "Disable") && GLenum(c.Args[0]) == GL_TEXTURE_2D)
-                textured = c.Name == "Enable";
-            if (c.Name == "BindTexture") bound = GLuint(c.Args[1]);
-            if (c.Name == "Color4ub")
-                tint = uint32_t(c.Args[0]) << 24 | uint32_t(c.Args[1]) << 16 | uint32_t(c.Args[2]) << 8 |
-                       uint32_t(c.Args[3]);
+            pen.Follow(c);
             if (c.Name == "PushMatrix") stack.push_back(cur);
             if (c.Name == "PopMatrix" && !stack.empty()) {
                 cur = stack.back();
@@ -127,12 +120,8 @@ class GearDrawBench : public HudBench {
             bool mirrored = cur.mirrored;
             if (c.Vertices.size() >= 3 && c.Vertices[0][0] > c.Vertices[2][0]) mirrored = !mirrored;
             if (c.TexCoords.size() >= 3 && c.TexCoords[0][0] > c.TexCoords[2][0]) mirrored = !mirrored;
-            const auto it = Names.find(bound);
-            out.push_back({!textured           ? ""
-                           : it == Names.end() ? "?"
-                                               : it->second,
-                           cur.tx + (x0 + x1) / 2 * cur.scale, cur.ty + (y0 + y1) / 2 * cur.scale,
-                           (x1 - x0) * cur.scale, (y1 - y0) * cur.scale, tint, s0, t0, cur.angle, mirrored,
+            out.push_back({NameOf(pen), cur.tx + (x0 + x1) / 2 * cur.scale, cur.ty + (y0 + y1) / 2 * cur.scale,
+                           (x1 - x0) * cur.scale, (y1 - y0) * cur.scale, pen.Tint, s0, t0, cur.angle, mirrored,
                            GLenum(c.Args[0])});
         }
         return out;

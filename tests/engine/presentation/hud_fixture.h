@@ -22,6 +22,7 @@
 #include "presentation/vgear_steps.h"
 #include "presentation/visual_gears.h"
 #include "presentation/world_frame.h"
+#include "recording_screen.h"
 #include "world/gears.h"
 #include "world/teams.h"
 
@@ -30,22 +31,9 @@ class HudBench : public ::testing::Test {
     static constexpr int32_t Teams = 3;
 
     void SetUp() override {
-        HeadlessMode = false;
-        GrayscaleMode = false;
         RunMode = rmLocalGame;
         QualityFlags = 0;
-        ScreenWidth = 800;
-        ScreenHeight = 600;
-        GLRecord = TGLRecording{};
-        UseRecordingGL();
-        gl.EnableClientState(GL_VERTEX_ARRAY);
-        gl.EnableClientState(GL_TEXTURE_COORD_ARRAY);
-        InitTextureModule();
-        InitRenderModule();
-        WorldScale = 2.0f;
-        UpdateViewLimits();
-        ResetSpritesData();
-        CameraOffsetX = CameraOffsetY = 0;
+        OpenRecordingScreen(800, 600);
         WallClockTicks = 0;
         GameFlags = 0;
         TurnTimeLeft = 0;
@@ -105,28 +93,17 @@ class HudBench : public ::testing::Test {
         ActiveTeam = nullptr;
         CurrentHedgehog = nullptr;
         FreeHudTextures();
-        while (TextureList) {
-            PTexture t = TextureList;
-            ReleaseTexture(t);
-        }
-        ResetSpritesData();
-        UnloadGLEntryPoints();
+        CloseRecordingScreen();
     }
 
     PTexture Named(const std::string& Name, int32_t W, int32_t H) {
-        std::vector<uint32_t> pixels(size_t(W) * size_t(H), 0xFFFFFFFFu);
-        PTexture t = CreateTexture(W, H, pixels.data());
+        PTexture t = BlankTexture(W, H);
         Names[t->texId] = Name;
         return t;
     }
     void SetSprite(TSprite S, int32_t SheetW, int32_t SheetH, int32_t FrameW, int32_t FrameH) {
-        std::vector<uint32_t> pixels(size_t(SheetW) * size_t(SheetH), 0xFFFFFFFFu);
-        SpritesData[S].Texture = CreateTexture(SheetW, SheetH, pixels.data());
-        SpritesData[S].Width = FrameW;
-        SpritesData[S].Height = FrameH;
-        SpritesData[S].ImageWidth = SheetW;
-        SpritesData[S].ImageHeight = SheetH;
-        Names[SpritesData[S].Texture->texId] = "spr" + std::to_string(int(S));
+        ::SetSprite(S, SheetW, SheetH, FrameW, FrameH);
+        Names[SpritesData[S].Texture->texId] = SpriteName(S);
     }
     static std::string SpriteName(TSprite S) { return "spr" + std::to_string(int(S)); }
 
@@ -156,20 +133,35 @@ class HudBench : public ::testing::Test {
         GLenum Mode = GL_TRIANGLE_FAN;
         float TexY = 0;  // the first point's texture row, which tells a sheet's frame
     };
+    // The texture, tint and texturing that the recorded calls so far leave the next draw with.
+    struct Pen {
+        GLuint Bound = 0;
+        uint32_t Tint = 0xFFFFFFFF;
+        bool Textured = true;
+        void Follow(const TGLCall& C) {
+            if ((C.Name == "Enable" || C.Name == "Disable") && GLenum(C.Args[0]) == GL_TEXTURE_2D)
+                Textured = C.Name == "Enable";
+            if (C.Name == "BindTexture") Bound = GLuint(C.Args[1]);
+            if (C.Name == "Color4ub")
+                Tint = uint32_t(C.Args[0]) << 24 | uint32_t(C.Args[1]) << 16 | uint32_t(C.Args[2]) << 8 |
+                       uint32_t(C.Args[3]);
+        }
+    };
+    // What a pen draws with: empty when untextured, "?" for a texture with no name.
+    std::string NameOf(const Pen& P) const {
+        if (!P.Textured) return "";
+        const auto it = Names.find(P.Bound);
+        return it == Names.end() ? "?" : it->second;
+    }
+
     std::vector<Draw> Draws() const {
         std::vector<Draw> out;
-        GLuint bound = 0;
+        Pen pen;
         float tx = 0, ty = 0;
         std::vector<std::array<float, 2>> stack;
-        uint32_t tint = 0xFFFFFFFF;
-        bool scaled = false, textured = true;
+        bool scaled = false;
         for (const TGLCall& c : GLRecord.Calls) {
-            if ((c.Name == "Enable" || c.Name == "Disable") && GLenum(c.Args[0]) == GL_TEXTURE_2D)
-                textured = c.Name == "Enable";
-            if (c.Name == "BindTexture") bound = GLuint(c.Args[1]);
-            if (c.Name == "Color4ub")
-                tint = uint32_t(c.Args[0]) << 24 | uint32_t(c.Args[1]) << 16 | uint32_t(c.Args[2]) << 8 |
-                       uint32_t(c.Args[3]);
+            pen.Follow(c);
             if (c.Name == "PushMatrix") stack.push_back({tx, ty});
             if (c.Name == "PopMatrix" && !stack.empty()) {
                 tx = stack.back()[0];
@@ -192,14 +184,10 @@ class HudBench : public ::testing::Test {
                 ty += float(c.Args[1]);
             }
             if (c.Name != "DrawArrays" || c.Vertices.size() < 2) continue;
-            const auto it = Names.find(bound);
             const auto& v = c.Vertices;
             const auto& far = v[std::min<size_t>(2, v.size() - 1)];
-            out.push_back({!textured           ? ""
-                           : it == Names.end() ? "?"
-                                               : it->second,
-                           tx + v[0][0], ty + v[0][1], far[0] - v[0][0], far[1] - v[0][1], tint, GLenum(c.Args[0]),
-                           c.TexCoords.empty() ? 0.0f : c.TexCoords[0][1]});
+            out.push_back({NameOf(pen), tx + v[0][0], ty + v[0][1], far[0] - v[0][0], far[1] - v[0][1], pen.Tint,
+                           GLenum(c.Args[0]), c.TexCoords.empty() ? 0.0f : c.TexCoords[0][1]});
         }
         return out;
     }

@@ -16,6 +16,7 @@
 #include "presentation/store.h"
 #include "presentation/textures.h"
 #include "presentation/world_frame.h"
+#include "recording_screen.h"
 #include "terrain/land.h"
 
 namespace {
@@ -70,45 +71,15 @@ std::string Transforms() {
 class GLDrawing : public ::testing::Test {
   protected:
     void SetUp() override {
-        HeadlessMode = false;
-        GrayscaleMode = false;
         CullDebugView = false;
         QualityFlags = 0;
         StereoMode = 0;
         RunMode = rmLocalGame;
-        ScreenWidth = 800;
-        ScreenHeight = 600;
-        CameraOffsetX = CameraOffsetY = 0;
-        GLRecord = TGLRecording{};
-        UseRecordingGL();
-        // The client arrays the set-up turns on for every primitive.
-        gl.EnableClientState(GL_VERTEX_ARRAY);
-        gl.EnableClientState(GL_TEXTURE_COORD_ARRAY);
+        OpenRecordingScreen(800, 600);
         GLRecord.Calls.clear();
-        InitTextureModule();
-        InitRenderModule();
-        WorldScale = 2.0f;
-        UpdateViewLimits();
-        ResetSpritesData();
     }
-    void TearDown() override {
-        while (TextureList) {
-            PTexture t = TextureList;
-            ReleaseTexture(t);
-        }
-        ResetSpritesData();
-        UnloadGLEntryPoints();
-    }
+    void TearDown() override { CloseRecordingScreen(); }
     static std::vector<const TGLCall*> Draws() { return RecordedCalls("DrawArrays"); }
-    // A sprite row with a texture of the given sheet size and frame size.
-    static void SetSprite(TSprite S, int32_t SheetW, int32_t SheetH, int32_t FrameW, int32_t FrameH) {
-        std::vector<uint32_t> pixels(size_t(SheetW) * size_t(SheetH), 0xFFFFFFFFu);
-        SpritesData[S].Texture = CreateTexture(SheetW, SheetH, pixels.data());
-        SpritesData[S].Width = FrameW;
-        SpritesData[S].Height = FrameH;
-        SpritesData[S].ImageWidth = SheetW;
-        SpritesData[S].ImageHeight = SheetH;
-    }
 };
 
 // Textures ---------------------------------------------------------------------------------

@@ -15,26 +15,14 @@
 #include "presentation/textures.h"
 #include "presentation/vgear_steps.h"
 #include "presentation/world_frame.h"
+#include "recording_screen.h"
 
 namespace {
 
 class Hud : public ::testing::Test {
   protected:
     void SetUp() override {
-        HeadlessMode = false;
-        GrayscaleMode = false;
-        ScreenWidth = 800;
-        ScreenHeight = 600;
-        GLRecord = TGLRecording{};
-        UseRecordingGL();
-        gl.EnableClientState(GL_VERTEX_ARRAY);
-        gl.EnableClientState(GL_TEXTURE_COORD_ARRAY);
-        InitTextureModule();
-        InitRenderModule();
-        WorldScale = 2.0f;
-        UpdateViewLimits();
-        ResetSpritesData();
-        CameraOffsetX = CameraOffsetY = 0;
+        OpenRecordingScreen(800, 600);
         TurnTimeLeft = ReadyTimeLeft = 0;
         GamePaused = RetreatTimeRunning = false;
         TurnClockTicking = true;
@@ -48,22 +36,7 @@ class Hud : public ::testing::Test {
         SetSprite(sprWindR, 96, 13, 96, 13);
         GLRecord.Calls.clear();
     }
-    void TearDown() override {
-        while (TextureList) {
-            PTexture t = TextureList;
-            ReleaseTexture(t);
-        }
-        ResetSpritesData();
-        UnloadGLEntryPoints();
-    }
-    static void SetSprite(TSprite S, int32_t SheetW, int32_t SheetH, int32_t FrameW, int32_t FrameH) {
-        std::vector<uint32_t> pixels(size_t(SheetW) * size_t(SheetH), 0xFFFFFFFFu);
-        SpritesData[S].Texture = CreateTexture(SheetW, SheetH, pixels.data());
-        SpritesData[S].Width = FrameW;
-        SpritesData[S].Height = FrameH;
-        SpritesData[S].ImageWidth = SheetW;
-        SpritesData[S].ImageHeight = SheetH;
-    }
+    void TearDown() override { CloseRecordingScreen(); }
     struct Drawn {
         TSprite Sprite;
         int32_t X, Y, Frame;

@@ -10,6 +10,7 @@
 #include "presentation/textures.h"
 #include "presentation/vgear_steps.h"
 #include "presentation/visual_gears.h"
+#include "recording_screen.h"
 
 namespace {
 
@@ -28,12 +29,7 @@ class SpeechBubbles : public GearWorldTest {
     }
     void TearDown() override {
         FreeVisualGearsModule();
-        while (TextureList) {
-            PTexture t = TextureList;
-            ReleaseTexture(t);
-        }
-        ResetSpritesData();
-        UnloadGLEntryPoints();
+        CloseRecordingScreen();
         HeadlessMode = true;
         GearWorldTest::TearDown();
     }

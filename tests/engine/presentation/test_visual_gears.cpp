@@ -16,6 +16,7 @@
 #include "presentation/vgear_steps.h"
 #include "presentation/visual_gears.h"
 #include "presentation/world_frame.h"
+#include "recording_screen.h"
 #include "terrain/land.h"
 #include "terrain/land_gen.h"
 #include "world/gears.h"
@@ -398,33 +399,12 @@ class VisualGearDrawing : public VisualGears {
   protected:
     void SetUp() override {
         VisualGears::SetUp();
-        GLRecord = TGLRecording{};
-        UseRecordingGL();
-        gl.EnableClientState(GL_VERTEX_ARRAY);
-        gl.EnableClientState(GL_TEXTURE_COORD_ARRAY);
-        InitTextureModule();
-        InitRenderModule();
-        WorldScale = 2.0f;
-        UpdateViewLimits();
-        ResetSpritesData();
+        OpenRecordingScreen(800, 600);
         GLRecord.Calls.clear();
     }
     void TearDown() override {
         FreeVisualGearsModule();
-        while (TextureList) {
-            PTexture t = TextureList;
-            ReleaseTexture(t);
-        }
-        ResetSpritesData();
-        UnloadGLEntryPoints();
-    }
-    static void SetSprite(TSprite S, int32_t SheetW, int32_t SheetH, int32_t FrameW, int32_t FrameH) {
-        std::vector<uint32_t> pixels(size_t(SheetW) * size_t(SheetH), 0xFFFFFFFFu);
-        SpritesData[S].Texture = CreateTexture(SheetW, SheetH, pixels.data());
-        SpritesData[S].Width = FrameW;
-        SpritesData[S].Height = FrameH;
-        SpritesData[S].ImageWidth = SheetW;
-        SpritesData[S].ImageHeight = SheetH;
+        CloseRecordingScreen();
     }
     static std::vector<const TGLCall*> Draws() { return RecordedCalls("DrawArrays"); }
     static std::vector<std::vector<double>> Colors() {

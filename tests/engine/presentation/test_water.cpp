@@ -16,6 +16,7 @@
 #include "presentation/visual_gears.h"
 #include "presentation/water.h"
 #include "presentation/world_frame.h"
+#include "recording_screen.h"
 #include "terrain/land.h"
 
 namespace {
@@ -25,20 +26,7 @@ using Points = std::vector<std::array<float, 2>>;
 class Water : public ::testing::Test {
   protected:
     void SetUp() override {
-        HeadlessMode = false;
-        GrayscaleMode = false;
-        ScreenWidth = 800;
-        ScreenHeight = 600;
-        GLRecord = TGLRecording{};
-        UseRecordingGL();
-        gl.EnableClientState(GL_VERTEX_ARRAY);
-        gl.EnableClientState(GL_TEXTURE_COORD_ARRAY);
-        InitTextureModule();
-        InitRenderModule();
-        WorldScale = 2.0f;
-        UpdateViewLimits();
-        ResetSpritesData();
-        CameraOffsetX = CameraOffsetY = 0;
+        OpenRecordingScreen(800, 600);
         WorldEdge = weNone;
         GameTime = 5000;
         WallClockTicks = 0;
@@ -55,17 +43,9 @@ class Water : public ::testing::Test {
         ResetWaterReports();
         GLRecord.Calls.clear();
     }
-    void TearDown() override {
-        while (TextureList) {
-            PTexture t = TextureList;
-            ReleaseTexture(t);
-        }
-        ResetSpritesData();
-        UnloadGLEntryPoints();
-    }
+    void TearDown() override { CloseRecordingScreen(); }
     static void SetWaterSprite(int32_t W, int32_t FrameH, int32_t Frames) {
-        std::vector<uint32_t> pixels(size_t(W) * size_t(FrameH * Frames), 0xFFFFFFFFu);
-        SpritesData[sprWater].Texture = CreateTexture(W, FrameH * Frames, pixels.data());
+        SpritesData[sprWater].Texture = BlankTexture(W, FrameH * Frames);
         SpritesData[sprWater].Width = W;
         SpritesData[sprWater].Height = FrameH;
         GLRecord.Calls.clear();

@@ -17,6 +17,7 @@
 #include "presentation/store.h"
 #include "presentation/textures.h"
 #include "presentation/window.h"
+#include "recording_screen.h"
 #include "world/ammo.h"
 #include "world/gear_helpers.h"
 #include "world/placement.h"
@@ -58,10 +59,7 @@ class HelpWindowFont : public ::testing::Test {
         InitTextureModule();
     }
     void TearDown() override {
-        while (TextureList) {
-            PTexture t = TextureList;
-            ReleaseTexture(t);
-        }
+        ReleaseAllTextures();
         Fonts[fntNormal].Handle = nullptr;
         if (Font) TTF_CloseFont(Font);
         TTF_Quit();
@@ -243,21 +241,10 @@ TEST_F(AmmoTooltip, LowQualityMakesNone) {
 class LoadingScreen : public ::testing::Test {
   protected:
     void SetUp() override {
-        HeadlessMode = false;
-        ScreenWidth = 640;
-        ScreenHeight = 480;
-        GLRecord = TGLRecording{};
-        UseRecordingGL();
-        gl.EnableClientState(GL_VERTEX_ARRAY);
-        gl.EnableClientState(GL_TEXTURE_COORD_ARRAY);
-        InitTextureModule();
-        InitRenderModule();
-        WorldScale = 2.0f;
-        UpdateViewLimits();
+        OpenRecordingScreen(640, 480);
         // A 64 x 256 animation: 32-pixel frames, 8 to a column; the first step has run.
-        std::vector<uint32_t> pixels(64 * 256, 0xFFFFFFFFu);
-        ProgressTexture = CreateTexture(64, 256, pixels.data());
-        LoadingTextTexture = CreateTexture(100, 20, pixels.data());
+        ProgressTexture = BlankTexture(64, 256);
+        LoadingTextTexture = BlankTexture(100, 20);
         ProgressFrameSize = 32;
         ProgressFrameCount = 8;
         LoadingStep = 1;
