@@ -6,13 +6,13 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "core/data_layer.h"
 #include "core/errors.h"
 #include "core/locale.h"
 #include "core/variables.h"
+#include "font_fixture.h"
 #include "presentation/fonts.h"
 #include "presentation/gl.h"
 #include "presentation/hud.h"
@@ -22,21 +22,11 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class AmmoTexts : public ::testing::Test {
+class AmmoTexts : public FontBench {
   protected:
     void SetUp() override {
-        if (!fs::exists(ZB_TEST_DATA_DIR "/Fonts/DejaVuSans-Bold.ttf")) GTEST_SKIP() << "no fonts in the data set";
-        char Template[] = "/tmp/zb_ammo_texts_XXXXXX";
-        User = mkdtemp(Template);
-        PreInitVariables();
-        InitVariables();
-        DataLayerInit(ZB_TEST_DATA_DIR, User.c_str());
-        ASSERT_EQ(TTF_Init(), 0);
-        HeadlessMode = false;
-        NoFatalError = true;
-        LoadFonts();
+        FontBench::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(Fonts[fntNormal].Handle);
         GLRecord = TGLRecording{};
         UseRecordingGL();
@@ -47,17 +37,9 @@ class AmmoTexts : public ::testing::Test {
         if (User.empty()) return;
         for (TAmmoProperties& p : AmmoProps) ReleaseTexture(p.NameTex);
         ResetAmmoProps();
-        FreeFonts();
-        DataLayerFree();
+        FontBench::TearDown();
         UnloadGLEntryPoints();
-        fs::remove_all(User);
     }
-    static int TextWidth(const std::string& Text) {
-        int W = 0, H = 0;
-        TTF_SizeUTF8(Fonts[fntNormal].Handle, Text.c_str(), &W, &H);
-        return W;
-    }
-    std::string User;
 };
 
 TEST_F(AmmoTexts, ScriptNameCaptionAndDescriptionReplaceTheKindsTexts) {

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/data_layer.h"
 #include "core/errors.h"
 #include "core/variables.h"
+#include "font_fixture.h"
 #include "presentation/captions.h"
 #include "presentation/fonts.h"
 #include "presentation/gl.h"
@@ -18,23 +18,13 @@
 #include "presentation/store.h"
 #include "presentation/textures.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
-class CaptionSlots : public ::testing::Test {
+class CaptionSlots : public FontBench {
   protected:
     void SetUp() override {
-        if (!fs::exists(ZB_TEST_DATA_DIR "/Fonts/DejaVuSans-Bold.ttf")) GTEST_SKIP() << "no fonts in the data set";
-        char Template[] = "/tmp/zb_caption_XXXXXX";
-        User = mkdtemp(Template);
-        PreInitVariables();
-        InitVariables();
-        DataLayerInit(ZB_TEST_DATA_DIR, User.c_str());
-        ASSERT_EQ(TTF_Init(), 0);
-        HeadlessMode = false;
-        NoFatalError = true;
-        LoadFonts();
+        FontBench::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(Fonts[fntBig].Handle);
         GLRecord = TGLRecording{};
         UseRecordingGL();
@@ -51,9 +41,7 @@ class CaptionSlots : public ::testing::Test {
     void TearDown() override {
         if (User.empty()) return;
         FreeCaptionsModule();
-        FreeFonts();
-        DataLayerFree();
-        fs::remove_all(User);
+        FontBench::TearDown();
         UnloadGLEntryPoints();
     }
     static size_t Uploads() { return RecordedCalls("TexImage2D").size(); }
@@ -63,7 +51,6 @@ class CaptionSlots : public ::testing::Test {
         for (const TGLCall* c : RecordedCalls("Translatef")) out.push_back(float(c->Args[1]));
         return out;
     }
-    std::string User;
 };
 
 TEST_F(CaptionSlots, ExpiryByGroupAndWidth) {

@@ -20,6 +20,7 @@
 #include "core/log.h"
 #include "core/random.h"
 #include "core/variables.h"
+#include "font_fixture.h"
 #include "presentation/fonts.h"
 #include "presentation/gl.h"
 #include "presentation/store.h"
@@ -292,17 +293,17 @@ TEST(StoreLoadHeadless, KeepsTheAlwaysLoadedImagesOnly) {
 // A windowed store on the generated data set, with textures made through the GL stand-in: a
 // first load makes every texture, a reload after a mode change remakes them from the kept
 // images without reading a file, and freeing leaves no texture behind.
-TEST(StoreLoadWindowed, ReloadRemakesTexturesFromTheKeptImages) {
-    if (!fs::exists(ZB_TEST_DATA_DIR "/Graphics/Bomb.png")) GTEST_SKIP() << "no generated sprite images";
-    char Template[] = "/tmp/zb_store_user_XXXXXX";
-    const std::string User = mkdtemp(Template);
-    PreInitVariables();
-    InitVariables();
-    DataLayerInit(ZB_TEST_DATA_DIR, User.c_str());
-    ASSERT_EQ(TTF_Init(), 0);
-    HeadlessMode = false;
-    NoFatalError = true;
-    LoadFonts();
+namespace {
+class StoreLoadWindowed : public FontBench {
+  protected:
+    void SetUp() override {
+        if (!fs::exists(ZB_TEST_DATA_DIR "/Graphics/Bomb.png")) GTEST_SKIP() << "no generated sprite images";
+        FontBench::SetUp();
+    }
+};
+}  // namespace
+
+TEST_F(StoreLoadWindowed, ReloadRemakesTexturesFromTheKeptImages) {
     LoadLocale(LocaleFileName);
     UseRecordingGL();
     FreeTeamsModule();
@@ -376,7 +377,4 @@ TEST(StoreLoadWindowed, ReloadRemakesTexturesFromTheKeptImages) {
     EXPECT_EQ(TextureList, nullptr) << "every texture of the store is released";
     for (const TSpriteInfo& R : SpritesData) EXPECT_EQ(R.Surface, nullptr);
     FreeTeamsModule();
-    FreeFonts();
-    DataLayerFree();
-    fs::remove_all(User);
 }

@@ -6,7 +6,6 @@
 
 #include <climits>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "core/data_layer.h"
 #include "core/errors.h"
 #include "core/variables.h"
+#include "font_fixture.h"
 #include "presentation/fonts.h"
 #include "presentation/gl.h"
 #include "presentation/store.h"
@@ -22,7 +22,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 
 SurfacePtr Filled(int W, int H, uint32_t Base) {
@@ -171,34 +170,19 @@ TEST(WrapBubbleText, BreaksAfterTheFirstBlankAtTheWrapWidthOutsideQuotes) {
 }
 
 // Text needs the fonts and a mode with textures; uploads go to the recording GL table.
-class TextRender : public ::testing::Test {
+class TextRender : public FontBench {
   protected:
     void SetUp() override {
-        if (!fs::exists(ZB_TEST_DATA_DIR "/Fonts/DejaVuSans-Bold.ttf")) GTEST_SKIP() << "no fonts in the data set";
-        char Template[] = "/tmp/zb_text_XXXXXX";
-        User = mkdtemp(Template);
-        PreInitVariables();
-        InitVariables();
-        DataLayerInit(ZB_TEST_DATA_DIR, User.c_str());
-        ASSERT_EQ(TTF_Init(), 0);
-        HeadlessMode = false;
-        NoFatalError = true;
-        LoadFonts();
+        FontBench::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(Fonts[fntNormal].Handle);
         UseRecordingGL();
     }
     void TearDown() override {
         if (User.empty()) return;
         FreeStoreGraphics(false);
-        FreeFonts();
-        DataLayerFree();
-        fs::remove_all(User);
+        FontBench::TearDown();
         HeadlessMode = false;
-    }
-    static int TextWidth(const std::string& Text) {
-        int W = 0, H = 0;
-        TTF_SizeUTF8(Fonts[fntNormal].Handle, Text.c_str(), &W, &H);
-        return W;
     }
     // Pixel (x, y) of the last upload, whose rows are the padded texture width apart.
     static uint32_t Uploaded(int x, int y) {
@@ -207,7 +191,6 @@ class TextRender : public ::testing::Test {
         const int Width = int(Last.Args[3]);
         return Last.Pixels[size_t(y * Width + x)];
     }
-    std::string User;
 };
 
 TEST_F(TextRender, BoxIsTheTextPlusItsMarginAndCutAtTheLimit) {
