@@ -32,27 +32,7 @@
 
 // Every heap allocation of the program is counted, so the profiled run can tell how many the
 // gear steps make: a step that allocates is a waste on the hottest path of a replay.
-std::atomic<uint64_t> HeapAllocations{0};
-
-void* operator new(std::size_t Size) {
-    HeapAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* P = std::malloc(Size ? Size : 1)) return P;
-    throw std::bad_alloc();
-}
-// The replaced pair allocates with malloc and frees with free; GCC cannot see that they match.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void operator delete(void* P) noexcept {
-    std::free(P);
-}
-void operator delete(void* P, std::size_t) noexcept {
-    std::free(P);
-}
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+#include "counted_heap.h"
 
 namespace {
 
