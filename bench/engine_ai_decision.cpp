@@ -11,6 +11,7 @@
 #include "ai/plan.h"
 #include "ai/targets.h"
 #include "ai/weapon_tests.h"
+#include "bench_support.h"
 #include "core/commands.h"
 #include "core/variables.h"
 #include "terrain/land.h"
@@ -38,12 +39,7 @@ PGear MakeWorld() {
     PreInitVariables();
     InitVariables();
     InitCommandModule();
-    SetLandSize(4096, 2048);
-    LeftX = 0;
-    RightX = LAND_WIDTH - 1;
-    TopY = 0;
-    playWidth = LAND_WIDTH;
-    playHeight = LAND_HEIGHT;
+    SetWholeLand(4096, 2048);
     WaterLine = 1900;
     for (int32_t X = 0; X < LAND_WIDTH; ++X) {
         const int32_t Surface = SurfaceAt(X);

@@ -3,20 +3,13 @@
 #include <benchmark/benchmark.h>
 
 #include "../tests/support/gear_harness.h"
+#include "bench_support.h"
 
 namespace {
 
-TClan BenchClan;
-TTeam BenchTeam;
-
 uint32_t MakeMinigunWorld() {
     gearharness::MakeWorld(2048, 1024, "bench minigun");
-    BenchClan = TClan{};
-    BenchTeam = TTeam{};
-    BenchClan.Teams[0] = &BenchTeam;
-    BenchClan.TeamCount = 1;
-    BenchTeam.Clan = &BenchClan;
-    for (THedgehog& Hog : BenchTeam.Hedgehogs) Hog.Team = &BenchTeam;
+    MakeBenchTeam();
     // Rolling ground, and a ridge the bullets must bore through or stop in.
     for (int32_t X = 0; X < LAND_WIDTH; ++X) {
         const int32_t Surface = 700 + ((X * 37) % 41) - 20;

@@ -3,21 +3,14 @@
 #include <benchmark/benchmark.h>
 
 #include "../tests/support/gear_harness.h"
+#include "bench_support.h"
 #include "gears/rope.h"
 
 namespace {
 
-TClan BenchClan;
-TTeam BenchTeam;
-
 PGear MakeRopeWorld() {
     gearharness::MakeWorld(1024, 512, "bench rope");
-    BenchClan = TClan{};
-    BenchTeam = TTeam{};
-    BenchClan.Teams[0] = &BenchTeam;
-    BenchClan.TeamCount = 1;
-    BenchTeam.Clan = &BenchClan;
-    for (THedgehog& Hog : BenchTeam.Hedgehogs) Hog.Team = &BenchTeam;
+    MakeBenchTeam();
     ActiveTeam = &BenchTeam;
     // A ceiling to hang from and a grid of 4 x 4 posts below it.
     gearharness::FillLand(0, 0, LAND_WIDTH - 1, 20, lfBasic);

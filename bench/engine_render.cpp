@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "../tests/engine/presentation/recording_screen.h"
 #include "core/variables.h"
 #include "presentation/gl.h"
 #include "presentation/render.h"
@@ -13,27 +14,9 @@
 
 namespace {
 
+// A 1024 x 768 screen that keeps no calls.
 void Prepare() {
-    HeadlessMode = false;
-    GrayscaleMode = false;
-    ScreenWidth = 1024;
-    ScreenHeight = 768;
-    GLRecord = TGLRecording{};
-    GLRecord.Recording = false;
-    UseRecordingGL();
-    InitTextureModule();
-    InitRenderModule();
-    WorldScale = 2.0f;
-    UpdateViewLimits();
-    ResetSpritesData();
-}
-
-void ReleaseAll() {
-    while (TextureList) {
-        PTexture t = TextureList;
-        ReleaseTexture(t);
-    }
-    ResetSpritesData();
+    OpenRecordingScreen(1024, 768, false);
 }
 
 // One frame's worth of sprites: half on screen, half culled, a quarter of them turned.
@@ -54,7 +37,7 @@ void BM_SpriteFrames(benchmark::State& State) {
         }
     }
     State.SetItemsProcessed(State.iterations() * n);
-    ReleaseAll();
+    CloseRecordingScreen();
 }
 BENCHMARK(BM_SpriteFrames)->Arg(1000);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "bench_support.h"
 #include "core/entry.h"
 #include "core/variables.h"
 #include "terrain/land.h"
@@ -18,12 +19,7 @@ void MakeLand() {
     PreInitVariables();
     InitModules({modVariables, modLand});
     HeadlessMode = true;
-    SetLandSize(4096, 2048);
-    LeftX = 0;
-    RightX = LAND_WIDTH - 1;
-    TopY = 0;
-    playWidth = LAND_WIDTH;
-    playHeight = LAND_HEIGHT;
+    SetWholeLand(4096, 2048);
     for (int32_t Y = 1024; Y < LAND_HEIGHT; ++Y) {
         std::fill_n(LandCollision[Y], LAND_WIDTH, lfBasic);
         std::fill_n(LandColors[Y], LAND_WIDTH, 0xFF2060A0u);

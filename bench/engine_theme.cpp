@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "bench_support.h"
 #include "core/data_layer.h"
 #include "core/entry.h"
 #include "core/errors.h"
@@ -43,12 +44,7 @@ void Setup() {
     UserPrefix = User.string();
     InitModules({modVariables, modDataLayer, modCommands, modLand});
     HeadlessMode = true;
-    SetLandSize(4096, 2048);
-    LeftX = 0;
-    RightX = LAND_WIDTH - 1;
-    TopY = 0;
-    playWidth = LAND_WIDTH;
-    playHeight = LAND_HEIGHT;
+    SetWholeLand(4096, 2048);
     MapHogLimit = 18;
     MapHasGirders = true;
 }

@@ -6,6 +6,8 @@
 #include <array>
 #include <vector>
 
+#include "../tests/engine/presentation/recording_screen.h"
+#include "bench_support.h"
 #include "core/random.h"
 #include "core/variables.h"
 #include "presentation/gl.h"
@@ -19,41 +21,17 @@
 namespace {
 
 void Prepare() {
-    HeadlessMode = false;
     RunMode = rmLocalGame;
     QualityFlags = 0;
-    ScreenWidth = 1024;
-    ScreenHeight = 768;
     LAND_HEIGHT = 2048;
     WaterLine = 2048;
     LeftX = 0;
     RightX = 4095;
-    SkyLeftBound = -2048;
-    SkyRightBound = 6143;
-    SkySpanWidth = 8192;
-    FlakeCount = 100;
-    FlakeFrames = 4;
-    FlakeFrameTicks = 100;
-    FlakeRotation = 2;
-    FlakeFallSpeed = 100;
-    GravityDbl = 0.0005;
-    WindDrift = 0.0001;
-    GLRecord = TGLRecording{};
-    GLRecord.Recording = false;
-    UseRecordingGL();
-    InitTextureModule();
-    InitRenderModule();
-    WorldScale = 2.0f;
-    UpdateViewLimits();
-    ResetSpritesData();
-    std::vector<uint32_t> pixels(128 * 512, 0xFFFFFFFFu);
+    SetFlakySky();
+    OpenRecordingScreen(1024, 768, false);
     for (TSprite s : {sprFlake, sprCloud, sprExplPart, sprExplPart2, sprFlame, sprSmokeWhite, sprSmoke, sprBubbles,
-                      sprEgg, sprShell, sprNote}) {
-        SpritesData[s].Texture = CreateTexture(128, 512, pixels.data());
-        SpritesData[s].Width = SpritesData[s].Height = 64;
-        SpritesData[s].ImageWidth = 128;
-        SpritesData[s].ImageHeight = 512;
-    }
+                      sprEgg, sprShell, sprNote})
+        SetSprite(s, 128, 512, 64, 64);
     SeedCosmeticRandom(1);
     InitVisualGearsModule();
     InitVisualGearStepTable();
@@ -61,12 +39,7 @@ void Prepare() {
 
 void Finish() {
     FreeVisualGearsModule();
-    while (TextureList) {
-        PTexture t = TextureList;
-        ReleaseTexture(t);
-    }
-    ResetSpritesData();
-    UnloadGLEntryPoints();
+    CloseRecordingScreen();
 }
 
 void DrawAllLayers() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "core/data_layer.h"
 #include "core/log.h"
 #include "core/variables.h"
@@ -131,23 +132,6 @@ void BM_GearsAlongSegment200(benchmark::State& State) {
     FreeLand();
 }
 BENCHMARK(BM_GearsAlongSegment200);
-
-// Log lines go to a log file in a scratch user folder, as they do in a game.
-struct TScratchLog {
-    std::filesystem::path Root;
-    TScratchLog() {
-        std::string Template = (std::filesystem::temp_directory_path() / "zbbench-XXXXXX").string();
-        Root = mkdtemp(Template.data());
-        std::filesystem::create_directories(Root / "data");
-        DataLayerInit((Root / "data").c_str(), Root.c_str());
-        OpenLogFile(true);
-    }
-    ~TScratchLog() {
-        CloseLogFile();
-        DataLayerFree();
-        std::filesystem::remove_all(Root);
-    }
-};
 
 void BM_AddDeleteGearChurn(benchmark::State& State) {
     MakeLand();

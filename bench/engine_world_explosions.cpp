@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_support.h"
 #include "core/data_layer.h"
 #include "core/log.h"
 #include "core/random.h"
@@ -20,22 +21,6 @@
 #include "world/gears.h"
 
 namespace {
-
-struct TScratchLog {
-    std::filesystem::path Root;
-    TScratchLog() {
-        std::string Template = (std::filesystem::temp_directory_path() / "zbbench-XXXXXX").string();
-        Root = mkdtemp(Template.data());
-        std::filesystem::create_directories(Root / "data");
-        DataLayerInit((Root / "data").c_str(), Root.c_str());
-        OpenLogFile(true);
-    }
-    ~TScratchLog() {
-        CloseLogFile();
-        DataLayerFree();
-        std::filesystem::remove_all(Root);
-    }
-};
 
 // Solid land below row 1024 under a wavy surface, and 50 gears of the kinds a blast hurts, half
 // of them within its reach of 204 px around (2000, 1000).

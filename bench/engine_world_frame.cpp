@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "../tests/engine/presentation/recording_screen.h"
+#include "bench_support.h"
 #include "core/random.h"
 #include "core/variables.h"
 #include "presentation/fonts.h"
@@ -29,26 +31,9 @@ std::array<TTeam, MaxTeams> Teams{};
 std::array<TClan, MaxTeams> Clans{};
 std::array<TGear, MaxTeams * MaxHedgehogsPerTeam> Gears{};
 
-PTexture Box(int32_t W, int32_t H) {
-    std::vector<uint32_t> pixels(size_t(W) * size_t(H), 0xFFFFFFFFu);
-    return CreateTexture(W, H, pixels.data());
-}
-
-void SetSprite(TSprite S, int32_t SheetW, int32_t SheetH, int32_t FrameW, int32_t FrameH) {
-    std::vector<uint32_t> pixels(size_t(SheetW) * size_t(SheetH), 0xFFFFFFFFu);
-    SpritesData[S].Texture = CreateTexture(SheetW, SheetH, pixels.data());
-    SpritesData[S].Width = FrameW;
-    SpritesData[S].Height = FrameH;
-    SpritesData[S].ImageWidth = SheetW;
-    SpritesData[S].ImageHeight = SheetH;
-}
-
 void Prepare() {
-    HeadlessMode = false;
     RunMode = rmLocalGame;
     QualityFlags = 0;
-    ScreenWidth = 1920;
-    ScreenHeight = 1080;
     LAND_WIDTH = 4096;
     LAND_HEIGHT = 2048;
     LeftX = 0;
@@ -56,24 +41,8 @@ void Prepare() {
     playWidth = 4096;
     WaterLine = 1900;
     WaveHeight = 32;
-    SkyLeftBound = -2048;
-    SkyRightBound = 6143;
-    SkySpanWidth = 8192;
-    FlakeCount = 100;
-    FlakeFrames = 4;
-    FlakeFrameTicks = 100;
-    FlakeRotation = 2;
-    FlakeFallSpeed = 100;
-    GravityDbl = 0.0005;
-    WindDrift = 0.0001;
-    GLRecord = TGLRecording{};
-    GLRecord.Recording = false;
-    UseRecordingGL();
-    InitTextureModule();
-    InitRenderModule();
-    WorldScale = 2.0f;
-    UpdateViewLimits();
-    ResetSpritesData();
+    SetFlakySky();
+    OpenRecordingScreen(1920, 1080, false);
     for (TSprite s : {sprSky, sprHorizont, sprFlake, sprCloud}) SetSprite(s, 256, 256, 256, 128);
     for (TSprite s : {sprFrame, sprBigDigit, sprPower, sprSliderInverted, sprFinger, sprFingerBack, sprArrow,
                       sprTargetP, sprTargetPBack})
@@ -103,10 +72,10 @@ void Prepare() {
         TeamSlots[t] = &team;
         ClanSlots[t] = &clan;
         TTeamGraphics& g = TeamGraphics[t];
-        g.NameTex = Box(80, 19);
-        g.FlagTex = Box(28, 19);
+        g.NameTex = BlankTexture(80, 19);
+        g.FlagTex = BlankTexture(28, 19);
         g.HealthBarY = -25 - 21 * int32_t(t);
-        ClanHealthBarTex[t] = Box(133, 19);
+        ClanHealthBarTex[t] = BlankTexture(133, 19);
         team.TotalHealth = team.BarHealth = 100 * int32_t(MaxHedgehogsPerTeam);
         for (size_t h = 0; h < MaxHedgehogsPerTeam; ++h) {
             TGear& gear = Gears[t * MaxHedgehogsPerTeam + h];
@@ -140,12 +109,7 @@ void Finish() {
     ActiveTeam = nullptr;
     CurrentHedgehog = nullptr;
     FreeHudTextures();
-    while (TextureList) {
-        PTexture t = TextureList;
-        ReleaseTexture(t);
-    }
-    ResetSpritesData();
-    UnloadGLEntryPoints();
+    CloseRecordingScreen();
 }
 
 void BM_BusyWorldFrame(benchmark::State& State) {

@@ -1,0 +1,72 @@
+// Set-ups several benchmarks share: a scratch log, one team in a clan of its own, a land played
+// edge to edge, and a sky of falling flakes.
+#pragma once
+
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "core/data_layer.h"
+#include "core/log.h"
+#include "core/variables.h"
+#include "terrain/land.h"
+#include "world/teams.h"
+
+// Log lines go to a log file in a scratch user folder, as they do in a game.
+struct TScratchLog {
+    std::filesystem::path Root;
+    TScratchLog() {
+        std::string Template = (std::filesystem::temp_directory_path() / "zbbench-XXXXXX").string();
+        Root = mkdtemp(Template.data());
+        std::filesystem::create_directories(Root / "data");
+        DataLayerInit((Root / "data").c_str(), Root.c_str());
+        OpenLogFile(true);
+    }
+    ~TScratchLog() {
+        CloseLogFile();
+        DataLayerFree();
+        std::filesystem::remove_all(Root);
+    }
+    TScratchLog(const TScratchLog&) = delete;
+    TScratchLog& operator=(const TScratchLog&) = delete;
+};
+
+inline TClan BenchClan;
+inline TTeam BenchTeam;
+
+// BenchTeam alone in BenchClan, owning all its hedgehogs, none of which has a gear yet.
+inline void MakeBenchTeam() {
+    BenchClan = TClan{};
+    BenchTeam = TTeam{};
+    BenchClan.Teams[0] = &BenchTeam;
+    BenchClan.TeamCount = 1;
+    BenchTeam.Clan = &BenchClan;
+    for (THedgehog& Hog : BenchTeam.Hedgehogs) Hog.Team = &BenchTeam;
+}
+
+// A land of the given size whose whole width and height are in play.
+inline void SetWholeLand(uint32_t Width, uint32_t Height) {
+    SetLandSize(Width, Height);
+    LeftX = 0;
+    RightX = LAND_WIDTH - 1;
+    TopY = 0;
+    playWidth = LAND_WIDTH;
+    playHeight = LAND_HEIGHT;
+}
+
+// A sky 8192 px wide from x -2048 with a hundred spinning flakes under a light wind, the
+// settings a busy frame's weather needs.
+inline void SetFlakySky() {
+    SkyLeftBound = -2048;
+    SkyRightBound = 6143;
+    SkySpanWidth = 8192;
+    FlakeCount = 100;
+    FlakeFrames = 4;
+    FlakeFrameTicks = 100;
+    FlakeRotation = 2;
+    FlakeFallSpeed = 100;
+    GravityDbl = 0.0005;
+    WindDrift = 0.0001;
+}
