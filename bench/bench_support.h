@@ -1,5 +1,5 @@
 // Set-ups several benchmarks share: a scratch log, one team in a clan of its own, a land played
-// edge to edge, and a sky of falling flakes.
+// edge to edge, a wavy solid land, and a sky of falling flakes.
 #pragma once
 
 #include <stdlib.h>
@@ -12,6 +12,9 @@
 #include "core/log.h"
 #include "core/variables.h"
 #include "terrain/land.h"
+#include "world/ammo.h"
+#include "world/collisions.h"
+#include "world/gears.h"
 #include "world/teams.h"
 
 // Log lines go to a log file in a scratch user folder, as they do in a game.
@@ -54,6 +57,24 @@ inline void SetWholeLand(uint32_t Width, uint32_t Height) {
     TopY = 0;
     playWidth = LAND_WIDTH;
     playHeight = LAND_HEIGHT;
+}
+
+// A 4096 x 2048 land whose lower half is solid under a wavy surface, so that edge probes meet
+// land at every depth, with fresh gear and collision modules and no current hedgehog.
+inline void MakeWavyLand() {
+    PreInitVariables();
+    InitVariables();
+    SetLandSize(4096, 2048);
+    LeftX = 0;
+    RightX = LAND_WIDTH - 1;
+    for (int32_t X = 0; X < LAND_WIDTH; ++X) {
+        const int32_t Surface = 1024 + ((X * 37) % 61) - 30;
+        for (int32_t Y = Surface; Y < LAND_HEIGHT; ++Y) LandCollision[Y][X] = lfBasic;
+    }
+    InitGearsModule();
+    InitCollisionModule();
+    CurrentHedgehog = nullptr;
+    ResetAmmoProps();
 }
 
 // A sky 8192 px wide from x -2048 with a hundred spinning flakes under a light wind, the

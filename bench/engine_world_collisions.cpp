@@ -21,24 +21,6 @@
 
 namespace {
 
-// A 4096 x 2048 land whose lower half is solid under a wavy surface, so that edge probes meet
-// land at every depth.
-void MakeLand() {
-    PreInitVariables();
-    InitVariables();
-    SetLandSize(4096, 2048);
-    LeftX = 0;
-    RightX = LAND_WIDTH - 1;
-    for (int32_t X = 0; X < LAND_WIDTH; ++X) {
-        const int32_t Surface = 1024 + ((X * 37) % 61) - 30;
-        for (int32_t Y = Surface; Y < LAND_HEIGHT; ++Y) LandCollision[Y][X] = lfBasic;
-    }
-    InitGearsModule();
-    InitCollisionModule();
-    CurrentHedgehog = nullptr;
-    ResetAmmoProps();
-}
-
 // Positions along the surface: free, touching and buried circles mixed.
 std::vector<TGear> SurfaceGears(int Count, int32_t Radius) {
     std::vector<TGear> Gears(static_cast<size_t>(Count));
@@ -53,7 +35,7 @@ std::vector<TGear> SurfaceGears(int Count, int32_t Radius) {
 }
 
 void BM_CircleAgainstSolidLand(benchmark::State& State) {
-    MakeLand();
+    MakeWavyLand();
     std::vector<TGear> Gears = SurfaceGears(256, 9);
     size_t I = 0;
     for (auto _ : State) {
@@ -68,7 +50,7 @@ void BM_CircleAgainstSolidLand(benchmark::State& State) {
 BENCHMARK(BM_CircleAgainstSolidLand);
 
 void BM_PushTestAmongStampedGears(benchmark::State& State) {
-    MakeLand();
+    MakeWavyLand();
     std::vector<TGear> Stamped = SurfaceGears(200, 2);
     for (TGear& G : Stamped) {
         G.GearType = gtMine;
@@ -92,7 +74,7 @@ void BM_PushTestAmongStampedGears(benchmark::State& State) {
 BENCHMARK(BM_PushTestAmongStampedGears);
 
 void BM_GearsTouching200(benchmark::State& State) {
-    MakeLand();
+    MakeWavyLand();
     std::vector<TGear> Gears = SurfaceGears(200, 9);
     for (TGear& G : Gears) AddCollisionCircle(&G);
     size_t I = 0;
@@ -104,7 +86,7 @@ void BM_GearsTouching200(benchmark::State& State) {
 BENCHMARK(BM_GearsTouching200);
 
 void BM_GearsTouchingAnyGear200(benchmark::State& State) {
-    MakeLand();
+    MakeWavyLand();
     std::vector<TGear> Gears = SurfaceGears(200, 9);
     for (TGear& G : Gears) InsertGearByZ(&G);
     size_t I = 0;
@@ -116,7 +98,7 @@ void BM_GearsTouchingAnyGear200(benchmark::State& State) {
 BENCHMARK(BM_GearsTouchingAnyGear200);
 
 void BM_GearsAlongSegment200(benchmark::State& State) {
-    MakeLand();
+    MakeWavyLand();
     std::vector<TGear> Gears = SurfaceGears(200, 9);
     for (TGear& G : Gears) InsertGearByZ(&G);
     TGear Shot;
@@ -134,7 +116,7 @@ void BM_GearsAlongSegment200(benchmark::State& State) {
 BENCHMARK(BM_GearsAlongSegment200);
 
 void BM_AddDeleteGearChurn(benchmark::State& State) {
-    MakeLand();
+    MakeWavyLand();
     const TScratchLog Log;
     // A list of 200 gears of mixed orders that every new gear is sorted into.
     const TGearType Kinds[] = {gtMine, gtExplosives, gtCase, gtHedgehog, gtGrave};

@@ -25,21 +25,9 @@ namespace {
 // Solid land below row 1024 under a wavy surface, and 50 gears of the kinds a blast hurts, half
 // of them within its reach of 204 px around (2000, 1000).
 void MakeWorld() {
-    PreInitVariables();
-    InitVariables();
-    SetLandSize(4096, 2048);
-    LeftX = 0;
-    RightX = LAND_WIDTH - 1;
+    MakeWavyLand();
     TopY = 0;
     WaterLine = LAND_HEIGHT;
-    for (int32_t X = 0; X < LAND_WIDTH; ++X) {
-        const int32_t Surface = 1024 + ((X * 37) % 61) - 30;
-        for (int32_t Y = Surface; Y < LAND_HEIGHT; ++Y) LandCollision[Y][X] = lfBasic;
-    }
-    InitGearsModule();
-    InitCollisionModule();
-    CurrentHedgehog = nullptr;
-    ResetAmmoProps();
     SeedRandom("explosions", false);
     const TGearType Kinds[] = {gtMine, gtExplosives, gtCase, gtGrenade, gtSMine};
     for (int32_t i = 0; i < 50; ++i) {

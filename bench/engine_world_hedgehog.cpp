@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "bench_support.h"
 #include "core/variables.h"
 #include "terrain/land.h"
 #include "world/ammo.h"
@@ -15,9 +16,6 @@
 #include "world/teams.h"
 
 namespace {
-
-TClan BenchClan;
-TTeam BenchTeam;
 
 PGear MakeWorld() {
     PreInitVariables();
@@ -39,11 +37,8 @@ PGear MakeWorld() {
     InitGearsModule();
     InitCollisionModule();
     InitHedgehogModule();
-    BenchClan.Teams[0] = &BenchTeam;
-    BenchClan.TeamCount = 1;
-    BenchTeam.Clan = &BenchClan;
+    MakeBenchTeam();
     THedgehog& Hog = BenchTeam.Hedgehogs[0];
-    Hog.Team = &BenchTeam;
     const PGear G = AddGear(100, 583, gtHedgehog, 0, zb_0, zb_0, 0);
     G->Hedgehog = &Hog;
     Hog.Gear = G;
