@@ -1,12 +1,12 @@
 // Chat over the link: the "say" and "team" commands a front end sends come back to it as the chat
 // messages it relays to the other players, stamped like every move.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine_run.h"
 #include "fake_frontend.h"
 #include "process.h"
 #include "record_writer.h"
@@ -15,10 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool DataReady() {
-    struct stat St;
-    return stat(ZB_TEST_DATA_DIR "/misc/keys.csv", &St) == 0 && stat(ZB_TEST_DATA_DIR "/Locale/en.txt", &St) == 0;
-}
+using zbtest::DataReady;
 
 TEST(ChatRun, SayAndTeamLinesAreRelayedStamped) {
     if (!DataReady()) GTEST_SKIP() << "the generated data set is not there yet";

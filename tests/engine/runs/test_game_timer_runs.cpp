@@ -1,12 +1,12 @@
 // Whole run of a game that is decided at once: the finish timer's closing messages reach the front
 // end as the last ones, stamped with the same tick, and the engine ends cleanly.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "engine_run.h"
 #include "fake_frontend.h"
 #include "process.h"
 #include "record_writer.h"
@@ -15,10 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool DataReady() {
-    struct stat St;
-    return stat(ZB_TEST_DATA_DIR "/misc/keys.csv", &St) == 0 && stat(ZB_TEST_DATA_DIR "/Locale/en.txt", &St) == 0;
-}
+using zbtest::DataReady;
 
 TEST(GameTimerRun, FinishSendsABareStampedNThenQuitAsTheLastMessages) {
     if (!DataReady()) GTEST_SKIP() << "the generated data set has no misc/keys.csv or Locale/en.txt yet";

@@ -2,7 +2,6 @@
 // identically), the echoes a local team's moves produce at the front end, and the malformed
 // weapon, timer and slot commands.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine_run.h"
 #include "fake_frontend.h"
 #include "png_writer.h"
 #include "process.h"
@@ -22,10 +22,7 @@ namespace {
 using zbtest::RecordWriter;
 using namespace std::chrono_literals;
 
-bool DataReady() {
-    struct stat St;
-    return stat(ZB_TEST_DATA_DIR "/misc/keys.csv", &St) == 0 && stat(ZB_TEST_DATA_DIR "/Locale/en.txt", &St) == 0;
-}
+using zbtest::DataReady;
 
 bool IsChecksum(const std::string& M) {
     return M.size() == 7 && M[0] == 'N';
@@ -65,11 +62,7 @@ class HedgehogRun : public ::testing::Test {
     static zbtest::ProcessResult Replay(const RecordWriter& Record, const zbtest::TempDir& Dir) {
         const std::string Path = Dir.path() + "/game.zbd";
         EXPECT_TRUE(Record.WriteTo(Path));
-        zbtest::ProcessOptions Options;
-        Options.args = {ZB_ENGINE_BINARY, "--user-prefix", Dir.path(), "--stats-only", Path};
-        Options.env = {{"SDL_AUDIODRIVER", "dummy"}};
-        Options.timeout = std::chrono::milliseconds(120000);
-        return zbtest::RunProcess(Options);
+        return zbtest::RunProcess(zbtest::ReplayOptions(Dir.path(), Path));
     }
     // The log without the lines that name the run's own folders.
     static std::string Log(const zbtest::TempDir& Dir) {

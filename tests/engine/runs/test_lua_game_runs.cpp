@@ -2,7 +2,6 @@
 // turn clock written directly from the tick hook, and the script checksum that the first turn's
 // "N" carries (blind to blanks and comments, not to a visible character).
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_run.h"
 #include "fake_frontend.h"
 #include "process.h"
 #include "record_writer.h"
@@ -19,10 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool DataReady() {
-    struct stat St;
-    return stat(ZB_TEST_DATA_DIR "/misc/keys.csv", &St) == 0 && stat(ZB_TEST_DATA_DIR "/Locale/en.txt", &St) == 0;
-}
+using zbtest::DataReady;
 
 bool IsChecksum(const std::string& M) {
     return M.size() == 7 && M[0] == 'N';

@@ -1,13 +1,13 @@
 // Whole runs of the rope and the portal gun on a local turn: the rope shot, held, let go of and
 // pressed again; two portal balls shot at the ground. Each game goes on to be halted cleanly.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "engine_run.h"
 #include "fake_frontend.h"
 #include "process.h"
 #include "record_writer.h"
@@ -16,10 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool DataReady() {
-    struct stat St;
-    return stat(ZB_TEST_DATA_DIR "/misc/keys.csv", &St) == 0 && stat(ZB_TEST_DATA_DIR "/Locale/en.txt", &St) == 0;
-}
+using zbtest::DataReady;
 
 bool IsChecksum(const std::string& M) {
     return M.size() == 7 && M[0] == 'N';

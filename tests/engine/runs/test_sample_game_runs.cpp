@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine_run.h"
 #include "process.h"
 #include "x_server.h"
 #include "x_test.h"
@@ -104,19 +105,7 @@ uint32_t TickOf(const std::string& Bytes, size_t At) {
 }
 
 zbtest::ProcessResult RunHeadless(const std::string& Record, const zbtest::TempDir& User) {
-    zbtest::ProcessOptions O;
-    O.args = {ZB_ENGINE_BINARY, "--user-prefix", User.path(), "--stats-only", Record};
-    O.env = {{"SDL_AUDIODRIVER", "dummy"}};
-    O.timeout = 120s;
-    return zbtest::RunProcess(O);
-}
-
-std::vector<std::pair<std::string, std::string>> WindowEnv(const zbtest::XServer& Server) {
-    return {{"SDL_AUDIODRIVER", "dummy"},
-            {"SDL_VIDEODRIVER", "x11"},
-            {"DISPLAY", Server.Display()},
-            {"LIBGL_ALWAYS_SOFTWARE", "1"},
-            {"ASAN_OPTIONS", "detect_leaks=0"}};
+    return zbtest::RunProcess(zbtest::ReplayOptions(User.path(), Record));
 }
 
 class SampleGameRun : public ::testing::Test {
@@ -204,12 +193,8 @@ TEST_F(SampleGameRun, DemoInAWindowFollowsTheHeadlessCourse) {
     zbtest::TempDir Headless, Windowed;
     ASSERT_EQ(RunHeadless(SampleDemo, Headless).exitCode, 0);
 
-    zbtest::ProcessOptions O;
-    O.args = {ZB_ENGINE_BINARY, "--user-prefix", Windowed.path(), "--width", "640", "--height", "480", SampleDemo};
-    O.env = WindowEnv(Server);
-    O.timeout = 240s;
     zbtest::BackgroundProcess Engine;
-    ASSERT_TRUE(Engine.Start(O));
+    ASSERT_TRUE(Engine.Start(zbtest::WindowReplayOptions(Windowed.path(), SampleDemo, Server.Display(), 240s)));
     XKeys Keys(Server.Display());
     if (Keys.Ready()) {
         // Once the game runs, the held key speeds the replay up.
@@ -264,7 +249,7 @@ TEST_F(SampleGameRun, SavedGameHandsOverToLocalPlayInAWindow) {
     // "--sample" with a display continues the saved game.
     O.args = {ZB_ENGINE_BINARY, "--sample", "--prefix", ZB_TEST_DATA_DIR, "--user-prefix",
               User.path(),      "--width",  "640",      "--height",       "480"};
-    O.env = WindowEnv(Server);
+    O.env = zbtest::WindowEnv(Server.Display());
     O.timeout = 120s;
     zbtest::BackgroundProcess Engine;
     ASSERT_TRUE(Engine.Start(O));

@@ -8,7 +8,6 @@ extern "C" {
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +18,7 @@ extern "C" {
 #include <thread>
 #include <vector>
 
+#include "engine_run.h"
 #include "fake_frontend.h"
 #include "process.h"
 #include "record_writer.h"
@@ -31,10 +31,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using zbtest::RecordWriter;
 
-bool DataReady() {
-    struct stat St;
-    return stat(ZB_TEST_DATA_DIR "/misc/keys.csv", &St) == 0 && stat(ZB_TEST_DATA_DIR "/Locale/en.txt", &St) == 0;
-}
+using zbtest::DataReady;
 
 // Three hedgehogs a side, so a fall into the water does not end the game within seconds.
 RecordWriter Demo() {
@@ -58,14 +55,6 @@ std::vector<fs::path> FilesIn(const std::string& Folder) {
     std::error_code Error;
     for (const auto& E : fs::directory_iterator(Folder, Error)) Files.push_back(E.path());
     return Files;
-}
-
-std::vector<std::pair<std::string, std::string>> WindowEnv(const zbtest::XServer& Server) {
-    return {{"SDL_AUDIODRIVER", "dummy"},
-            {"SDL_VIDEODRIVER", "x11"},
-            {"DISPLAY", Server.Display()},
-            {"LIBGL_ALWAYS_SOFTWARE", "1"},
-            {"ASAN_OPTIONS", "detect_leaks=0"}};
 }
 
 struct TVideo {
@@ -113,7 +102,7 @@ TEST(VideoRun, RecordKeyDuringADemoKeepsItsCopyCameraTrackSoundAndThumbnail) {
         // Music alone keeps the mixer open (and its output recorded): both are switched off.
         if (!Sound) O.args.insert(O.args.end(), {"--nosound", "--nomusic"});
         O.args.push_back(User.path() + "/game.zbd");
-        O.env = WindowEnv(Server);
+        O.env = zbtest::WindowEnv(Server.Display());
         O.timeout = 90s;
         zbtest::BackgroundProcess Engine;
         ASSERT_TRUE(Engine.Start(O));
@@ -229,7 +218,7 @@ TEST(VideoRun, RecorderRendersTheTrackReportsProgressAndLeavesAVideo) {
                 Front.Start(ZB_ENGINE_BINARY,
                             {"--user-prefix", User.path(), "--width", "640", "--height", "480", "--recorder", "50", "1",
                              "clip", "webm", "vp8", "50", "no", User.path() + "/VideoTemp/clip.zbd"},
-                            240s, WindowEnv(Server)) &&
+                            240s, zbtest::WindowEnv(Server.Display())) &&
                 Front.Accept(60s));
     const std::vector<std::string> Messages = Front.ReadUntilClosed(240s);
     const auto Result = Front.Finish();
@@ -275,7 +264,7 @@ TEST(VideoRun, RecordDuringALocalGameKeepsSoundAndCameraTrackButNoDemo) {
     zbtest::FakeFrontEnd Front;
     bool Ok = Front.Listening() &&
               Front.Start(ZB_ENGINE_BINARY, {"--user-prefix", User.path(), "--width", "640", "--height", "480"}, 300s,
-                          WindowEnv(Server)) &&
+                          zbtest::WindowEnv(Server.Display())) &&
               Front.Accept(60s) && Front.Next(60s) && Front.Next() && Front.Send("TL");
     std::vector<std::string> Config = {"seed 42", "theme Nature"};
     for (const auto& Cmd : zbtest::TeamCommands("p1", 16711680u, "Red", 3)) Config.push_back(Cmd);
@@ -330,7 +319,7 @@ TEST(VideoRun, RecorderMuxesTheSoundFileAndClearsItsInputs) {
     zbtest::ProcessOptions O;
     O.args = {ZB_ENGINE_BINARY, "--user-prefix", User.path(), "--recorder", "25",  "1",
               "clip",           "mp4",           "h264",      "30",         "aac", User.path() + "/VideoTemp/clip.zbd"};
-    O.env = WindowEnv(Server);
+    O.env = zbtest::WindowEnv(Server.Display());
     O.timeout = 120s;
     const auto Result = zbtest::RunProcess(O);
     ASSERT_TRUE(Result.exited) << Result.err;
@@ -387,7 +376,7 @@ TEST(VideoRun, RecorderWithoutATrackOrWithAnEscapingPrefixTouchesNothing) {
                   "50",
                   "vorbis",
                   User.path() + "/VideoTemp/clip.zbd"};
-        O.env = WindowEnv(Server);
+        O.env = zbtest::WindowEnv(Server.Display());
         O.timeout = 120s;
         const auto Result = zbtest::RunProcess(O);
         ASSERT_TRUE(Result.exited) << Result.err;
