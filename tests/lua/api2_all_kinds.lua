@@ -13,12 +13,7 @@ local function addAll(x, y)
     return made
 end
 
-local function check(cond, what)
-    if not cond then
-        WriteLnToConsole("check failed: " .. what)
-        EndLuaTest(TEST_FAILED)
-    end
-end
+ZanborScriptLoad("checks.lua")
 
 check(addAll(200, 100) == 69, "every kind without a hedgehog")
 

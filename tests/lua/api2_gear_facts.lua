@@ -1,15 +1,6 @@
 -- Facts of the gear kinds that a script can see: the values a new gear starts with, a grenade's
 -- fuse, and the pieces a cluster bomb and a watermelon burst into.
-local function check(cond, what)
-    if not cond then
-        WriteLnToConsole("check failed: " .. what)
-        EndLuaTest(TEST_FAILED)
-    end
-end
-
-local function eq(is, should, what)
-    check(is == should, what .. " = " .. tostring(should) .. " (is " .. tostring(is) .. ")")
-end
+ZanborScriptLoad("checks.lua")
 
 -- kind, timer, radius, elasticity, friction, mass (ten-thousandths, truncated), hit sound and
 -- count, blast radius
