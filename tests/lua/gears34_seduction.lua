@@ -65,11 +65,9 @@ function onTurnTick(t)
     if t == 3766 then
         -- Put in place, at rest, on the tick of the pull.
         for _, h in ipairs(hogs) do
-            SetGearPosition(h.uid, LureX + h.offset, LureY)
-            SetGearVelocity(h.uid, 0, 0)
+            placeAtRest(h.uid, LureX + h.offset, LureY)
             SetEffect(h.uid, heFrozen, h.frozen)
         end
-        SetGearPosition(current, LureX - 150, LureY)
-        SetGearVelocity(current, 0, 0)
+        placeAtRest(current, LureX - 150, LureY)
     end
 end
