@@ -8,10 +8,12 @@
 
 #include <chrono>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "fake_frontend.h"
 #include "process.h"
 #include "record_writer.h"
 
@@ -104,6 +106,46 @@ inline RecordWriter TwoHogDemo(const std::string& FirstTeam = "Red", const std::
         .Team("p2", 4278190335u, "Blue")
         .Hedgehog(0, 100, "Prickly");
     return R;
+}
+
+// The game log a run left in the user folder UserDir (empty when there is none).
+inline std::string GameLog(const std::string& UserDir) {
+    std::string Text;
+    ReadWholeFile(UserDir + "/Logs/game0.log", Text);
+    return Text;
+}
+
+// Starts a headless engine for the front end with UserDir as the user folder and waits for it to
+// connect.
+inline bool StartHeadless(FakeFrontEnd& Front, const std::string& UserDir) {
+    return Front.Listening() && Front.Start(ZB_ENGINE_BINARY, {"--user-prefix", UserDir, "--stats-only"}) &&
+           Front.Accept();
+}
+
+// The configuration Before, then two teams of Hogs hedgehogs each: Red of player p1 and Blue of
+// player p2, in clans of their own.
+inline std::vector<std::string> TwoTeamConfig(std::vector<std::string> Before, int Hogs = 1) {
+    for (const std::string& Cmd : TeamCommands("p1", 16711680u, "Red", Hogs)) Before.push_back(Cmd);
+    for (const std::string& Cmd : TeamCommands("p2", 255u, "Blue", Hogs)) Before.push_back(Cmd);
+    return Before;
+}
+
+// A turn's checksum: "N", four bytes and the stamp.
+inline bool IsChecksum(const std::string& Message) {
+    return Message.size() == 7 && Message[0] == 'N';
+}
+
+// A local game over the link: starts the engine with Args (after the link options) and Env,
+// sends the local-game handshake and Config and waits for the first turn. The first turn's
+// checksum, or nothing when any step failed.
+inline std::optional<std::string> StartLocalGame(FakeFrontEnd& Front, const std::vector<std::string>& Args,
+                                                 const std::vector<std::string>& Config, const EnvList& Env = {}) {
+    using namespace std::chrono_literals;
+    bool Ok = Front.Listening() && Front.Start(ZB_ENGINE_BINARY, Args, 300s, Env) && Front.Accept(60s) &&
+              Front.Next(60s) && Front.Next() && Front.Send("TL");
+    for (const std::string& Cmd : Config) Ok = Ok && Front.SendCommand(Cmd);
+    if (!Ok || !Front.Send("!")) return std::nullopt;
+    return Front.WaitFor(IsChecksum, 120s);
 }
 
 }  // namespace zbtest

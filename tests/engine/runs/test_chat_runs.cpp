@@ -21,16 +21,8 @@ TEST(ChatRun, SayAndTeamLinesAreRelayedStamped) {
     if (!DataReady()) GTEST_SKIP() << "the generated data set is not there yet";
     zbtest::TempDir User;
     zbtest::FakeFrontEnd Front;
-    bool Ok = Front.Listening() &&
-              Front.Start(ZB_ENGINE_BINARY, {"--user-prefix", User.path(), "--stats-only"}, 120s) && Front.Accept() &&
-              Front.Next() && Front.Next() && Front.Send("TL");
-    std::vector<std::string> Config = {"seed 42", "theme Nature"};
-    for (const auto& Cmd : zbtest::TeamCommands("p1", 16711680u, "Red", 1)) Config.push_back(Cmd);
-    for (const auto& Cmd : zbtest::TeamCommands("p2", 255u, "Blue", 1)) Config.push_back(Cmd);
-    for (const std::string& Cmd : Config) Ok = Ok && Front.SendCommand(Cmd);
-    Ok = Ok && Front.Send("!");
-    ASSERT_TRUE(Ok);
-    ASSERT_TRUE(Front.WaitFor([](const std::string& M) { return M.size() == 7 && M[0] == 'N'; }, 60s));
+    ASSERT_TRUE(zbtest::StartLocalGame(Front, {"--user-prefix", User.path(), "--stats-only"},
+                                       zbtest::TwoTeamConfig({"seed 42", "theme Nature"})));
 
     struct Case {
         const char* Command;
@@ -51,8 +43,7 @@ TEST(ChatRun, SayAndTeamLinesAreRelayedStamped) {
     Front.SendCommand("halt");
     const auto Result = Front.Finish();
     EXPECT_EQ(Result.exitCode, 0) << Result.err;
-    std::string Log;
-    zbtest::ReadWholeFile(User.path() + "/Logs/game0.log", Log);
+    const std::string Log = zbtest::GameLog(User.path());
     // The local lines are in the chat too, as the player sees them.
     EXPECT_NE(Log.find("[Chat] * "), std::string::npos) << Log;
 }

@@ -30,10 +30,7 @@ std::vector<std::string> LinesWith(const std::string& Text, std::initializer_lis
 }
 
 std::vector<std::string> Config() {
-    std::vector<std::string> All = {"seed 7", "theme Nature", "turntime 3000", "minesnum 2"};
-    for (const std::string& C : zbtest::TeamCommands("p1", 16711680u, "Red", 2)) All.push_back(C);
-    for (const std::string& C : zbtest::TeamCommands("p2", 255u, "Blue", 2)) All.push_back(C);
-    return All;
+    return zbtest::TwoTeamConfig({"seed 7", "theme Nature", "turntime 3000", "minesnum 2"}, 2);
 }
 
 struct Replayed {
@@ -47,7 +44,7 @@ Replayed Replay(const zbtest::RecordWriter& Demo, const std::string& Display) {
     EXPECT_TRUE(Demo.WriteTo(Path));
     Replayed R;
     R.Result = zbtest::RunProcess(zbtest::WindowReplayOptions(User.path(), Path, Display));
-    zbtest::ReadWholeFile(User.path() + "/Logs/game0.log", R.Log);
+    R.Log = zbtest::GameLog(User.path());
     return R;
 }
 

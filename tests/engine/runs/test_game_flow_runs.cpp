@@ -61,11 +61,7 @@ class GameFlowRun : public ::testing::Test {
         return zbtest::RunProcess(zbtest::ReplayOptions(Dir.path(), Path));
     }
     zbtest::ProcessResult Replay(const RecordWriter& Record) { return Replay(Record, User); }
-    std::string Log(const zbtest::TempDir& Dir) {
-        std::string Text;
-        zbtest::ReadWholeFile(Dir.path() + "/Logs/game0.log", Text);
-        return Text;
-    }
+    std::string Log(const zbtest::TempDir& Dir) { return zbtest::GameLog(Dir.path()); }
     std::string Log() { return Log(User); }
 
     zbtest::TempDir User;

@@ -21,9 +21,7 @@ TEST(GameTimerRun, FinishSendsABareStampedNThenQuitAsTheLastMessages) {
     if (!DataReady()) GTEST_SKIP() << "the generated data set has no misc/keys.csv or Locale/en.txt yet";
     zbtest::TempDir User;
     zbtest::FakeFrontEnd Front;
-    ASSERT_TRUE(Front.Listening());
-    ASSERT_TRUE(Front.Start(ZB_ENGINE_BINARY, {"--user-prefix", User.path(), "--stats-only"}));
-    ASSERT_TRUE(Front.Accept());
+    ASSERT_TRUE(zbtest::StartHeadless(Front, User.path()));
     // Two teams of one clan: the game is won before anybody moves.
     std::vector<std::string> Cmds = {"seed 7", "theme Nature"};
     for (const char* Name : {"Alpha", "Beta"})

@@ -24,28 +24,20 @@ using namespace std::chrono_literals;
 
 using zbtest::DataReady;
 
-bool IsChecksum(const std::string& M) {
-    return M.size() == 7 && M[0] == 'N';
-}
+using zbtest::IsChecksum;
 
 std::vector<std::string> Config() {
-    std::vector<std::string> C = {"seed 42", "theme Nature", "minesnum 0", "explosives 0", "airmines 0"};
-    for (const auto& Cmd : zbtest::TeamCommands("p1", 16711680u, "Red", 1)) C.push_back(Cmd);
-    for (const auto& Cmd : zbtest::TeamCommands("p2", 255u, "Blue", 1)) C.push_back(Cmd);
-    return C;
+    return zbtest::TwoTeamConfig({"seed 42", "theme Nature", "minesnum 0", "explosives 0", "airmines 0"});
 }
 
 // A local game over the link, up to the first turn's start.
 class LocalGame {
   public:
     explicit LocalGame(const zbtest::TempDir& User, const std::vector<std::string>& Extra = {}) {
-        Ok = Front.Listening() && Front.Start(ZB_ENGINE_BINARY, {"--user-prefix", User.path(), "--stats-only"}, 300s) &&
-             Front.Accept() && Front.Next() && Front.Next() && Front.Send("TL");
-        for (const std::string& Cmd : Config()) Ok = Ok && Front.SendCommand(Cmd);
-        for (const std::string& Cmd : Extra) Ok = Ok && Front.SendCommand(Cmd);
-        Ok = Ok && Front.Send("!");
-        if (Ok) FirstTurn = Front.WaitFor(IsChecksum, 60s);
-        Ok = Ok && FirstTurn.has_value();
+        std::vector<std::string> All = Config();
+        All.insert(All.end(), Extra.begin(), Extra.end());
+        FirstTurn = zbtest::StartLocalGame(Front, {"--user-prefix", User.path(), "--stats-only"}, All);
+        Ok = FirstTurn.has_value();
     }
     uint32_t FirstTurnTick() const { return zbtest::StampOf(*FirstTurn); }
 

@@ -86,26 +86,14 @@ TEST_F(KeyRun, EscapeThenConfirmKeysEndAWindowedGame) {
 // A local game over the link up to its first turn; the hedgehog on turn then fires a bazooka,
 // whose shell's start in the log shows where the hedgehog stands. Extra commands go after the seed
 // and theme.
-std::vector<std::string> LocalConfig(const std::vector<std::string>& Extra) {
+std::vector<std::string> LocalConfig(const std::vector<std::string>& Extra = {}) {
     std::vector<std::string> C = {"seed 42", "theme Nature"};
     C.insert(C.end(), Extra.begin(), Extra.end());
     C.insert(C.end(), {"minesnum 0", "explosives 0", "airmines 0"});
-    for (const auto& Cmd : zbtest::TeamCommands("p1", 16711680u, "Red", 1)) C.push_back(Cmd);
-    for (const auto& Cmd : zbtest::TeamCommands("p2", 255u, "Blue", 1)) C.push_back(Cmd);
-    return C;
+    return zbtest::TwoTeamConfig(C);
 }
 
-bool IsChecksum(const std::string& M) {
-    return M.size() == 7 && M[0] == 'N';
-}
-
-bool StartLocalGame(zbtest::FakeFrontEnd& Front, const std::vector<std::string>& Args, const zbtest::EnvList& Env,
-                    const std::vector<std::string>& Extra = {}) {
-    bool Ok = Front.Listening() && Front.Start(ZB_ENGINE_BINARY, Args, 120s, Env) && Front.Accept(30s) &&
-              Front.Next() && Front.Next() && Front.Send("TL");
-    for (const std::string& Cmd : LocalConfig(Extra)) Ok = Ok && Front.SendCommand(Cmd);
-    return Ok && Front.Send("!") && Front.WaitFor(IsChecksum, 60s).has_value();
-}
+using zbtest::IsChecksum;
 
 // The shot concludes the turn; the next turn's checksum shows the shell was made.
 bool FireAndHalt(zbtest::FakeFrontEnd& Front) {
@@ -129,7 +117,7 @@ TEST_F(KeyRun, HeldRightArrowWalksTheHedgehogThroughTheWalkMoves) {
     zbtest::TempDir Still;
     {
         zbtest::FakeFrontEnd Front;
-        ASSERT_TRUE(StartLocalGame(Front, {"--user-prefix", Still.path(), "--stats-only"}, {}));
+        ASSERT_TRUE(zbtest::StartLocalGame(Front, {"--user-prefix", Still.path(), "--stats-only"}, LocalConfig()));
         ASSERT_TRUE(FireAndHalt(Front));
         EXPECT_EQ(Front.Finish().exitCode, 0);
     }
@@ -138,8 +126,8 @@ TEST_F(KeyRun, HeldRightArrowWalksTheHedgehogThroughTheWalkMoves) {
 
     zbtest::TempDir Walked;
     zbtest::FakeFrontEnd Front;
-    ASSERT_TRUE(StartLocalGame(Front, {"--user-prefix", Walked.path(), "--width", "640", "--height", "480"},
-                               zbtest::WindowEnv(Server->Display())));
+    ASSERT_TRUE(zbtest::StartLocalGame(Front, {"--user-prefix", Walked.path(), "--width", "640", "--height", "480"},
+                                       LocalConfig(), zbtest::WindowEnv(Server->Display())));
     void* Display = X.Open(Server->Display().c_str());
     ASSERT_NE(Display, nullptr);
     X.FakeMotion(Display, -1, 320, 240, 0);
@@ -176,8 +164,8 @@ TEST_F(KeyRun, CaptureWithThePreciseKeyHeldDumpsTheLand) {
     std::ofstream(Folder / "map.png", std::ios::binary) << zbtest::MakePng(1024, 512, 4, Pixels);
 
     zbtest::FakeFrontEnd Front;
-    ASSERT_TRUE(StartLocalGame(Front, {"--user-prefix", User.path(), "--width", "640", "--height", "480"},
-                               zbtest::WindowEnv(Server->Display()), {"map Dump"}));
+    ASSERT_TRUE(zbtest::StartLocalGame(Front, {"--user-prefix", User.path(), "--width", "640", "--height", "480"},
+                                       LocalConfig({"map Dump"}), zbtest::WindowEnv(Server->Display())));
     void* Display = X.Open(Server->Display().c_str());
     ASSERT_NE(Display, nullptr);
     X.FakeMotion(Display, -1, 320, 240, 0);

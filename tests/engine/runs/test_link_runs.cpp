@@ -26,9 +26,7 @@ class LinkRun : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!DataReady()) GTEST_SKIP() << "the generated data set has no misc/keys.csv or Locale/en.txt yet";
-        ASSERT_TRUE(Front.Listening());
-        ASSERT_TRUE(Front.Start(ZB_ENGINE_BINARY, {"--user-prefix", User.path(), "--stats-only"}));
-        ASSERT_TRUE(Front.Accept());
+        ASSERT_TRUE(zbtest::StartHeadless(Front, User.path()));
     }
 
     // Reads until the engine sends its "E" message; returns its text.

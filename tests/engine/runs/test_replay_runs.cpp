@@ -32,11 +32,7 @@ class ReplayRun : public ::testing::Test {
         EXPECT_TRUE(Record.WriteTo(Path));
         return Replay(Path);
     }
-    std::string Log() {
-        std::string Text;
-        zbtest::ReadWholeFile(User.path() + "/Logs/game0.log", Text);
-        return Text;
-    }
+    std::string Log() { return zbtest::GameLog(User.path()); }
 
     // A short valid demo up to the configuration: two clans, so that the game goes on.
     static RecordWriter Demo() {

@@ -18,10 +18,6 @@ using namespace std::chrono_literals;
 
 using zbtest::DataReady;
 
-bool IsChecksum(const std::string& M) {
-    return M.size() == 7 && M[0] == 'N';
-}
-
 class ToolRun : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -30,15 +26,10 @@ class ToolRun : public ::testing::Test {
 
     // A local game over the link, up to the first turn's start, with the weapon chosen.
     bool Start(char Weapon) {
-        bool Ok = Front.Listening() &&
-                  Front.Start(ZB_ENGINE_BINARY, {"--user-prefix", User.path(), "--stats-only"}, 300s) &&
-                  Front.Accept() && Front.Next() && Front.Next() && Front.Send("TL");
-        std::vector<std::string> Config = {"seed 42", "theme Nature", "minesnum 0", "explosives 0", "airmines 0"};
-        for (const auto& Cmd : zbtest::TeamCommands("p1", 16711680u, "Red", 1)) Config.push_back(Cmd);
-        for (const auto& Cmd : zbtest::TeamCommands("p2", 255u, "Blue", 1)) Config.push_back(Cmd);
-        for (const std::string& Cmd : Config) Ok = Ok && Front.SendCommand(Cmd);
-        Ok = Ok && Front.Send("!") && Front.WaitFor(IsChecksum, 60s).has_value();
-        return Ok && Front.SendCommand(std::string("setweap ") + Weapon);
+        return zbtest::StartLocalGame(
+                   Front, {"--user-prefix", User.path(), "--stats-only"},
+                   zbtest::TwoTeamConfig({"seed 42", "theme Nature", "minesnum 0", "explosives 0", "airmines 0"})) &&
+               Front.SendCommand(std::string("setweap ") + Weapon);
     }
 
     // Lets the game run on for a while of real time.
@@ -51,9 +42,7 @@ class ToolRun : public ::testing::Test {
         Front.SendCommand("halt");
         const auto Result = Front.Finish();
         EXPECT_EQ(Result.exitCode, 0) << Result.err;
-        std::string Log;
-        zbtest::ReadWholeFile(User.path() + "/Logs/game0.log", Log);
-        return Log;
+        return zbtest::GameLog(User.path());
     }
 
     static long CountMatches(const std::string& Log, const char* Pattern) {

@@ -49,9 +49,7 @@ struct XKeys : zbtest::XTest {
 };
 
 std::string ReadLog(const zbtest::TempDir& User) {
-    std::string Log;
-    zbtest::ReadWholeFile(User.path() + "/Logs/game0.log", Log);
-    return Log;
+    return zbtest::GameLog(User.path());
 }
 
 // The course of a game as the log shows it: the turn checksums taken from the record (each is

@@ -33,9 +33,7 @@ constexpr int Width = 800, Height = 600;
 
 using zbtest::DataReady;
 
-bool IsChecksum(const std::string& M) {
-    return M.size() == 7 && M[0] == 'N';
-}
+using zbtest::IsChecksum;
 
 // The letters of the moves the engine records for a replay.
 bool IsMove(const std::string& M) {
@@ -46,10 +44,7 @@ bool IsMove(const std::string& M) {
 }
 
 std::vector<std::string> Config() {
-    std::vector<std::string> All = {"seed 31", "theme Nature", "minesnum 0", "explosives 0", "airmines 0"};
-    for (const std::string& C : zbtest::TeamCommands("p1", 16711680u, "Red", 2)) All.push_back(C);
-    for (const std::string& C : zbtest::TeamCommands("p2", 255u, "Blue", 2)) All.push_back(C);
-    return All;
+    return zbtest::TwoTeamConfig({"seed 31", "theme Nature", "minesnum 0", "explosives 0", "airmines 0"}, 2);
 }
 
 // Mesa reports the GL errors it sees.

@@ -39,11 +39,7 @@ class SoundRun : public ::testing::Test {
         EXPECT_TRUE(Record.WriteTo(Path));
         return zbtest::RunProcess(zbtest::XvfbRunReplayOptions(User.path(), Path, Headless));
     }
-    std::string Log() {
-        std::string Text;
-        zbtest::ReadWholeFile(User.path() + "/Logs/game0.log", Text);
-        return Text;
-    }
+    std::string Log() { return zbtest::GameLog(User.path()); }
     void WriteUserFile(const std::string& Rel, const std::string& Text) {
         const fs::path P = fs::path(User.path()) / Rel;
         fs::create_directories(P.parent_path());
@@ -92,9 +88,7 @@ TEST_F(SoundRun, BindsFilesOfTheUserAndTheTeamAreFoundInTheUserFolder) {
 
 TEST_F(SoundRun, VoicepackBeforeAnyTeamIsFatal) {
     zbtest::FakeFrontEnd Front;
-    ASSERT_TRUE(Front.Listening());
-    ASSERT_TRUE(Front.Start(ZB_ENGINE_BINARY, {"--user-prefix", User.path(), "--stats-only"}));
-    ASSERT_TRUE(Front.Accept());
+    ASSERT_TRUE(zbtest::StartHeadless(Front, User.path()));
     ASSERT_TRUE(Front.Handshake({"seed 42", "theme Nature", "voicepack x"}));
     const auto E = Front.WaitFor([](const std::string& M) { return !M.empty() && M[0] == 'E'; });
     ASSERT_TRUE(E.has_value());

@@ -56,8 +56,7 @@ TEST_P(GameEndRun, ReplayPrintsTheResultAndEnds) {
     const auto Lines = zbtest::SplitLines(Result.err);
     const auto& Want = GetParam().Console;
     EXPECT_NE(std::search(Lines.begin(), Lines.end(), Want.begin(), Want.end()), Lines.end()) << Result.err;
-    std::string Log;
-    zbtest::ReadWholeFile(User.path() + "/Logs/game0.log", Log);
+    const std::string Log = zbtest::GameLog(User.path());
     EXPECT_NE(Log.find("type = gtATFinishGame"), std::string::npos);
     EXPECT_EQ(Log.find("End of input"), std::string::npos) << "the game ended before its input";
 }
@@ -73,9 +72,7 @@ TEST(GameEndFrontEndRun, FrontEndGetsTheStatisticsAndTheEnd) {
     if (!DataReady()) GTEST_SKIP() << "the generated data set has no misc/keys.csv or Locale/en.txt yet";
     zbtest::TempDir User;
     zbtest::FakeFrontEnd Front;
-    ASSERT_TRUE(Front.Listening());
-    ASSERT_TRUE(Front.Start(ZB_ENGINE_BINARY, {"--user-prefix", User.path(), "--stats-only"}));
-    ASSERT_TRUE(Front.Accept());
+    ASSERT_TRUE(zbtest::StartHeadless(Front, User.path()));
     std::vector<std::string> Cmds = {"seed 42", "theme Nature"};
     for (const std::string& C : ThreeTeamsOfOneColour()) Cmds.push_back(C);
     ASSERT_TRUE(Front.Handshake(Cmds));

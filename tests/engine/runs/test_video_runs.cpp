@@ -262,17 +262,9 @@ TEST(VideoRun, RecordDuringALocalGameKeepsSoundAndCameraTrackButNoDemo) {
     if (Server.Display().empty()) GTEST_SKIP() << "no Xvfb";
     zbtest::TempDir User;
     zbtest::FakeFrontEnd Front;
-    bool Ok = Front.Listening() &&
-              Front.Start(ZB_ENGINE_BINARY, {"--user-prefix", User.path(), "--width", "640", "--height", "480"}, 300s,
-                          zbtest::WindowEnv(Server.Display())) &&
-              Front.Accept(60s) && Front.Next(60s) && Front.Next() && Front.Send("TL");
-    std::vector<std::string> Config = {"seed 42", "theme Nature"};
-    for (const auto& Cmd : zbtest::TeamCommands("p1", 16711680u, "Red", 3)) Config.push_back(Cmd);
-    for (const auto& Cmd : zbtest::TeamCommands("p2", 255u, "Blue", 3)) Config.push_back(Cmd);
-    for (const std::string& Cmd : Config) Ok = Ok && Front.SendCommand(Cmd);
-    Ok = Ok && Front.Send("!");
-    ASSERT_TRUE(Ok);
-    ASSERT_TRUE(Front.WaitFor([](const std::string& M) { return M.size() == 7 && M[0] == 'N'; }, 120s));
+    ASSERT_TRUE(zbtest::StartLocalGame(Front, {"--user-prefix", User.path(), "--width", "640", "--height", "480"},
+                                       zbtest::TwoTeamConfig({"seed 42", "theme Nature"}, 3),
+                                       zbtest::WindowEnv(Server.Display())));
     ASSERT_TRUE(Front.SendCommand("record"));
     std::this_thread::sleep_for(1500ms);
     ASSERT_TRUE(Front.SendCommand("record"));

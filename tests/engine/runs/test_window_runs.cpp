@@ -36,11 +36,7 @@ class WindowRun : public ::testing::Test {
         // (the texture list is checked here instead).
         return zbtest::RunProcess(zbtest::XvfbRunReplayOptions(User.path(), Path, Headless));
     }
-    std::string Log() {
-        std::string Text;
-        zbtest::ReadWholeFile(User.path() + "/Logs/game0.log", Text);
-        return Text;
-    }
+    std::string Log() { return zbtest::GameLog(User.path()); }
     static RecordWriter Demo() {
         RecordWriter R = zbtest::TwoHogDemo();
         R.Move(100, "L").Move(900, "l").Move(3000, "+");
@@ -94,17 +90,9 @@ TEST_F(WindowRun, CaptureWritesTheWindowAndThenNamesIt) {
     zbtest::XServer Server(300s, 13);
     if (Server.Display().empty()) GTEST_SKIP() << "no Xvfb";
     zbtest::FakeFrontEnd Front;
-    bool Ok = Front.Listening() &&
-              Front.Start(ZB_ENGINE_BINARY, {"--user-prefix", User.path(), "--width", "640", "--height", "480"}, 300s,
-                          zbtest::WindowEnv(Server.Display())) &&
-              Front.Accept(60s) && Front.Next(60s) && Front.Next() && Front.Send("TL");
-    std::vector<std::string> Config = {"seed 42", "theme Nature"};
-    for (const auto& Cmd : zbtest::TeamCommands("p1", 16711680u, "Red", 1)) Config.push_back(Cmd);
-    for (const auto& Cmd : zbtest::TeamCommands("p2", 255u, "Blue", 1)) Config.push_back(Cmd);
-    for (const std::string& Cmd : Config) Ok = Ok && Front.SendCommand(Cmd);
-    Ok = Ok && Front.Send("!");
-    ASSERT_TRUE(Ok);
-    ASSERT_TRUE(Front.WaitFor([](const std::string& M) { return M.size() == 7 && M[0] == 'N'; }, 120s));
+    ASSERT_TRUE(zbtest::StartLocalGame(Front, {"--user-prefix", User.path(), "--width", "640", "--height", "480"},
+                                       zbtest::TwoTeamConfig({"seed 42", "theme Nature"}),
+                                       zbtest::WindowEnv(Server.Display())));
     ASSERT_TRUE(Front.SendCommand("capture"));
     std::this_thread::sleep_for(2s);
     Front.SendCommand("halt");

@@ -125,9 +125,7 @@ TEST(ConfigFrontEndRun, TooManyTeamsIsSentBackStamped) {
     if (!DataReady()) GTEST_SKIP() << "the generated data set has no misc/keys.csv or Locale/en.txt yet";
     zbtest::TempDir User;
     FakeFrontEnd Front;
-    ASSERT_TRUE(Front.Listening());
-    ASSERT_TRUE(Front.Start(ZB_ENGINE_BINARY, {"--user-prefix", User.path(), "--stats-only"}));
-    ASSERT_TRUE(Front.Accept());
+    ASSERT_TRUE(zbtest::StartHeadless(Front, User.path()));
     std::vector<std::string> Cmds = {"seed 42", "theme Nature"};
     for (const std::string& Cmd : NineTeams()) Cmds.push_back(Cmd);
     ASSERT_TRUE(Front.Handshake(Cmds));
