@@ -1,11 +1,15 @@
--- Shared by the gear tests: two teams of one invulnerable hedgehog each and no ready time, the
--- checks, and a tick count that starts with the first turn.
+-- Shared by the gear tests: two teams of invulnerable hedgehogs (one each unless the test names
+-- others) and no ready time, the checks, and a tick count that starts with the first turn.
 ZanborScriptLoad("checks.lua")
+ZanborScriptLoad("teams.lua")
 
 -- Ticks since the first turn began: gears made in onFirstTurn are made at tick 0, and a gear made
 -- at tick k has been stepped n times when onTurnTick(k + n) runs.
 ticks = 0
 local started = false
+
+-- The hedgehogs of team A and of team B; a test may name others.
+teamHogs = {{"Alpha"}, {"Bravo"}}
 
 -- Game flags a test adds to the defaults, such as gfInfAttack, with which a weapon that ends does
 -- not end the turn.
@@ -14,10 +18,7 @@ addedGameFlags = 0
 function onGameInit()
     Theme = "Nature"
     Ready = 0
-    AddTeam("A", 0xFF0000, "g", "f", "v")
-    SetEffect(AddHog("Alpha", 0, 100, "NoHat"), heInvulnerable, 1)
-    AddTeam("B", 0x0000FF, "g", "f", "v")
-    SetEffect(AddHog("Bravo", 0, 100, "NoHat"), heInvulnerable, 1)
+    addInvulnerableTeams(teamHogs[1], teamHogs[2])
     if addedGameFlags ~= 0 then GameFlags = bor(GameFlags, addedGameFlags) end
 end
 
