@@ -65,14 +65,9 @@ TEST_F(KeyRun, EscapeThenConfirmKeysEndAWindowedGame) {
         std::this_thread::sleep_for(50ms);
     }
     std::this_thread::sleep_for(1500ms);
-    X.FakeMotion(Display, -1, 320, 240, 0);
-    X.Flush(Display);
+    X.Point(Display, 320, 240);
     const auto Start = std::chrono::steady_clock::now();
-    for (int Try = 0; Try < 5 && Engine.Running(); ++Try) {
-        X.Tap(Display, "Escape");
-        X.Tap(Display, "y");
-        std::this_thread::sleep_for(300ms);
-    }
+    X.Quit(Display, Engine, 300ms);
     X.Close(Display);
     const auto Result = Engine.Wait();
     const auto Took = std::chrono::steady_clock::now() - Start;
@@ -130,8 +125,7 @@ TEST_F(KeyRun, HeldRightArrowWalksTheHedgehogThroughTheWalkMoves) {
                                        LocalConfig(), zbtest::WindowEnv(Server->Display())));
     void* Display = X.Open(Server->Display().c_str());
     ASSERT_NE(Display, nullptr);
-    X.FakeMotion(Display, -1, 320, 240, 0);
-    X.Flush(Display);
+    X.Point(Display, 320, 240);
     std::this_thread::sleep_for(300ms);
     X.Hold(Display, "Right", 700ms);
     X.Close(Display);
@@ -168,8 +162,7 @@ TEST_F(KeyRun, CaptureWithThePreciseKeyHeldDumpsTheLand) {
                                        LocalConfig({"map Dump"}), zbtest::WindowEnv(Server->Display())));
     void* Display = X.Open(Server->Display().c_str());
     ASSERT_NE(Display, nullptr);
-    X.FakeMotion(Display, -1, 320, 240, 0);
-    X.Flush(Display);
+    X.Point(Display, 320, 240);
     std::this_thread::sleep_for(300ms);
     X.Key(Display, "Shift_L", true);
     std::this_thread::sleep_for(500ms);

@@ -40,12 +40,9 @@ struct XKeys : zbtest::XTest {
     }
     bool Ready() const { return Display != nullptr; }
     // The pointer over the window, so that the keys go to it.
-    void Focus() {
-        FakeMotion(Display, -1, 320, 240, 0);
-        Flush(Display);
-    }
+    void Focus() { Point(Display, 320, 240); }
     void Key(const char* Name, bool Down) { XTest::Key(Display, Name, Down); }
-    void Tap(const char* Name) { XTest::Tap(Display, Name); }
+    void Quit(zbtest::BackgroundProcess& Engine) { XTest::Quit(Display, Engine, std::chrono::milliseconds(300)); }
 };
 
 std::string ReadLog(const zbtest::TempDir& User) {
@@ -265,11 +262,7 @@ TEST_F(SampleGameRun, SavedGameHandsOverToLocalPlayInAWindow) {
     Keys.Key("Right", true);
     std::this_thread::sleep_for(600ms);
     Keys.Key("Right", false);
-    for (int Try = 0; Try < 5 && Engine.Running(); ++Try) {
-        Keys.Tap("Escape");
-        Keys.Tap("y");
-        std::this_thread::sleep_for(300ms);
-    }
+    Keys.Quit(Engine);
     const auto Result = Engine.Wait();
     ASSERT_TRUE(Result.exited) << Result.err;
     EXPECT_EQ(Result.exitCode, 0) << Result.err;

@@ -112,8 +112,7 @@ TEST(VideoRun, RecordKeyDuringADemoKeepsItsCopyCameraTrackSoundAndThumbnail) {
         for (int i = 0; i < 300 && ReadFile(LogName).find("Getting game config") == std::string::npos; ++i)
             std::this_thread::sleep_for(50ms);
         std::this_thread::sleep_for(1500ms);
-        X.FakeMotion(Display, -1, 400, 300, 0);
-        X.Flush(Display);
+        X.Point(Display, 400, 300);
         for (int Try = 0; Try < 10 && ReadFile(LogName).find("BeginPreRecording") == std::string::npos; ++Try) {
             X.Tap(Display, "r");
             std::this_thread::sleep_for(200ms);
@@ -128,11 +127,7 @@ TEST(VideoRun, RecordKeyDuringADemoKeepsItsCopyCameraTrackSoundAndThumbnail) {
             std::this_thread::sleep_for(100ms);
         }
         X.Tap(Display, "r");
-        for (int Try = 0; Try < 5 && Engine.Running(); ++Try) {
-            X.Tap(Display, "Escape");
-            X.Tap(Display, "y");
-            std::this_thread::sleep_for(300ms);
-        }
+        X.Quit(Display, Engine, 300ms);
         X.Close(Display);
         const auto Result = Engine.Wait();
         ASSERT_TRUE(Result.exited) << Result.err;
