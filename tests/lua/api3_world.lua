@@ -2,13 +2,11 @@
 -- set, the paused clock, water line and flags, land drawn by the script, and visual gears and
 -- stored variables, which a run without a window or a front end answers at once with nothing.
 ZanborScriptLoad("checks.lua")
+ZanborScriptLoad("teams.lua")
 
 function onGameInit()
     Theme = "Nature"
-    AddTeam("A", 0xFF0000, "g", "f", "v")
-    AddHog("Alpha", 0, 100, "NoHat")
-    AddTeam("B", 0x0000FF, "g", "f", "v")
-    AddHog("Bravo", 0, 100, "NoHat")
+    addTeams({"Alpha"}, {"Bravo"})
 end
 
 function onAmmoStoreInit()
