@@ -1,6 +1,7 @@
-// How whole-run tests usually start the built engine on a record file: headless, in a window on
-// an X display of the test's own, or in a window on a server xvfb-run starts for the one run;
-// and the short demo of two teams of one hedgehog those runs often replay.
+// How whole-run tests usually start the built engine: a record file replayed headless, in a
+// window on an X display of the test's own or on a server xvfb-run starts for the one run; a
+// headless or local game over the link of a fake front end. With the short demo and the
+// two-team configuration those runs play, the check that the data set is there and the game log.
 #pragma once
 
 #include <sys/stat.h>
