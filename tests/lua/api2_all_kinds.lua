@@ -13,21 +13,14 @@ local function addAll(x, y)
     return made
 end
 
-local function check(cond, what)
-    if not cond then
-        WriteLnToConsole("check failed: " .. what)
-        EndLuaTest(TEST_FAILED)
-    end
-end
+ZanborScriptLoad("checks.lua")
+ZanborScriptLoad("teams.lua")
 
 check(addAll(200, 100) == 69, "every kind without a hedgehog")
 
 function onGameInit()
     Theme = "Nature"
-    AddTeam("A", 0xFF0000, "g", "f", "v")
-    SetEffect(AddHog("Alpha", 0, 100, "NoHat"), heInvulnerable, 1)
-    AddTeam("B", 0x0000FF, "g", "f", "v")
-    SetEffect(AddHog("Bravo", 0, 100, "NoHat"), heInvulnerable, 1)
+    addInvulnerableTeams({"Alpha"}, {"Bravo"})
     check(addAll(200, 300) == 69, "every kind while teams are set up")
 end
 

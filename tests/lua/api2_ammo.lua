@@ -1,14 +1,5 @@
 -- Weapons, ammo counts, names and crates as a game style uses them on a running game.
-local function check(cond, what)
-    if not cond then
-        WriteLnToConsole("check failed: " .. what)
-        EndLuaTest(TEST_FAILED)
-    end
-end
-
-local function eq(is, should, what)
-    check(is == should, what .. " = " .. tostring(should) .. " (is " .. tostring(is) .. ")")
-end
+ZanborScriptLoad("checks.lua")
 
 -- Before any hedgehog is current these neither act nor report.
 eq(GetCurAmmoType(), amNothing, "GetCurAmmoType without a hedgehog")

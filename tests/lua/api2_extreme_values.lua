@@ -1,11 +1,10 @@
 -- Values at the ends of their ranges for every gear kind, in position, speed, timer and the
 -- thirteen values (NaN and a huge rotation included): the engine steps them all and goes on.
+ZanborScriptLoad("teams.lua")
+
 function onGameInit()
     Theme = "Nature"
-    AddTeam("A", 0xFF0000, "g", "f", "v")
-    SetEffect(AddHog("Alpha", 0, 100, "NoHat"), heInvulnerable, 1)
-    AddTeam("B", 0x0000FF, "g", "f", "v")
-    SetEffect(AddHog("Bravo", 0, 100, "NoHat"), heInvulnerable, 1)
+    addInvulnerableTeams({"Alpha"}, {"Bravo"})
 end
 function onAmmoStoreInit() SetAmmo(amGrenade, 3, 0, 0, 1) end
 local t = 0

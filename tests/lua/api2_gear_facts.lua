@@ -1,15 +1,7 @@
 -- Facts of the gear kinds that a script can see: the values a new gear starts with, a grenade's
 -- fuse, and the pieces a cluster bomb and a watermelon burst into.
-local function check(cond, what)
-    if not cond then
-        WriteLnToConsole("check failed: " .. what)
-        EndLuaTest(TEST_FAILED)
-    end
-end
-
-local function eq(is, should, what)
-    check(is == should, what .. " = " .. tostring(should) .. " (is " .. tostring(is) .. ")")
-end
+ZanborScriptLoad("checks.lua")
+ZanborScriptLoad("teams.lua")
 
 -- kind, timer, radius, elasticity, friction, mass (ten-thousandths, truncated), hit sound and
 -- count, blast radius
@@ -45,10 +37,7 @@ DeleteGear(mine)
 
 function onGameInit()
     Theme = "Nature"
-    AddTeam("A", 0xFF0000, "g", "f", "v")
-    SetEffect(AddHog("Alpha", 0, 100, "NoHat"), heInvulnerable, 1)
-    AddTeam("B", 0x0000FF, "g", "f", "v")
-    SetEffect(AddHog("Bravo", 0, 100, "NoHat"), heInvulnerable, 1)
+    addInvulnerableTeams({"Alpha"}, {"Bravo"})
 end
 
 function onAmmoStoreInit()

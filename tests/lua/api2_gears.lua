@@ -1,16 +1,7 @@
 -- Gears made, read and changed by a script: units at the boundary (pixels, millionths of a pixel
 -- per tick, ten-thousandths), the thirteen values, deletion that waits for the tick loop, and
 -- values that would break the engine kept in range.
-local function check(cond, what)
-    if not cond then
-        WriteLnToConsole("check failed: " .. what)
-        EndLuaTest(TEST_FAILED)
-    end
-end
-
-local function eq(is, should, what)
-    check(is == should, what .. " = " .. tostring(should) .. " (is " .. tostring(is) .. ")")
-end
+ZanborScriptLoad("checks.lua")
 
 local u = AddGear(100, 200, gtGrenade, 0, 1500000, -250000, 3000)
 check(u ~= nil, "AddGear returns a uid")

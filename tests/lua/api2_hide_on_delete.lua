@@ -1,15 +1,6 @@
 -- A hedgehog whose gear is being deleted cannot be hidden from its own onGearDelete: the gear is
 -- freed when the hook returns, so it would be left in the gear list after it is gone.
-local function check(cond, what)
-    if not cond then
-        WriteLnToConsole("check failed: " .. what)
-        EndLuaTest(TEST_FAILED)
-    end
-end
-
-local function eq(is, should, what)
-    check(is == should, what .. " = " .. tostring(should) .. " (is " .. tostring(is) .. ")")
-end
+ZanborScriptLoad("checks.lua")
 
 local doomed, other, hidden, otherHidden
 function onGameInit()

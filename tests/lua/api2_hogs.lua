@@ -1,16 +1,7 @@
 -- Hedgehogs, teams and clans as a game style sets them up and changes them: teams and hedgehogs
 -- added in onGameInit, health clamped and healed, hidden and restored across ticks, names,
 -- colours, labels and passive clans, all without a screen.
-local function check(cond, what)
-    if not cond then
-        WriteLnToConsole("check failed: " .. what)
-        EndLuaTest(TEST_FAILED)
-    end
-end
-
-local function eq(is, should, what)
-    check(is == should, what .. " = " .. tostring(should) .. " (is " .. tostring(is) .. ")")
-end
+ZanborScriptLoad("checks.lua")
 
 local hogA, hogA2, hogB
 

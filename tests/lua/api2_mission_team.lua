@@ -1,15 +1,6 @@
 -- A mission's team template copied into the game: the team with its grave and the next template
 -- hedgehog with its name, bot level and hat, at the health the script gives.
-local function check(cond, what)
-    if not cond then
-        WriteLnToConsole("check failed: " .. what)
-        EndLuaTest(TEST_FAILED)
-    end
-end
-
-local function eq(is, should, what)
-    check(is == should, what .. " = " .. tostring(should) .. " (is " .. tostring(is) .. ")")
-end
+ZanborScriptLoad("checks.lua")
 
 local leader, second
 function onGameInit()

@@ -1,11 +1,10 @@
 -- Land calls made in onGameInit, before the land is built: none may touch the land grids. The
 -- test for obstacles answers as if the land were empty, and the game then starts.
+ZanborScriptLoad("teams.lua")
+
 function onGameInit()
     Theme = "Nature"
-    AddTeam("A", 0xFF0000, "g", "f", "v")
-    AddHog("Alpha", 0, 100, "NoHat")
-    AddTeam("B", 0x0000FF, "g", "f", "v")
-    AddHog("Bravo", 0, 100, "NoHat")
+    addTeams({"Alpha"}, {"Bravo"})
 
     local obstacle = TestRectForObstacle(0, 0, 4095, 2047, false)
     WriteLnToConsole("obstacle before the land: " .. tostring(obstacle))

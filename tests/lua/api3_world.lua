@@ -1,23 +1,12 @@
 -- Game flow and world settings of a game without a screen: gravity, wind and zoom read back as
 -- set, the paused clock, water line and flags, land drawn by the script, and visual gears and
 -- stored variables, which a run without a window or a front end answers at once with nothing.
-local function check(cond, what)
-    if not cond then
-        WriteLnToConsole("check failed: " .. what)
-        EndLuaTest(TEST_FAILED)
-    end
-end
-
-local function eq(is, should, what)
-    check(is == should, what .. " = " .. tostring(should) .. " (is " .. tostring(is) .. ")")
-end
+ZanborScriptLoad("checks.lua")
+ZanborScriptLoad("teams.lua")
 
 function onGameInit()
     Theme = "Nature"
-    AddTeam("A", 0xFF0000, "g", "f", "v")
-    AddHog("Alpha", 0, 100, "NoHat")
-    AddTeam("B", 0x0000FF, "g", "f", "v")
-    AddHog("Bravo", 0, 100, "NoHat")
+    addTeams({"Alpha"}, {"Bravo"})
 end
 
 function onAmmoStoreInit()

@@ -3,11 +3,7 @@
 ZanborScriptLoad("gears34_common.lua")
 
 -- A freezer that ends does not end the turn.
-local setUpTeams = onGameInit
-function onGameInit()
-    setUpTeams()
-    GameFlags = bor(GameFlags, gfInfAttack)
-end
+addedGameFlags = gfInfAttack
 
 local hogs = {}
 local shooter, target, gun
@@ -20,8 +16,7 @@ end
 
 -- The shooter held in the air above the target, which stands on the land the beam meets.
 local function holdInPlace()
-    SetGearPosition(shooter, 800, 300)
-    SetGearVelocity(shooter, 0, 0)
+    placeAtRest(shooter, 800, 300)
 end
 
 function onFirstTurn()

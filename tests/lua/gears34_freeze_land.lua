@@ -3,18 +3,13 @@
 -- a frozen mine becomes a dud.
 ZanborScriptLoad("gears34_common.lua")
 
-local setUpTeams = onGameInit
-function onGameInit()
-    setUpTeams()
-    GameFlags = bor(GameFlags, gfInfAttack)
-end
+addedGameFlags = gfInfAttack
 
 local shooter, gun, barrel, mine
 local since, barrelHealth
 
 local function hold()
-    SetGearPosition(shooter, 800, 300)
-    SetGearVelocity(shooter, 0, 0)
+    placeAtRest(shooter, 800, 300)
 end
 
 function onFirstTurn()

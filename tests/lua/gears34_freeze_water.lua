@@ -2,18 +2,13 @@
 -- turns the water there into ice.
 ZanborScriptLoad("gears34_common.lua")
 
-local setUpTeams = onGameInit
-function onGameInit()
-    setUpTeams()
-    GameFlags = bor(GameFlags, gfInfAttack)
-end
+addedGameFlags = gfInfAttack
 
 local X = 200
 local shooter, gun, since
 
 local function hold()
-    SetGearPosition(shooter, X, 300)
-    SetGearVelocity(shooter, 0, 0)
+    placeAtRest(shooter, X, 300)
 end
 
 local function ice()

@@ -3,10 +3,10 @@
 ZanborScriptLoad("gears34_common.lua")
 
 -- A freezer that ends does not end the turn, and the turn outlasts the longer freezer.
+addedGameFlags = gfInfAttack
 local setUpTeams = onGameInit
 function onGameInit()
     setUpTeams()
-    GameFlags = bor(GameFlags, gfInfAttack)
     TurnTime = 100000
 end
 
@@ -23,8 +23,7 @@ function onFirstTurn()
     check(not TestRectForObstacle(1970, 100, 2030, 200, true), "open air")
     hog = CurrentHedgehog
     -- Held in the air and aimed straight up, so that the beam finds nothing to freeze.
-    SetGearPosition(hog, 2000, 150)
-    SetGearVelocity(hog, 0, 0)
+    placeAtRest(hog, 2000, 150)
     SetGearValues(hog, 0)
     for _, g in ipairs(guns) do
         g.uid = AddGear(2000, 150, gtIceGun, 0, 0, 0, 0)
@@ -43,8 +42,7 @@ end
 
 function onTurnTick(t)
     if left == 0 then EndLuaTest(TEST_SUCCESSFUL) end
-    SetGearPosition(hog, 2000, 150)
-    SetGearVelocity(hog, 0, 0)
+    placeAtRest(hog, 2000, 150)
     for _, g in ipairs(guns) do
         if GetGearType(g.uid) == gtIceGun then SetGearMessage(g.uid, g.keys) end
     end

@@ -3,11 +3,7 @@
 ZanborScriptLoad("gears34_common.lua")
 
 -- A jetpack that ends does not end the turn, so that both flights happen in the first one.
-local setUpTeams = onGameInit
-function onGameInit()
-    setUpTeams()
-    GameFlags = bor(GameFlags, gfInfAttack)
-end
+addedGameFlags = gfInfAttack
 
 -- The keys held on alternate ticks and the ticks of thrust the tank lasts.
 local flights = {
@@ -20,8 +16,7 @@ local hog, at, jet, start
 local function takeOff(t)
     local f = flights[at]
     -- Kept in the open air, at rest, every tick.
-    SetGearPosition(hog, 2000, 150)
-    SetGearVelocity(hog, 0, 0)
+    placeAtRest(hog, 2000, 150)
     jet = AddGear(2000, 150, gtJetpack, 0, 0, 0, 0)
     eq(GetHealth(jet), 2000, f.name .. ": a full tank")
     start = t
@@ -37,8 +32,7 @@ end
 function onTurnTick(t)
     local f = flights[at]
     local burnt = t - start - 1
-    SetGearPosition(hog, 2000, 150)
-    SetGearVelocity(hog, 0, 0)
+    placeAtRest(hog, 2000, 150)
     if burnt == f.ticks - 1 then
         check(GetHealth(jet) > 0, f.name .. ": fuel left before the last tick of thrust")
     elseif burnt == f.ticks then

@@ -30,14 +30,7 @@ eq(addAll(100, 100), #kinds, "gears made before any hedgehog exists")
 
 -- Three hedgehogs a team: a piano with no rider still takes the hedgehog on turn into the water
 -- when it sinks, and the game must go on after that.
-function onGameInit()
-    Theme = "Nature"
-    Ready = 0
-    for _, team in ipairs({{"A", 0xFF0000}, {"B", 0x0000FF}}) do
-        AddTeam(team[1], team[2], "g", "f", "v")
-        for i = 1, 3 do SetEffect(AddHog(team[1] .. i, 0, 100, "NoHat"), heInvulnerable, 1) end
-    end
-end
+teamHogs = {{"A1", "A2", "A3"}, {"B1", "B2", "B3"}}
 
 local hidden
 

@@ -26,7 +26,6 @@ local function count(kind)
 end
 
 local phases = {}
-local phase, phaseStart = 1, 0
 local gun, drill, bomb, boreStart, boreY
 
 -- The gun fires one ball every 100 ticks of its 5001: 51 balls, and it ends after its start tick
@@ -129,15 +128,9 @@ phases[4] = function(age)
 end
 
 function onFirstTurn()
-    phases[1](0)
+    startPhases(phases)
 end
 
 function onTurnTick(t)
-    if phases[phase](t - phaseStart) then
-        phase = phase + 1
-        phaseStart = t
-        if phases[phase] == nil then EndLuaTest(TEST_SUCCESSFUL) end
-        phases[phase](0)
-    end
-    check(t < 20000, "all phases done by tick 20000")
+    stepPhases(t, 20000)
 end

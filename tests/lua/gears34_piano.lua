@@ -4,14 +4,7 @@
 ZanborScriptLoad("gears34_common.lua")
 
 -- Three hedgehogs a team, so that the game goes on after the rider drowns.
-function onGameInit()
-    Theme = "Nature"
-    Ready = 0
-    for _, team in ipairs({{"A", 0xFF0000}, {"B", 0x0000FF}}) do
-        AddTeam(team[1], team[2], "g", "f", "v")
-        for i = 1, 3 do SetEffect(AddHog(team[1] .. i, 0, 100, "NoHat"), heInvulnerable, 1) end
-    end
-end
+teamHogs = {{"A1", "A2", "A3"}, {"B1", "B2", "B3"}}
 
 local PianoX = 1100
 local piano, rider

@@ -3,11 +3,7 @@
 -- falling into one portal comes out of the other, as fast as it went in, the other way.
 ZanborScriptLoad("gears34_common.lua")
 
-local setUpTeams = onGameInit
-function onGameInit()
-    setUpTeams()
-    GameFlags = bor(GameFlags, gfInfAttack)
-end
+addedGameFlags = gfInfAttack
 
 -- Two girders and a rubber band in open air; a ball of each kind fired straight down at each.
 -- A new ball ends the older portal of its colour, so the refused one goes first.

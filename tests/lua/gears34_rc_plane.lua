@@ -6,8 +6,7 @@ local shooter, plane, crashedAt
 local flames = {}
 
 local function hold()
-    SetGearPosition(shooter, 800, 300)
-    SetGearVelocity(shooter, 0, 0)
+    placeAtRest(shooter, 800, 300)
 end
 
 function onGearAdd(uid)

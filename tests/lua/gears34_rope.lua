@@ -3,11 +3,7 @@
 ZanborScriptLoad("gears34_common.lua")
 
 -- A shot that ends does not end the turn.
-local setUpTeams = onGameInit
-function onGameInit()
-    setUpTeams()
-    GameFlags = bor(GameFlags, gfInfAttack)
-end
+addedGameFlags = gfInfAttack
 
 local hog, x0, y0
 -- The ticks from the start of the shot to the key let go (nil: held) and of its flight.
@@ -30,8 +26,7 @@ function onFirstTurn()
     check(not TestRectForObstacle(790, 250, 810, 790, true), "open air above the land")
     check(TestRectForObstacle(790, 800, 810, 900, true), "land to stand on")
     hog = CurrentHedgehog
-    SetGearPosition(hog, 800, 790)
-    SetGearVelocity(hog, 0, 0)
+    placeAtRest(hog, 800, 790)
 end
 
 function onTurnTick(t)

@@ -2,16 +2,7 @@
 -- reach towards the lure, except frozen ones, which only thaw to the edge of frozen.
 ZanborScriptLoad("gears34_common.lua")
 
-function onGameInit()
-    Theme = "Nature"
-    Ready = 0
-    AddTeam("A", 0xFF0000, "g", "f", "v")
-    SetEffect(AddHog("Alpha", 0, 100, "NoHat"), heInvulnerable, 1)
-    AddTeam("B", 0x0000FF, "g", "f", "v")
-    for _, name in ipairs({"Bravo", "Charlie", "Delta", "Echo", "Foxtrot"}) do
-        SetEffect(AddHog(name, 0, 100, "NoHat"), heInvulnerable, 1)
-    end
-end
+teamHogs = {{"Alpha"}, {"Bravo", "Charlie", "Delta", "Echo", "Foxtrot"}}
 
 local LureX, LureY = 2000, 200
 
@@ -65,11 +56,9 @@ function onTurnTick(t)
     if t == 3766 then
         -- Put in place, at rest, on the tick of the pull.
         for _, h in ipairs(hogs) do
-            SetGearPosition(h.uid, LureX + h.offset, LureY)
-            SetGearVelocity(h.uid, 0, 0)
+            placeAtRest(h.uid, LureX + h.offset, LureY)
             SetEffect(h.uid, heFrozen, h.frozen)
         end
-        SetGearPosition(current, LureX - 150, LureY)
-        SetGearVelocity(current, 0, 0)
+        placeAtRest(current, LureX - 150, LureY)
     end
 end

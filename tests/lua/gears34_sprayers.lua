@@ -3,11 +3,7 @@
 ZanborScriptLoad("gears34_common.lua")
 
 -- Sprayers that end do not end the turn, so that all of them run side by side in the first one.
-local setUpTeams = onGameInit
-function onGameInit()
-    setUpTeams()
-    GameFlags = bor(GameFlags, gfInfAttack)
-end
+addedGameFlags = gfInfAttack
 
 -- Kind, interval (nil: the default of 10), the tick of the last step counted from the tick the
 -- sprayer was made, the particles it makes and their speed in millionths of a pixel a tick.

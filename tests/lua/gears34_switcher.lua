@@ -2,14 +2,7 @@
 -- one in the team, round to the first again, and a team with nobody else keeps its hedgehog.
 ZanborScriptLoad("gears34_common.lua")
 
-function onGameInit()
-    Theme = "Nature"
-    Ready = 0
-    AddTeam("A", 0xFF0000, "g", "f", "v")
-    for _, name in ipairs({"A1", "A2", "A3"}) do SetEffect(AddHog(name, 0, 100, "NoHat"), heInvulnerable, 1) end
-    AddTeam("B", 0x0000FF, "g", "f", "v")
-    SetEffect(AddHog("B1", 0, 100, "NoHat"), heInvulnerable, 1)
-end
+teamHogs = {{"A1", "A2", "A3"}, {"B1"}}
 
 -- Per turn: who is on turn, then who is after each switch.
 local turns = {

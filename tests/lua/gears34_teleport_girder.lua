@@ -8,7 +8,6 @@ local GirderX, GirderY = 2000, 600
 
 -- The phases run one after the other; each returns true when it is done.
 local phases = {}
-local phase, phaseStart = 1, 0
 
 -- Made at x 0, the hedgehog comes out facing right.
 local function teleport(x, y)
@@ -49,8 +48,7 @@ phases[2] = function(age)
     end
     if age % 2 == 0 then
         if trialY > GirderY - 10 then return true end
-        SetGearPosition(hog, 500, 150)
-        SetGearVelocity(hog, 0, 0)
+        placeAtRest(hog, 500, 150)
         trials[#trials + 1] = {y = trialY, uid = teleport(GirderX, trialY)}
         trialY = trialY + 1
     else
@@ -90,8 +88,7 @@ local girders
 phases[3] = function(age)
     if age == 0 then
         checkLifts()
-        SetGearPosition(hog, 3000, 150)
-        SetGearVelocity(hog, 0, 0)
+        placeAtRest(hog, 3000, 150)
         girders = {}
         -- On either side, so that one girder does not cover the other's point.
         for _, c in ipairs({{dx = 256, built = true}, {dx = -257, built = false}}) do
@@ -114,7 +111,7 @@ end
 
 function onFirstTurn()
     hog = CurrentHedgehog
-    phases[1](0)
+    startPhases(phases)
 end
 
 function onGearDelete(uid)
@@ -128,11 +125,5 @@ function onGearDelete(uid)
 end
 
 function onTurnTick(t)
-    if phases[phase](t - phaseStart) then
-        phase = phase + 1
-        phaseStart = t
-        if phases[phase] == nil then EndLuaTest(TEST_SUCCESSFUL) end
-        phases[phase](0)
-    end
-    check(t < 5000, "all phases done by tick 5000")
+    stepPhases(t, 5000)
 end

@@ -7,11 +7,7 @@ function onGameInit()
     Theme = "Nature"
     Ready = 0
     GameFlags = bor(GameFlags, gfKing)
-    AddTeam("A", 0xFF0000, "g", "f", "v")
-    SetEffect(AddHog("King A", 0, 100, "NoHat"), heInvulnerable, 1)
-    SetEffect(AddHog("Mate A", 0, 100, "NoHat"), heInvulnerable, 1)
-    AddTeam("B", 0x0000FF, "g", "f", "v")
-    SetEffect(AddHog("King B", 0, 100, "NoHat"), heInvulnerable, 1)
+    addInvulnerableTeams({"King A", "Mate A"}, {"King B"})
 end
 
 -- The hedgehog on turn in each of the first three turns, and whether its box is kept.

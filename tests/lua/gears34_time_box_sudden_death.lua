@@ -6,12 +6,7 @@ function onGameInit()
     Theme = "Nature"
     Ready = 0
     SuddenDeathTurns = 0
-    AddTeam("A", 0xFF0000, "g", "f", "v")
-    SetEffect(AddHog("A1", 0, 100, "NoHat"), heInvulnerable, 1)
-    SetEffect(AddHog("A2", 0, 100, "NoHat"), heInvulnerable, 1)
-    AddTeam("B", 0x0000FF, "g", "f", "v")
-    SetEffect(AddHog("B1", 0, 100, "NoHat"), heInvulnerable, 1)
-    SetEffect(AddHog("B2", 0, 100, "NoHat"), heInvulnerable, 1)
+    addInvulnerableTeams({"A1", "A2"}, {"B1", "B2"})
 end
 
 local suddenDeath = false

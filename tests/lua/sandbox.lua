@@ -1,10 +1,6 @@
--- Fails the test on the first check that does not hold, naming it.
-local function check(cond, what)
-    if not cond then
-        WriteLnToConsole("check failed: " .. what)
-        EndLuaTest(TEST_FAILED)
-    end
-end
+-- The sandbox a script runs in: no files, processes, modules or binary chunks; text chunks load;
+-- the constants read as they should and stay the engine's own.
+ZanborScriptLoad("checks.lua")
 
 for _, name in ipairs({"io", "os", "package", "debug", "dofile", "loadfile", "require", "module"}) do
     check(_G[name] == nil, name .. " is nil")

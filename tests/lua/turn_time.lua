@@ -1,11 +1,6 @@
 -- The turn clock as scripts set it: a direct write is taken with a warning, SetTurnTimeLeft
 -- clamps and wins over a direct write in the same hook, and takes effect when the hook returns.
-local function check(cond, what)
-    if not cond then
-        WriteLnToConsole("check failed: " .. what)
-        EndLuaTest(TEST_FAILED)
-    end
-end
+ZanborScriptLoad("checks.lua")
 
 function onGameInit()
     Theme = "Nature"

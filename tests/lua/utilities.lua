@@ -1,9 +1,4 @@
-local function check(cond, what)
-    if not cond then
-        WriteLnToConsole("check failed: " .. what)
-        EndLuaTest(TEST_FAILED)
-    end
-end
+ZanborScriptLoad("checks.lua")
 
 local cases = {
     {band(6, 3), 2, "band(6, 3)"},

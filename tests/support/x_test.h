@@ -7,6 +7,8 @@
 #include <chrono>
 #include <thread>
 
+#include "process.h"
+
 namespace zbtest {
 
 struct XTest {
@@ -53,6 +55,20 @@ struct XTest {
         using namespace std::chrono_literals;
         Hold(Display, Name, 150ms);
         std::this_thread::sleep_for(150ms);
+    }
+    // Puts the pointer at (X, Y), over the window, so that the keys go to it.
+    void Point(void* Display, int X, int Y) {
+        FakeMotion(Display, -1, X, Y, 0);
+        Flush(Display);
+    }
+    // Asks the game to quit (Escape) and confirms it ("y"), again after Pause while the engine
+    // still runs, five times at most.
+    void Quit(void* Display, BackgroundProcess& Engine, std::chrono::milliseconds Pause) {
+        for (int Try = 0; Try < 5 && Engine.Running(); ++Try) {
+            Tap(Display, "Escape");
+            Tap(Display, "y");
+            std::this_thread::sleep_for(Pause);
+        }
     }
 };
 

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "engine_run.h"
 #include "fake_frontend.h"
 #include "game_recorder.h"
+#include "lua_test_run.h"
 #include "process.h"
 #include "record_writer.h"
 
@@ -25,18 +27,8 @@ struct BotRun {
 
 BotRun RunScript(const std::string& Script) {
     zbtest::TempDir User;
-    zbtest::ProcessOptions o;
-    o.args = {ZB_ENGINE_BINARY,
-              "--user-prefix",
-              User.path(),
-              "--lua-test",
-              std::string(ZB_TEST_SOURCE_DIR) + "/lua/" + Script,
-              "--stats-only"};
-    o.env = {{"SDL_AUDIODRIVER", "dummy"}, {"SDL_VIDEODRIVER", "dummy"}};
-    o.workingDir = User.path();
-    o.timeout = std::chrono::seconds(120);
     BotRun R;
-    R.Process = zbtest::RunProcess(o);
+    R.Process = zbtest::RunProcess(zbtest::LuaTestOptions(Script, User.path()));
     std::ifstream Log(User.path() + "/Logs/game0.log");
     std::string Line;
     bool Started = false;
@@ -143,11 +135,7 @@ TEST(BotRuns, ABotGameReplaysExactlyFromItsEchoedMoves) {
     zbtest::TempDir Replayed;
     const std::string Path = Replayed.path() + "/game.zbd";
     ASSERT_TRUE(zbtest::DemoOf(Config, Moves, LastTick).WriteTo(Path));
-    zbtest::ProcessOptions o;
-    o.args = {ZB_ENGINE_BINARY, "--user-prefix", Replayed.path(), "--stats-only", Path};
-    o.env = {{"SDL_AUDIODRIVER", "dummy"}};
-    o.timeout = std::chrono::seconds(120);
-    const zbtest::ProcessResult R = zbtest::RunProcess(o);
+    const zbtest::ProcessResult R = zbtest::RunProcess(zbtest::ReplayOptions(Replayed.path(), Path));
     ASSERT_TRUE(R.exited) << R.err;
     EXPECT_EQ(R.exitCode, 0) << R.err;
     std::string ReplayLog;

@@ -29,13 +29,10 @@ const LuaTestCase ApiLuaCases[] = {
     {"api2_team_color.lua", 54, {"Lua error: AddTeam: Invalid 'color' argument, must be between -9 and 0xffffffff!"}},
 };
 
-class ApiLuaRun : public ::testing::TestWithParam<LuaTestCase> {
-  protected:
-    zbtest::TempDir user;
-};
+class ApiLuaRun : public zbtest::LuaTestRun {};
 
 TEST_P(ApiLuaRun, EndsWithItsExitCodeAndLines) {
-    zbtest::ExpectLuaTestOutcome(GetParam(), user.path());
+    ExpectOutcome();
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ApiLuaRun, ::testing::ValuesIn(ApiLuaCases), zbtest::LuaTestName);

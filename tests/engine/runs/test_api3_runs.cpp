@@ -2,7 +2,6 @@
 // window or front end, and a local game whose script stores and asks for campaign and mission
 // variables through a fake front end that answers them.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -12,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "engine_run.h"
 #include "fake_frontend.h"
+#include "lua_test_run.h"
 #include "process.h"
 #include "record_writer.h"
 
@@ -20,19 +21,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct Api3LuaCase {
-    const char* script;
-    int exitCode;
-    // Console lines that must appear, in this order (other lines may come between them).
-    std::vector<std::string> lines;
-};
+using zbtest::LuaTestCase;
 
-void PrintTo(const Api3LuaCase& c, std::ostream* os) {
-    *os << c.script;
-}
-
-const Api3LuaCase Api3LuaCases[] = {
-    {"api3_world.lua", 0, {"Lua test finished, result: Success"}},
+const LuaTestCase Api3LuaCases[] = {
+    {"api3_world.lua", 0, {zbtest::LuaTestSuccess}},
     {"api3_land_before_built.lua",
      0,
      {"Lua: obstacle before the land: false", "Lua: game started", "Lua test finished, result: Success"}},
@@ -42,48 +34,16 @@ const Api3LuaCase Api3LuaCases[] = {
       "byte!"}},
 };
 
-class Api3LuaRun : public ::testing::TestWithParam<Api3LuaCase> {
-  protected:
-    zbtest::TempDir user;
-};
+// A query that waited for a front end would never end; the runner's time limit stops it.
+class Api3LuaRun : public zbtest::LuaTestRun {};
 
 TEST_P(Api3LuaRun, EndsWithItsExitCodeAndLines) {
-    const Api3LuaCase& c = GetParam();
-    zbtest::ProcessOptions o;
-    o.args = {ZB_ENGINE_BINARY,
-              "--user-prefix",
-              user.path(),
-              "--lua-test",
-              std::string(ZB_TEST_SOURCE_DIR) + "/lua/" + c.script,
-              "--stats-only"};
-    o.env = {{"SDL_AUDIODRIVER", "dummy"}, {"SDL_VIDEODRIVER", "dummy"}};
-    o.workingDir = user.path();
-    // A query that waited for a front end would never end; it is stopped here.
-    o.timeout = std::chrono::seconds(120);
-    const zbtest::ProcessResult r = zbtest::RunProcess(o);
-    ASSERT_TRUE(r.started) << r.error;
-    ASSERT_FALSE(r.timedOut) << r.err;
-    ASSERT_TRUE(r.exited) << r.err;
-    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
-    const std::vector<std::string> lines = zbtest::SplitLines(r.err);
-    auto at = lines.begin();
-    for (const std::string& expected : c.lines) {
-        at = std::find(at, lines.end(), expected);
-        ASSERT_NE(at, lines.end()) << "missing or out of order: " << expected << "\n" << r.err;
-        ++at;
-    }
+    ExpectOutcome();
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, Api3LuaRun, ::testing::ValuesIn(Api3LuaCases),
-                         [](const ::testing::TestParamInfo<Api3LuaCase>& Case) {
-                             std::string name = Case.param.script;
-                             return name.substr(0, name.size() - 4);
-                         });
+INSTANTIATE_TEST_SUITE_P(Scripts, Api3LuaRun, ::testing::ValuesIn(Api3LuaCases), zbtest::LuaTestName);
 
-bool DataReady() {
-    struct stat St;
-    return stat(ZB_TEST_DATA_DIR "/misc/keys.csv", &St) == 0 && stat(ZB_TEST_DATA_DIR "/Locale/en.txt", &St) == 0;
-}
+using zbtest::DataReady;
 
 const std::string VarStyle = R"(
 function onGameStart()

@@ -2,11 +2,11 @@
 // replayed headless and in a window under a private X server, and both replays pass every turn
 // checksum at the same ticks and make the same gears in the same places.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
+#include "engine_run.h"
 #include "game_recorder.h"
 #include "process.h"
 #include "record_writer.h"
@@ -16,10 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool DataReady() {
-    struct stat St;
-    return stat(ZB_TEST_DATA_DIR "/misc/keys.csv", &St) == 0 && stat(ZB_TEST_DATA_DIR "/Locale/en.txt", &St) == 0;
-}
+using zbtest::DataReady;
 
 std::vector<std::string> LinesWith(const std::string& Text, std::initializer_list<const char*> Parts) {
     std::vector<std::string> Out;
@@ -33,10 +30,7 @@ std::vector<std::string> LinesWith(const std::string& Text, std::initializer_lis
 }
 
 std::vector<std::string> Config() {
-    std::vector<std::string> All = {"seed 7", "theme Nature", "turntime 3000", "minesnum 2"};
-    for (const std::string& C : zbtest::TeamCommands("p1", 16711680u, "Red", 2)) All.push_back(C);
-    for (const std::string& C : zbtest::TeamCommands("p2", 255u, "Blue", 2)) All.push_back(C);
-    return All;
+    return zbtest::TwoTeamConfig({"seed 7", "theme Nature", "turntime 3000", "minesnum 2"}, 2);
 }
 
 struct Replayed {
@@ -48,21 +42,9 @@ Replayed Replay(const zbtest::RecordWriter& Demo, const std::string& Display) {
     zbtest::TempDir User;
     const std::string Path = User.path() + "/game.zbd";
     EXPECT_TRUE(Demo.WriteTo(Path));
-    zbtest::ProcessOptions O;
-    O.args = {ZB_ENGINE_BINARY, "--user-prefix", User.path(), "--width", "640", "--height", "480"};
-    if (Display.empty()) O.args.push_back("--stats-only");
-    O.args.push_back(Path);
-    O.env = {{"SDL_AUDIODRIVER", "dummy"}};
-    if (!Display.empty()) {
-        O.env.push_back({"SDL_VIDEODRIVER", "x11"});
-        O.env.push_back({"DISPLAY", Display});
-        O.env.push_back({"LIBGL_ALWAYS_SOFTWARE", "1"});
-        O.env.push_back({"ASAN_OPTIONS", "detect_leaks=0"});
-    }
-    O.timeout = 120s;
     Replayed R;
-    R.Result = zbtest::RunProcess(O);
-    zbtest::ReadWholeFile(User.path() + "/Logs/game0.log", R.Log);
+    R.Result = zbtest::RunProcess(zbtest::WindowReplayOptions(User.path(), Path, Display));
+    R.Log = zbtest::GameLog(User.path());
     return R;
 }
 

@@ -2,7 +2,6 @@
 // their wind, the high word of the tick stamps a local team sends, and the same record file
 // replaying the same game.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_run.h"
 #include "fake_frontend.h"
 #include "game_recorder.h"
 #include "png_writer.h"
@@ -23,10 +23,7 @@ namespace {
 using zbtest::RecordWriter;
 using namespace std::chrono_literals;
 
-bool DataReady() {
-    struct stat St;
-    return stat(ZB_TEST_DATA_DIR "/misc/keys.csv", &St) == 0 && stat(ZB_TEST_DATA_DIR "/Locale/en.txt", &St) == 0;
-}
+using zbtest::DataReady;
 
 bool Contains(const std::string& Line, const char* Part) {
     return Line.find(Part) != std::string::npos;
@@ -61,18 +58,10 @@ class GameFlowRun : public ::testing::Test {
     zbtest::ProcessResult Replay(const RecordWriter& Record, const zbtest::TempDir& Dir) {
         const std::string Path = Dir.path() + "/game.zbd";
         EXPECT_TRUE(Record.WriteTo(Path));
-        zbtest::ProcessOptions Options;
-        Options.args = {ZB_ENGINE_BINARY, "--user-prefix", Dir.path(), "--stats-only", Path};
-        Options.env = {{"SDL_AUDIODRIVER", "dummy"}};
-        Options.timeout = std::chrono::milliseconds(120000);
-        return zbtest::RunProcess(Options);
+        return zbtest::RunProcess(zbtest::ReplayOptions(Dir.path(), Path));
     }
     zbtest::ProcessResult Replay(const RecordWriter& Record) { return Replay(Record, User); }
-    std::string Log(const zbtest::TempDir& Dir) {
-        std::string Text;
-        zbtest::ReadWholeFile(Dir.path() + "/Logs/game0.log", Text);
-        return Text;
-    }
+    std::string Log(const zbtest::TempDir& Dir) { return zbtest::GameLog(Dir.path()); }
     std::string Log() { return Log(User); }
 
     zbtest::TempDir User;

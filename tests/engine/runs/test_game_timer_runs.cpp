@@ -1,12 +1,12 @@
 // Whole run of a game that is decided at once: the finish timer's closing messages reach the front
 // end as the last ones, stamped with the same tick, and the engine ends cleanly.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "engine_run.h"
 #include "fake_frontend.h"
 #include "process.h"
 #include "record_writer.h"
@@ -15,18 +15,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool DataReady() {
-    struct stat St;
-    return stat(ZB_TEST_DATA_DIR "/misc/keys.csv", &St) == 0 && stat(ZB_TEST_DATA_DIR "/Locale/en.txt", &St) == 0;
-}
+using zbtest::DataReady;
 
 TEST(GameTimerRun, FinishSendsABareStampedNThenQuitAsTheLastMessages) {
     if (!DataReady()) GTEST_SKIP() << "the generated data set has no misc/keys.csv or Locale/en.txt yet";
     zbtest::TempDir User;
     zbtest::FakeFrontEnd Front;
-    ASSERT_TRUE(Front.Listening());
-    ASSERT_TRUE(Front.Start(ZB_ENGINE_BINARY, {"--user-prefix", User.path(), "--stats-only"}));
-    ASSERT_TRUE(Front.Accept());
+    ASSERT_TRUE(zbtest::StartHeadless(Front, User.path()));
     // Two teams of one clan: the game is won before anybody moves.
     std::vector<std::string> Cmds = {"seed 7", "theme Nature"};
     for (const char* Name : {"Alpha", "Beta"})

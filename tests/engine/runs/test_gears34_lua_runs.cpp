@@ -37,13 +37,10 @@ const LuaTestCase GearsLuaCases[] = {
     {"gears34_portal.lua", 0, {Success}},
 };
 
-class GearsLuaRun : public ::testing::TestWithParam<LuaTestCase> {
-  protected:
-    zbtest::TempDir user;
-};
+class GearsLuaRun : public zbtest::LuaTestRun {};
 
 TEST_P(GearsLuaRun, EndsWithItsExitCodeAndLines) {
-    zbtest::ExpectLuaTestOutcome(GetParam(), user.path());
+    ExpectOutcome();
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, GearsLuaRun, ::testing::ValuesIn(GearsLuaCases), zbtest::LuaTestName);

@@ -2,7 +2,6 @@
 // identically), the echoes a local team's moves produce at the front end, and the malformed
 // weapon, timer and slot commands.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine_run.h"
 #include "fake_frontend.h"
 #include "png_writer.h"
 #include "process.h"
@@ -22,33 +22,22 @@ namespace {
 using zbtest::RecordWriter;
 using namespace std::chrono_literals;
 
-bool DataReady() {
-    struct stat St;
-    return stat(ZB_TEST_DATA_DIR "/misc/keys.csv", &St) == 0 && stat(ZB_TEST_DATA_DIR "/Locale/en.txt", &St) == 0;
-}
+using zbtest::DataReady;
 
-bool IsChecksum(const std::string& M) {
-    return M.size() == 7 && M[0] == 'N';
-}
+using zbtest::IsChecksum;
 
 std::vector<std::string> Config() {
-    std::vector<std::string> C = {"seed 42", "theme Nature", "minesnum 0", "explosives 0", "airmines 0"};
-    for (const auto& Cmd : zbtest::TeamCommands("p1", 16711680u, "Red", 1)) C.push_back(Cmd);
-    for (const auto& Cmd : zbtest::TeamCommands("p2", 255u, "Blue", 1)) C.push_back(Cmd);
-    return C;
+    return zbtest::TwoTeamConfig({"seed 42", "theme Nature", "minesnum 0", "explosives 0", "airmines 0"});
 }
 
 // A local game over the link, up to the first turn's start.
 class LocalGame {
   public:
     explicit LocalGame(const zbtest::TempDir& User, const std::vector<std::string>& Extra = {}) {
-        Ok = Front.Listening() && Front.Start(ZB_ENGINE_BINARY, {"--user-prefix", User.path(), "--stats-only"}, 300s) &&
-             Front.Accept() && Front.Next() && Front.Next() && Front.Send("TL");
-        for (const std::string& Cmd : Config()) Ok = Ok && Front.SendCommand(Cmd);
-        for (const std::string& Cmd : Extra) Ok = Ok && Front.SendCommand(Cmd);
-        Ok = Ok && Front.Send("!");
-        if (Ok) FirstTurn = Front.WaitFor(IsChecksum, 60s);
-        Ok = Ok && FirstTurn.has_value();
+        std::vector<std::string> All = Config();
+        All.insert(All.end(), Extra.begin(), Extra.end());
+        FirstTurn = zbtest::StartLocalGame(Front, {"--user-prefix", User.path(), "--stats-only"}, All);
+        Ok = FirstTurn.has_value();
     }
     uint32_t FirstTurnTick() const { return zbtest::StampOf(*FirstTurn); }
 
@@ -65,11 +54,7 @@ class HedgehogRun : public ::testing::Test {
     static zbtest::ProcessResult Replay(const RecordWriter& Record, const zbtest::TempDir& Dir) {
         const std::string Path = Dir.path() + "/game.zbd";
         EXPECT_TRUE(Record.WriteTo(Path));
-        zbtest::ProcessOptions Options;
-        Options.args = {ZB_ENGINE_BINARY, "--user-prefix", Dir.path(), "--stats-only", Path};
-        Options.env = {{"SDL_AUDIODRIVER", "dummy"}};
-        Options.timeout = std::chrono::milliseconds(120000);
-        return zbtest::RunProcess(Options);
+        return zbtest::RunProcess(zbtest::ReplayOptions(Dir.path(), Path));
     }
     // The log without the lines that name the run's own folders.
     static std::string Log(const zbtest::TempDir& Dir) {

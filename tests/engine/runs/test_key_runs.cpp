@@ -4,7 +4,6 @@
 // of a record file would.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine_run.h"
 #include "fake_frontend.h"
 #include "png_writer.h"
 #include "process.h"
@@ -29,48 +29,32 @@ namespace {
 using namespace std::chrono_literals;
 using zbtest::RecordWriter;
 
-bool DataReady() {
-    struct stat St;
-    return stat(ZB_TEST_DATA_DIR "/misc/keys.csv", &St) == 0 && stat(ZB_TEST_DATA_DIR "/Locale/en.txt", &St) == 0;
-}
+using zbtest::DataReady;
 
-// A private X server for the run.
-class XServer : public zbtest::XServer {
-  public:
-    XServer() : zbtest::XServer(600s, 11) {}
+// Every run needs the data set, the X test extension and a private X server of its own.
+class KeyRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!DataReady()) GTEST_SKIP() << "no generated data set";
+        if (!X.Ready()) GTEST_SKIP() << "no X test extension library";
+        Server.emplace(600s, 11);
+        if (Server->Display().empty()) GTEST_SKIP() << "no Xvfb";
+    }
+
+    zbtest::XTest X;
+    std::optional<zbtest::XServer> Server;
 };
 
-TEST(KeyRun, EscapeThenConfirmKeysEndAWindowedGame) {
-    if (!DataReady()) GTEST_SKIP() << "no generated data set";
-    zbtest::XTest X;
-    if (!X.Ready()) GTEST_SKIP() << "no X test extension library";
-    XServer Server;
-    if (Server.Display().empty()) GTEST_SKIP() << "no Xvfb";
+TEST_F(KeyRun, EscapeThenConfirmKeysEndAWindowedGame) {
     zbtest::TempDir User;
-    RecordWriter R('D');
-    R.Command("seed 42")
-        .Command("theme Nature")
-        .Scheme()
-        .Team("p1", 4294901764u, "Red")
-        .Hedgehog(0, 100, "Spiky")
-        .Scheme()
-        .Team("p2", 4278190335u, "Blue")
-        .Hedgehog(0, 100, "Prickly");
+    RecordWriter R = zbtest::TwoHogDemo();
     R.Move(100, "L").Move(60000, "+");
     ASSERT_TRUE(R.WriteTo(User.path() + "/game.zbd"));
 
-    zbtest::ProcessOptions O;
-    O.args = {ZB_ENGINE_BINARY,         "--user-prefix", User.path(), "--width", "640", "--height", "480",
-              User.path() + "/game.zbd"};
-    O.env = {{"SDL_AUDIODRIVER", "dummy"},
-             {"SDL_VIDEODRIVER", "x11"},
-             {"DISPLAY", Server.Display()},
-             {"LIBGL_ALWAYS_SOFTWARE", "1"},
-             {"ASAN_OPTIONS", "detect_leaks=0"}};
-    O.timeout = 60s;
     zbtest::BackgroundProcess Engine;
-    ASSERT_TRUE(Engine.Start(O));
-    void* Display = X.Open(Server.Display().c_str());
+    ASSERT_TRUE(
+        Engine.Start(zbtest::WindowReplayOptions(User.path(), User.path() + "/game.zbd", Server->Display(), 60s)));
+    void* Display = X.Open(Server->Display().c_str());
     ASSERT_NE(Display, nullptr);
     // Wait until the game runs (its log reaches the game start), then put the pointer over the
     // window so the keys go to it.
@@ -81,14 +65,9 @@ TEST(KeyRun, EscapeThenConfirmKeysEndAWindowedGame) {
         std::this_thread::sleep_for(50ms);
     }
     std::this_thread::sleep_for(1500ms);
-    X.FakeMotion(Display, -1, 320, 240, 0);
-    X.Flush(Display);
+    X.Point(Display, 320, 240);
     const auto Start = std::chrono::steady_clock::now();
-    for (int Try = 0; Try < 5 && Engine.Running(); ++Try) {
-        X.Tap(Display, "Escape");
-        X.Tap(Display, "y");
-        std::this_thread::sleep_for(300ms);
-    }
+    X.Quit(Display, Engine, 300ms);
     X.Close(Display);
     const auto Result = Engine.Wait();
     const auto Took = std::chrono::steady_clock::now() - Start;
@@ -100,25 +79,16 @@ TEST(KeyRun, EscapeThenConfirmKeysEndAWindowedGame) {
 }
 
 // A local game over the link up to its first turn; the hedgehog on turn then fires a bazooka,
-// whose shell's start in the log shows where the hedgehog stands.
-std::vector<std::string> LocalConfig() {
-    std::vector<std::string> C = {"seed 42", "theme Nature", "minesnum 0", "explosives 0", "airmines 0"};
-    for (const auto& Cmd : zbtest::TeamCommands("p1", 16711680u, "Red", 1)) C.push_back(Cmd);
-    for (const auto& Cmd : zbtest::TeamCommands("p2", 255u, "Blue", 1)) C.push_back(Cmd);
-    return C;
+// whose shell's start in the log shows where the hedgehog stands. Extra commands go after the seed
+// and theme.
+std::vector<std::string> LocalConfig(const std::vector<std::string>& Extra = {}) {
+    std::vector<std::string> C = {"seed 42", "theme Nature"};
+    C.insert(C.end(), Extra.begin(), Extra.end());
+    C.insert(C.end(), {"minesnum 0", "explosives 0", "airmines 0"});
+    return zbtest::TwoTeamConfig(C);
 }
 
-bool IsChecksum(const std::string& M) {
-    return M.size() == 7 && M[0] == 'N';
-}
-
-bool StartLocalGame(zbtest::FakeFrontEnd& Front, const std::vector<std::string>& Args,
-                    const std::vector<std::pair<std::string, std::string>>& Env) {
-    bool Ok = Front.Listening() && Front.Start(ZB_ENGINE_BINARY, Args, 120s, Env) && Front.Accept(30s) &&
-              Front.Next() && Front.Next() && Front.Send("TL");
-    for (const std::string& Cmd : LocalConfig()) Ok = Ok && Front.SendCommand(Cmd);
-    return Ok && Front.Send("!") && Front.WaitFor(IsChecksum, 60s).has_value();
-}
+using zbtest::IsChecksum;
 
 // The shot concludes the turn; the next turn's checksum shows the shell was made.
 bool FireAndHalt(zbtest::FakeFrontEnd& Front) {
@@ -137,18 +107,12 @@ long ShellX(const std::string& Dir) {
     return std::regex_search(Log, M, Shell) ? std::stol(M[1]) : -1;
 }
 
-TEST(KeyRun, HeldRightArrowWalksTheHedgehogThroughTheWalkMoves) {
-    if (!DataReady()) GTEST_SKIP() << "no generated data set";
-    zbtest::XTest X;
-    if (!X.Ready()) GTEST_SKIP() << "no X test extension library";
-    XServer Server;
-    if (Server.Display().empty()) GTEST_SKIP() << "no Xvfb";
-
+TEST_F(KeyRun, HeldRightArrowWalksTheHedgehogThroughTheWalkMoves) {
     // Where the shell starts when nobody walks: the same game, headless.
     zbtest::TempDir Still;
     {
         zbtest::FakeFrontEnd Front;
-        ASSERT_TRUE(StartLocalGame(Front, {"--user-prefix", Still.path(), "--stats-only"}, {}));
+        ASSERT_TRUE(zbtest::StartLocalGame(Front, {"--user-prefix", Still.path(), "--stats-only"}, LocalConfig()));
         ASSERT_TRUE(FireAndHalt(Front));
         EXPECT_EQ(Front.Finish().exitCode, 0);
     }
@@ -157,15 +121,11 @@ TEST(KeyRun, HeldRightArrowWalksTheHedgehogThroughTheWalkMoves) {
 
     zbtest::TempDir Walked;
     zbtest::FakeFrontEnd Front;
-    ASSERT_TRUE(StartLocalGame(Front, {"--user-prefix", Walked.path(), "--width", "640", "--height", "480"},
-                               {{"SDL_VIDEODRIVER", "x11"},
-                                {"DISPLAY", Server.Display()},
-                                {"LIBGL_ALWAYS_SOFTWARE", "1"},
-                                {"ASAN_OPTIONS", "detect_leaks=0"}}));
-    void* Display = X.Open(Server.Display().c_str());
+    ASSERT_TRUE(zbtest::StartLocalGame(Front, {"--user-prefix", Walked.path(), "--width", "640", "--height", "480"},
+                                       LocalConfig(), zbtest::WindowEnv(Server->Display())));
+    void* Display = X.Open(Server->Display().c_str());
     ASSERT_NE(Display, nullptr);
-    X.FakeMotion(Display, -1, 320, 240, 0);
-    X.Flush(Display);
+    X.Point(Display, 320, 240);
     std::this_thread::sleep_for(300ms);
     X.Hold(Display, "Right", 700ms);
     X.Close(Display);
@@ -186,12 +146,7 @@ TEST(KeyRun, HeldRightArrowWalksTheHedgehogThroughTheWalkMoves) {
 
 // The land dump: with the precise key held, "capture" writes the collision layer in one colour
 // per kind of land, at the land's size, bottom row last.
-TEST(KeyRun, CaptureWithThePreciseKeyHeldDumpsTheLand) {
-    if (!DataReady()) GTEST_SKIP() << "no generated data set";
-    zbtest::XTest X;
-    if (!X.Ready()) GTEST_SKIP() << "no X test extension library";
-    XServer Server;
-    if (Server.Display().empty()) GTEST_SKIP() << "no Xvfb";
+TEST_F(KeyRun, CaptureWithThePreciseKeyHeldDumpsTheLand) {
     zbtest::TempDir User;
     // A 1024 x 512 map: a block of land from x 100 to 399, rows 300 down.
     const std::filesystem::path Folder = std::filesystem::path(User.path()) / "Data" / "Maps" / "Dump";
@@ -203,23 +158,11 @@ TEST(KeyRun, CaptureWithThePreciseKeyHeldDumpsTheLand) {
     std::ofstream(Folder / "map.png", std::ios::binary) << zbtest::MakePng(1024, 512, 4, Pixels);
 
     zbtest::FakeFrontEnd Front;
-    bool Ok = Front.Listening() &&
-              Front.Start(ZB_ENGINE_BINARY, {"--user-prefix", User.path(), "--width", "640", "--height", "480"}, 120s,
-                          {{"SDL_VIDEODRIVER", "x11"},
-                           {"DISPLAY", Server.Display()},
-                           {"LIBGL_ALWAYS_SOFTWARE", "1"},
-                           {"ASAN_OPTIONS", "detect_leaks=0"}}) &&
-              Front.Accept(30s) && Front.Next() && Front.Next() && Front.Send("TL");
-    std::vector<std::string> Config = {"seed 42",    "theme Nature", "map Dump",
-                                       "minesnum 0", "explosives 0", "airmines 0"};
-    for (const auto& Cmd : zbtest::TeamCommands("p1", 16711680u, "Red", 1)) Config.push_back(Cmd);
-    for (const auto& Cmd : zbtest::TeamCommands("p2", 255u, "Blue", 1)) Config.push_back(Cmd);
-    for (const std::string& Cmd : Config) Ok = Ok && Front.SendCommand(Cmd);
-    ASSERT_TRUE(Ok && Front.Send("!") && Front.WaitFor(IsChecksum, 60s).has_value());
-    void* Display = X.Open(Server.Display().c_str());
+    ASSERT_TRUE(zbtest::StartLocalGame(Front, {"--user-prefix", User.path(), "--width", "640", "--height", "480"},
+                                       LocalConfig({"map Dump"}), zbtest::WindowEnv(Server->Display())));
+    void* Display = X.Open(Server->Display().c_str());
     ASSERT_NE(Display, nullptr);
-    X.FakeMotion(Display, -1, 320, 240, 0);
-    X.Flush(Display);
+    X.Point(Display, 320, 240);
     std::this_thread::sleep_for(300ms);
     X.Key(Display, "Shift_L", true);
     std::this_thread::sleep_for(500ms);

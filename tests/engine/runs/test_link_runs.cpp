@@ -1,7 +1,6 @@
 // Whole runs against the fake front end: the start-up exchange byte for byte, configuration
 // errors and bad link input, each ending with its "E" message and exit code 52.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <ostream>
@@ -10,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine_run.h"
 #include "fake_frontend.h"
 #include "process.h"
 #include "record_writer.h"
@@ -20,18 +20,13 @@ using namespace std::chrono_literals;
 using zbtest::FakeFrontEnd;
 using zbtest::StampedText;
 
-bool DataReady() {
-    struct stat St;
-    return stat(ZB_TEST_DATA_DIR "/misc/keys.csv", &St) == 0 && stat(ZB_TEST_DATA_DIR "/Locale/en.txt", &St) == 0;
-}
+using zbtest::DataReady;
 
 class LinkRun : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!DataReady()) GTEST_SKIP() << "the generated data set has no misc/keys.csv or Locale/en.txt yet";
-        ASSERT_TRUE(Front.Listening());
-        ASSERT_TRUE(Front.Start(ZB_ENGINE_BINARY, {"--user-prefix", User.path(), "--stats-only"}));
-        ASSERT_TRUE(Front.Accept());
+        ASSERT_TRUE(zbtest::StartHeadless(Front, User.path()));
     }
 
     // Reads until the engine sends its "E" message; returns its text.

@@ -2,7 +2,6 @@
 // turn clock written directly from the tick hook, and the script checksum that the first turn's
 // "N" carries (blind to blanks and comments, not to a visible character).
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_run.h"
 #include "fake_frontend.h"
 #include "process.h"
 #include "record_writer.h"
@@ -19,14 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool DataReady() {
-    struct stat St;
-    return stat(ZB_TEST_DATA_DIR "/misc/keys.csv", &St) == 0 && stat(ZB_TEST_DATA_DIR "/Locale/en.txt", &St) == 0;
-}
-
-bool IsChecksum(const std::string& M) {
-    return M.size() == 7 && M[0] == 'N';
-}
+using zbtest::DataReady;
 
 // Puts the script where the game finds it as "Scripts/Style.lua".
 void WriteStyle(const zbtest::TempDir& User, const std::string& Text) {
@@ -46,21 +39,15 @@ GameResult PlayToFirstTurn(const std::string& Script, int HogsPerTeam) {
     WriteStyle(User, Script);
     zbtest::FakeFrontEnd Front;
     GameResult R;
-    bool Ok = Front.Listening() &&
-              Front.Start(ZB_ENGINE_BINARY, {"--user-prefix", User.path(), "--stats-only"}, 300s) && Front.Accept() &&
-              Front.Next() && Front.Next() && Front.Send("TL");
-    std::vector<std::string> Config = {"seed 42",      "theme Nature", "minesnum 0",
-                                       "explosives 0", "airmines 0",   "script Scripts/Style.lua"};
-    for (const auto& Cmd : zbtest::TeamCommands("p1", 16711680u, "Red", HogsPerTeam)) Config.push_back(Cmd);
-    for (const auto& Cmd : zbtest::TeamCommands("p2", 255u, "Blue", HogsPerTeam)) Config.push_back(Cmd);
-    for (const std::string& Cmd : Config) Ok = Ok && Front.SendCommand(Cmd);
-    Ok = Ok && Front.Send("!");
-    std::optional<std::string> First;
-    if (Ok) First = Front.WaitFor(IsChecksum, 60s);
+    const std::optional<std::string> First = zbtest::StartLocalGame(
+        Front, {"--user-prefix", User.path(), "--stats-only"},
+        zbtest::TwoTeamConfig(
+            {"seed 42", "theme Nature", "minesnum 0", "explosives 0", "airmines 0", "script Scripts/Style.lua"},
+            HogsPerTeam));
     if (First) R.Checksum = First->substr(0, 5);
     Front.SendCommand("halt");
     R.Process = Front.Finish();
-    R.Ok = Ok && First.has_value();
+    R.Ok = First.has_value();
     return R;
 }
 

@@ -2,37 +2,20 @@
 // exit code is the verdict, and the console lines show what the script and the host reported.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
 #include <string>
-#include <vector>
 
-#include "process.h"
+#include "lua_test_run.h"
 
 namespace {
 
-using zbtest::ProcessOptions;
-using zbtest::ProcessResult;
-
-struct LuaRunCase {
-    const char* script;
-    int exitCode;
-    // Console lines that must appear, in this order (other lines may come between them).
-    std::vector<std::string> lines;
-    // Console lines that must not appear.
-    std::vector<std::string> absent;
-};
-
-void PrintTo(const LuaRunCase& c, std::ostream* os) {
-    *os << c.script;
-}
+using zbtest::LuaTestCase;
 
 const std::string WrongCount = "Wrong number of parameters! (is: ";
 const std::string NoResult = "WARNING: Lua test terminated before the test was properly finished with EndLuaTest()!";
 const std::string TurnTimeWarning =
     "LUA WARNING: Writing to TurnTimeLeft directly is deprecated! Use SetTurnTimeLeft instead!";
 
-const LuaRunCase LuaRunCases[] = {
+const LuaTestCase LuaRunCases[] = {
     {"end_success.lua", 0, {"Lua: end_success.lua loaded", "Lua test finished, result: Success"}, {NoResult}},
     {"end_failed.lua", 60, {"Lua test finished, result: FAILED"}, {NoResult}},
     {"no_result.lua", 62, {"Freeing resources...", NoResult}, {}},
@@ -62,56 +45,16 @@ const LuaRunCase LuaRunCases[] = {
      61,
      {"LUA ERROR: Error while calling onGameInit: [string \"//hook_error.lua\"]:3: broken hook"},
      {}},
-    {"turn_time.lua", 0, {TurnTimeWarning, "Lua test finished, result: Success"}, {}},
+    // One warning per direct write.
+    {"turn_time.lua", 0, {TurnTimeWarning, "Lua test finished, result: Success"}, {}, {TurnTimeWarning}},
 };
 
-class LuaRun : public ::testing::TestWithParam<LuaRunCase> {
-  protected:
-    zbtest::TempDir user;
-
-    ProcessResult Run(const std::string& Script) const {
-        ProcessOptions o;
-        o.args = {ZB_ENGINE_BINARY,
-                  "--user-prefix",
-                  user.path(),
-                  "--lua-test",
-                  std::string(ZB_TEST_SOURCE_DIR) + "/lua/" + Script,
-                  "--stats-only"};
-        o.env = {{"SDL_AUDIODRIVER", "dummy"}, {"SDL_VIDEODRIVER", "dummy"}};
-        o.workingDir = user.path();
-        // A script that never returns is stopped here.
-        o.timeout = std::chrono::seconds(60);
-        return zbtest::RunProcess(o);
-    }
-};
+class LuaRun : public zbtest::LuaTestRun {};
 
 TEST_P(LuaRun, EndsWithItsExitCodeAndLines) {
-    const LuaRunCase& c = GetParam();
-    const ProcessResult r = Run(c.script);
-    ASSERT_TRUE(r.started) << r.error;
-    ASSERT_FALSE(r.timedOut) << r.err;
-    ASSERT_TRUE(r.exited) << r.err;
-    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
-    const std::vector<std::string> lines = zbtest::SplitLines(r.err);
-    auto at = lines.begin();
-    for (const std::string& expected : c.lines) {
-        at = std::find(at, lines.end(), expected);
-        ASSERT_NE(at, lines.end()) << "missing or out of order: " << expected << "\n" << r.err;
-        ++at;
-    }
-    for (const std::string& unexpected : c.absent)
-        EXPECT_EQ(std::count(lines.begin(), lines.end(), unexpected), 0) << unexpected << "\n" << r.err;
-    if (std::string(c.script) == "turn_time.lua") {
-        EXPECT_EQ(std::count(lines.begin(), lines.end(), TurnTimeWarning), 1) << "one warning per direct write";
-    }
+    ExpectOutcome();
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, LuaRun, ::testing::ValuesIn(LuaRunCases),
-                         [](const ::testing::TestParamInfo<LuaRunCase>& Case) {
-                             std::string name = Case.param.script;
-                             name = name.substr(0, name.size() - 4);
-                             std::replace(name.begin(), name.end(), '.', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Scripts, LuaRun, ::testing::ValuesIn(LuaRunCases), zbtest::LuaTestName);
 
 }  // namespace

@@ -2,7 +2,6 @@
 // hedgehog limit byte), the template choice in a game, the land digest that peers compare, and
 // the fatal ends of a bad generator, a digest mismatch and a map image that is not 32-bit.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_run.h"
 #include "fake_frontend.h"
 #include "png_writer.h"
 #include "process.h"
@@ -25,10 +25,7 @@ using zbtest::StampedText;
 constexpr size_t PreviewBytes = 32768;
 
 bool DataReady() {
-    struct stat St;
-    return stat(ZB_TEST_DATA_DIR "/Themes/Nature/theme.cfg", &St) == 0 &&
-           stat(ZB_TEST_DATA_DIR "/Maps/Islands/map.png", &St) == 0 &&
-           stat(ZB_TEST_DATA_DIR "/Locale/en.txt", &St) == 0;
+    return zbtest::DataHas({"Themes/Nature/theme.cfg", "Maps/Islands/map.png", "Locale/en.txt"});
 }
 
 bool HasLine(const std::string& Text, const std::string& Line) {

@@ -1,7 +1,6 @@
 // Whole runs that replay record files headless: the end of a demo, a missing file, and damaged
 // or hostile files, each ending cleanly with its own message.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "engine_run.h"
 #include "process.h"
 #include "record_writer.h"
 
@@ -16,10 +16,7 @@ namespace {
 
 using zbtest::RecordWriter;
 
-bool DataReady() {
-    struct stat St;
-    return stat(ZB_TEST_DATA_DIR "/misc/keys.csv", &St) == 0 && stat(ZB_TEST_DATA_DIR "/Locale/en.txt", &St) == 0;
-}
+using zbtest::DataReady;
 
 class ReplayRun : public ::testing::Test {
   protected:
@@ -28,22 +25,14 @@ class ReplayRun : public ::testing::Test {
     }
 
     zbtest::ProcessResult Replay(const std::string& File) {
-        zbtest::ProcessOptions Options;
-        Options.args = {ZB_ENGINE_BINARY, "--user-prefix", User.path(), "--stats-only", File};
-        Options.env = {{"SDL_AUDIODRIVER", "dummy"}};
-        Options.timeout = std::chrono::milliseconds(60000);
-        return zbtest::RunProcess(Options);
+        return zbtest::RunProcess(zbtest::ReplayOptions(User.path(), File, std::chrono::seconds(60)));
     }
     zbtest::ProcessResult Replay(const RecordWriter& Record) {
         const std::string Path = User.path() + "/game.zbd";
         EXPECT_TRUE(Record.WriteTo(Path));
         return Replay(Path);
     }
-    std::string Log() {
-        std::string Text;
-        zbtest::ReadWholeFile(User.path() + "/Logs/game0.log", Text);
-        return Text;
-    }
+    std::string Log() { return zbtest::GameLog(User.path()); }
 
     // A short valid demo up to the configuration: two clans, so that the game goes on.
     static RecordWriter Demo() {
@@ -114,9 +103,7 @@ TEST_F(ReplayRun, SameRecordReplaysTheSameWay) {
     zbtest::TempDir Other;
     const std::string Path = Other.path() + "/again.zbd";
     ASSERT_TRUE(R.WriteTo(Path));
-    zbtest::ProcessOptions Options;
-    Options.args = {ZB_ENGINE_BINARY, "--user-prefix", Other.path(), "--stats-only", Path};
-    ASSERT_EQ(zbtest::RunProcess(Options).exitCode, 0);
+    ASSERT_EQ(zbtest::RunProcess(zbtest::ReplayOptions(Other.path(), Path, std::chrono::seconds(60))).exitCode, 0);
     std::string Second;
     zbtest::ReadWholeFile(Other.path() + "/Logs/game0.log", Second);
     EXPECT_FALSE(First.empty());

@@ -1,13 +1,13 @@
 // Whole runs of the rope and the portal gun on a local turn: the rope shot, held, let go of and
 // pressed again; two portal balls shot at the ground. Each game goes on to be halted cleanly.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "engine_run.h"
 #include "fake_frontend.h"
 #include "process.h"
 #include "record_writer.h"
@@ -16,14 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool DataReady() {
-    struct stat St;
-    return stat(ZB_TEST_DATA_DIR "/misc/keys.csv", &St) == 0 && stat(ZB_TEST_DATA_DIR "/Locale/en.txt", &St) == 0;
-}
-
-bool IsChecksum(const std::string& M) {
-    return M.size() == 7 && M[0] == 'N';
-}
+using zbtest::DataReady;
 
 class ToolRun : public ::testing::Test {
   protected:
@@ -33,15 +26,10 @@ class ToolRun : public ::testing::Test {
 
     // A local game over the link, up to the first turn's start, with the weapon chosen.
     bool Start(char Weapon) {
-        bool Ok = Front.Listening() &&
-                  Front.Start(ZB_ENGINE_BINARY, {"--user-prefix", User.path(), "--stats-only"}, 300s) &&
-                  Front.Accept() && Front.Next() && Front.Next() && Front.Send("TL");
-        std::vector<std::string> Config = {"seed 42", "theme Nature", "minesnum 0", "explosives 0", "airmines 0"};
-        for (const auto& Cmd : zbtest::TeamCommands("p1", 16711680u, "Red", 1)) Config.push_back(Cmd);
-        for (const auto& Cmd : zbtest::TeamCommands("p2", 255u, "Blue", 1)) Config.push_back(Cmd);
-        for (const std::string& Cmd : Config) Ok = Ok && Front.SendCommand(Cmd);
-        Ok = Ok && Front.Send("!") && Front.WaitFor(IsChecksum, 60s).has_value();
-        return Ok && Front.SendCommand(std::string("setweap ") + Weapon);
+        return zbtest::StartLocalGame(
+                   Front, {"--user-prefix", User.path(), "--stats-only"},
+                   zbtest::TwoTeamConfig({"seed 42", "theme Nature", "minesnum 0", "explosives 0", "airmines 0"})) &&
+               Front.SendCommand(std::string("setweap ") + Weapon);
     }
 
     // Lets the game run on for a while of real time.
@@ -54,9 +42,7 @@ class ToolRun : public ::testing::Test {
         Front.SendCommand("halt");
         const auto Result = Front.Finish();
         EXPECT_EQ(Result.exitCode, 0) << Result.err;
-        std::string Log;
-        zbtest::ReadWholeFile(User.path() + "/Logs/game0.log", Log);
-        return Log;
+        return zbtest::GameLog(User.path());
     }
 
     static long CountMatches(const std::string& Log, const char* Pattern) {

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine_run.h"
 #include "process.h"
 #include "x_server.h"
 #include "x_test.h"
@@ -39,18 +40,13 @@ struct XKeys : zbtest::XTest {
     }
     bool Ready() const { return Display != nullptr; }
     // The pointer over the window, so that the keys go to it.
-    void Focus() {
-        FakeMotion(Display, -1, 320, 240, 0);
-        Flush(Display);
-    }
+    void Focus() { Point(Display, 320, 240); }
     void Key(const char* Name, bool Down) { XTest::Key(Display, Name, Down); }
-    void Tap(const char* Name) { XTest::Tap(Display, Name); }
+    void Quit(zbtest::BackgroundProcess& Engine) { XTest::Quit(Display, Engine, std::chrono::milliseconds(300)); }
 };
 
 std::string ReadLog(const zbtest::TempDir& User) {
-    std::string Log;
-    zbtest::ReadWholeFile(User.path() + "/Logs/game0.log", Log);
-    return Log;
+    return zbtest::GameLog(User.path());
 }
 
 // The course of a game as the log shows it: the turn checksums taken from the record (each is
@@ -104,19 +100,7 @@ uint32_t TickOf(const std::string& Bytes, size_t At) {
 }
 
 zbtest::ProcessResult RunHeadless(const std::string& Record, const zbtest::TempDir& User) {
-    zbtest::ProcessOptions O;
-    O.args = {ZB_ENGINE_BINARY, "--user-prefix", User.path(), "--stats-only", Record};
-    O.env = {{"SDL_AUDIODRIVER", "dummy"}};
-    O.timeout = 120s;
-    return zbtest::RunProcess(O);
-}
-
-std::vector<std::pair<std::string, std::string>> WindowEnv(const zbtest::XServer& Server) {
-    return {{"SDL_AUDIODRIVER", "dummy"},
-            {"SDL_VIDEODRIVER", "x11"},
-            {"DISPLAY", Server.Display()},
-            {"LIBGL_ALWAYS_SOFTWARE", "1"},
-            {"ASAN_OPTIONS", "detect_leaks=0"}};
+    return zbtest::RunProcess(zbtest::ReplayOptions(User.path(), Record));
 }
 
 class SampleGameRun : public ::testing::Test {
@@ -204,12 +188,8 @@ TEST_F(SampleGameRun, DemoInAWindowFollowsTheHeadlessCourse) {
     zbtest::TempDir Headless, Windowed;
     ASSERT_EQ(RunHeadless(SampleDemo, Headless).exitCode, 0);
 
-    zbtest::ProcessOptions O;
-    O.args = {ZB_ENGINE_BINARY, "--user-prefix", Windowed.path(), "--width", "640", "--height", "480", SampleDemo};
-    O.env = WindowEnv(Server);
-    O.timeout = 240s;
     zbtest::BackgroundProcess Engine;
-    ASSERT_TRUE(Engine.Start(O));
+    ASSERT_TRUE(Engine.Start(zbtest::WindowReplayOptions(Windowed.path(), SampleDemo, Server.Display(), 240s)));
     XKeys Keys(Server.Display());
     if (Keys.Ready()) {
         // Once the game runs, the held key speeds the replay up.
@@ -264,7 +244,7 @@ TEST_F(SampleGameRun, SavedGameHandsOverToLocalPlayInAWindow) {
     // "--sample" with a display continues the saved game.
     O.args = {ZB_ENGINE_BINARY, "--sample", "--prefix", ZB_TEST_DATA_DIR, "--user-prefix",
               User.path(),      "--width",  "640",      "--height",       "480"};
-    O.env = WindowEnv(Server);
+    O.env = zbtest::WindowEnv(Server.Display());
     O.timeout = 120s;
     zbtest::BackgroundProcess Engine;
     ASSERT_TRUE(Engine.Start(O));
@@ -282,11 +262,7 @@ TEST_F(SampleGameRun, SavedGameHandsOverToLocalPlayInAWindow) {
     Keys.Key("Right", true);
     std::this_thread::sleep_for(600ms);
     Keys.Key("Right", false);
-    for (int Try = 0; Try < 5 && Engine.Running(); ++Try) {
-        Keys.Tap("Escape");
-        Keys.Tap("y");
-        std::this_thread::sleep_for(300ms);
-    }
+    Keys.Quit(Engine);
     const auto Result = Engine.Wait();
     ASSERT_TRUE(Result.exited) << Result.err;
     EXPECT_EQ(Result.exitCode, 0) << Result.err;

@@ -7,7 +7,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine_run.h"
 #include "fake_frontend.h"
 #include "game_recorder.h"
 #include "process.h"
@@ -31,14 +31,9 @@ using namespace std::chrono_literals;
 
 constexpr int Width = 800, Height = 600;
 
-bool DataReady() {
-    struct stat St;
-    return stat(ZB_TEST_DATA_DIR "/misc/keys.csv", &St) == 0 && stat(ZB_TEST_DATA_DIR "/Locale/en.txt", &St) == 0;
-}
+using zbtest::DataReady;
 
-bool IsChecksum(const std::string& M) {
-    return M.size() == 7 && M[0] == 'N';
-}
+using zbtest::IsChecksum;
 
 // The letters of the moves the engine records for a replay.
 bool IsMove(const std::string& M) {
@@ -49,15 +44,14 @@ bool IsMove(const std::string& M) {
 }
 
 std::vector<std::string> Config() {
-    std::vector<std::string> All = {"seed 31", "theme Nature", "minesnum 0", "explosives 0", "airmines 0"};
-    for (const std::string& C : zbtest::TeamCommands("p1", 16711680u, "Red", 2)) All.push_back(C);
-    for (const std::string& C : zbtest::TeamCommands("p2", 255u, "Blue", 2)) All.push_back(C);
-    return All;
+    return zbtest::TwoTeamConfig({"seed 31", "theme Nature", "minesnum 0", "explosives 0", "airmines 0"}, 2);
 }
 
-std::vector<std::pair<std::string, std::string>> WindowEnv(const std::string& Display) {
-    return {{"DISPLAY", Display},           {"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"},
-            {"LIBGL_ALWAYS_SOFTWARE", "1"}, {"MESA_DEBUG", "1"},        {"ASAN_OPTIONS", "detect_leaks=0"}};
+// Mesa reports the GL errors it sees.
+zbtest::EnvList MesaDebugEnv(const std::string& Display) {
+    zbtest::EnvList Env = zbtest::WindowEnv(Display);
+    Env.push_back({"MESA_DEBUG", "1"});
+    return Env;
 }
 
 // What a run said about GL: the driver line of the log, and every error Mesa reported.
@@ -110,7 +104,7 @@ bool StartWindowed(zbtest::FakeFrontEnd& Front, const zbtest::TempDir& User, con
            Front.Start(
                ZB_ENGINE_BINARY,
                {"--user-prefix", User.path(), "--width", std::to_string(Width), "--height", std::to_string(Height)},
-               300s, WindowEnv(Display)) &&
+               300s, MesaDebugEnv(Display)) &&
            Front.Accept(60s) && Front.Next(60s) && Front.Next();
 }
 

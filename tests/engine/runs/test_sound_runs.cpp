@@ -2,13 +2,13 @@
 // files: a windowed game under a virtual X server opens the dummy audio device, plays its theme music, finds no game
 // controller and reads the user's and each team's binds files.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "engine_run.h"
 #include "fake_frontend.h"
 #include "process.h"
 #include "record_writer.h"
@@ -19,12 +19,7 @@ namespace fs = std::filesystem;
 using zbtest::RecordWriter;
 
 bool DataReady() {
-    struct stat St;
-    return stat(ZB_TEST_DATA_DIR "/misc/keys.csv", &St) == 0 && stat(ZB_TEST_DATA_DIR "/Music/nature.ogg", &St) == 0;
-}
-
-bool XvfbAvailable() {
-    return access("/usr/bin/xvfb-run", X_OK) == 0;
+    return zbtest::DataHas({"misc/keys.csv", "Music/nature.ogg"});
 }
 
 bool HasLine(const std::string& Text, const std::string& Line) {
@@ -42,24 +37,9 @@ class SoundRun : public ::testing::Test {
     zbtest::ProcessResult Run(const RecordWriter& Record, bool Headless) {
         const std::string Path = User.path() + "/game.zbd";
         EXPECT_TRUE(Record.WriteTo(Path));
-        zbtest::ProcessOptions Options;
-        if (!Headless) Options.args = {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1024x768x24"};
-        for (const std::string& A :
-             {std::string(ZB_ENGINE_BINARY), std::string("--user-prefix"), User.path(), std::string("--width"),
-              std::string("640"), std::string("--height"), std::string("480")})
-            Options.args.push_back(A);
-        if (Headless) Options.args.push_back("--stats-only");
-        Options.args.push_back(Path);
-        Options.env = {
-            {"SDL_AUDIODRIVER", "dummy"}, {"LIBGL_ALWAYS_SOFTWARE", "1"}, {"ASAN_OPTIONS", "detect_leaks=0"}};
-        Options.timeout = std::chrono::milliseconds(120000);
-        return zbtest::RunProcess(Options);
+        return zbtest::RunProcess(zbtest::XvfbRunReplayOptions(User.path(), Path, Headless));
     }
-    std::string Log() {
-        std::string Text;
-        zbtest::ReadWholeFile(User.path() + "/Logs/game0.log", Text);
-        return Text;
-    }
+    std::string Log() { return zbtest::GameLog(User.path()); }
     void WriteUserFile(const std::string& Rel, const std::string& Text) {
         const fs::path P = fs::path(User.path()) / Rel;
         fs::create_directories(P.parent_path());
@@ -70,22 +50,14 @@ class SoundRun : public ::testing::Test {
 };
 
 RecordWriter Demo(const char* TeamName) {
-    RecordWriter R('D');
-    R.Command("seed 42")
-        .Command("theme Nature")
-        .Scheme()
-        .Team("p1", 4294901764u, TeamName)
-        .Hedgehog(0, 100, "Spiky")
-        .Scheme()
-        .Team("p2", 4278190335u, "Blue")
-        .Hedgehog(0, 100, "Prickly");
+    RecordWriter R = zbtest::TwoHogDemo(TeamName);
     R.Command("voicepack Gruff");
     R.Move(100, "L").Move(900, "l").Move(1500, "+");
     return R;
 }
 
 TEST_F(SoundRun, WindowedGameOpensAudioPlaysMusicAndReadsEveryBindsFile) {
-    if (!XvfbAvailable()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!zbtest::XvfbRunAvailable()) GTEST_SKIP() << "xvfb-run is not installed";
     const auto Result = Run(Demo("A/B:C"), false);
     ASSERT_TRUE(Result.exited) << Result.error << Result.err;
     const std::string Log = this->Log();
@@ -100,7 +72,7 @@ TEST_F(SoundRun, WindowedGameOpensAudioPlaysMusicAndReadsEveryBindsFile) {
 }
 
 TEST_F(SoundRun, BindsFilesOfTheUserAndTheTeamAreFoundInTheUserFolder) {
-    if (!XvfbAvailable()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!zbtest::XvfbRunAvailable()) GTEST_SKIP() << "xvfb-run is not installed";
     // Every file exists in the user folder (the settings and both teams' binds), so no load reports a
     // missing file.
     WriteUserFile("Config/settings.ini", "[colors]\n[Binds]\n%2Bleft=left\nquit=default\nzoomin=q");
@@ -116,9 +88,7 @@ TEST_F(SoundRun, BindsFilesOfTheUserAndTheTeamAreFoundInTheUserFolder) {
 
 TEST_F(SoundRun, VoicepackBeforeAnyTeamIsFatal) {
     zbtest::FakeFrontEnd Front;
-    ASSERT_TRUE(Front.Listening());
-    ASSERT_TRUE(Front.Start(ZB_ENGINE_BINARY, {"--user-prefix", User.path(), "--stats-only"}));
-    ASSERT_TRUE(Front.Accept());
+    ASSERT_TRUE(zbtest::StartHeadless(Front, User.path()));
     ASSERT_TRUE(Front.Handshake({"seed 42", "theme Nature", "voicepack x"}));
     const auto E = Front.WaitFor([](const std::string& M) { return !M.empty() && M[0] == 'E'; });
     ASSERT_TRUE(E.has_value());

@@ -1,12 +1,12 @@
 // Whole runs of games that end: the result on the console of a replay and the statistics lines a
 // front end receives.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "engine_run.h"
 #include "fake_frontend.h"
 #include "process.h"
 #include "record_writer.h"
@@ -16,10 +16,7 @@ namespace {
 using zbtest::RecordWriter;
 using namespace std::chrono_literals;
 
-bool DataReady() {
-    struct stat St;
-    return stat(ZB_TEST_DATA_DIR "/misc/keys.csv", &St) == 0 && stat(ZB_TEST_DATA_DIR "/Locale/en.txt", &St) == 0;
-}
+using zbtest::DataReady;
 
 struct EndCase {
     const char* Name;
@@ -53,18 +50,13 @@ TEST_P(GameEndRun, ReplayPrintsTheResultAndEnds) {
     R.Move(6000, "+");
     const std::string Path = User.path() + "/game.zbd";
     ASSERT_TRUE(R.WriteTo(Path));
-    zbtest::ProcessOptions Options;
-    Options.args = {ZB_ENGINE_BINARY, "--user-prefix", User.path(), "--stats-only", Path};
-    Options.env = {{"SDL_AUDIODRIVER", "dummy"}};
-    Options.timeout = std::chrono::milliseconds(60000);
-    const auto Result = zbtest::RunProcess(Options);
+    const auto Result = zbtest::RunProcess(zbtest::ReplayOptions(User.path(), Path, 60s));
     ASSERT_TRUE(Result.exited);
     EXPECT_EQ(Result.exitCode, 0) << Result.err;
     const auto Lines = zbtest::SplitLines(Result.err);
     const auto& Want = GetParam().Console;
     EXPECT_NE(std::search(Lines.begin(), Lines.end(), Want.begin(), Want.end()), Lines.end()) << Result.err;
-    std::string Log;
-    zbtest::ReadWholeFile(User.path() + "/Logs/game0.log", Log);
+    const std::string Log = zbtest::GameLog(User.path());
     EXPECT_NE(Log.find("type = gtATFinishGame"), std::string::npos);
     EXPECT_EQ(Log.find("End of input"), std::string::npos) << "the game ended before its input";
 }
@@ -80,9 +72,7 @@ TEST(GameEndFrontEndRun, FrontEndGetsTheStatisticsAndTheEnd) {
     if (!DataReady()) GTEST_SKIP() << "the generated data set has no misc/keys.csv or Locale/en.txt yet";
     zbtest::TempDir User;
     zbtest::FakeFrontEnd Front;
-    ASSERT_TRUE(Front.Listening());
-    ASSERT_TRUE(Front.Start(ZB_ENGINE_BINARY, {"--user-prefix", User.path(), "--stats-only"}));
-    ASSERT_TRUE(Front.Accept());
+    ASSERT_TRUE(zbtest::StartHeadless(Front, User.path()));
     std::vector<std::string> Cmds = {"seed 42", "theme Nature"};
     for (const std::string& C : ThreeTeamsOfOneColour()) Cmds.push_back(C);
     ASSERT_TRUE(Front.Handshake(Cmds));

@@ -3,7 +3,6 @@
 // optional image does, the image digest, the fonts and the team flag. Windowed runs use a private
 // Xvfb server; without one they are skipped.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,7 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine_run.h"
 #include "fake_frontend.h"
+#include "png_writer.h"
 #include "process.h"
 #include "record_writer.h"
 #include "x_server.h"
@@ -31,68 +32,15 @@ using namespace std::chrono_literals;
 using zbtest::RecordWriter;
 
 bool DataReady() {
-    struct stat St;
-    return stat(ZB_TEST_DATA_DIR "/misc/keys.csv", &St) == 0 && stat(ZB_TEST_DATA_DIR "/Graphics/Bomb.png", &St) == 0;
-}
-
-// ---- A PNG writer small enough to build test images: stored (uncompressed) deflate blocks.
-
-uint32_t Crc32(const std::string& Bytes) {
-    uint32_t Crc = 0xFFFFFFFFu;
-    for (unsigned char B : Bytes) {
-        Crc ^= B;
-        for (int k = 0; k < 8; ++k) Crc = (Crc >> 1) ^ (0xEDB88320u & (0u - (Crc & 1u)));
-    }
-    return ~Crc;
-}
-
-void PutBE32(std::string& Out, uint32_t V) {
-    for (int s = 24; s >= 0; s -= 8) Out += static_cast<char>((V >> s) & 0xFF);
-}
-
-void Chunk(std::string& Png, const char* Type, const std::string& Data) {
-    PutBE32(Png, static_cast<uint32_t>(Data.size()));
-    const std::string Body = std::string(Type, 4) + Data;
-    Png += Body;
-    PutBE32(Png, Crc32(Body));
+    return zbtest::DataHas({"misc/keys.csv", "Graphics/Bomb.png"});
 }
 
 // An RGBA image, pixels as 0xAABBGGRR, rows top to bottom.
 std::string EncodePng(int W, int H, const std::vector<uint32_t>& Pixels) {
-    std::string Raw;
-    for (int y = 0; y < H; ++y) {
-        Raw += '\0';
-        for (int x = 0; x < W; ++x) {
-            const uint32_t P = Pixels[static_cast<size_t>(y * W + x)];
-            for (int s = 0; s < 32; s += 8) Raw += static_cast<char>((P >> s) & 0xFF);
-        }
-    }
-    std::string Z = "\x78\x01";
-    for (size_t Off = 0; Off < Raw.size() || Off == 0; Off += 65535) {
-        const size_t Len = std::min<size_t>(65535, Raw.size() - Off);
-        Z += static_cast<char>(Off + Len >= Raw.size() ? 1 : 0);
-        Z += static_cast<char>(Len & 0xFF);
-        Z += static_cast<char>(Len >> 8);
-        Z += static_cast<char>(~Len & 0xFF);
-        Z += static_cast<char>((~Len >> 8) & 0xFF);
-        Z += Raw.substr(Off, Len);
-        if (Raw.empty()) break;
-    }
-    uint32_t A = 1, B = 0;
-    for (unsigned char C : Raw) {
-        A = (A + C) % 65521;
-        B = (B + A) % 65521;
-    }
-    PutBE32(Z, (B << 16) | A);
-    std::string Png = "\x89PNG\r\n\x1a\n";
-    std::string Header;
-    PutBE32(Header, static_cast<uint32_t>(W));
-    PutBE32(Header, static_cast<uint32_t>(H));
-    Header += std::string("\x08\x06\x00\x00\x00", 5);
-    Chunk(Png, "IHDR", Header);
-    Chunk(Png, "IDAT", Z);
-    Chunk(Png, "IEND", "");
-    return Png;
+    std::string Bytes;
+    for (const uint32_t P : Pixels)
+        for (int Shift = 0; Shift < 32; Shift += 8) Bytes += static_cast<char>((P >> Shift) & 0xFF);
+    return zbtest::MakePng(static_cast<uint32_t>(W), static_cast<uint32_t>(H), 4, Bytes);
 }
 
 // ---- A copy of the data set whose files are hard links to the generated ones (copies where
@@ -202,15 +150,7 @@ class StoreRun : public ::testing::Test {
     }
 
     static RecordWriter Demo() {
-        RecordWriter R('D');
-        R.Command("seed 42")
-            .Command("theme Nature")
-            .Scheme()
-            .Team("p1", 4294901764u, "Red")
-            .Hedgehog(0, 100, "Spiky")
-            .Scheme()
-            .Team("p2", 4278190335u, "Blue")
-            .Hedgehog(0, 100, "Prickly");
+        RecordWriter R = zbtest::TwoHogDemo();
         R.Move(100, "L").Move(200, "+");
         return R;
     }

@@ -8,7 +8,6 @@ extern "C" {
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +18,7 @@ extern "C" {
 #include <thread>
 #include <vector>
 
+#include "engine_run.h"
 #include "fake_frontend.h"
 #include "process.h"
 #include "record_writer.h"
@@ -31,10 +31,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using zbtest::RecordWriter;
 
-bool DataReady() {
-    struct stat St;
-    return stat(ZB_TEST_DATA_DIR "/misc/keys.csv", &St) == 0 && stat(ZB_TEST_DATA_DIR "/Locale/en.txt", &St) == 0;
-}
+using zbtest::DataReady;
 
 // Three hedgehogs a side, so a fall into the water does not end the game within seconds.
 RecordWriter Demo() {
@@ -58,14 +55,6 @@ std::vector<fs::path> FilesIn(const std::string& Folder) {
     std::error_code Error;
     for (const auto& E : fs::directory_iterator(Folder, Error)) Files.push_back(E.path());
     return Files;
-}
-
-std::vector<std::pair<std::string, std::string>> WindowEnv(const zbtest::XServer& Server) {
-    return {{"SDL_AUDIODRIVER", "dummy"},
-            {"SDL_VIDEODRIVER", "x11"},
-            {"DISPLAY", Server.Display()},
-            {"LIBGL_ALWAYS_SOFTWARE", "1"},
-            {"ASAN_OPTIONS", "detect_leaks=0"}};
 }
 
 struct TVideo {
@@ -113,7 +102,7 @@ TEST(VideoRun, RecordKeyDuringADemoKeepsItsCopyCameraTrackSoundAndThumbnail) {
         // Music alone keeps the mixer open (and its output recorded): both are switched off.
         if (!Sound) O.args.insert(O.args.end(), {"--nosound", "--nomusic"});
         O.args.push_back(User.path() + "/game.zbd");
-        O.env = WindowEnv(Server);
+        O.env = zbtest::WindowEnv(Server.Display());
         O.timeout = 90s;
         zbtest::BackgroundProcess Engine;
         ASSERT_TRUE(Engine.Start(O));
@@ -123,8 +112,7 @@ TEST(VideoRun, RecordKeyDuringADemoKeepsItsCopyCameraTrackSoundAndThumbnail) {
         for (int i = 0; i < 300 && ReadFile(LogName).find("Getting game config") == std::string::npos; ++i)
             std::this_thread::sleep_for(50ms);
         std::this_thread::sleep_for(1500ms);
-        X.FakeMotion(Display, -1, 400, 300, 0);
-        X.Flush(Display);
+        X.Point(Display, 400, 300);
         for (int Try = 0; Try < 10 && ReadFile(LogName).find("BeginPreRecording") == std::string::npos; ++Try) {
             X.Tap(Display, "r");
             std::this_thread::sleep_for(200ms);
@@ -139,11 +127,7 @@ TEST(VideoRun, RecordKeyDuringADemoKeepsItsCopyCameraTrackSoundAndThumbnail) {
             std::this_thread::sleep_for(100ms);
         }
         X.Tap(Display, "r");
-        for (int Try = 0; Try < 5 && Engine.Running(); ++Try) {
-            X.Tap(Display, "Escape");
-            X.Tap(Display, "y");
-            std::this_thread::sleep_for(300ms);
-        }
+        X.Quit(Display, Engine, 300ms);
         X.Close(Display);
         const auto Result = Engine.Wait();
         ASSERT_TRUE(Result.exited) << Result.err;
@@ -229,7 +213,7 @@ TEST(VideoRun, RecorderRendersTheTrackReportsProgressAndLeavesAVideo) {
                 Front.Start(ZB_ENGINE_BINARY,
                             {"--user-prefix", User.path(), "--width", "640", "--height", "480", "--recorder", "50", "1",
                              "clip", "webm", "vp8", "50", "no", User.path() + "/VideoTemp/clip.zbd"},
-                            240s, WindowEnv(Server)) &&
+                            240s, zbtest::WindowEnv(Server.Display())) &&
                 Front.Accept(60s));
     const std::vector<std::string> Messages = Front.ReadUntilClosed(240s);
     const auto Result = Front.Finish();
@@ -273,17 +257,9 @@ TEST(VideoRun, RecordDuringALocalGameKeepsSoundAndCameraTrackButNoDemo) {
     if (Server.Display().empty()) GTEST_SKIP() << "no Xvfb";
     zbtest::TempDir User;
     zbtest::FakeFrontEnd Front;
-    bool Ok = Front.Listening() &&
-              Front.Start(ZB_ENGINE_BINARY, {"--user-prefix", User.path(), "--width", "640", "--height", "480"}, 300s,
-                          WindowEnv(Server)) &&
-              Front.Accept(60s) && Front.Next(60s) && Front.Next() && Front.Send("TL");
-    std::vector<std::string> Config = {"seed 42", "theme Nature"};
-    for (const auto& Cmd : zbtest::TeamCommands("p1", 16711680u, "Red", 3)) Config.push_back(Cmd);
-    for (const auto& Cmd : zbtest::TeamCommands("p2", 255u, "Blue", 3)) Config.push_back(Cmd);
-    for (const std::string& Cmd : Config) Ok = Ok && Front.SendCommand(Cmd);
-    Ok = Ok && Front.Send("!");
-    ASSERT_TRUE(Ok);
-    ASSERT_TRUE(Front.WaitFor([](const std::string& M) { return M.size() == 7 && M[0] == 'N'; }, 120s));
+    ASSERT_TRUE(zbtest::StartLocalGame(Front, {"--user-prefix", User.path(), "--width", "640", "--height", "480"},
+                                       zbtest::TwoTeamConfig({"seed 42", "theme Nature"}, 3),
+                                       zbtest::WindowEnv(Server.Display())));
     ASSERT_TRUE(Front.SendCommand("record"));
     std::this_thread::sleep_for(1500ms);
     ASSERT_TRUE(Front.SendCommand("record"));
@@ -330,7 +306,7 @@ TEST(VideoRun, RecorderMuxesTheSoundFileAndClearsItsInputs) {
     zbtest::ProcessOptions O;
     O.args = {ZB_ENGINE_BINARY, "--user-prefix", User.path(), "--recorder", "25",  "1",
               "clip",           "mp4",           "h264",      "30",         "aac", User.path() + "/VideoTemp/clip.zbd"};
-    O.env = WindowEnv(Server);
+    O.env = zbtest::WindowEnv(Server.Display());
     O.timeout = 120s;
     const auto Result = zbtest::RunProcess(O);
     ASSERT_TRUE(Result.exited) << Result.err;
@@ -387,7 +363,7 @@ TEST(VideoRun, RecorderWithoutATrackOrWithAnEscapingPrefixTouchesNothing) {
                   "50",
                   "vorbis",
                   User.path() + "/VideoTemp/clip.zbd"};
-        O.env = WindowEnv(Server);
+        O.env = zbtest::WindowEnv(Server.Display());
         O.timeout = 120s;
         const auto Result = zbtest::RunProcess(O);
         ASSERT_TRUE(Result.exited) << Result.err;

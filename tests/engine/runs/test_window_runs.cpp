@@ -3,7 +3,6 @@
 // end of a game.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <regex>
@@ -11,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine_run.h"
 #include "fake_frontend.h"
 #include "process.h"
 #include "record_writer.h"
@@ -21,14 +21,7 @@ namespace {
 using zbtest::RecordWriter;
 using namespace std::chrono_literals;
 
-bool DataReady() {
-    struct stat St;
-    return stat(ZB_TEST_DATA_DIR "/misc/keys.csv", &St) == 0 && stat(ZB_TEST_DATA_DIR "/Locale/en.txt", &St) == 0;
-}
-
-bool XvfbAvailable() {
-    return access("/usr/bin/xvfb-run", X_OK) == 0;
-}
+using zbtest::DataReady;
 
 class WindowRun : public ::testing::Test {
   protected:
@@ -39,39 +32,13 @@ class WindowRun : public ::testing::Test {
     zbtest::ProcessResult Run(const RecordWriter& Record, bool Headless) {
         const std::string Path = User.path() + "/game.zbd";
         EXPECT_TRUE(Record.WriteTo(Path));
-        zbtest::ProcessOptions Options;
-        if (!Headless) {
-            // A server of its own for every run, with Mesa's software rasteriser.
-            Options.args = {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1024x768x24"};
-        }
-        for (const std::string& A :
-             {std::string(ZB_ENGINE_BINARY), std::string("--user-prefix"), User.path(), std::string("--width"),
-              std::string("640"), std::string("--height"), std::string("480")})
-            Options.args.push_back(A);
-        if (Headless) Options.args.push_back("--stats-only");
-        Options.args.push_back(Path);
-        Options.env = {{"SDL_AUDIODRIVER", "dummy"}, {"LIBGL_ALWAYS_SOFTWARE", "1"}};
-        // The display libraries keep allocations to the end of the process, which a leak check
-        // of a sanitizer build would blame on the engine; the texture list is checked here instead.
-        if (!Headless) Options.env.push_back({"ASAN_OPTIONS", "detect_leaks=0"});
-        Options.timeout = std::chrono::milliseconds(120000);
-        return zbtest::RunProcess(Options);
+        // A server of its own for every run, with Mesa's software rasteriser and no leak check
+        // (the texture list is checked here instead).
+        return zbtest::RunProcess(zbtest::XvfbRunReplayOptions(User.path(), Path, Headless));
     }
-    std::string Log() {
-        std::string Text;
-        zbtest::ReadWholeFile(User.path() + "/Logs/game0.log", Text);
-        return Text;
-    }
+    std::string Log() { return zbtest::GameLog(User.path()); }
     static RecordWriter Demo() {
-        RecordWriter R('D');
-        R.Command("seed 42")
-            .Command("theme Nature")
-            .Scheme()
-            .Team("p1", 4294901764u, "Red")
-            .Hedgehog(0, 100, "Spiky")
-            .Scheme()
-            .Team("p2", 4278190335u, "Blue")
-            .Hedgehog(0, 100, "Prickly");
+        RecordWriter R = zbtest::TwoHogDemo();
         R.Move(100, "L").Move(900, "l").Move(3000, "+");
         return R;
     }
@@ -80,7 +47,7 @@ class WindowRun : public ::testing::Test {
 };
 
 TEST_F(WindowRun, WindowedDemoReportsTheRendererAndFreesEveryTexture) {
-    if (!XvfbAvailable()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!zbtest::XvfbRunAvailable()) GTEST_SKIP() << "xvfb-run is not installed";
     const auto Result = Run(Demo(), false);
     ASSERT_TRUE(Result.started) << Result.error;
     ASSERT_TRUE(Result.exited) << Result.err;
@@ -97,19 +64,10 @@ TEST_F(WindowRun, WindowedDemoReportsTheRendererAndFreesEveryTexture) {
 }
 
 TEST_F(WindowRun, ModeChangesRemakeTheContextState) {
-    if (!XvfbAvailable()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!zbtest::XvfbRunAvailable()) GTEST_SKIP() << "xvfb-run is not installed";
     // Two toggles before the game: to fullscreen and back, each a full mode change.
-    RecordWriter R('D');
-    R.Command("seed 42").Command("theme Nature").Command("fullscr").Command("fullscr");
-    R.Scheme()
-        .Team("p1", 4294901764u, "Red")
-        .Hedgehog(0, 100, "Spiky")
-        .Scheme()
-        .Team("p2", 4278190335u, "Blue")
-        .Hedgehog(0, 100, "Prickly")
-        .Move(100, "L")
-        .Move(900, "l")
-        .Move(2000, "+");
+    RecordWriter R = zbtest::TwoHogDemo("Red", {"fullscr", "fullscr"});
+    R.Move(100, "L").Move(900, "l").Move(2000, "+");
     const auto Result = Run(R, false);
     ASSERT_TRUE(Result.exited) << Result.err;
     const std::string Log = this->Log();
@@ -132,20 +90,9 @@ TEST_F(WindowRun, CaptureWritesTheWindowAndThenNamesIt) {
     zbtest::XServer Server(300s, 13);
     if (Server.Display().empty()) GTEST_SKIP() << "no Xvfb";
     zbtest::FakeFrontEnd Front;
-    bool Ok = Front.Listening() &&
-              Front.Start(ZB_ENGINE_BINARY, {"--user-prefix", User.path(), "--width", "640", "--height", "480"}, 300s,
-                          {{"DISPLAY", Server.Display()},
-                           {"SDL_VIDEODRIVER", "x11"},
-                           {"LIBGL_ALWAYS_SOFTWARE", "1"},
-                           {"ASAN_OPTIONS", "detect_leaks=0"}}) &&
-              Front.Accept(60s) && Front.Next(60s) && Front.Next() && Front.Send("TL");
-    std::vector<std::string> Config = {"seed 42", "theme Nature"};
-    for (const auto& Cmd : zbtest::TeamCommands("p1", 16711680u, "Red", 1)) Config.push_back(Cmd);
-    for (const auto& Cmd : zbtest::TeamCommands("p2", 255u, "Blue", 1)) Config.push_back(Cmd);
-    for (const std::string& Cmd : Config) Ok = Ok && Front.SendCommand(Cmd);
-    Ok = Ok && Front.Send("!");
-    ASSERT_TRUE(Ok);
-    ASSERT_TRUE(Front.WaitFor([](const std::string& M) { return M.size() == 7 && M[0] == 'N'; }, 120s));
+    ASSERT_TRUE(zbtest::StartLocalGame(Front, {"--user-prefix", User.path(), "--width", "640", "--height", "480"},
+                                       zbtest::TwoTeamConfig({"seed 42", "theme Nature"}),
+                                       zbtest::WindowEnv(Server.Display())));
     ASSERT_TRUE(Front.SendCommand("capture"));
     std::this_thread::sleep_for(2s);
     Front.SendCommand("halt");

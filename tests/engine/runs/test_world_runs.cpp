@@ -2,13 +2,13 @@
 // teams, hedgehogs and ammo schemes get the run ended with the message a player reads; good ones
 // make their hedgehogs in command order.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "engine_run.h"
 #include "fake_frontend.h"
 #include "process.h"
 #include "record_writer.h"
@@ -19,19 +19,12 @@ using zbtest::AmmoScheme;
 using zbtest::FakeFrontEnd;
 using zbtest::RecordWriter;
 
-bool DataReady() {
-    struct stat St;
-    return stat(ZB_TEST_DATA_DIR "/misc/keys.csv", &St) == 0 && stat(ZB_TEST_DATA_DIR "/Locale/en.txt", &St) == 0;
-}
+using zbtest::DataReady;
 
 zbtest::ProcessResult Replay(const zbtest::TempDir& User, const RecordWriter& Record) {
     const std::string Path = User.path() + "/game.zbd";
     EXPECT_TRUE(Record.WriteTo(Path));
-    zbtest::ProcessOptions Options;
-    Options.args = {ZB_ENGINE_BINARY, "--user-prefix", User.path(), "--stats-only", Path};
-    Options.env = {{"SDL_AUDIODRIVER", "dummy"}};
-    Options.timeout = std::chrono::milliseconds(60000);
-    return zbtest::RunProcess(Options);
+    return zbtest::RunProcess(zbtest::ReplayOptions(User.path(), Path, std::chrono::seconds(60)));
 }
 
 bool HasLine(const std::string& Text, const std::string& Line) {
@@ -132,9 +125,7 @@ TEST(ConfigFrontEndRun, TooManyTeamsIsSentBackStamped) {
     if (!DataReady()) GTEST_SKIP() << "the generated data set has no misc/keys.csv or Locale/en.txt yet";
     zbtest::TempDir User;
     FakeFrontEnd Front;
-    ASSERT_TRUE(Front.Listening());
-    ASSERT_TRUE(Front.Start(ZB_ENGINE_BINARY, {"--user-prefix", User.path(), "--stats-only"}));
-    ASSERT_TRUE(Front.Accept());
+    ASSERT_TRUE(zbtest::StartHeadless(Front, User.path()));
     std::vector<std::string> Cmds = {"seed 42", "theme Nature"};
     for (const std::string& Cmd : NineTeams()) Cmds.push_back(Cmd);
     ASSERT_TRUE(Front.Handshake(Cmds));
