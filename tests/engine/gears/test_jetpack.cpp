@@ -207,12 +207,8 @@ TEST_F(JetpackTest, EndingReselectsTheJetpackOnlyBeforeAShotFromIt) {
         SCOPED_TRACE(Shots);
         TearDown();
         SetUp();
-        THHAmmo Store{};
-        Store[AmmoProps[amGrenade].Slot][0] = TAmmo{.Count = 100, .AmmoType = amGrenade};
-        Store[AmmoProps[amJetpack].Slot][0] = TAmmo{.Count = 2, .AmmoType = amJetpack};
-        THedgehog& H = Team.Hedgehogs[0];
-        H.AmmoSlots = &Store;
-        H.CurAmmoType = amJetpack;
+        THHAmmo Store;
+        THedgehog& H = CarryGrenadesAnd(amJetpack, Store);
         const PGear Jet = Start(zb_0, zb_0_5);
         Tick();
         // In the air the player picks the grenade, and may have thrown it.

@@ -16,6 +16,7 @@
 #include "core/utils.h"
 #include "core/variables.h"
 #include "gears/step_table.h"
+#include "support/gear_harness.h"
 #include "terrain/land.h"
 #include "terrain/land_gen.h"
 #include "world/ammo.h"
@@ -23,50 +24,19 @@
 #include "world/gears.h"
 #include "world/teams.h"
 
-class GearWorldTest : public ::testing::Test {
+class GearWorldTest : public ::testing::Test, protected gearharness::TOneTeam {
   protected:
     static constexpr int32_t LandW = 128, LandH = 64;
 
     void SetUp() override {
-        PreInitVariables();
-        InitVariables();
-        InitCommandModule();
-        InitLand();
-        NoFatalError = true;
-        HeadlessMode = true;
-        SetLandSize(LandW, LandH);
-        LeftX = 0;
-        RightX = LAND_WIDTH - 1;
-        TopY = 0;
-        playWidth = LAND_WIDTH;
-        playHeight = LAND_HEIGHT;
-        LandBorderActive = false;
+        gearharness::MakeWorld(LandW, LandH, "gear world");
         WaterLine = 100000;
-        ResetAmmoProps();
-        InitGearsModule();
-        InitCollisionModule();
-        GearUidCounter = 0;
-        CurrentHedgehog = nullptr;
-        ActiveWeaponGear = nullptr;
-        Clan.Teams[0] = &Team;
-        Clan.TeamCount = 1;
-        Team.Clan = &Clan;
-        for (THedgehog& Hog : Team.Hedgehogs) Hog.Team = &Team;
-        SeedRandom("gear world", false);
+        JoinTeam();
     }
 
     void TearDown() override {
-        CurrentHedgehog = nullptr;
-        ActiveWeaponGear = nullptr;
-        for (THedgehog& Hog : Team.Hedgehogs) {
-            Hog.Gear = nullptr;
-            if (Hog.HiddenGear != nullptr) delete Hog.HiddenGear;
-            Hog.HiddenGear = nullptr;
-        }
-        FreeGearList();
-        InitCollisionModule();
-        FreeLand();
-        FreeCommandModule();
+        LeaveTeam();
+        gearharness::FreeWorld();
     }
 
     // A gear made without any log line or hook, for tests that need many plain records.
@@ -128,9 +98,6 @@ class GearWorldTest : public ::testing::Test {
         for (int32_t Y = Y1; Y <= Y2; ++Y)
             for (int32_t X = X1; X <= X2; ++X) LandCollision[Y][X] = Word;
     }
-
-    TClan Clan;
-    TTeam Team;
 };
 
 inline bool FatalExit(int Status) {
