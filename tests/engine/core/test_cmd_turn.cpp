@@ -19,6 +19,7 @@
 #include "core/link_in.h"
 #include "core/random.h"
 #include "core/variables.h"
+#include "files.h"
 #include "support/exits.h"
 #include "support/loopback_link.h"
 #include "world/game_tick.h"
@@ -249,14 +250,8 @@ TEST_F(TurnCommandsTest, SpectateSwitchesCatchUp) {
 }
 
 TEST_F(TurnCommandsTest, ScriptPathLosesItsQuotesAndMustStayInTheDataFolders) {
-    const std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("zb_cmd_turn_" + std::to_string(getpid()));
-    std::filesystem::create_directories(root / "data/Scripts");
-    std::filesystem::create_directories(root / "user");
-    std::ofstream(root / "data/Scripts/test.lua") << "-- nothing\n";
-    DataPrefix = (root / "data").c_str();
-    UserPrefix = (root / "user").c_str();
-    InitModules({modDataLayer});
+    const std::filesystem::path root = coretest::MountTempFolders("zb_cmd_turn");
+    coretest::WriteFile(root / "data/Scripts/test.lua", "-- nothing\n");
 
     struct Case {
         const char* arg;
@@ -277,8 +272,7 @@ TEST_F(TurnCommandsTest, ScriptPathLosesItsQuotesAndMustStayInTheDataFolders) {
     for (const char* bad : {"\"../secret.lua\"", "/etc/passwd", "Scripts/../../x.lua", "C:\\x.lua"})
         EXPECT_EXIT(ExecuteCommand(std::string("script ") + bad, true), FatalExit, "Script name refused") << bad;
 
-    FreeModules({modDataLayer});
-    std::filesystem::remove_all(root);
+    coretest::UnmountTempFolders(root);
 }
 
 }  // namespace
