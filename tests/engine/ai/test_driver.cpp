@@ -15,10 +15,7 @@ class DriverTest : public GearWorldTest {
   protected:
     void SetUp() override {
         GearWorldTest::SetUp();
-        SetLandSize(1024, 512);
-        RightX = LAND_WIDTH - 1;
-        playWidth = LAND_WIDTH;
-        playHeight = LAND_HEIGHT;
+        gearharness::SetWholeLandInPlay(1024, 512);
         WaterLine = 480;
         Fill(0, 300, 1023, 511, lfBasic);
         InitAI();

@@ -22,6 +22,7 @@
 #include "world/ammo.h"
 #include "world/collisions.h"
 #include "world/gears.h"
+#include "world/hedgehog.h"
 #include "world/teams.h"
 
 class GearWorldTest : public ::testing::Test, protected gearharness::TOneTeam {
@@ -97,6 +98,27 @@ class GearWorldTest : public ::testing::Test, protected gearharness::TOneTeam {
     static void Fill(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, uint16_t Word) {
         for (int32_t Y = Y1; Y <= Y2; ++Y)
             for (int32_t X = X1; X <= X2; ++X) LandCollision[Y][X] = Word;
+    }
+};
+
+// A hedgehog's turn on the small world: a floor from row FloorY down, the test team active in a
+// turn that does not run out, and every input allowed.
+class HogTurnTest : public GearWorldTest {
+  protected:
+    static constexpr int32_t FloorY = 50;  // first solid row of the floor
+
+    void SetUp() override {
+        GearWorldTest::SetUp();
+        InitHedgehogModule();
+        Fill(0, FloorY, LandW - 1, LandH - 1, lfBasic);
+        ActiveTeam = &Team;
+        TurnTimeLeft = 1000000;
+        GameTime = 1;
+        PlayerInputMask = 0xFFFFFFFF;
+    }
+    void TearDown() override {
+        ActiveTeam = nullptr;
+        GearWorldTest::TearDown();
     }
 };
 
