@@ -101,6 +101,26 @@ class GearWorldTest : public ::testing::Test, protected gearharness::TOneTeam {
     }
 };
 
+// Plain rules on the small world: full damage, no game flags, no vampirism, no world edge; the
+// rules a test changed are put back for the tests that run after it in the same process.
+class PlainRulesTest : public GearWorldTest {
+  protected:
+    void SetUp() override {
+        GearWorldTest::SetUp();
+        DamagePercent = 100;
+        DamageFactor = zb_1;
+        GameFlags = 0;
+        VampiricOn = false;
+        WorldEdge = weNone;
+    }
+    void TearDown() override {
+        GameFlags = 0;
+        VampiricOn = false;
+        WorldEdge = weNone;
+        GearWorldTest::TearDown();
+    }
+};
+
 // A hedgehog's turn on the small world: a floor from row FloorY down, the test team active in a
 // turn that does not run out, and every input allowed.
 class HogTurnTest : public GearWorldTest {
