@@ -20,12 +20,7 @@ class DriverTest : public GearWorldTest {
         Fill(0, 300, 1023, 511, lfBasic);
         InitAI();
         InitAIMisc();
-        std::array<TAmmo, amCount> ammos{};
-        for (TAmmoType a : {amBazooka, amSkip}) {
-            ammos[a].AmmoType = a;
-            ammos[a].Count = AMMO_INFINITE;
-        }
-        PackAmmoIntoStore(store, ammos);
+        StockBazookasAndSkips(store);
         Clan.TurnsTaken = 1;
         Team.HedgehogCount = 1;
         ActiveTeam = &Team;

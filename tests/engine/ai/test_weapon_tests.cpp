@@ -236,12 +236,7 @@ class SearchPlanTest : public WeaponTestsTest {
   protected:
     void SetUp() override {
         WeaponTestsTest::SetUp();
-        std::array<TAmmo, amCount> ammos{};
-        for (TAmmoType a : {amBazooka, amSkip}) {
-            ammos[a].AmmoType = a;
-            ammos[a].Count = AMMO_INFINITE;
-        }
-        PackAmmoIntoStore(store, ammos);
+        StockBazookasAndSkips(store);
         Clan.TurnsTaken = 1;
         THedgehog& hog = Team.Hedgehogs[0];
         hog.AmmoSlots = &store;

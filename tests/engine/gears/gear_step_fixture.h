@@ -40,9 +40,11 @@ class GearStepTest : public ::testing::Test, protected gearharness::TOneTeam {
     // A floor of solid land from row Top to the bottom.
     static void Floor(int32_t Top, uint16_t Word = Rock) { gearharness::FillLand(0, Top, LandW - 1, LandH - 1, Word); }
 
-    // Hedgehog 0 carries a hundred grenades and two of Ride, with Ride selected. The hedgehog
-    // reads Store until the test clears its AmmoSlots.
-    THedgehog& CarryGrenadesAnd(TAmmoType Ride, THHAmmo& Store) {
+    // A fresh field on which hedgehog 0 carries a hundred grenades and two of Ride, with Ride
+    // selected. The hedgehog reads Store until the test clears its AmmoSlots.
+    THedgehog& RestartCarryingGrenadesAnd(TAmmoType Ride, THHAmmo& Store) {
+        TearDown();
+        SetUp();
         Store = THHAmmo{};
         Store[AmmoProps[amGrenade].Slot][0] = TAmmo{.Count = 100, .AmmoType = amGrenade};
         Store[AmmoProps[Ride].Slot][0] = TAmmo{.Count = 2, .AmmoType = Ride};

@@ -117,10 +117,8 @@ TEST_F(ParachuteTest, LandingReselectsTheParachuteOnlyBeforeAShot) {
     ASSERT_NE(AmmoProps[amGrenade].Ammo.Props & apFromRide, 0u);
     for (const uint32_t Shots : {0u, 1u}) {
         SCOPED_TRACE(Shots);
-        TearDown();
-        SetUp();
         THHAmmo Store;
-        THedgehog& H = CarryGrenadesAnd(amParachute, Store);
+        THedgehog& H = RestartCarryingGrenadesAnd(amParachute, Store);
         Floor(60);
         Open(128, 45);
         Tick();  // opening uses one parachute

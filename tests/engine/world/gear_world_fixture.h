@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -74,6 +75,16 @@ class GearWorldTest : public ::testing::Test, protected gearharness::TOneTeam {
             for (PGear G = GearListHead; G != nullptr && !Listed; G = G->Next) Listed = G == Hog.Gear;
             if (!Listed) Hog.Gear = nullptr;
         }
+    }
+
+    // Store packed with endless bazookas and skips, and nothing else.
+    static void StockBazookasAndSkips(THHAmmo& Store) {
+        std::array<TAmmo, amCount> Ammos{};
+        for (TAmmoType A : {amBazooka, amSkip}) {
+            Ammos[A].AmmoType = A;
+            Ammos[A].Count = AMMO_INFINITE;
+        }
+        PackAmmoIntoStore(Store, Ammos);
     }
 
     static std::vector<PGear> ListOrder() {
