@@ -4,8 +4,6 @@
 #pragma once
 
 #include <SDL_net.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,26 +14,13 @@
 
 #include "core/link.h"
 #include "core/variables.h"
+#include "loopback_listener.h"
 
 namespace zbtest {
 
 class LoopbackFrontEnd {
   public:
-    LoopbackFrontEnd() {
-        Listener_ = socket(AF_INET, SOCK_STREAM, 0);
-        if (Listener_ < 0) return;
-        sockaddr_in Addr{};
-        Addr.sin_family = AF_INET;
-        Addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t Len = sizeof Addr;
-        if (bind(Listener_, reinterpret_cast<sockaddr*>(&Addr), sizeof Addr) != 0 || listen(Listener_, 1) != 0 ||
-            getsockname(Listener_, reinterpret_cast<sockaddr*>(&Addr), &Len) != 0) {
-            close(Listener_);
-            Listener_ = -1;
-            return;
-        }
-        Port_ = ntohs(Addr.sin_port);
-    }
+    LoopbackFrontEnd() { Listener_ = ListenOnLoopback(Port_); }
     ~LoopbackFrontEnd() {
         if (OwnsEngineSocket_) {
             if (IpcSocket != nullptr) SDLNet_TCP_Close(IpcSocket);
