@@ -112,23 +112,24 @@ class GearWorldTest : public ::testing::Test, protected gearharness::TOneTeam {
     }
 };
 
-// Plain rules on the small world: full damage, no game flags, no vampirism, no world edge; the
-// rules a test changed are put back for the tests that run after it in the same process.
+// Plain rules on the small world: full damage, no game flags, no vampirism, no world edge; they
+// are put back afterwards for the tests that run next in the same process.
 class PlainRulesTest : public GearWorldTest {
   protected:
     void SetUp() override {
         GearWorldTest::SetUp();
+        UsePlainRules();
+    }
+    void TearDown() override {
+        UsePlainRules();
+        GearWorldTest::TearDown();
+    }
+    static void UsePlainRules() {
         DamagePercent = 100;
         DamageFactor = zb_1;
         GameFlags = 0;
         VampiricOn = false;
         WorldEdge = weNone;
-    }
-    void TearDown() override {
-        GameFlags = 0;
-        VampiricOn = false;
-        WorldEdge = weNone;
-        GearWorldTest::TearDown();
     }
 };
 
