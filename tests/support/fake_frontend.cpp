@@ -1,13 +1,13 @@
 // Fake front end for whole-run tests.
 #include "fake_frontend.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <csignal>
+
+#include "loopback_listener.h"
 
 namespace zbtest {
 
@@ -24,19 +24,7 @@ int RemainingMs(Clock::time_point Deadline) {
 
 FakeFrontEnd::FakeFrontEnd() {
     std::signal(SIGPIPE, SIG_IGN);
-    Listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    if (Listener_ < 0) return;
-    sockaddr_in Addr{};
-    Addr.sin_family = AF_INET;
-    Addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t Len = sizeof Addr;
-    if (bind(Listener_, reinterpret_cast<sockaddr*>(&Addr), sizeof Addr) != 0 || listen(Listener_, 1) != 0 ||
-        getsockname(Listener_, reinterpret_cast<sockaddr*>(&Addr), &Len) != 0) {
-        close(Listener_);
-        Listener_ = -1;
-        return;
-    }
-    Port_ = ntohs(Addr.sin_port);
+    Listener_ = ListenOnLoopback(Port_);
 }
 
 FakeFrontEnd::~FakeFrontEnd() {

@@ -22,6 +22,16 @@
 
 namespace gearharness {
 
+// A land of W x H that is all play area.
+inline void SetWholeLandInPlay(uint32_t W, uint32_t H) {
+    SetLandSize(W, H);
+    LeftX = 0;
+    RightX = LAND_WIDTH - 1;
+    TopY = 0;
+    playWidth = LAND_WIDTH;
+    playHeight = LAND_HEIGHT;
+}
+
 // Game variables, land and gear list of a fresh game on a W x H land. Every land cell is empty.
 inline void MakeWorld(int32_t W, int32_t H, const char* Seed = "gear harness") {
     PreInitVariables();
@@ -30,12 +40,7 @@ inline void MakeWorld(int32_t W, int32_t H, const char* Seed = "gear harness") {
     InitLand();
     NoFatalError = true;
     HeadlessMode = true;
-    SetLandSize(W, H);
-    LeftX = 0;
-    RightX = LAND_WIDTH - 1;
-    TopY = 0;
-    playWidth = LAND_WIDTH;
-    playHeight = LAND_HEIGHT;
+    SetWholeLandInPlay(W, H);
     LandBorderActive = false;
     WaterLine = LAND_HEIGHT + 100000;
     GameTime = 0;
@@ -57,6 +62,27 @@ inline void FreeWorld() {
     FreeLand();
     FreeCommandModule();
 }
+
+// The tests' clan of one team. JoinTeam wires the team and its hedgehogs together; LeaveTeam,
+// before the world is freed, makes the hedgehogs forget their gears and deletes hidden ones.
+struct TOneTeam {
+    void JoinTeam() {
+        Clan.Teams[0] = &Team;
+        Clan.TeamCount = 1;
+        Team.Clan = &Clan;
+        for (THedgehog& Hog : Team.Hedgehogs) Hog.Team = &Team;
+    }
+    void LeaveTeam() {
+        for (THedgehog& Hog : Team.Hedgehogs) {
+            Hog.Gear = nullptr;
+            delete Hog.HiddenGear;
+            Hog.HiddenGear = nullptr;
+        }
+    }
+
+    TClan Clan;
+    TTeam Team;
+};
 
 // Fills the rectangle (ends included, clipped to the land) with a land word.
 inline void FillLand(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, uint16_t Word) {

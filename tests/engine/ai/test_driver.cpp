@@ -15,20 +15,12 @@ class DriverTest : public GearWorldTest {
   protected:
     void SetUp() override {
         GearWorldTest::SetUp();
-        SetLandSize(1024, 512);
-        RightX = LAND_WIDTH - 1;
-        playWidth = LAND_WIDTH;
-        playHeight = LAND_HEIGHT;
+        gearharness::SetWholeLandInPlay(1024, 512);
         WaterLine = 480;
         Fill(0, 300, 1023, 511, lfBasic);
         InitAI();
         InitAIMisc();
-        std::array<TAmmo, amCount> ammos{};
-        for (TAmmoType a : {amBazooka, amSkip}) {
-            ammos[a].AmmoType = a;
-            ammos[a].Count = AMMO_INFINITE;
-        }
-        PackAmmoIntoStore(store, ammos);
+        StockBazookasAndSkips(store);
         Clan.TurnsTaken = 1;
         Team.HedgehogCount = 1;
         ActiveTeam = &Team;

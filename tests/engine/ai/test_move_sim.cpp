@@ -11,24 +11,12 @@
 
 namespace {
 
-constexpr int32_t FloorY = 50;
-
-class MoveSimTest : public GearWorldTest {
+class MoveSimTest : public HogTurnTest {
   protected:
     void SetUp() override {
-        GearWorldTest::SetUp();
-        InitHedgehogModule();
-        Fill(0, FloorY, LandW - 1, LandH - 1, lfBasic);
-        ActiveTeam = &Team;
-        TurnTimeLeft = 1000000;
-        GameTime = 1;
-        PlayerInputMask = 0xFFFFFFFF;
+        HogTurnTest::SetUp();
         WalkDangers = TWalkDangers{};
         Team.Hedgehogs[0].BotLevel = 2;
-    }
-    void TearDown() override {
-        ActiveTeam = nullptr;
-        GearWorldTest::TearDown();
     }
     PGear Hog(int32_t X, int32_t Y) {
         const PGear G = AddHog(0, X, Y, true);

@@ -23,10 +23,7 @@ class WeaponTestsTest : public GearWorldTest {
   protected:
     void SetUp() override {
         GearWorldTest::SetUp();
-        SetLandSize(1024, 512);
-        RightX = LAND_WIDTH - 1;
-        playWidth = LAND_WIDTH;
-        playHeight = LAND_HEIGHT;
+        gearharness::SetWholeLandInPlay(1024, 512);
         WaterLine = 480;
         Fill(0, FloorY, 1023, 511, lfBasic);
         AITargets = TAITargets{};
@@ -239,12 +236,7 @@ class SearchPlanTest : public WeaponTestsTest {
   protected:
     void SetUp() override {
         WeaponTestsTest::SetUp();
-        std::array<TAmmo, amCount> ammos{};
-        for (TAmmoType a : {amBazooka, amSkip}) {
-            ammos[a].AmmoType = a;
-            ammos[a].Count = AMMO_INFINITE;
-        }
-        PackAmmoIntoStore(store, ammos);
+        StockBazookasAndSkips(store);
         Clan.TurnsTaken = 1;
         THedgehog& hog = Team.Hedgehogs[0];
         hog.AmmoSlots = &store;

@@ -1,6 +1,8 @@
 // Helpers shared by the core tests for the files the engine reads and writes.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -9,7 +11,29 @@
 #include <utility>
 #include <vector>
 
+#include "core/data_layer.h"
+#include "core/entry.h"
+#include "core/variables.h"
+
 namespace coretest {
+
+// Empty "data" and "user" folders under the temporary folder, named after Name and this
+// process, mounted through the data layer; returns the folder that holds them.
+inline std::filesystem::path MountTempFolders(const std::string& Name) {
+    const std::filesystem::path Root = std::filesystem::temp_directory_path() / (Name + "_" + std::to_string(getpid()));
+    std::filesystem::create_directories(Root / "data");
+    std::filesystem::create_directories(Root / "user");
+    DataPrefix = (Root / "data").string();
+    UserPrefix = (Root / "user").string();
+    InitModules({modDataLayer});
+    return Root;
+}
+
+// Frees the data layer and removes what MountTempFolders made.
+inline void UnmountTempFolders(const std::filesystem::path& Root) {
+    FreeModules({modDataLayer});
+    std::filesystem::remove_all(Root);
+}
 
 inline void WriteFile(const std::filesystem::path& Path, const std::string& Content) {
     std::filesystem::create_directories(Path.parent_path());

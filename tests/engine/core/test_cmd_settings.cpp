@@ -15,6 +15,7 @@
 #include "core/flags.h"
 #include "core/random.h"
 #include "core/variables.h"
+#include "files.h"
 #include "presentation/store.h"
 
 namespace {
@@ -22,18 +23,8 @@ namespace {
 class SettingCommandsTest : public ::testing::Test {
   protected:
     // "map" asks for the map's script, so the data layer must be up (with empty folders).
-    static void SetUpTestSuite() {
-        root = std::filesystem::temp_directory_path() / ("zb_cmd_settings_" + std::to_string(getpid()));
-        std::filesystem::create_directories(root / "data");
-        std::filesystem::create_directories(root / "user");
-        DataPrefix = (root / "data").c_str();
-        UserPrefix = (root / "user").c_str();
-        InitModules({modDataLayer});
-    }
-    static void TearDownTestSuite() {
-        FreeModules({modDataLayer});
-        std::filesystem::remove_all(root);
-    }
+    static void SetUpTestSuite() { root = coretest::MountTempFolders("zb_cmd_settings"); }
+    static void TearDownTestSuite() { coretest::UnmountTempFolders(root); }
     static inline std::filesystem::path root;
     void SetUp() override {
         InitModules({modVariables, modCommands});

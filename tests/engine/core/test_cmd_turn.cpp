@@ -1,12 +1,7 @@
 // Turn, protocol and run-control commands: the turn checksum fold and its comparison, the
 // protocol check, the quit question, generic requests and the game script. What the engine tells
 // the front end is read from a real loopback connection.
-#include <SDL_net.h>
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <array>
@@ -24,7 +19,9 @@
 #include "core/link_in.h"
 #include "core/random.h"
 #include "core/variables.h"
+#include "files.h"
 #include "support/exits.h"
+#include "support/loopback_link.h"
 #include "world/game_tick.h"
 #include "world/gears.h"
 #include "world/teams.h"
@@ -32,64 +29,6 @@
 namespace {
 
 using zbtest::FatalExit;
-
-// The front end's end of the link: a listening socket on the loopback address that the engine's
-// link socket connects to; Received() returns the payloads (letter first, stamp dropped) of the
-// frames that arrived so far.
-class FakeFrontEnd {
-  public:
-    FakeFrontEnd() {
-        listenFd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = 0;
-        bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        listen(listenFd_, 1);
-        socklen_t len = sizeof addr;
-        getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        SDLNet_Init();
-        IPaddress ip;
-        SDLNet_ResolveHost(&ip, "127.0.0.1", ntohs(addr.sin_port));
-        IpcSocket = SDLNet_TCP_Open(&ip);
-        peerFd_ = accept(listenFd_, nullptr, nullptr);
-        IpcSendFill = 0;
-        IpcSendBroken = false;
-    }
-    ~FakeFrontEnd() {
-        if (IpcSocket != nullptr) SDLNet_TCP_Close(IpcSocket);
-        IpcSocket = nullptr;
-        IpcSendFill = 0;
-        close(peerFd_);
-        close(listenFd_);
-    }
-    bool Connected() const { return IpcSocket != nullptr && peerFd_ >= 0; }
-
-    std::vector<std::string> Received() {
-        FlushIpcBuffer();
-        pollfd p{peerFd_, POLLIN, 0};
-        while (poll(&p, 1, 100) > 0 && (p.revents & POLLIN)) {
-            char buf[512];
-            ssize_t n = read(peerFd_, buf, sizeof buf);
-            if (n <= 0) break;
-            bytes_.append(buf, size_t(n));
-        }
-        std::vector<std::string> frames;
-        size_t i = 0;
-        while (i < bytes_.size() && i + 1 + uint8_t(bytes_[i]) <= bytes_.size()) {
-            const size_t len = uint8_t(bytes_[i]);
-            frames.push_back(bytes_.substr(i + 1, len >= 2 ? len - 2 : len));
-            i += 1 + len;
-        }
-        bytes_.erase(0, i);
-        return frames;
-    }
-
-  private:
-    int listenFd_ = -1;
-    int peerFd_ = -1;
-    std::string bytes_;
-};
 
 class TurnCommandsTest : public ::testing::Test {
   protected:
@@ -126,8 +65,8 @@ class TurnCommandsTest : public ::testing::Test {
 };
 
 TEST_F(TurnCommandsTest, NextTurnFoldsTimeAndEveryGearAndSendsTheChecksum) {
-    FakeFrontEnd frontEnd;
-    ASSERT_TRUE(frontEnd.Connected());
+    zbtest::LoopbackFrontEnd frontEnd;
+    ASSERT_TRUE(frontEnd.ConnectSocketOnly());
     FillGears();
     GameTime = 0x12345;
     DesyncChecksum = 0xA5A5A5A5;
@@ -247,8 +186,8 @@ TEST_F(TurnCommandsTest, QuitQuestionConfirmAndHalt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeFrontEnd frontEnd;
-        ASSERT_TRUE(frontEnd.Connected());
+        zbtest::LoopbackFrontEnd frontEnd;
+        ASSERT_TRUE(frontEnd.ConnectSocketOnly());
         EngineState = c.start;
         LuaCommandUsed = c.luaUsed;
         ChatInputOpen = true;
@@ -277,7 +216,8 @@ TEST_F(TurnCommandsTest, ReadyRequestEndsOnlyARunningPause) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arg);
-        FakeFrontEnd frontEnd;
+        zbtest::LoopbackFrontEnd frontEnd;
+        ASSERT_TRUE(frontEnd.ConnectSocketOnly());
         ReadyTimeLeft = c.ready;
         DispatchCommand(std::string("gencmd ") + c.arg, true, c.remote);
         EXPECT_EQ(ReadyTimeLeft, c.readyAfter);
@@ -310,14 +250,8 @@ TEST_F(TurnCommandsTest, SpectateSwitchesCatchUp) {
 }
 
 TEST_F(TurnCommandsTest, ScriptPathLosesItsQuotesAndMustStayInTheDataFolders) {
-    const std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("zb_cmd_turn_" + std::to_string(getpid()));
-    std::filesystem::create_directories(root / "data/Scripts");
-    std::filesystem::create_directories(root / "user");
-    std::ofstream(root / "data/Scripts/test.lua") << "-- nothing\n";
-    DataPrefix = (root / "data").c_str();
-    UserPrefix = (root / "user").c_str();
-    InitModules({modDataLayer});
+    const std::filesystem::path root = coretest::MountTempFolders("zb_cmd_turn");
+    coretest::WriteFile(root / "data/Scripts/test.lua", "-- nothing\n");
 
     struct Case {
         const char* arg;
@@ -338,8 +272,7 @@ TEST_F(TurnCommandsTest, ScriptPathLosesItsQuotesAndMustStayInTheDataFolders) {
     for (const char* bad : {"\"../secret.lua\"", "/etc/passwd", "Scripts/../../x.lua", "C:\\x.lua"})
         EXPECT_EXIT(ExecuteCommand(std::string("script ") + bad, true), FatalExit, "Script name refused") << bad;
 
-    FreeModules({modDataLayer});
-    std::filesystem::remove_all(root);
+    coretest::UnmountTempFolders(root);
 }
 
 }  // namespace

@@ -1,10 +1,5 @@
 // The outgoing side of the front-end link, checked byte for byte on a real loopback connection.
-#include <arpa/inet.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <string>
@@ -18,6 +13,7 @@
 #include "core/variables.h"
 #include "gears/game_timers.h"
 #include "gears/step_table.h"
+#include "support/loopback_link.h"
 
 namespace {
 
@@ -49,43 +45,14 @@ class LinkTest : public ::testing::Test {
     void SetUp() override {
         PreInitVariables();
         InitModules({modVariables, modCommands, modLink});
-        Listener = socket(AF_INET, SOCK_STREAM, 0);
-        ASSERT_GE(Listener, 0);
-        sockaddr_in Addr{};
-        Addr.sin_family = AF_INET;
-        Addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(bind(Listener, reinterpret_cast<sockaddr*>(&Addr), sizeof Addr), 0);
-        ASSERT_EQ(listen(Listener, 1), 0);
-        socklen_t Len = sizeof Addr;
-        getsockname(Listener, reinterpret_cast<sockaddr*>(&Addr), &Len);
-        IpcPort = ntohs(Addr.sin_port);
-        ConnectFrontEnd();
-        ASSERT_NE(IpcSocket, nullptr);
-        Peer = accept(Listener, nullptr, nullptr);
-        ASSERT_GE(Peer, 0);
+        ASSERT_TRUE(FrontEnd.ConnectThroughLinkModule());
     }
-    void TearDown() override {
-        FreeModules({modCommands, modLink});
-        if (Peer >= 0) close(Peer);
-        close(Listener);
-    }
+    void TearDown() override { FreeModules({modCommands, modLink}); }
 
     // Everything that arrives within a short wait.
-    Bytes Received(int WaitMs = 100) {
-        Bytes Out;
-        pollfd P{Peer, POLLIN, 0};
-        while (poll(&P, 1, WaitMs) > 0) {
-            uint8_t Chunk[4096];
-            const ssize_t Got = recv(Peer, Chunk, sizeof Chunk, 0);
-            if (Got <= 0) break;
-            Out.insert(Out.end(), Chunk, Chunk + Got);
-            WaitMs = 20;
-        }
-        return Out;
-    }
+    Bytes Received(int WaitMs = 100) { return FrontEnd.ReadBytes(WaitMs); }
 
-    int Listener = -1;
-    int Peer = -1;
+    zbtest::LoopbackFrontEnd FrontEnd;
 };
 
 TEST_F(LinkTest, StampIsLowSixteenBitsOfGameTimeBigEndian) {
@@ -180,8 +147,7 @@ TEST_F(LinkTest, PointsAndStatisticsHaveTheirOwnLayouts) {
 }
 
 TEST_F(LinkTest, ALostFrontEndIsReportedAndNothingMoreIsSent) {
-    close(Peer);
-    Peer = -1;
+    FrontEnd.Hangup();
     for (int i = 0; i < 200 && !IpcSendBroken; ++i) {
         PostIpcMessage("Wsome window size text to fill the pipe " + std::string(150, 'w'));
         usleep(1000);

@@ -13,6 +13,7 @@
 #include "core/locale.h"
 #include "core/random.h"
 #include "core/variables.h"
+#include "files.h"
 #include "support/exits.h"
 
 namespace {
@@ -22,17 +23,10 @@ using zbtest::FatalExit;
 class LocaleTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        root = std::filesystem::temp_directory_path() / ("zb_locale_" + std::to_string(getpid()));
+        root = coretest::MountTempFolders("zb_locale");
         std::filesystem::create_directories(root / "data/Locale");
-        std::filesystem::create_directories(root / "user");
-        DataPrefix = (root / "data").c_str();
-        UserPrefix = (root / "user").c_str();
-        InitModules({modDataLayer});
     }
-    static void TearDownTestSuite() {
-        FreeModules({modDataLayer});
-        std::filesystem::remove_all(root);
-    }
+    static void TearDownTestSuite() { coretest::UnmountTempFolders(root); }
     void SetUp() override {
         ClearLocaleTables();
         SeedRandom("locale", false);

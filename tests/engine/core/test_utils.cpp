@@ -13,6 +13,7 @@
 #include "core/entry.h"
 #include "core/utils.h"
 #include "core/variables.h"
+#include "files.h"
 #include "presentation/captions.h"
 #include "presentation/sound.h"
 #include "presentation/visual_gears.h"
@@ -369,19 +370,8 @@ TEST(Utils, EnumerationNames) {
 
 class KeyFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char Template[] = "/tmp/zb_utils_XXXXXX";
-        Root = mkdtemp(Template);
-        fs::create_directories(Root / "data");
-        fs::create_directories(Root / "user");
-        DataPrefix = (Root / "data").c_str();
-        UserPrefix = (Root / "user").c_str();
-        InitModules({modDataLayer});
-    }
-    void TearDown() override {
-        FreeModules({modDataLayer});
-        fs::remove_all(Root);
-    }
+    void SetUp() override { Root = coretest::MountTempFolders("zb_utils"); }
+    void TearDown() override { coretest::UnmountTempFolders(Root); }
     void Write(const std::string& Name, const std::string& Content) {
         std::ofstream(Root / "data" / Name, std::ios::binary) << Content;
     }

@@ -117,14 +117,8 @@ TEST_F(ParachuteTest, LandingReselectsTheParachuteOnlyBeforeAShot) {
     ASSERT_NE(AmmoProps[amGrenade].Ammo.Props & apFromRide, 0u);
     for (const uint32_t Shots : {0u, 1u}) {
         SCOPED_TRACE(Shots);
-        TearDown();
-        SetUp();
-        THHAmmo Store{};
-        Store[AmmoProps[amGrenade].Slot][0] = TAmmo{.Count = 100, .AmmoType = amGrenade};
-        Store[AmmoProps[amParachute].Slot][0] = TAmmo{.Count = 2, .AmmoType = amParachute};
-        THedgehog& H = Team.Hedgehogs[0];
-        H.AmmoSlots = &Store;
-        H.CurAmmoType = amParachute;
+        THHAmmo Store;
+        THedgehog& H = RestartCarryingGrenadesAnd(amParachute, Store);
         Floor(60);
         Open(128, 45);
         Tick();  // opening uses one parachute

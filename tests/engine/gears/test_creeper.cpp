@@ -7,41 +7,12 @@ namespace {
 
 using namespace gearharness;
 
-class CreeperTest : public GearStepTest {
-  protected:
-    void SetUp() override {
-        GearStepTest::SetUp();
-        Floor(100);
-        TurnTimeLeft = 0;
-        TeamSlots[0] = &Team;
-        TeamsCount = 1;
-        Team.TotalHealth = 100;
-    }
-    void TearDown() override {
-        TeamSlots[0] = nullptr;
-        TeamsCount = 0;
-        GearStepTest::TearDown();
-    }
-};
+class CreeperTest : public SeekerTest {};
 
 TEST_F(CreeperTest, CreepsTowardsItsOwnerDuringTheTurnTheShorterWay) {
-    struct Case {
-        const char* Name;
-        TWorldEdge Edge;
-        int32_t HogX;
-        bool Right;
-    };
-    const Case Cases[] = {
-        {"plain world", weNone, 200, true},
-        {"wrapping world, shorter over the left edge", weWrap, 240, false},
-    };
-    for (const Case& C : Cases) {
+    for (const TShorterWayCase& C : ShorterWayCases) {
         SCOPED_TRACE(C.Name);
-        TearDown();
-        SetUp();
-        WorldEdge = C.Edge;
-        TurnTime = 10000;
-        TurnTimeLeft = 10000;
+        RestartInTurn(C.Edge);
         AddHog(0, C.HogX, 90, true);
         const PGear Cr = Spawn(gtCreeper, 60, 91);
         Cr->Hedgehog = &Team.Hedgehogs[0];
@@ -99,10 +70,7 @@ TEST_F(CreeperTest, SeekersTakeAnyScriptValuesWithoutOwnerOrCurrentHedgehog) {
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Aim);
-        TearDown();
-        SetUp();
-        TurnTime = 10000;
-        TurnTimeLeft = 10000;
+        RestartInTurn(weNone);
         ReadyTimeLeft = 0;
         AddHog(0, LandW - 5, 90, false);
         const PGear G = Spawn(C.Kind, 5, 20);

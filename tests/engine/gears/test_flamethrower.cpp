@@ -7,11 +7,7 @@
 
 namespace {
 
-using gearharness::FindByUid;
-using gearharness::GearsOfKind;
-using gearharness::RunUntilGone;
-using gearharness::Spawn;
-using gearharness::Tick;
+using namespace gearharness;
 
 class SprayerTest : public GearStepTest {
   protected:

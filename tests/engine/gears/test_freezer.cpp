@@ -8,11 +8,7 @@
 
 namespace {
 
-using gearharness::FillLand;
-using gearharness::FindByUid;
-using gearharness::RunUntilGone;
-using gearharness::Spawn;
-using gearharness::Tick;
+using namespace gearharness;
 
 class FreezerTest : public GearStepTest {
   protected:

@@ -1,11 +1,5 @@
 // The start and finish timer gears: the finish fades out, then sends its closing messages to a
 // front end listening on loopback and ends the run; the start shows its caption with one draw.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
@@ -15,6 +9,7 @@
 #include "core/random.h"
 #include "gear_step_fixture.h"
 #include "presentation/world_frame.h"
+#include "support/loopback_link.h"
 
 namespace {
 
@@ -35,43 +30,16 @@ class GameTimerTest : public GearStepTest {
     void SetUp() override {
         GearStepTest::SetUp();
         InitIpcModule();
-        Listener = socket(AF_INET, SOCK_STREAM, 0);
-        ASSERT_GE(Listener, 0);
-        sockaddr_in Addr{};
-        Addr.sin_family = AF_INET;
-        Addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(bind(Listener, reinterpret_cast<sockaddr*>(&Addr), sizeof Addr), 0);
-        ASSERT_EQ(listen(Listener, 1), 0);
-        socklen_t Len = sizeof Addr;
-        getsockname(Listener, reinterpret_cast<sockaddr*>(&Addr), &Len);
-        IpcPort = ntohs(Addr.sin_port);
-        ConnectFrontEnd();
-        ASSERT_NE(IpcSocket, nullptr);
-        Peer = accept(Listener, nullptr, nullptr);
-        ASSERT_GE(Peer, 0);
+        ASSERT_TRUE(FrontEnd.ConnectThroughLinkModule());
     }
     void TearDown() override {
         FreeIpcModule();
-        if (Peer >= 0) close(Peer);
-        if (Listener >= 0) close(Listener);
         GearStepTest::TearDown();
     }
 
-    Bytes Received(int WaitMs = 100) {
-        Bytes Out;
-        pollfd P{Peer, POLLIN, 0};
-        while (poll(&P, 1, WaitMs) > 0) {
-            uint8_t Chunk[4096];
-            const ssize_t Got = recv(Peer, Chunk, sizeof Chunk, 0);
-            if (Got <= 0) break;
-            Out.insert(Out.end(), Chunk, Chunk + Got);
-            WaitMs = 20;
-        }
-        return Out;
-    }
+    Bytes Received(int WaitMs = 100) { return FrontEnd.ReadBytes(WaitMs); }
 
-    int Listener = -1;
-    int Peer = -1;
+    zbtest::LoopbackFrontEnd FrontEnd;
 };
 
 TEST_F(GameTimerTest, FinishFadesAtTwoThousandAndEndsTheRunAtThreeThousand) {

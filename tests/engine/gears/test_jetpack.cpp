@@ -205,14 +205,8 @@ TEST_F(JetpackTest, EndingReselectsTheJetpackOnlyBeforeAShotFromIt) {
     ASSERT_NE(AmmoProps[amGrenade].Ammo.Props & apFromRide, 0u);
     for (const uint32_t Shots : {0u, 1u}) {
         SCOPED_TRACE(Shots);
-        TearDown();
-        SetUp();
-        THHAmmo Store{};
-        Store[AmmoProps[amGrenade].Slot][0] = TAmmo{.Count = 100, .AmmoType = amGrenade};
-        Store[AmmoProps[amJetpack].Slot][0] = TAmmo{.Count = 2, .AmmoType = amJetpack};
-        THedgehog& H = Team.Hedgehogs[0];
-        H.AmmoSlots = &Store;
-        H.CurAmmoType = amJetpack;
+        THHAmmo Store;
+        THedgehog& H = RestartCarryingGrenadesAnd(amJetpack, Store);
         const PGear Jet = Start(zb_0, zb_0_5);
         Tick();
         // In the air the player picks the grenade, and may have thrown it.

@@ -6,22 +6,8 @@ namespace {
 
 using namespace gearharness;
 
-class MineTest : public GearStepTest {
+class MineTest : public SeekerTest {
   protected:
-    void SetUp() override {
-        GearStepTest::SetUp();
-        Floor(100);
-        TurnTimeLeft = 0;
-        // Mines look for hedgehogs through the team slots.
-        TeamSlots[0] = &Team;
-        TeamsCount = 1;
-        Team.TotalHealth = 100;
-    }
-    void TearDown() override {
-        TeamSlots[0] = nullptr;
-        TeamsCount = 0;
-        GearStepTest::TearDown();
-    }
     // A live mine resting on the floor at x, fuse given.
     static PGear RestingMine(int32_t X, uint32_t Fuse) {
         const PGear M = Spawn(gtMine, X, 97);
@@ -144,23 +130,9 @@ TEST_F(MineTest, StickyMineSticksToLandAndWaitsForAHedgehog) {
 }
 
 TEST_F(MineTest, AirMineHomesOnTheNearestHedgehogTheShorterWayRound) {
-    struct Case {
-        const char* Name;
-        TWorldEdge Edge;
-        int32_t HogX;
-        bool Right;
-    };
-    const Case Cases[] = {
-        {"plain world, hedgehog to the right", weNone, 200, true},
-        {"wrapping world, shorter over the left edge", weWrap, 240, false},
-    };
-    for (const Case& C : Cases) {
+    for (const TShorterWayCase& C : ShorterWayCases) {
         SCOPED_TRACE(C.Name);
-        TearDown();
-        SetUp();
-        WorldEdge = C.Edge;
-        TurnTime = 10000;
-        TurnTimeLeft = 10000;
+        RestartInTurn(C.Edge);
         ReadyTimeLeft = 0;
         AddHog(0, C.HogX, 90, false);
         const PGear M = Spawn(gtAirMine, 100, 40);

@@ -6,11 +6,7 @@
 
 namespace {
 
-using gearharness::FindByUid;
-using gearharness::GearsOfKind;
-using gearharness::RunUntilGone;
-using gearharness::Spawn;
-using gearharness::Tick;
+using namespace gearharness;
 
 class ResurrectorTest : public GearStepTest {
   protected:

@@ -7,11 +7,7 @@
 
 namespace {
 
-using gearharness::FillLand;
-using gearharness::GearsOfKind;
-using gearharness::RunUntilGone;
-using gearharness::Spawn;
-using gearharness::Tick;
+using namespace gearharness;
 
 class SineGunTest : public GearStepTest {
   protected:

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "lua_chunk.h"
 #include "scripting/lua_host.h"
 #include "support/gear_harness.h"
 
@@ -26,23 +27,7 @@ class Api3Test : public ::testing::Test {
     }
 
     // Runs Code as a chunk named like a data-folder script; the console lines it caused.
-    static std::vector<std::string> Run(const std::string& Code) {
-        testing::internal::CaptureStderr();
-        if (luaL_loadbuffer(LuaState, Code.data(), Code.size(), "//unit.lua") != 0 ||
-            lua_pcall(LuaState, 0, 0, 0) != 0) {
-            const std::string Message = lua_tostring(LuaState, -1);
-            lua_pop(LuaState, 1);
-            testing::internal::GetCapturedStderr();
-            ADD_FAILURE() << Message;
-            return {};
-        }
-        const std::string Text = testing::internal::GetCapturedStderr();
-        std::vector<std::string> Lines;
-        size_t Start = 0;
-        for (size_t End; (End = Text.find('\n', Start)) != std::string::npos; Start = End + 1)
-            Lines.push_back(Text.substr(Start, End - Start));
-        return Lines;
-    }
+    static std::vector<std::string> Run(const std::string& Code) { return scripttest::RunChunk(Code); }
 
     // The values of a Lua expression list, as Lua prints them, joined by blanks.
     static std::string Eval(const std::string& Expressions) {

@@ -18,6 +18,7 @@
 #include "core/random.h"
 #include "core/variables.h"
 #include "core/zbfloat.h"
+#include "lua_chunk.h"
 #include "scripting/api_ammo_store.h"
 #include "scripting/lua_args.h"
 #include "scripting/lua_host.h"
@@ -28,13 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> Lines(const std::string& Text) {
-    std::vector<std::string> Result;
-    size_t Start = 0;
-    for (size_t End; (End = Text.find('\n', Start)) != std::string::npos; Start = End + 1)
-        Result.push_back(Text.substr(Start, End - Start));
-    return Result;
-}
+using scripttest::Lines;
 
 class ScriptingTest : public ::testing::Test {
   protected:
@@ -53,18 +48,7 @@ class ScriptingTest : public ::testing::Test {
     }
 
     // Runs Code as a chunk named like a data-folder script; the console lines it caused.
-    std::vector<std::string> Run(const std::string& Code) {
-        testing::internal::CaptureStderr();
-        if (luaL_loadbuffer(LuaState, Code.data(), Code.size(), "//unit.lua") != 0 ||
-            lua_pcall(LuaState, 0, 0, 0) != 0) {
-            const std::string Message = lua_tostring(LuaState, -1);
-            lua_pop(LuaState, 1);
-            testing::internal::GetCapturedStderr();
-            ADD_FAILURE() << Message;
-            return {};
-        }
-        return Lines(testing::internal::GetCapturedStderr());
-    }
+    std::vector<std::string> Run(const std::string& Code) { return scripttest::RunChunk(Code); }
 
     // The value of a Lua expression, as Lua prints it.
     std::string Eval(const std::string& Expression) {

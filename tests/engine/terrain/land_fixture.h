@@ -15,6 +15,7 @@
 #include "core/variables.h"
 #include "presentation/store.h"
 #include "support/exits.h"
+#include "support/gear_harness.h"
 #include "support/surfaces.h"
 #include "terrain/land.h"
 #include "terrain/land_paint.h"
@@ -64,12 +65,7 @@ class LandTest : public ::testing::Test {
         NoFatalError = true;
         HeadlessMode = true;
         NoLandBackground = false;
-        SetLandSize(W, H);
-        LeftX = 0;
-        RightX = LAND_WIDTH - 1;
-        TopY = 0;
-        playWidth = LAND_WIDTH;
-        playHeight = LAND_HEIGHT;
+        gearharness::SetWholeLandInPlay(W, H);
     }
 
     // Fills a rectangle (inclusive) with one word and one colour.

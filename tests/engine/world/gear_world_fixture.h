@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,57 +17,28 @@
 #include "core/utils.h"
 #include "core/variables.h"
 #include "gears/step_table.h"
+#include "support/gear_harness.h"
 #include "terrain/land.h"
 #include "terrain/land_gen.h"
 #include "world/ammo.h"
 #include "world/collisions.h"
 #include "world/gears.h"
+#include "world/hedgehog.h"
 #include "world/teams.h"
 
-class GearWorldTest : public ::testing::Test {
+class GearWorldTest : public ::testing::Test, protected gearharness::TOneTeam {
   protected:
     static constexpr int32_t LandW = 128, LandH = 64;
 
     void SetUp() override {
-        PreInitVariables();
-        InitVariables();
-        InitCommandModule();
-        InitLand();
-        NoFatalError = true;
-        HeadlessMode = true;
-        SetLandSize(LandW, LandH);
-        LeftX = 0;
-        RightX = LAND_WIDTH - 1;
-        TopY = 0;
-        playWidth = LAND_WIDTH;
-        playHeight = LAND_HEIGHT;
-        LandBorderActive = false;
+        gearharness::MakeWorld(LandW, LandH, "gear world");
         WaterLine = 100000;
-        ResetAmmoProps();
-        InitGearsModule();
-        InitCollisionModule();
-        GearUidCounter = 0;
-        CurrentHedgehog = nullptr;
-        ActiveWeaponGear = nullptr;
-        Clan.Teams[0] = &Team;
-        Clan.TeamCount = 1;
-        Team.Clan = &Clan;
-        for (THedgehog& Hog : Team.Hedgehogs) Hog.Team = &Team;
-        SeedRandom("gear world", false);
+        JoinTeam();
     }
 
     void TearDown() override {
-        CurrentHedgehog = nullptr;
-        ActiveWeaponGear = nullptr;
-        for (THedgehog& Hog : Team.Hedgehogs) {
-            Hog.Gear = nullptr;
-            if (Hog.HiddenGear != nullptr) delete Hog.HiddenGear;
-            Hog.HiddenGear = nullptr;
-        }
-        FreeGearList();
-        InitCollisionModule();
-        FreeLand();
-        FreeCommandModule();
+        LeaveTeam();
+        gearharness::FreeWorld();
     }
 
     // A gear made without any log line or hook, for tests that need many plain records.
@@ -105,6 +77,16 @@ class GearWorldTest : public ::testing::Test {
         }
     }
 
+    // Store packed with endless bazookas and skips, and nothing else.
+    static void StockBazookasAndSkips(THHAmmo& Store) {
+        std::array<TAmmo, amCount> Ammos{};
+        for (TAmmoType A : {amBazooka, amSkip}) {
+            Ammos[A].AmmoType = A;
+            Ammos[A].Count = AMMO_INFINITE;
+        }
+        PackAmmoIntoStore(Store, Ammos);
+    }
+
     static std::vector<PGear> ListOrder() {
         std::vector<PGear> Out;
         for (PGear G = GearListHead; G != nullptr; G = G->Next) Out.push_back(G);
@@ -128,9 +110,48 @@ class GearWorldTest : public ::testing::Test {
         for (int32_t Y = Y1; Y <= Y2; ++Y)
             for (int32_t X = X1; X <= X2; ++X) LandCollision[Y][X] = Word;
     }
+};
 
-    TClan Clan;
-    TTeam Team;
+// Plain rules on the small world: full damage, no game flags, no vampirism, no world edge; they
+// are put back afterwards for the tests that run next in the same process.
+class PlainRulesTest : public GearWorldTest {
+  protected:
+    void SetUp() override {
+        GearWorldTest::SetUp();
+        UsePlainRules();
+    }
+    void TearDown() override {
+        UsePlainRules();
+        GearWorldTest::TearDown();
+    }
+    static void UsePlainRules() {
+        DamagePercent = 100;
+        DamageFactor = zb_1;
+        GameFlags = 0;
+        VampiricOn = false;
+        WorldEdge = weNone;
+    }
+};
+
+// A hedgehog's turn on the small world: a floor from row FloorY down, the test team active in a
+// turn that does not run out, and every input allowed.
+class HogTurnTest : public GearWorldTest {
+  protected:
+    static constexpr int32_t FloorY = 50;  // first solid row of the floor
+
+    void SetUp() override {
+        GearWorldTest::SetUp();
+        InitHedgehogModule();
+        Fill(0, FloorY, LandW - 1, LandH - 1, lfBasic);
+        ActiveTeam = &Team;
+        TurnTimeLeft = 1000000;
+        GameTime = 1;
+        PlayerInputMask = 0xFFFFFFFF;
+    }
+    void TearDown() override {
+        ActiveTeam = nullptr;
+        GearWorldTest::TearDown();
+    }
 };
 
 inline bool FatalExit(int Status) {

@@ -1,12 +1,7 @@
 // The input and action commands: the bits each sets within PlayerInputMask, the letter echoed to
 // the front end (read from a real loopback connection) and what comes from outside not being
 // echoed; the fatal checks of "timer" and "setweap" run in a child process.
-#include <SDL_net.h>
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,63 +14,11 @@
 #include "core/link.h"
 #include "core/variables.h"
 #include "gear_world_fixture.h"
+#include "support/loopback_link.h"
 #include "world/ammo.h"
 #include "world/hedgehog.h"
 
 namespace {
-
-// The front end's end of the link; Received() gives the payloads (stamp dropped) sent so far.
-class LoopbackFrontEnd {
-  public:
-    LoopbackFrontEnd() {
-        ListenFd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in Addr{};
-        Addr.sin_family = AF_INET;
-        Addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(ListenFd, reinterpret_cast<sockaddr*>(&Addr), sizeof Addr);
-        listen(ListenFd, 1);
-        socklen_t Len = sizeof Addr;
-        getsockname(ListenFd, reinterpret_cast<sockaddr*>(&Addr), &Len);
-        SDLNet_Init();
-        IPaddress Ip;
-        SDLNet_ResolveHost(&Ip, "127.0.0.1", ntohs(Addr.sin_port));
-        IpcSocket = SDLNet_TCP_Open(&Ip);
-        PeerFd = accept(ListenFd, nullptr, nullptr);
-        IpcSendFill = 0;
-        IpcSendBroken = false;
-    }
-    ~LoopbackFrontEnd() {
-        if (IpcSocket != nullptr) SDLNet_TCP_Close(IpcSocket);
-        IpcSocket = nullptr;
-        IpcSendFill = 0;
-        close(PeerFd);
-        close(ListenFd);
-    }
-    std::vector<std::string> Received() {
-        FlushIpcBuffer();
-        pollfd P{PeerFd, POLLIN, 0};
-        while (poll(&P, 1, 50) > 0 && (P.revents & POLLIN) != 0) {
-            char Buf[512];
-            const ssize_t N = read(PeerFd, Buf, sizeof Buf);
-            if (N <= 0) break;
-            Bytes.append(Buf, static_cast<size_t>(N));
-        }
-        std::vector<std::string> Frames;
-        size_t I = 0;
-        while (I < Bytes.size() && I + 1 + static_cast<uint8_t>(Bytes[I]) <= Bytes.size()) {
-            const size_t Len = static_cast<uint8_t>(Bytes[I]);
-            Frames.push_back(Bytes.substr(I + 1, Len >= 2 ? Len - 2 : Len));
-            I += 1 + Len;
-        }
-        Bytes.erase(0, I);
-        return Frames;
-    }
-
-  private:
-    int ListenFd = -1;
-    int PeerFd = -1;
-    std::string Bytes;
-};
 
 class InputCommandsTest : public GearWorldTest {
   protected:
@@ -146,7 +89,8 @@ TEST_F(InputCommandsTest, BitsAndEchoesFollowTheMaskAndTheSource) {
     };
     for (const TInputCase& C : Cases) {
         SCOPED_TRACE(C.Command);
-        LoopbackFrontEnd FrontEnd;
+        zbtest::LoopbackFrontEnd FrontEnd;
+        ASSERT_TRUE(FrontEnd.ConnectSocketOnly());
         Hog->Message = C.MessageBefore;
         Hog->MessageArg = 0;
         PlayerInputMask = C.Mask;
@@ -165,7 +109,8 @@ TEST_F(InputCommandsTest, BitsAndEchoesFollowTheMaskAndTheSource) {
 }
 
 TEST_F(InputCommandsTest, NoHedgehogMeansNoBitsAndNoEcho) {
-    LoopbackFrontEnd FrontEnd;
+    zbtest::LoopbackFrontEnd FrontEnd;
+    ASSERT_TRUE(FrontEnd.ConnectSocketOnly());
     ActiveTeam = nullptr;
     for (const char* Command : {"+left", "-left", "+attack", "-attack", "slot 1", "timer 3", "taunt \x01"}) {
         SCOPED_TRACE(Command);
@@ -177,7 +122,8 @@ TEST_F(InputCommandsTest, NoHedgehogMeansNoBitsAndNoEcho) {
 }
 
 TEST_F(InputCommandsTest, AttackOnAnUndrivenHedgehogOnlyLogs) {
-    LoopbackFrontEnd FrontEnd;
+    zbtest::LoopbackFrontEnd FrontEnd;
+    ASSERT_TRUE(FrontEnd.ConnectSocketOnly());
     Hog->State &= ~gstHHDriven;
     Run("+attack", false);
     EXPECT_EQ(Hog->Message, 0u);
@@ -194,7 +140,8 @@ TEST_F(InputCommandsTest, TimerStepCyclesTheFuseOfTheSelectedWeapon) {
     Team.Hedgehogs[0].CurAmmoType = amGrenade;
     AmmoProps[amGrenade].Slot = 0;
     {
-        LoopbackFrontEnd FrontEnd;
+        zbtest::LoopbackFrontEnd FrontEnd;
+        ASSERT_TRUE(FrontEnd.ConnectSocketOnly());
         Run("timer_u", false);
         EXPECT_EQ(Hog->MessageArg, 1u);
         const auto Sent = FrontEnd.Received();

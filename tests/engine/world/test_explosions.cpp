@@ -11,22 +11,8 @@
 
 namespace {
 
-class ExplosionTest : public GearWorldTest {
+class ExplosionTest : public PlainRulesTest {
   protected:
-    void SetUp() override {
-        GearWorldTest::SetUp();
-        DamagePercent = 100;
-        DamageFactor = zb_1;
-        GameFlags = 0;
-        VampiricOn = false;
-        WorldEdge = weNone;
-    }
-    void TearDown() override {
-        GameFlags = 0;
-        VampiricOn = false;
-        WorldEdge = weNone;
-        GearWorldTest::TearDown();
-    }
     static void Blast(int32_t X, int32_t Y, int32_t Radius, uint32_t Mask = 0) {
         testing::internal::CaptureStdout();
         Explode(X, Y, Radius, nullptr, Mask);

@@ -8,24 +8,18 @@
 
 namespace {
 
-class GearHelpersTest : public GearWorldTest {
+class GearHelpersTest : public PlainRulesTest {
   protected:
     void SetUp() override {
-        GearWorldTest::SetUp();
-        DamagePercent = 100;
-        DamageFactor = zb_1;
-        GameFlags = 0;
-        WorldEdge = weNone;
+        PlainRulesTest::SetUp();
         SuddenDeathAmmoRules = false;
         ClearHitMarks();
     }
     void TearDown() override {
-        WorldEdge = weNone;
-        GameFlags = 0;
         SuddenDeathAmmoRules = false;
         TeamSlots[0] = nullptr;
         TeamsCount = 0;
-        GearWorldTest::TearDown();
+        PlainRulesTest::TearDown();
     }
     static TGearTouchList& ListOf(std::initializer_list<PGear> Gears) {
         static TGearTouchList List;

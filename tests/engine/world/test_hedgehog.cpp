@@ -31,24 +31,12 @@ int64_t Signed(zbFloat V) {
 
 constexpr int64_t Px = int64_t{1} << 32;
 
-class HedgehogTest : public GearWorldTest {
+class HedgehogTest : public HogTurnTest {
   protected:
-    static constexpr int32_t FloorY = 50;  // first solid row of the floor
-
     void SetUp() override {
-        GearWorldTest::SetUp();
-        InitHedgehogModule();
-        Fill(0, FloorY, LandW - 1, LandH - 1, lfBasic);
-        ActiveTeam = &Team;
-        TurnTimeLeft = 1000000;
-        GameTime = 1;
-        PlayerInputMask = 0xFFFFFFFF;
+        HogTurnTest::SetUp();
         AimAngleMin = 0;
         AimAngleMax = 2048;
-    }
-    void TearDown() override {
-        ActiveTeam = nullptr;
-        GearWorldTest::TearDown();
     }
 
     // A driven hedgehog standing on the floor at column X, facing right.

@@ -158,12 +158,7 @@ class DividedPlacementTest : public ConfigTest {
         ConfigTest::SetUp();
         InitGameFlowModule();
         InitLand();
-        SetLandSize(1024, 256);
-        LeftX = 0;
-        RightX = LAND_WIDTH - 1;
-        TopY = 0;
-        playWidth = LAND_WIDTH;
-        playHeight = LAND_HEIGHT;
+        gearharness::SetWholeLandInPlay(1024, 256);
         LandBorderActive = false;
         WaterLine = 100000;
         for (int32_t Y = 200; Y < LAND_HEIGHT; ++Y)

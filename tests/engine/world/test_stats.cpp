@@ -1,17 +1,13 @@
 // Statistics and the game result: what a turn's damage records count, the health lines, the
 // ranking and result lines as the front end receives them, and the winners on the console.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 
 #include "config_fixture.h"
 #include "core/cmd_settings.h"
 #include "core/link.h"
+#include "support/loopback_link.h"
 #include "world/turns.h"
 
 namespace {
@@ -21,48 +17,19 @@ class StatsTest : public ConfigTest {
     void SetUp() override {
         ConfigTest::SetUp();
         InitIpcModule();
-        Listener = socket(AF_INET, SOCK_STREAM, 0);
-        ASSERT_GE(Listener, 0);
-        sockaddr_in Addr{};
-        Addr.sin_family = AF_INET;
-        Addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(bind(Listener, reinterpret_cast<sockaddr*>(&Addr), sizeof Addr), 0);
-        ASSERT_EQ(listen(Listener, 1), 0);
-        socklen_t Len = sizeof Addr;
-        getsockname(Listener, reinterpret_cast<sockaddr*>(&Addr), &Len);
-        IpcPort = ntohs(Addr.sin_port);
-        ConnectFrontEnd();
-        ASSERT_NE(IpcSocket, nullptr);
-        Peer = accept(Listener, nullptr, nullptr);
-        ASSERT_GE(Peer, 0);
+        ASSERT_TRUE(FrontEnd.ConnectThroughLinkModule());
     }
     void TearDown() override {
         FreeIpcModule();
-        if (Peer >= 0) close(Peer);
-        if (Listener >= 0) close(Listener);
         ConfigTest::TearDown();
     }
 
     // The statistics messages received so far ("i" messages are framed and unstamped).
     std::vector<std::string> StatsLines() {
         FlushIpcBuffer();
-        std::string Bytes;
-        pollfd P{Peer, POLLIN, 0};
-        int WaitMs = 100;
-        while (poll(&P, 1, WaitMs) > 0) {
-            char Chunk[4096];
-            const ssize_t Got = recv(Peer, Chunk, sizeof Chunk, 0);
-            if (Got <= 0) break;
-            Bytes.append(Chunk, static_cast<size_t>(Got));
-            WaitMs = 20;
-        }
         std::vector<std::string> Lines;
-        for (size_t i = 0; i < Bytes.size();) {
-            const size_t Len = static_cast<uint8_t>(Bytes[i]);
-            const std::string Msg = Bytes.substr(i + 1, Len);
+        for (const std::string& Msg : FrontEnd.ReadMessages())
             if (!Msg.empty() && Msg[0] == 'i') Lines.push_back(Msg);
-            i += 1 + Len;
-        }
         return Lines;
     }
 
@@ -81,8 +48,7 @@ class StatsTest : public ConfigTest {
         RefreshTeamHealth(Hog.Team);
     }
 
-    int Listener = -1;
-    int Peer = -1;
+    zbtest::LoopbackFrontEnd FrontEnd;
 };
 
 std::string ResultLine(const std::string& Name) {
