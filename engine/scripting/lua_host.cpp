@@ -335,6 +335,10 @@ void PublishConstants(const std::array<TLuaConstant, N>& Table) {
 }
 
 constexpr std::string_view BinaryChunkRefused = "binary chunks are not accepted";
+// A reader that never ends (a function that always answers a non-empty string, such as an API
+// call returning a number) would grow the chunk until memory runs out; the count hook never sees
+// a reader written in C. No script needs a chunk this large.
+constexpr size_t MaxReaderChunk = size_t(1) << 20;
 
 bool IsBinaryChunk(const char* Text, size_t Len) {
     return Len > 0 && Text[0] == LUA_SIGNATURE[0];
@@ -364,6 +368,7 @@ int LuaTextLoad(lua_State* L) {
     lua_settop(L, 2);
     luaL_Buffer Buffer;
     luaL_buffinit(L, &Buffer);
+    size_t Total = 0;
     for (;;) {
         lua_pushvalue(L, 1);
         lua_call(L, 0, 1);
@@ -372,10 +377,13 @@ int LuaTextLoad(lua_State* L) {
             break;
         }
         if (!lua_isstring(L, -1)) luaL_error(L, "reader function must return a string");
-        if (lua_objlen(L, -1) == 0) {
+        const size_t Piece = lua_objlen(L, -1);
+        if (Piece == 0) {
             lua_pop(L, 1);
             break;
         }
+        Total += Piece;
+        if (Total > MaxReaderChunk) luaL_error(L, "chunk too large");
         luaL_addvalue(&Buffer);
     }
     luaL_pushresult(&Buffer);

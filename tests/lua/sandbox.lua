@@ -23,6 +23,9 @@ local pieces = {"return ", "6 * ", "7"}
 local i = 0
 f = load(function() i = i + 1 return pieces[i] end)
 check(f ~= nil and f() == 42, "load takes text pieces")
+-- A reader written in C that never answers nil or "" ends in an error, not a hang.
+local ok, why = pcall(load, GetInputMask)
+check(not ok and string.find(why, "chunk too large", 1, true) ~= nil, "an endless reader is stopped")
 
 local constants = {
     NO_CURSOR = -2147483648, JETPACK_FUEL_INFINITE = -2147483648, BIRDY_ENERGY_INFINITE = -2147483648,
