@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../tests/support/gear_harness.h"
 #include "core/data_layer.h"
 #include "core/log.h"
 #include "core/variables.h"
@@ -47,16 +48,6 @@ inline void MakeBenchTeam() {
     BenchClan.TeamCount = 1;
     BenchTeam.Clan = &BenchClan;
     for (THedgehog& Hog : BenchTeam.Hedgehogs) Hog.Team = &BenchTeam;
-}
-
-// A land of the given size whose whole width and height are in play.
-inline void SetWholeLand(uint32_t Width, uint32_t Height) {
-    SetLandSize(Width, Height);
-    LeftX = 0;
-    RightX = LAND_WIDTH - 1;
-    TopY = 0;
-    playWidth = LAND_WIDTH;
-    playHeight = LAND_HEIGHT;
 }
 
 // A 4096 x 2048 land whose lower half is solid under a wavy surface, so that edge probes meet

@@ -39,7 +39,7 @@ PGear MakeWorld() {
     PreInitVariables();
     InitVariables();
     InitCommandModule();
-    SetWholeLand(4096, 2048);
+    gearharness::SetWholeLandInPlay(4096, 2048);
     WaterLine = 1900;
     for (int32_t X = 0; X < LAND_WIDTH; ++X) {
         const int32_t Surface = SurfaceAt(X);

@@ -19,7 +19,7 @@ void MakeLand() {
     PreInitVariables();
     InitModules({modVariables, modLand});
     HeadlessMode = true;
-    SetWholeLand(4096, 2048);
+    gearharness::SetWholeLandInPlay(4096, 2048);
     for (int32_t Y = 1024; Y < LAND_HEIGHT; ++Y) {
         std::fill_n(LandCollision[Y], LAND_WIDTH, lfBasic);
         std::fill_n(LandColors[Y], LAND_WIDTH, 0xFF2060A0u);

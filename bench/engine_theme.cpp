@@ -44,7 +44,7 @@ void Setup() {
     UserPrefix = User.string();
     InitModules({modVariables, modDataLayer, modCommands, modLand});
     HeadlessMode = true;
-    SetWholeLand(4096, 2048);
+    gearharness::SetWholeLandInPlay(4096, 2048);
     MapHogLimit = 18;
     MapHasGirders = true;
 }
