@@ -113,9 +113,13 @@ TEST(VideoRun, RecordKeyDuringADemoKeepsItsCopyCameraTrackSoundAndThumbnail) {
             std::this_thread::sleep_for(50ms);
         std::this_thread::sleep_for(1500ms);
         X.Point(Display, 400, 300);
-        for (int Try = 0; Try < 10 && ReadFile(LogName).find("BeginPreRecording") == std::string::npos; ++Try) {
+        // A second tap would stop the recording again, so each tap is given ample time to show in
+        // the log (a sanitizer build on a loaded machine answers slowly); one lost before the
+        // window had the focus is repeated.
+        for (int Try = 0; Try < 3 && ReadFile(LogName).find("BeginPreRecording") == std::string::npos; ++Try) {
             X.Tap(Display, "r");
-            std::this_thread::sleep_for(200ms);
+            for (int Wait = 0; Wait < 100 && ReadFile(LogName).find("BeginPreRecording") == std::string::npos; ++Wait)
+                std::this_thread::sleep_for(100ms);
         }
         // At least ten frames into the camera track before the key stops the recording: a loaded
         // machine draws fewer frames a second.
