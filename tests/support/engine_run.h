@@ -101,10 +101,10 @@ inline RecordWriter TwoHogDemo(const std::string& FirstTeam = "Red", const std::
     R.Command("seed 42").Command("theme Nature");
     for (const std::string& Cmd : Extra) R.Command(Cmd);
     R.Scheme()
-        .Team("p1", 4294901764u, FirstTeam)
+        .Team("p1", 16711680u, FirstTeam)
         .Hedgehog(0, 100, "Spiky")
         .Scheme()
-        .Team("p2", 4278190335u, "Blue")
+        .Team("p2", 255u, "Blue")
         .Hedgehog(0, 100, "Prickly");
     return R;
 }

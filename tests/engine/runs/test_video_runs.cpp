@@ -33,14 +33,17 @@ using zbtest::RecordWriter;
 
 using zbtest::DataReady;
 
-// Three hedgehogs a side, so a fall into the water does not end the game within seconds.
+// Two clans of three hedgehogs, so a fall into the water does not end the game within seconds.
+// The colours are plain RGB numbers: a number beyond the signed 32-bit range reads as 0, and two
+// such teams would share one clan, a game that is over as soon as it starts.
 RecordWriter Demo() {
     RecordWriter R('D');
-    R.Command("seed 42").Command("theme Nature").Scheme().Team("p1", 4294901764u, "Red");
+    R.Command("seed 42").Command("theme Nature").Scheme().Team("p1", 16711680u, "Red");
     for (const char* Name : {"Spiky", "Spiny", "Needles"}) R.Hedgehog(0, 100, Name);
-    R.Scheme().Team("p2", 4278190335u, "Blue");
+    R.Scheme().Team("p2", 255u, "Blue");
     for (const char* Name : {"Prickly", "Pointy", "Thorny"}) R.Hedgehog(0, 100, Name);
-    R.Move(100, "L").Move(60000, "+");
+    // Nothing is pressed: a walk could end the turn, and a demo without turn checksums then stops.
+    R.Move(60000, "+");
     return R;
 }
 
