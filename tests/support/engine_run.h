@@ -93,18 +93,20 @@ inline ProcessOptions XvfbRunReplayOptions(const std::string& UserDir, const std
     return O;
 }
 
-// Two clans of one hedgehog each, Spiky of the team FirstTeam and Prickly of "Blue", with the
+// Two teams of one hedgehog each, Spiky of the team FirstTeam and Prickly of "Blue", with the
 // default scheme; Extra commands go between the seed and theme and the teams. The moves are the
-// caller's.
+// caller's. The colours lie past the signed 32-bit range, so both read as 0 and the two teams
+// make one clan: the game is over 2 s in and the engine halts 3 s later, so a run ends by itself
+// before its first turn switch, which a demo without turn checksums could not pass.
 inline RecordWriter TwoHogDemo(const std::string& FirstTeam = "Red", const std::vector<std::string>& Extra = {}) {
     RecordWriter R('D');
     R.Command("seed 42").Command("theme Nature");
     for (const std::string& Cmd : Extra) R.Command(Cmd);
     R.Scheme()
-        .Team("p1", 16711680u, FirstTeam)
+        .Team("p1", 4294901764u, FirstTeam)
         .Hedgehog(0, 100, "Spiky")
         .Scheme()
-        .Team("p2", 255u, "Blue")
+        .Team("p2", 4278190335u, "Blue")
         .Hedgehog(0, 100, "Prickly");
     return R;
 }

@@ -37,7 +37,7 @@ class ReplayRun : public ::testing::Test {
     // A short valid demo up to the configuration: two clans, so that the game goes on.
     static RecordWriter Demo() {
         RecordWriter R('D');
-        R.Command("seed 42").Command("theme Nature").Scheme().Team("p1", 16711680u, "Red").Hedgehog(0, 100, "Spiky");
+        R.Command("seed 42").Command("theme Nature").Scheme().Team("p1", 4294901764u, "Red").Hedgehog(0, 100, "Spiky");
         R.Scheme().Team("p2", 255u, "Blue").Hedgehog(0, 100, "Prickly");
         return R;
     }
@@ -64,7 +64,7 @@ TEST_F(ReplayRun, DescriptionBuildsTheSameFileAsTheCalls) {
     RecordWriter FromText;
     std::string Error;
     ASSERT_TRUE(
-        RecordWriter::FromDescription("mode D\ncmd seed 42\ncmd theme Nature\nscheme\nteam p1 16711680 Red\n"
+        RecordWriter::FromDescription("mode D\ncmd seed 42\ncmd theme Nature\nscheme\nteam p1 4294901764 Red\n"
                                       "hog 0 100 Spiky\nscheme\nteam p2 255 Blue\nhog 0 100 Prickly\n"
                                       "# moves\nmove 100 L\nmovehex 70000 77 07\n",
                                       FromText, Error))
@@ -75,7 +75,7 @@ TEST_F(ReplayRun, DescriptionBuildsTheSameFileAsTheCalls) {
     EXPECT_NE(Calls.Bytes().find(std::string("\x03#\xFF\xFF", 4)), std::string::npos) << "high word announced";
     RecordWriter Short;
     ASSERT_TRUE(
-        RecordWriter::FromDescription("mode D\ncmd seed 42\ncmd theme Nature\nscheme\nteam p1 16711680 Red\n"
+        RecordWriter::FromDescription("mode D\ncmd seed 42\ncmd theme Nature\nscheme\nteam p1 4294901764 Red\n"
                                       "hog 0 100 Spiky\nscheme\nteam p2 255 Blue\nhog 0 100 Prickly\n"
                                       "move 100 L\nmovehex 900 77 07\n",
                                       Short, Error))

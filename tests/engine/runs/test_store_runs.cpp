@@ -305,7 +305,7 @@ TEST_F(StoreRun, MissingRequiredSpriteWithFrontEndEndsWithLinkCode) {
     ASSERT_TRUE(Front.Listening());
     ASSERT_TRUE(Front.Start(Script, {"--prefix", Data.Root(), "--user-prefix", User.path()}, 120s));
     ASSERT_TRUE(Front.Accept());
-    ASSERT_TRUE(Front.Handshake({"seed 42", "theme Nature", "addteam p1 16711680 Red"}));
+    ASSERT_TRUE(Front.Handshake({"seed 42", "theme Nature", "addteam p1 4294901764 Red"}));
     const auto Result = Front.Finish();
     ASSERT_TRUE(Result.exited) << Result.err;
     EXPECT_EQ(Result.exitCode, 52) << Result.err;

@@ -20,6 +20,7 @@ extern "C" {
 
 #include "engine_run.h"
 #include "fake_frontend.h"
+#include "game_recorder.h"
 #include "process.h"
 #include "record_writer.h"
 #include "x_server.h"
@@ -33,16 +34,20 @@ using zbtest::RecordWriter;
 
 using zbtest::DataReady;
 
-// Two clans of three hedgehogs, so a fall into the water does not end the game within seconds.
-// The colours are plain RGB numbers: a number beyond the signed 32-bit range reads as 0, and two
-// such teams would share one clan, a game that is over as soon as it starts.
+// Two clans of three hedgehogs whose first turn lasts as long as a slow machine may take over
+// the test: no mines or barrels to end it, a long turn time, and nothing pressed. The game's
+// start ends in a turn switch whose checksum a demo must carry, so it is taken from a local game
+// played once with the same configuration.
 RecordWriter Demo() {
-    RecordWriter R('D');
-    R.Command("seed 42").Command("theme Nature").Scheme().Team("p1", 16711680u, "Red");
-    for (const char* Name : {"Spiky", "Spiny", "Needles"}) R.Hedgehog(0, 100, Name);
-    R.Scheme().Team("p2", 255u, "Blue");
-    for (const char* Name : {"Prickly", "Pointy", "Thorny"}) R.Hedgehog(0, 100, Name);
-    // Nothing is pressed: a walk could end the turn, and a demo without turn checksums then stops.
+    static const std::vector<std::string> Config =
+        zbtest::TwoTeamConfig({"seed 42", "theme Nature", "minesnum 0", "explosives 0", "turntime 300000"}, 3);
+    static const std::vector<zbtest::StampedMove> Moves = [] {
+        zbtest::TempDir Played;
+        const zbtest::PlayedGame Game = zbtest::PlayLocalGame(ZB_ENGINE_BINARY, Config, 1, Played.path());
+        EXPECT_TRUE(Game.Ok) << Game.Result.err;
+        return Game.Moves;
+    }();
+    RecordWriter R = zbtest::DemoOf(Config, Moves);
     R.Move(60000, "+");
     return R;
 }
@@ -112,9 +117,10 @@ TEST(VideoRun, RecordKeyDuringADemoKeepsItsCopyCameraTrackSoundAndThumbnail) {
         void* Display = X.Open(Server.Display().c_str());
         ASSERT_NE(Display, nullptr);
         const std::string LogName = User.path() + "/Logs/game0.log";
-        for (int i = 0; i < 300 && ReadFile(LogName).find("Getting game config") == std::string::npos; ++i)
+        // Keys are read once the game runs: a sanitizer build takes a while to build the land.
+        for (int i = 0; i < 1200 && ReadFile(LogName).find("Freeing progress textures") == std::string::npos; ++i)
             std::this_thread::sleep_for(50ms);
-        std::this_thread::sleep_for(1500ms);
+        std::this_thread::sleep_for(500ms);
         X.Point(Display, 400, 300);
         // A second tap would stop the recording again, so each tap is given ample time to show in
         // the log (a sanitizer build on a loaded machine answers slowly); one lost before the

@@ -38,10 +38,8 @@ class WindowRun : public ::testing::Test {
     }
     std::string Log() { return zbtest::GameLog(User.path()); }
     static RecordWriter Demo() {
-        // Nothing is pressed: a walk off the ledge would end the turn, and this demo has no turn
-        // checksums to carry on with.
         RecordWriter R = zbtest::TwoHogDemo();
-        R.Move(3000, "+");
+        R.Move(100, "L").Move(900, "l").Move(3000, "+");
         return R;
     }
 
