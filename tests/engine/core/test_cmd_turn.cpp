@@ -247,6 +247,7 @@ TEST_F(TurnCommandsTest, SpectateSwitchesCatchUp) {
     EXPECT_TRUE(SpectateCatchUp);
     ExecuteCommand("spectate yes", true);  // not a number: 0
     EXPECT_FALSE(SpectateCatchUp);
+    FreeModules({modVisualGears});  // the refresh effects of the two ends of a catch-up
 }
 
 TEST_F(TurnCommandsTest, ScriptPathLosesItsQuotesAndMustStayInTheDataFolders) {

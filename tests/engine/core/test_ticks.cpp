@@ -38,7 +38,7 @@ class TicksTest : public ::testing::Test {
   protected:
     void SetUp() override {
         PreInitVariables();
-        InitModules({modVariables, modCommands, modLink, modLand, modTeams});
+        InitModules({modVariables, modCommands, modLink, modLand, modTeams, modStats, modGears});
         // The ticks step the game world, whose end of turn works on the land.
         SetLandSize(256, 128);
         RegisterCommand("+left", RecordLeft, true);
@@ -48,7 +48,9 @@ class TicksTest : public ::testing::Test {
         EngineState = esRunning;
         Ran.clear();
     }
-    void TearDown() override { FreeModules({modCommands, modLink, modLand, modTeams}); }
+    // The statistics hold the clans that died each turn, and a one-team game makes its finishing
+    // gear: both go with the teams.
+    void TearDown() override { FreeModules({modCommands, modLink, modLand, modTeams, modStats, modGears}); }
     void TeamPlays(bool Remote) {
         AddTeam(0)->RemoteDriven = Remote;
         SetUpTeamsForGame();
