@@ -2,6 +2,9 @@
 #include "core/locale.h"
 
 #include <clocale>
+#include <memory>
+#include <string>
+#include <type_traits>
 
 #include "core/data_layer.h"
 #include "core/errors.h"
@@ -102,6 +105,8 @@ void ReadLocaleFile(std::string_view FileName) {
         return;
     }
 
+    // A fatal report may end the reading anywhere; the file is closed on every way out.
+    const std::unique_ptr<std::remove_pointer_t<PDataFile>, bool (*)(PDataFile)> closer(file, CloseDataFile);
     std::string line;
     while (!DataFileAtEnd(file)) {
         ReadDataLineLong(file, line);
@@ -151,7 +156,6 @@ void ReadLocaleFile(std::string_view FileName) {
                 break;
         }
     }
-    CloseDataFile(file);
 }
 
 void LoadLocale(std::string_view FileName) {
