@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "core/flags.h"
+#include "core/sounds.h"
 #include "presentation/fonts.h"
-#include "presentation/sound.h"
 #include "presentation/store.h"
 #include "world/ammo.h"
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "core/random.h"
+#include "core/sounds.h"
 #include "core/utils.h"
 #include "gears/fall_bounce.h"
-#include "presentation/sound.h"
 #include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "world/ammo.h"

@@ -3,8 +3,8 @@
 #include "gears/bee.h"
 
 #include "core/random.h"
+#include "core/sounds.h"
 #include "gears/fall_bounce.h"
-#include "presentation/sound.h"
 #include "presentation/store.h"
 #include "presentation/visual_gears.h"
 #include "terrain/land.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "presentation/sound.h"
+#include "core/sounds.h"
 #include "terrain/land.h"
 #include "terrain/tunnels.h"
 #include "world/attack.h"

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/sounds.h"
 #include "core/variables.h"
 #include "gears/step_table.h"
-#include "presentation/sound.h"
 #include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "terrain/tunnels.h"

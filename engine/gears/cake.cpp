@@ -11,8 +11,8 @@
 #include <numbers>
 
 #include "core/random.h"
+#include "core/sounds.h"
 #include "core/variables.h"
-#include "presentation/sound.h"
 #include "presentation/visual_gears.h"
 #include "world/attack.h"
 #include "world/explosions.h"

@@ -3,8 +3,8 @@
 #include "gears/drill.h"
 
 #include "core/cmd_settings.h"
+#include "core/sounds.h"
 #include "gears/fall_bounce.h"
-#include "presentation/sound.h"
 #include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "terrain/tunnels.h"

@@ -7,7 +7,7 @@
 
 #include "core/cmd_settings.h"
 #include "core/random.h"
-#include "presentation/sound.h"
+#include "core/sounds.h"
 #include "presentation/store.h"
 #include "presentation/visual_gears.h"
 #include "scripting/lua_host.h"

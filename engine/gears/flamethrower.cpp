@@ -7,10 +7,10 @@
 
 #include "core/locale.h"
 #include "core/random.h"
+#include "core/sounds.h"
 #include "core/utils.h"
 #include "core/variables.h"
 #include "presentation/fonts.h"
-#include "presentation/sound.h"
 #include "presentation/text.h"
 #include "presentation/textures.h"
 #include "world/attack.h"

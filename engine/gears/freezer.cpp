@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/sounds.h"
 #include "core/variables.h"
 #include "gears/flamethrower.h"
-#include "presentation/sound.h"
 #include "presentation/store.h"
 #include "presentation/visual_gears.h"
 #include "terrain/land.h"

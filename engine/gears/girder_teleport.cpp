@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "core/cmd_settings.h"
+#include "core/sounds.h"
 #include "core/utils.h"
-#include "presentation/sound.h"
 #include "presentation/store.h"
 #include "presentation/visual_gears.h"
 #include "presentation/world_frame.h"

@@ -6,8 +6,8 @@
 
 #include "core/cmd_settings.h"
 #include "core/random.h"
+#include "core/sounds.h"
 #include "gears/fall_bounce.h"
-#include "presentation/sound.h"
 #include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "world/explosions.h"

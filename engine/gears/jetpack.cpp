@@ -4,9 +4,9 @@
 
 #include "core/locale.h"
 #include "core/random.h"
+#include "core/sounds.h"
 #include "core/utils.h"
 #include "presentation/fonts.h"
-#include "presentation/sound.h"
 #include "presentation/text.h"
 #include "presentation/textures.h"
 #include "presentation/visual_gears.h"

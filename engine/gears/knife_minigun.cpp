@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "core/random.h"
+#include "core/sounds.h"
 #include "gears/bullets.h"
 #include "gears/fall_bounce.h"
-#include "presentation/sound.h"
 #include "world/attack.h"
 #include "world/collisions.h"
 #include "world/explosions.h"

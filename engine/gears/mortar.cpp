@@ -4,10 +4,10 @@
 
 #include "core/locale.h"
 #include "core/random.h"
+#include "core/sounds.h"
 #include "gears/fall_bounce.h"
 #include "gears/step_table.h"
 #include "presentation/captions.h"
-#include "presentation/sound.h"
 #include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "terrain/tunnels.h"

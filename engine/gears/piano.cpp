@@ -5,9 +5,8 @@
 #include <algorithm>
 
 #include "core/random.h"
+#include "core/sounds.h"
 #include "gears/fall_bounce.h"
-#include "presentation/music.h"
-#include "presentation/sound.h"
 #include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "world/ammo.h"

@@ -5,8 +5,8 @@
 #include <array>
 
 #include "core/random.h"
+#include "core/sounds.h"
 #include "core/utils.h"
-#include "presentation/sound.h"
 #include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "terrain/tunnels.h"

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/sounds.h"
 #include "core/utils.h"
 #include "gears/bullets.h"
 #include "gears/fall_bounce.h"
-#include "presentation/sound.h"
 #include "terrain/land.h"
 #include "world/ammo.h"
 #include "world/collisions.h"

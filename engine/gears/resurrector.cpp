@@ -7,11 +7,11 @@
 
 #include "core/locale.h"
 #include "core/random.h"
+#include "core/sounds.h"
 #include "gears/fall_bounce.h"
 #include "gears/shoves.h"
 #include "presentation/captions.h"
 #include "presentation/fonts.h"
-#include "presentation/sound.h"
 #include "presentation/text.h"
 #include "presentation/visual_gears.h"
 #include "terrain/land.h"

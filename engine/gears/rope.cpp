@@ -8,8 +8,8 @@
 
 #include "core/cmd_settings.h"
 #include "core/errors.h"
+#include "core/sounds.h"
 #include "core/utils.h"
-#include "presentation/sound.h"
 #include "terrain/land.h"
 #include "world/ammo.h"
 #include "world/collisions.h"

@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "core/random.h"
-#include "presentation/sound.h"
+#include "core/sounds.h"
 #include "presentation/store.h"
 #include "presentation/visual_gears.h"
 #include "terrain/land.h"

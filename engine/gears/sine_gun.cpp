@@ -8,8 +8,8 @@
 
 #include "core/cmd_settings.h"
 #include "core/random.h"
+#include "core/sounds.h"
 #include "core/variables.h"
-#include "presentation/sound.h"
 #include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "terrain/land_gen.h"

@@ -13,6 +13,7 @@
 #include "gears/fall_bounce.h"
 #include "presentation/chat.h"
 #include "presentation/fonts.h"
+#include "presentation/sound.h"
 #include "presentation/text.h"
 #include "presentation/textures.h"
 #include "presentation/visual_gears.h"

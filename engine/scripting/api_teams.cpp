@@ -15,6 +15,7 @@
 #include "core/variables.h"
 #include "presentation/fonts.h"
 #include "presentation/keys.h"
+#include "presentation/sound.h"
 #include "presentation/text.h"
 #include "presentation/textures.h"
 #include "presentation/visual_gears.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "core/locale.h"
+#include "core/sounds.h"
 #include "core/variables.h"
-#include "presentation/sound.h"
 #include "presentation/store.h"
 
 // The ammo kinds; the order is fixed (scripts see the ordinals and "setweap" sends them).

@@ -9,7 +9,7 @@
 
 #include "core/cmd_settings.h"
 #include "core/random.h"
-#include "presentation/sound.h"
+#include "core/sounds.h"
 #include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "terrain/land_paint.h"

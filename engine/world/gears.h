@@ -8,8 +8,9 @@
 #include <cstdint>
 
 #include "core/records.h"
+#include "core/sounds.h"
+#include "core/variables.h"
 #include "core/zbfloat.h"
-#include "presentation/sound.h"
 
 // The ammo kinds are the ammo module's; the record only names the type.
 enum TAmmoType : uint8_t;

@@ -4,10 +4,10 @@
 
 #include "core/cmd_settings.h"
 #include "core/locale.h"
+#include "core/sounds.h"
 #include "core/utils.h"
 #include "presentation/captions.h"
 #include "presentation/fonts.h"
-#include "presentation/sound.h"
 #include "scripting/lua_host.h"
 #include "terrain/land.h"
 #include "world/ammo.h"

@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "core/sounds.h"
 #include "core/variables.h"
-#include "presentation/sound.h"
 #include "presentation/store.h"
 
 struct TTauntAnimation {

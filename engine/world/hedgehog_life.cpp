@@ -5,9 +5,9 @@
 
 #include "core/locale.h"
 #include "core/random.h"
+#include "core/sounds.h"
 #include "core/utils.h"
 #include "presentation/captions.h"
-#include "presentation/sound.h"
 #include "presentation/text.h"
 #include "presentation/visual_gears.h"
 #include "terrain/land.h"

@@ -6,10 +6,10 @@
 
 #include "core/cmd_settings.h"
 #include "core/locale.h"
+#include "core/sounds.h"
 #include "core/utils.h"
 #include "gears/step_table.h"
 #include "presentation/captions.h"
-#include "presentation/sound.h"
 #include "terrain/land.h"
 #include "world/collisions.h"
 #include "world/explosions.h"

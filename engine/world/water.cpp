@@ -10,11 +10,11 @@
 
 #include "core/locale.h"
 #include "core/random.h"
+#include "core/sounds.h"
 #include "core/zbfloat.h"
 #include "gears/step_table.h"
 #include "presentation/captions.h"
 #include "presentation/fonts.h"
-#include "presentation/sound.h"
 #include "presentation/text.h"
 #include "presentation/textures.h"
 #include "presentation/visual_gears.h"

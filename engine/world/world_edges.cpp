@@ -2,7 +2,7 @@
 #include "world/world_edges.h"
 
 #include "core/random.h"
-#include "presentation/sound.h"
+#include "core/sounds.h"
 #include "presentation/store.h"
 #include "presentation/visual_gears.h"
 #include "terrain/land.h"
