@@ -6,10 +6,10 @@
 
 #include "core/cmd_settings.h"
 #include "core/commands.h"
+#include "core/effects.h"
 #include "core/locale.h"
 #include "core/utils.h"
 #include "core/variables.h"
-#include "presentation/captions.h"
 #include "presentation/input.h"
 #include "presentation/video_rec.h"
 #include "presentation/world_frame.h"

@@ -6,6 +6,7 @@
 
 #include "core/commands.h"
 #include "core/data_layer.h"
+#include "core/effects.h"
 #include "core/errors.h"
 #include "core/game.h"
 #include "core/link.h"
@@ -15,7 +16,6 @@
 #include "core/utils.h"
 #include "core/variables.h"
 #include "presentation/input.h"
-#include "presentation/visual_gears.h"
 #include "scripting/lua_host.h"
 #include "world/game_tick.h"
 #include "world/gears.h"

@@ -7,6 +7,7 @@
 
 #include "ai/driver.h"
 #include "core/commands.h"
+#include "core/effects.h"
 #include "core/errors.h"
 #include "core/game.h"
 #include "core/link.h"
@@ -15,8 +16,6 @@
 #include "core/log.h"
 #include "core/sounds.h"
 #include "core/variables.h"
-#include "presentation/captions.h"
-#include "presentation/visual_gears.h"
 #include "world/game_tick.h"
 #include "world/teams.h"
 

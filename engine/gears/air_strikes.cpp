@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/effects.h"
 #include "core/random.h"
 #include "core/sounds.h"
 #include "core/utils.h"
 #include "gears/fall_bounce.h"
-#include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "world/ammo.h"
 #include "world/attack.h"

@@ -2,11 +2,11 @@
 // steering only turns it.
 #include "gears/bee.h"
 
+#include "core/effects.h"
 #include "core/random.h"
 #include "core/sounds.h"
 #include "gears/fall_bounce.h"
 #include "presentation/store.h"
-#include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "world/explosions.h"
 #include "world/game_tick.h"

@@ -4,13 +4,12 @@
 
 #include <cstdlib>
 
+#include "core/effects.h"
 #include "core/locale.h"
 #include "core/random.h"
 #include "core/sounds.h"
 #include "core/utils.h"
 #include "gears/fall_bounce.h"
-#include "presentation/captions.h"
-#include "presentation/visual_gears.h"
 #include "world/attack.h"
 #include "world/explosions.h"
 #include "world/game_tick.h"

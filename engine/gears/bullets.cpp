@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/effects.h"
 #include "core/sounds.h"
 #include "core/variables.h"
 #include "gears/step_table.h"
-#include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "terrain/tunnels.h"
 #include "world/ammo.h"

@@ -10,10 +10,10 @@
 #include <cstring>
 #include <numbers>
 
+#include "core/effects.h"
 #include "core/random.h"
 #include "core/sounds.h"
 #include "core/variables.h"
-#include "presentation/visual_gears.h"
 #include "world/attack.h"
 #include "world/explosions.h"
 #include "world/game_tick.h"

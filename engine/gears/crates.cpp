@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ai/driver.h"
+#include "core/effects.h"
 #include "core/locale.h"
 #include "core/random.h"
 #include "core/sounds.h"
@@ -13,7 +14,6 @@
 #include "presentation/fonts.h"
 #include "presentation/text.h"
 #include "presentation/textures.h"
-#include "presentation/visual_gears.h"
 #include "scripting/lua_host.h"
 #include "world/collisions.h"
 #include "world/explosions.h"

@@ -3,9 +3,9 @@
 #include "gears/drill.h"
 
 #include "core/cmd_settings.h"
+#include "core/effects.h"
 #include "core/sounds.h"
 #include "gears/fall_bounce.h"
-#include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "terrain/tunnels.h"
 #include "world/collisions.h"

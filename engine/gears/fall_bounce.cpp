@@ -6,10 +6,10 @@
 #include <algorithm>
 
 #include "core/cmd_settings.h"
+#include "core/effects.h"
 #include "core/random.h"
 #include "core/sounds.h"
 #include "presentation/store.h"
-#include "presentation/visual_gears.h"
 #include "scripting/lua_host.h"
 #include "terrain/land.h"
 #include "world/collisions.h"

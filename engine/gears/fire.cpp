@@ -3,9 +3,9 @@
 #include "gears/fire.h"
 
 #include "core/cmd_settings.h"
+#include "core/effects.h"
 #include "core/random.h"
 #include "core/sounds.h"
-#include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "world/explosions.h"
 #include "world/game_tick.h"

@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/effects.h"
 #include "core/sounds.h"
 #include "core/variables.h"
 #include "gears/flamethrower.h"
 #include "presentation/store.h"
-#include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "terrain/land_paint.h"
 #include "terrain/land_sprites.h"

@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "core/cmd_settings.h"
+#include "core/effects.h"
 #include "core/sounds.h"
 #include "core/utils.h"
 #include "presentation/store.h"
-#include "presentation/visual_gears.h"
 #include "presentation/world_frame.h"
 #include "scripting/hooks.h"
 #include "terrain/land.h"

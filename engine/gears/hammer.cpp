@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <array>
 
+#include "core/effects.h"
 #include "core/random.h"
 #include "core/utils.h"
 #include "gears/shoves.h"
-#include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "terrain/tunnels.h"
 #include "world/collisions.h"

@@ -2,6 +2,7 @@
 // last shown (Damage), the flame bits for drawing (MessageArg) and the time of the last thrust.
 #include "gears/jetpack.h"
 
+#include "core/effects.h"
 #include "core/locale.h"
 #include "core/random.h"
 #include "core/sounds.h"
@@ -9,7 +10,6 @@
 #include "presentation/fonts.h"
 #include "presentation/text.h"
 #include "presentation/textures.h"
-#include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "terrain/land_gen.h"
 #include "world/ammo.h"

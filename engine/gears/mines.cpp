@@ -3,11 +3,11 @@
 #include "gears/mines.h"
 
 #include "core/cmd_settings.h"
+#include "core/effects.h"
 #include "core/random.h"
 #include "core/sounds.h"
 #include "gears/fall_bounce.h"
 #include "presentation/store.h"
-#include "presentation/visual_gears.h"
 #include "scripting/lua_host.h"
 #include "terrain/land.h"
 #include "terrain/land_sprites.h"

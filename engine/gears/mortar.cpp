@@ -2,13 +2,12 @@
 // kept out of the collision table while it flies, so it never blocks its own tunnel.
 #include "gears/mortar.h"
 
+#include "core/effects.h"
 #include "core/locale.h"
 #include "core/random.h"
 #include "core/sounds.h"
 #include "gears/fall_bounce.h"
 #include "gears/step_table.h"
-#include "presentation/captions.h"
-#include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "terrain/tunnels.h"
 #include "world/attack.h"

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
+#include "core/effects.h"
 #include "core/random.h"
 #include "core/sounds.h"
 #include "gears/fall_bounce.h"
-#include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "world/ammo.h"
 #include "world/explosions.h"

@@ -4,10 +4,10 @@
 
 #include <array>
 
+#include "core/effects.h"
 #include "core/random.h"
 #include "core/sounds.h"
 #include "core/utils.h"
-#include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "terrain/tunnels.h"
 #include "world/attack.h"

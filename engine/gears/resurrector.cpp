@@ -5,15 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "core/effects.h"
 #include "core/locale.h"
 #include "core/random.h"
 #include "core/sounds.h"
 #include "gears/fall_bounce.h"
 #include "gears/shoves.h"
-#include "presentation/captions.h"
 #include "presentation/fonts.h"
 #include "presentation/text.h"
-#include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "world/explosions.h"
 #include "world/game_tick.h"

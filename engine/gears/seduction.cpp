@@ -4,10 +4,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/effects.h"
 #include "core/random.h"
 #include "core/sounds.h"
 #include "presentation/store.h"
-#include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "world/attack.h"
 #include "world/game_tick.h"

@@ -3,10 +3,10 @@
 // behind it: then the blow simply has no owner to protect or lift.
 #include "gears/shoves.h"
 
+#include "core/effects.h"
 #include "core/random.h"
 #include "core/sounds.h"
 #include "core/utils.h"
-#include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "terrain/tunnels.h"
 #include "world/attack.h"

@@ -7,10 +7,10 @@
 #include <cstdint>
 
 #include "core/cmd_settings.h"
+#include "core/effects.h"
 #include "core/random.h"
 #include "core/sounds.h"
 #include "core/variables.h"
-#include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "terrain/land_gen.h"
 #include "world/attack.h"

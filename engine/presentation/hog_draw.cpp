@@ -21,6 +21,7 @@
 #include "world/ammo.h"
 #include "world/gears.h"
 #include "world/hedgehog.h"
+#include "world/placement.h"
 #include "world/teams.h"
 #include "world/world_edges.h"
 

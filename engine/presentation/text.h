@@ -28,7 +28,6 @@ std::string WrapBubbleText(std::string_view Text);
 // The next line from the 1-based Pos; Pos moves past what was consumed. True when Line is not empty.
 bool NextWrappedLine(std::string_view Text, char Separator, int32_t& Pos, std::string& Line);
 
-void AddDamageTag(int32_t X, int32_t Y, int32_t Damage, uint32_t Color);
 // Re-renders the hedgehog's health tag from its gear.
 void RefreshHealthTag(THedgehog* Hedgehog);
 // TeamName + ":" + TotalHealth + ":", the text of a team-statistics message.

@@ -18,6 +18,7 @@
 #include "scripting/lua_host.h"
 #include "terrain/land.h"
 #include "terrain/land_gen.h"
+#include "world/placement.h"
 #include "world/teams.h"
 
 std::array<TVisualGearLayer, VisualGearLayerCount> VisualGearLayers{};
@@ -278,25 +279,7 @@ bool PointInWater(int32_t X, int32_t Y) {
     return Y > WaterLine || (WorldEdge == weSea && (X < LeftX || X > RightX));
 }
 
-}  // namespace
-
-void InitVisualGearsModule() {
-    VisualGearUidCounter = 0;
-    VisualGearLayers = {};
-    VisualGearUidCache = nullptr;
-    SuddenDeathLook = false;
-    SkyOffset = 0;
-}
-
-void FreeVisualGearsModule() {
-    VisualGearUidCounter = 0;
-    for (TVisualGearLayer& layer : VisualGearLayers)
-        while (layer.Head) DeleteVisualGear(layer.Head);
-    TeamHealthSorterGear = nullptr;
-    SmoothWindBarGear = nullptr;
-}
-
-PVisualGear AddVisualGear(int32_t X, int32_t Y, TVisualGearType Kind, uint32_t State, bool Critical, int32_t Layer) {
+PVisualGear CreateVisualGear(int32_t X, int32_t Y, TVisualGearType Kind, uint32_t State, bool Critical, int32_t Layer) {
     // Nothing is drawn without a window, so nothing is made: a headless game plays the same.
     if (HeadlessMode || Kind >= vgtCount || Layer < -1 || Layer >= VisualGearLayerCount) return nullptr;
     if (RunMode != rmVideoRecord && !Critical &&
@@ -327,13 +310,43 @@ PVisualGear AddVisualGear(int32_t X, int32_t Y, TVisualGearType Kind, uint32_t S
     return g;
 }
 
-PVisualGear AddVisualGear(int32_t X, int32_t Y, TVisualGearType Kind) {
+PVisualGear CreateVisualGearOrBubble(int32_t X, int32_t Y, TVisualGearType Kind) {
     if ((Kind == vgtBeeTrace || Kind == vgtSmokeTrace || Kind == vgtEvilTrace) && PointInWater(X, Y)) Kind = vgtBubble;
-    return AddVisualGear(X, Y, Kind, 0, false, -1);
+    return CreateVisualGear(X, Y, Kind, 0, false, -1);
 }
 
-PVisualGear AddVisualGear(int32_t X, int32_t Y, TVisualGearType Kind, uint32_t State, bool Critical) {
-    return AddVisualGear(X, Y, Kind, State, Critical, -1);
+void ShowSuddenDeathClouds();
+void ShowSuddenDeathFlakes();
+void PushFlakes(int32_t Radius, int32_t X, int32_t Y);
+void ShowDamageTag(int32_t X, int32_t Y, int32_t Damage, uint32_t Color);
+
+}  // namespace
+
+void InitVisualGearsModule() {
+    EffectOutput.AddVisualGear = CreateVisualGear;
+    EffectOutput.AddVisualGearShort = CreateVisualGearOrBubble;
+    EffectOutput.AddDamageTag = ShowDamageTag;
+    EffectOutput.PushFlakesAway = PushFlakes;
+    EffectOutput.AddSuddenDeathClouds = ShowSuddenDeathClouds;
+    EffectOutput.AddSuddenDeathFlakes = ShowSuddenDeathFlakes;
+    VisualGearUidCounter = 0;
+    VisualGearLayers = {};
+    VisualGearUidCache = nullptr;
+    SkyOffset = 0;
+}
+
+void FreeVisualGearsModule() {
+    VisualGearUidCounter = 0;
+    for (TVisualGearLayer& layer : VisualGearLayers)
+        while (layer.Head) DeleteVisualGear(layer.Head);
+    TeamHealthSorterGear = nullptr;
+    SmoothWindBarGear = nullptr;
+    EffectOutput.AddVisualGear = nullptr;
+    EffectOutput.AddVisualGearShort = nullptr;
+    EffectOutput.AddDamageTag = nullptr;
+    EffectOutput.PushFlakesAway = nullptr;
+    EffectOutput.AddSuddenDeathClouds = nullptr;
+    EffectOutput.AddSuddenDeathFlakes = nullptr;
 }
 
 void DeleteVisualGear(PVisualGear Gear) {
@@ -711,18 +724,20 @@ void AddClouds() {
     AddCloudRow(CloudCount);
 }
 
-void AddSuddenDeathClouds() {
-    if (CloudCount == SDCloudCount) return;
-    DeleteAllOfKind(vgtCloud);
-    AddCloudRow(SDCloudCount);
-}
-
 void AddFlakes() {
     if ((QualityFlags & 0x40u) != 0) return;
     AddFlakeField(FlakeCount);
 }
 
-void AddSuddenDeathFlakes() {
+namespace {
+
+void ShowSuddenDeathClouds() {
+    if (CloudCount == SDCloudCount) return;
+    DeleteAllOfKind(vgtCloud);
+    AddCloudRow(SDCloudCount);
+}
+
+void ShowSuddenDeathFlakes() {
     if ((QualityFlags & 0x40u) != 0) return;
     if (FlakeCount == SDFlakeCount && FlakeFrameTicks == SDFlakeFrameTicks && FlakeFrames == SDFlakeFrames &&
         FlakeRotation == SDFlakeRotation && FlakeFallSpeed == SDFlakeFallSpeed)
@@ -731,7 +746,7 @@ void AddSuddenDeathFlakes() {
     AddFlakeField(SDFlakeCount);
 }
 
-void PushFlakesAway(int32_t Radius, int32_t X, int32_t Y) {
+void PushFlakes(int32_t Radius, int32_t X, int32_t Y) {
     if (FlakeCount == 0 || FlakeCount > 200) return;
     for (int32_t layer : {2, 4, 5, 6})
         for (PVisualGear g = VisualGearLayers[static_cast<size_t>(layer)].Head; g; g = g->Next) {
@@ -748,8 +763,10 @@ void PushFlakesAway(int32_t Radius, int32_t X, int32_t Y) {
         }
 }
 
-void AddDamageTag(int32_t X, int32_t Y, int32_t Damage, uint32_t Color) {
+void ShowDamageTag(int32_t X, int32_t Y, int32_t Damage, uint32_t Color) {
     if (!AltDamageDisplay) return;
     const PVisualGear g = AddVisualGear(X, Y, vgtSmallDamageTag, 0, false, -1);
     if (g) g->Tex = RenderString(std::to_string(Damage), Color, fntSmall);
 }
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include "presentation/visual_gears.h"
 #include "presentation/world_frame.h"
 #include "terrain/land.h"
+#include "world/placement.h"
 
 namespace {
 

@@ -28,6 +28,7 @@
 #include "terrain/land_tiles.h"
 #include "world/ammo.h"
 #include "world/gears.h"
+#include "world/placement.h"
 #include "world/teams.h"
 
 int32_t FadeEffectLevel = 0, FadeEffectRate = 0;

@@ -4,9 +4,9 @@
 
 #include "core/cmd_settings.h"
 #include "core/commands.h"
+#include "core/effects.h"
 #include "core/errors.h"
 #include "core/utils.h"
-#include "presentation/captions.h"
 #include "presentation/fonts.h"
 #include "presentation/world_frame.h"
 #include "scripting/lua_host.h"

@@ -8,9 +8,9 @@
 #include <cstdint>
 
 #include "core/cmd_settings.h"
+#include "core/effects.h"
 #include "core/random.h"
 #include "core/sounds.h"
-#include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "terrain/land_paint.h"
 #include "world/explosions.h"

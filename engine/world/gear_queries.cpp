@@ -6,11 +6,11 @@
 #include <cstdint>
 
 #include "core/cmd_settings.h"
+#include "core/effects.h"
 #include "core/locale.h"
 #include "core/random.h"
 #include "core/sounds.h"
 #include "core/zbfloat.h"
-#include "presentation/captions.h"
 #include "terrain/land.h"
 #include "world/find_place.h"
 #include "world/game_tick.h"

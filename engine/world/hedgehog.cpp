@@ -3,10 +3,10 @@
 #include "world/hedgehog.h"
 
 #include "core/cmd_settings.h"
+#include "core/effects.h"
 #include "core/locale.h"
 #include "core/sounds.h"
 #include "core/utils.h"
-#include "presentation/captions.h"
 #include "presentation/fonts.h"
 #include "scripting/lua_host.h"
 #include "terrain/land.h"

@@ -5,11 +5,11 @@
 #include <array>
 
 #include "core/cmd_settings.h"
+#include "core/effects.h"
 #include "core/locale.h"
 #include "core/sounds.h"
 #include "core/utils.h"
 #include "gears/step_table.h"
-#include "presentation/captions.h"
 #include "terrain/land.h"
 #include "world/collisions.h"
 #include "world/explosions.h"

@@ -8,6 +8,7 @@
 
 #include "core/cmd_settings.h"
 #include "core/commands.h"
+#include "core/effects.h"
 #include "core/link.h"
 #include "core/locale.h"
 #include "core/log.h"
@@ -16,10 +17,7 @@
 #include "core/utils.h"
 #include "core/variables.h"
 #include "core/zbfloat.h"
-#include "presentation/captions.h"
-#include "presentation/chat.h"
 #include "presentation/store.h"
-#include "presentation/visual_gears.h"
 #include "presentation/window.h"
 #include "presentation/world_frame.h"
 #include "scripting/lua_host.h"

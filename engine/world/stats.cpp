@@ -1,12 +1,12 @@
 // Statistics: per-turn counting, the turn's reaction, the health lines and the final result.
 #include "world/stats.h"
 
+#include "core/effects.h"
 #include "core/link.h"
 #include "core/locale.h"
 #include "core/log.h"
 #include "core/random.h"
 #include "core/sounds.h"
-#include "presentation/captions.h"
 #include "scripting/lua_host.h"
 #include "world/gears.h"
 #include "world/placement.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/cmd_settings.h"
+#include "core/effects.h"
 #include "core/errors.h"
 #include "core/link.h"
 #include "core/locale.h"
@@ -14,9 +15,7 @@
 #include "core/sounds.h"
 #include "core/utils.h"
 #include "core/variables.h"
-#include "presentation/captions.h"
 #include "presentation/keys.h"
-#include "presentation/visual_gears.h"
 #include "presentation/world_frame.h"
 #include "terrain/land.h"
 #include "world/ammo.h"

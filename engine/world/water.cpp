@@ -8,16 +8,15 @@
 #include <cstdint>
 #include <string>
 
+#include "core/effects.h"
 #include "core/locale.h"
 #include "core/random.h"
 #include "core/sounds.h"
 #include "core/zbfloat.h"
 #include "gears/step_table.h"
-#include "presentation/captions.h"
 #include "presentation/fonts.h"
 #include "presentation/text.h"
 #include "presentation/textures.h"
-#include "presentation/visual_gears.h"
 #include "scripting/lua_host.h"
 #include "terrain/land.h"
 #include "world/collisions.h"

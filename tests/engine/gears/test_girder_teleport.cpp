@@ -39,6 +39,7 @@ class PlacingTest : public GearStepTest {
         DataLayerInit(ZB_TEST_DATA_DIR, User.c_str());
         StoreLoad(false);
         ASSERT_TRUE(NoFatalError);
+        InitVisualGearsModule();  // the warning marks are visual gears
         Loaded = true;
     }
     void TearDown() override {
@@ -130,6 +131,7 @@ TEST_F(PlacingTest, BuildDistanceDecidesAndOnlyAPointInReachWarns) {
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
         FreeVisualGearsModule();
+        InitVisualGearsModule();
         ClearLand();
         if (C.LandAtTarget) gearharness::FillLand(290, 90, 310, 110, Rock);
         const PGear H = Owner(100, 100);

@@ -366,6 +366,7 @@ TEST_F(VisualGears, SkyFillsAndSuddenDeathExchanges) {
     };
     for (const Case& c : {Case{true, false, 20}, Case{true, true, 60}, Case{false, false, 60}}) {
         FreeVisualGearsModule();
+        InitVisualGearsModule();
         FlakeCount = 30;
         ThemeSnow = c.Snow;
         LandBorderActive = c.Border;
@@ -373,6 +374,7 @@ TEST_F(VisualGears, SkyFillsAndSuddenDeathExchanges) {
         EXPECT_EQ(CountAll(), c.Flakes);
     }
     FreeVisualGearsModule();
+    InitVisualGearsModule();
     QualityFlags = 0x40;
     AddFlakes();
     EXPECT_EQ(CountAll(), 0u);

@@ -18,6 +18,7 @@
 #include "presentation/world_frame.h"
 #include "recording_screen.h"
 #include "terrain/land.h"
+#include "world/placement.h"
 
 namespace {
 

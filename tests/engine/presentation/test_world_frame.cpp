@@ -18,6 +18,7 @@
 #include "presentation/input.h"
 #include "terrain/land.h"
 #include "world/ammo.h"
+#include "world/placement.h"
 
 namespace {
 

@@ -1,0 +1,36 @@
+// Effect reports; each goes to the slot a presentation module set, or nowhere.
+#include "core/effects.h"
+
+TEffectOutput EffectOutput;
+
+void AddCaption(std::string_view Text, uint32_t Color, TCapGroup Group) {
+    if (EffectOutput.AddCaption != nullptr) EffectOutput.AddCaption(Text, Color, Group);
+}
+
+PVisualGear AddVisualGear(int32_t X, int32_t Y, TVisualGearType Kind, uint32_t State, bool Critical, int32_t Layer) {
+    return EffectOutput.AddVisualGear != nullptr ? EffectOutput.AddVisualGear(X, Y, Kind, State, Critical, Layer)
+                                                 : nullptr;
+}
+PVisualGear AddVisualGear(int32_t X, int32_t Y, TVisualGearType Kind) {
+    return EffectOutput.AddVisualGearShort != nullptr ? EffectOutput.AddVisualGearShort(X, Y, Kind) : nullptr;
+}
+PVisualGear AddVisualGear(int32_t X, int32_t Y, TVisualGearType Kind, uint32_t State, bool Critical) {
+    return AddVisualGear(X, Y, Kind, State, Critical, -1);
+}
+
+void AddDamageTag(int32_t X, int32_t Y, int32_t Damage, uint32_t Color) {
+    if (EffectOutput.AddDamageTag != nullptr) EffectOutput.AddDamageTag(X, Y, Damage, Color);
+}
+void PushFlakesAway(int32_t Radius, int32_t X, int32_t Y) {
+    if (EffectOutput.PushFlakesAway != nullptr) EffectOutput.PushFlakesAway(Radius, X, Y);
+}
+void AddSuddenDeathClouds() {
+    if (EffectOutput.AddSuddenDeathClouds != nullptr) EffectOutput.AddSuddenDeathClouds();
+}
+void AddSuddenDeathFlakes() {
+    if (EffectOutput.AddSuddenDeathFlakes != nullptr) EffectOutput.AddSuddenDeathFlakes();
+}
+
+void AddChatLine(std::string_view Text) {
+    if (EffectOutput.AddChatLine != nullptr) EffectOutput.AddChatLine(Text);
+}

@@ -1,0 +1,123 @@
+// Effects the game reports: captions, visual gears (the cosmetic effects a caller may go on to
+// fill, speech bubbles among them), chat lines and the screen-wide signals the drawing reads.
+// The game only reports; the presentation modules fill EffectOutput at start-up and turn the
+// reports into pictures. An empty slot ignores the report; a visual gear is then nil, which
+// every caller already allows for.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/records.h"
+
+enum TCapGroup : uint8_t {
+    capgrpGameState,
+    capgrpAmmoinfo,
+    capgrpVolume,
+    capgrpMessage,
+    capgrpMessage2,
+    capgrpAmmostate,
+    capgrpCount
+};
+
+enum TVisualGearType : uint8_t {
+    vgtFlake,
+    vgtCloud,
+    vgtExplPart,
+    vgtExplPart2,
+    vgtFire,
+    vgtSmallDamageTag,
+    vgtTeamHealthSorter,
+    vgtSpeechBubble,
+    vgtBubble,
+    vgtSteam,
+    vgtAmmo,
+    vgtSmoke,
+    vgtSmokeWhite,
+    vgtShell,
+    vgtDust,
+    vgtSplash,
+    vgtDroplet,
+    vgtSmokeRing,
+    vgtBeeTrace,
+    vgtEgg,
+    vgtFeather,
+    vgtHealthTag,
+    vgtSmokeTrace,
+    vgtEvilTrace,
+    vgtExplosion,
+    vgtBigExplosion,
+    vgtChunk,
+    vgtNote,
+    vgtLineTrail,
+    vgtBulletHit,
+    vgtCircle,
+    vgtSmoothWindBar,
+    vgtStraightShot,
+    vgtNoPlaceWarn,
+    vgtCount
+};
+
+struct TVisualGear;
+using TVGearStepProcedure = void (*)(PVisualGear Gear, uint32_t Steps);
+
+struct TVisualGear {
+    PVisualGear Next = nullptr;
+    PVisualGear Prev = nullptr;
+    uint32_t Frame = 0;
+    uint32_t FrameTicks = 0;
+    double X = 0, Y = 0, dX = 0, dY = 0, ExtraDX = 0, ExtraDY = 0;
+    uint32_t State = 0;
+    uint32_t Timer = 0;
+    double Rotation = 0, RotationSpeed = 0;
+    TVisualGearType VisualGearType = vgtFlake;
+    TVGearStepProcedure StepHandler = nullptr;
+    PTexture Tex = nullptr;
+    float Alpha = 0.0f;
+    float Scale = 0.0f;
+    PHedgehog Hedgehog = nullptr;
+    int32_t AuxValue = 0;
+    std::string Text;
+    uint32_t Tint = 0xFFFFFFFF;
+    uint32_t Uid = 0;
+    uint8_t Layer = 0;
+};
+
+// Where the reports go; each presentation module sets its own slots when it starts and clears
+// them when it stops.
+struct TEffectOutput {
+    void (*AddCaption)(std::string_view Text, uint32_t Color, TCapGroup Group) = nullptr;
+    // The full form of AddVisualGear, and the short form that turns traces under water into bubbles.
+    PVisualGear (*AddVisualGear)(int32_t X, int32_t Y, TVisualGearType Kind, uint32_t State, bool Critical,
+                                 int32_t Layer) = nullptr;
+    PVisualGear (*AddVisualGearShort)(int32_t X, int32_t Y, TVisualGearType Kind) = nullptr;
+    void (*AddDamageTag)(int32_t X, int32_t Y, int32_t Damage, uint32_t Color) = nullptr;
+    void (*PushFlakesAway)(int32_t Radius, int32_t X, int32_t Y) = nullptr;
+    void (*AddSuddenDeathClouds)() = nullptr;
+    void (*AddSuddenDeathFlakes)() = nullptr;
+    void (*AddChatLine)(std::string_view Text) = nullptr;
+};
+extern TEffectOutput EffectOutput;
+
+// Shows Text in the group's caption slot, replacing what was there.
+void AddCaption(std::string_view Text, uint32_t Color, TCapGroup Group);
+
+// A new visual gear, or nil when it is refused (replays, catching up, cut cosmetics, a layer
+// outside 0 to 6) or nothing shows effects; every caller checks for nil. Layer -1 keeps the
+// kind's own layer.
+PVisualGear AddVisualGear(int32_t X, int32_t Y, TVisualGearType Kind, uint32_t State, bool Critical, int32_t Layer);
+// The form most engine callers use: traces asked for under water become bubbles.
+PVisualGear AddVisualGear(int32_t X, int32_t Y, TVisualGearType Kind);
+// With a starting state (and criticality) in the kind's own layer.
+PVisualGear AddVisualGear(int32_t X, int32_t Y, TVisualGearType Kind, uint32_t State, bool Critical = false);
+// The small damage number over a hurt gear, when damage numbers are shown.
+void AddDamageTag(int32_t X, int32_t Y, int32_t Damage, uint32_t Color);
+// Flakes near an explosion are blown away from it.
+void PushFlakesAway(int32_t Radius, int32_t X, int32_t Y);
+// The clouds and flakes of sudden death take over from the theme's.
+void AddSuddenDeathClouds();
+void AddSuddenDeathFlakes();
+
+// A line in the chat (and the log); a first byte up to 9 picks its colour.
+void AddChatLine(std::string_view Text);
