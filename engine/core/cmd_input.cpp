@@ -7,12 +7,12 @@
 
 #include "core/cmd_settings.h"
 #include "core/commands.h"
+#include "core/effects.h"
 #include "core/errors.h"
 #include "core/link.h"
 #include "core/link_in.h"
 #include "core/log.h"
 #include "core/variables.h"
-#include "presentation/world_frame.h"
 #include "scripting/lua_host.h"
 #include "world/ammo.h"
 #include "world/attack.h"

@@ -15,7 +15,6 @@
 #include "core/random.h"
 #include "core/utils.h"
 #include "core/variables.h"
-#include "presentation/input.h"
 #include "scripting/lua_host.h"
 #include "world/game_tick.h"
 #include "world/gears.h"

@@ -34,3 +34,22 @@ void AddSuddenDeathFlakes() {
 void AddChatLine(std::string_view Text) {
     if (EffectOutput.AddChatLine != nullptr) EffectOutput.AddChatLine(Text);
 }
+
+void DrawLoadingProgress() {
+    if (EffectOutput.DrawLoadingProgress != nullptr) EffectOutput.DrawLoadingProgress();
+}
+void SetSkyColor(double R, double G, double B) {
+    if (EffectOutput.SetSkyColor != nullptr) EffectOutput.SetSkyColor(R, G, B);
+}
+void UpdateCursorMode() {
+    if (EffectOutput.UpdateCursorMode != nullptr) EffectOutput.UpdateCursorMode();
+}
+void ReadTeamKeyBinds(std::string_view TeamName) {
+    if (EffectOutput.ReadTeamKeyBinds != nullptr) EffectOutput.ReadTeamKeyBinds(TeamName);
+}
+void UseTeamBinds(PTeam Team) {
+    if (EffectOutput.UseTeamBinds != nullptr) EffectOutput.UseTeamBinds(Team);
+}
+void HideMissionPanel() {
+    if (EffectOutput.HideMissionPanel != nullptr) EffectOutput.HideMissionPanel();
+}

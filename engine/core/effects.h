@@ -97,6 +97,14 @@ struct TEffectOutput {
     void (*AddSuddenDeathClouds)() = nullptr;
     void (*AddSuddenDeathFlakes)() = nullptr;
     void (*AddChatLine)(std::string_view Text) = nullptr;
+    // What the window shows of the run: the loading progress, the sky's clear colour, the mouse
+    // cursor's mode after a pause or a change of turn, and the key bindings of a team.
+    void (*DrawLoadingProgress)() = nullptr;
+    void (*SetSkyColor)(double R, double G, double B) = nullptr;
+    void (*UpdateCursorMode)() = nullptr;
+    void (*ReadTeamKeyBinds)(std::string_view TeamName) = nullptr;
+    void (*UseTeamBinds)(PTeam Team) = nullptr;
+    void (*HideMissionPanel)() = nullptr;
 };
 extern TEffectOutput EffectOutput;
 
@@ -121,3 +129,17 @@ void AddSuddenDeathFlakes();
 
 // A line in the chat (and the log); a first byte up to 9 picks its colour.
 void AddChatLine(std::string_view Text);
+
+// One more step of the loading progress shown while a game is being made.
+void DrawLoadingProgress();
+// The colour the sky is cleared with, each part 0 to 1.
+void SetSkyColor(double R, double G, double B);
+// The mouse is captured or set free as pausing, being away and quitting ask.
+void UpdateCursorMode();
+// The active team, just made, starts with the default key bindings and adds those of its file
+// ("/Config/Teams/<name>.zbt").
+void ReadTeamKeyBinds(std::string_view TeamName);
+// The team's key bindings take effect (the team's turn begins on this machine).
+void UseTeamBinds(PTeam Team);
+// The mission panel goes ("-mission", a script).
+void HideMissionPanel();

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/commands.h"
+#include "core/effects.h"
 #include "core/errors.h"
 #include "core/link.h"
 #include "core/locale.h"
@@ -18,8 +19,6 @@
 #include "core/sounds.h"
 #include "core/utils.h"
 #include "core/variables.h"
-#include "presentation/input.h"
-#include "presentation/world_frame.h"
 #include "world/ammo.h"
 #include "world/gears.h"
 #include "world/teams.h"

@@ -126,7 +126,7 @@ void AdvanceGameTicks(int32_t Lag) {
                 return;
             case rmSavedGame:
                 MakeAllTeamsLocal();
-                if (ActiveTeam != nullptr) UseBinds(ActiveTeam->Binds);
+                if (ActiveTeam != nullptr) UseTeamBinds(ActiveTeam);
                 ReleaseHeldControl(15);
                 RestoreSoundEnabled();
                 StartThemeMusic();

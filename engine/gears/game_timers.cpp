@@ -6,7 +6,6 @@
 #include "core/game.h"
 #include "core/link.h"
 #include "core/locale.h"
-#include "presentation/world_frame.h"
 #include "world/game_tick.h"
 #include "world/gears.h"
 

@@ -9,7 +9,6 @@
 #include "core/sounds.h"
 #include "core/utils.h"
 #include "presentation/store.h"
-#include "presentation/world_frame.h"
 #include "scripting/hooks.h"
 #include "terrain/land.h"
 #include "terrain/land_gen.h"

@@ -32,6 +32,13 @@
 #include "world/placement.h"
 #include "world/teams.h"
 
+namespace {
+
+void ClearSkyTo(double R, double G, double B);
+void ShowLoadingStep();
+
+}  // namespace
+
 int32_t LoadingStep = 0;
 PTexture ProgressTexture = nullptr, LoadingTextTexture = nullptr;
 int32_t ProgressFrameSize = 0, ProgressFrameCount = 0;
@@ -63,6 +70,8 @@ void RestoreAfterModeChange() {
 
 void InitWindowModule() {
     RegisterCommand("fullscr", chFullScr, true);
+    EffectOutput.SetSkyColor = ClearSkyTo;
+    EffectOutput.DrawLoadingProgress = ShowLoadingStep;
     WorldScale = 2.0f;
     UpdateViewLimits();
     LoadingStep = 0;
@@ -73,6 +82,8 @@ void InitWindowModule() {
 }
 
 void FreeWindowModule() {
+    EffectOutput.SetSkyColor = nullptr;
+    EffectOutput.DrawLoadingProgress = nullptr;
     UnloadGLEntryPoints();
     if (SDLGLcontext) {
         SDL_GL_DeleteContext(SDLGLcontext);
@@ -153,17 +164,23 @@ void SwapBuffers() {
     SDL_GL_SwapWindow(MainWindow);
 }
 
-void SetSkyColor(double R, double G, double B) {
+namespace {
+
+void ClearSkyTo(double R, double G, double B) {
     if (!gl.ClearColor) return;  // no window: nothing to clear
     SetClearColor(static_cast<float>(R), static_cast<float>(G), static_cast<float>(B), 0.99f);
 }
+
+}  // namespace
 
 void ApplyZoom(float Zoom) {
     if (gl.PushMatrix) SetWorldScale(Zoom);
     UpdateViewLimits();
 }
 
-void DrawLoadingProgress() {
+namespace {
+
+void ShowLoadingStep() {
     if (HeadlessMode) return;
     if (LoadingStep == 0) {
         ConsoleWrite("Loading progress sprite: ");
@@ -192,6 +209,8 @@ void DrawLoadingProgress() {
     SwapBuffers();
     ++LoadingStep;
 }
+
+}  // namespace
 
 void FinishLoadingProgress() {
     ConsoleWriteLine("Freeing progress textures... ");

@@ -31,12 +31,14 @@
 #include "world/placement.h"
 #include "world/teams.h"
 
-int32_t FadeEffectLevel = 0, FadeEffectRate = 0;
-bool AmmoMenuRebuild = true, AmmoMenuClick = false, HogPointerShown = false;
-int32_t CameraOffsetX = -512, CameraOffsetY = -256;
+namespace {
+
+void TakeMissionPanelDown();
+
+}  // namespace
+
 int32_t HorizontOffset = 0;
 bool IsFirstFrame = true;
-int32_t RemoteCursorX = 0, RemoteCursorY = 0;
 
 namespace {
 
@@ -207,9 +209,11 @@ void InitWorldModule() {
     TickSliceAccum = 0;
     InitCameraModule();
     InitHudModule();
+    EffectOutput.HideMissionPanel = TakeMissionPanelDown;
 }
 
 void FreeWorldModule() {
+    EffectOutput.HideMissionPanel = nullptr;
     ReleaseTexture(MissionPanelTexture);
     FreeHudTextures();
     AmmoMenuRebuild = true;
@@ -431,7 +435,11 @@ void UpdateHudMetrics() {
     UpdateCameraMargin();
 }
 
-void HideMissionPanel() {
+namespace {
+
+void TakeMissionPanelDown() {
     MissionPanelTimer = 0;
     MissionPanelShown = false;
 }
+
+}  // namespace

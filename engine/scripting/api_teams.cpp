@@ -14,6 +14,7 @@
 #include "core/random.h"
 #include "core/variables.h"
 #include "presentation/fonts.h"
+#include "presentation/input.h"
 #include "presentation/keys.h"
 #include "presentation/sound.h"
 #include "presentation/text.h"
@@ -97,7 +98,10 @@ int LuaAddTeam(lua_State* L) {
     RunSetupCommand("fort " + LuaArgLongString(L, 4));
     RunSetupCommand("voicepack " + LuaArgLongString(L, 5));
     if (lua_gettop(L) == 6) RunSetupCommand("flag " + LuaArgLongString(L, 6));
-    if (ActiveTeam != nullptr) ActiveTeam->Binds = MissionTeam != nullptr ? MissionTeam->Binds : DefaultKeyBinds;
+    if (TBinds* Binds = BindsOfTeam(ActiveTeam)) {
+        const TBinds* Mission = BindsOfTeam(MissionTeam);
+        *Binds = Mission != nullptr ? *Mission : DefaultKeyBinds;
+    }
     return PushActiveTeam(L);
 }
 
@@ -117,7 +121,9 @@ int LuaAddMissionTeam(lua_State* L) {
     RunSetupCommand("fort " + Template->Fort);
     RunSetupCommand("voicepack " + (Template->Voicepack != nullptr ? Template->Voicepack->Name : std::string()));
     RunSetupCommand("flag " + Template->Flag);
-    if (ActiveTeam != nullptr) ActiveTeam->Binds = Template->Binds;
+    TBinds* Binds = BindsOfTeam(ActiveTeam);
+    const TBinds* TemplateBinds = BindsOfTeam(Template);
+    if (Binds != nullptr && TemplateBinds != nullptr) *Binds = *TemplateBinds;
     return PushActiveTeam(L);
 }
 

@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/effects.h"
 #include "core/errors.h"
 #include "core/flags.h"
 #include "core/variables.h"
 #include "presentation/render.h"
 #include "presentation/textures.h"
-#include "presentation/world_frame.h"
 #include "terrain/land.h"
 
 std::vector<TLandRecord> LandTiles;

@@ -8,7 +8,6 @@
 #include "core/errors.h"
 #include "core/utils.h"
 #include "presentation/fonts.h"
-#include "presentation/world_frame.h"
 #include "scripting/lua_host.h"
 #include "world/gears.h"
 #include "world/teams.h"

@@ -11,7 +11,6 @@
 #include "core/locale.h"
 #include "core/sounds.h"
 #include "core/utils.h"
-#include "presentation/world_frame.h"
 #include "scripting/lua_host.h"
 #include "terrain/land.h"
 #include "world/ammo.h"

@@ -18,8 +18,6 @@
 #include "core/variables.h"
 #include "core/zbfloat.h"
 #include "presentation/store.h"
-#include "presentation/window.h"
-#include "presentation/world_frame.h"
 #include "scripting/lua_host.h"
 #include "terrain/land.h"
 #include "terrain/land_gen.h"

@@ -190,10 +190,6 @@ void HedgehogCoordsCommand(std::string& Arg) {
     CurrentHedgehog->Gear->Y = zbFloatFromInt(TextToInt(Arg));
 }
 
-void BindCommand(std::string& Arg) {
-    if (ActiveTeam != nullptr) BindCommandToKey(ActiveTeam->Binds, Arg);
-}
-
 void CarryOutTeamGone(const std::string& Name) {
     const PTeam Named = FindTeamByName(Name);
     if (Named == nullptr) return;
@@ -283,13 +279,12 @@ void HatCommand(std::string& Arg) {
     CurrentHedgehog->Hat = Hat;
 }
 
-constexpr std::array<TCommandSpec, 13> TeamCommands = {{
+constexpr std::array<TCommandSpec, 12> TeamCommands = {{
     {"addhh", AddHedgehogCommand, false, false},
     {"addmisshh", AddMissionHedgehogCommand, false, false},
     {"addteam", AddTeamCommand, false, false},
     {"setmissteam", SetMissionTeamCommand, false, false},
     {"hhcoords", HedgehogCoordsCommand, false, false},
-    {"bind", BindCommand, true, false},
     {"teamgone", TeamGoneCommand, true, false},
     {"teamback", TeamBackCommand, true, false},
     {"fort", FortCommand, false, false},
@@ -363,7 +358,6 @@ PTeam AddTeam(uint32_t Color) {
     for (THedgehog& Hog : Team->Hedgehogs) Hog.Team = Team;
     TeamSlots[TeamsCount++] = Team;
     ++TeamBarsShown;
-    Team->Binds = DefaultKeyBinds;
     Team->Passive = false;
 
     PClan Clan = nullptr;
@@ -391,7 +385,6 @@ PTeam CreateMissionTeam() {
     OwnedMissionTeam = std::make_unique<TTeam>();
     const PTeam Team = OwnedMissionTeam.get();
     Team->HedgehogCount = 0;
-    Team->Binds = DefaultKeyBinds;
     ActiveTeam = MissionTeam = Team;
     return Team;
 }
@@ -505,14 +498,6 @@ void HandleGoneTeamTurn(PTeam Team) {
 
 void MakeAllTeamsLocal() {
     for (int32_t i = 0; i < TeamsCount; ++i) TeamSlots[i]->RemoteDriven = false;
-}
-
-void ReadTeamKeyBinds(std::string_view TeamName) {
-    std::string Name(TeamName);
-    for (char& C : Name)
-        if (C == '/' || C == ':' || C == '\\') C = '_';
-    std::string Path = "/Config/Teams/" + Name + ".zbt";
-    LoadBindsFile("bind", Path);
 }
 
 void DeduplicateTeamName(PTeam Team) {

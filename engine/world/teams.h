@@ -10,7 +10,6 @@
 
 #include "core/records.h"
 #include "core/variables.h"
-#include "presentation/keys.h"
 #include "world/ammo.h"
 #include "world/stats.h"
 
@@ -60,7 +59,6 @@ struct TTeam {
     PClan Clan = nullptr;
     std::string TeamName;
     bool RemoteDriven = false;
-    TBinds Binds;
     std::array<THedgehog, MaxHedgehogsPerTeam> Hedgehogs{};
     uint32_t CurHogIndex = 0;
     PTexture NameTex = nullptr, OwnerTex = nullptr, GraveTex = nullptr, AIKillsTex = nullptr, LabelTex = nullptr,
@@ -128,7 +126,6 @@ void MakeHedgehogCurrent(PHedgehog Hedgehog);
 void HandleGoneTeamTurn(PTeam Team);
 // A replayed saved game goes on locally: every team stops being driven from outside.
 void MakeAllTeamsLocal();
-void ReadTeamKeyBinds(std::string_view TeamName);
 void DeduplicateTeamName(PTeam Team);
 // The name with one leading and one trailing double quote removed when present.
 std::string StripQuotes(std::string_view Name);

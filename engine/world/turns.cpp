@@ -15,8 +15,6 @@
 #include "core/sounds.h"
 #include "core/utils.h"
 #include "core/variables.h"
-#include "presentation/keys.h"
-#include "presentation/world_frame.h"
 #include "terrain/land.h"
 #include "world/ammo.h"
 #include "world/collisions.h"
@@ -363,7 +361,7 @@ void StartHogTurn() {
     CameraTargetGear = Gear;
     if ((GameFlags & gfDisableWind) == 0) DrawWind();
     RefreshSelectedWeapon(*Hog);
-    if (!ActiveTeam->RemoteDriven && Hog->BotLevel == 0) UseBinds(ActiveTeam->Binds);
+    if (!ActiveTeam->RemoteDriven && Hog->BotLevel == 0) UseTeamBinds(ActiveTeam);
     SetTurnTime(*Hog);
     RetreatTimeRunning = false;
     if (TurnTimeLeft > 0 && Hog->BotLevel == 0) {

@@ -77,7 +77,7 @@ TEST_F(VariablesTest, DigestOfEveryDefault) {
     InitModules({modVariables});
     EXPECT_EQ(DesyncChecksum, 0u);
     const std::string Text = AllVariablesAsText();
-    EXPECT_EQ(vartext::Digest(Text), 0x6C5291FC0ED802B8u) << Text;
+    EXPECT_EQ(vartext::Digest(Text), 0x6040472E3796DF01u) << Text;
 }
 
 // Whatever a run left behind, the two passes bring every variable back to its default: no row is

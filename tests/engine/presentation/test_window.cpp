@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/cmd_settings.h"
+#include "core/commands.h"
 #include "core/locale.h"
 #include "core/variables.h"
 #include "presentation/fonts.h"
@@ -242,6 +243,8 @@ class LoadingScreen : public ::testing::Test {
   protected:
     void SetUp() override {
         OpenRecordingScreen(640, 480);
+        InitCommandModule();
+        InitWindowModule();
         // A 64 x 256 animation: 32-pixel frames, 8 to a column; the first step has run.
         ProgressTexture = BlankTexture(64, 256);
         LoadingTextTexture = BlankTexture(100, 20);
@@ -253,7 +256,8 @@ class LoadingScreen : public ::testing::Test {
     void TearDown() override {
         FinishLoadingProgress();
         HeadlessMode = false;
-        UnloadGLEntryPoints();
+        FreeWindowModule();
+        FreeCommandModule();
     }
 };
 

@@ -79,9 +79,11 @@ TEST_F(Api3SoundTest, VoicesAreQueuedForHedgehogsOnlyAndIgnoreTheMask) {
 }
 
 TEST_F(Api3Test, HideMissionTakesThePanelDown) {
+    InitModules({modWorld});
     MissionPanelTimer = 4000;
     Run("HideMission(1, 2)");  // no count check
     EXPECT_EQ(MissionPanelTimer, 0);
+    FreeModules({modWorld});
 }
 
 TEST_F(Api3Test, StoredVariablesAreRefusedRatherThanGarbled) {
