@@ -9,10 +9,10 @@
 #include "core/errors.h"
 #include "core/flags.h"
 #include "core/random.h"
+#include "core/script_hooks.h"
 #include "core/utils.h"
 #include "core/variables.h"
 #include "presentation/store.h"
-#include "scripting/lua_host.h"
 
 const std::array<TGameFlagName, 28> GameFlagNames{{
     {"gfOneClanMode", gfOneClanMode},

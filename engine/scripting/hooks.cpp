@@ -126,7 +126,7 @@ void ResetHookState() {
     LastCursorX = LastCursorY = 0;
 }
 
-bool ScriptHookDefined(std::string_view Name) {
+bool HookIsDefined(std::string_view Name) {
     if (!ScriptActive || LuaState == nullptr) return false;
     lua_getglobal(LuaState, ShortToCString(Name));
     const bool Defined = !lua_isnil(LuaState, -1);
@@ -134,7 +134,7 @@ bool ScriptHookDefined(std::string_view Name) {
     return Defined;
 }
 
-void CallScriptHook(std::string_view Name) {
+void RaiseHook(std::string_view Name) {
     if (!PushHook(Name)) return;
     if (lua_pcall(LuaState, 0, 0, 0) != 0) {
         ReportHookError(Name);
@@ -143,7 +143,7 @@ void CallScriptHook(std::string_view Name) {
     PullTickGlobals();
 }
 
-int32_t CallScriptHook4(std::string_view Name, int32_t A, int32_t B, int32_t C, int32_t D) {
+int32_t RaiseHook4(std::string_view Name, int32_t A, int32_t B, int32_t C, int32_t D) {
     if (!PushHook(Name)) return 0;
     for (int32_t Arg : {A, B, C, D}) lua_pushnumber(LuaState, Arg);
     int32_t Result = 0;
@@ -154,16 +154,6 @@ int32_t CallScriptHook4(std::string_view Name, int32_t A, int32_t B, int32_t C, 
     lua_pop(LuaState, 1);
     PullTickGlobals();
     return Result;
-}
-
-int32_t CallScriptHook1(std::string_view Name, int32_t A) {
-    return CallScriptHook4(Name, A, 0, 0, 0);
-}
-int32_t CallScriptHook2(std::string_view Name, int32_t A, int32_t B) {
-    return CallScriptHook4(Name, A, B, 0, 0);
-}
-int32_t CallScriptHook3(std::string_view Name, int32_t A, int32_t B, int32_t C) {
-    return CallScriptHook4(Name, A, B, C, 0);
 }
 
 namespace {
@@ -229,7 +219,7 @@ void PullTickGlobals() {
     }
 }
 
-void PushLandGlobals() {
+void PublishLandGlobals() {
     SetLuaGlobalInteger("LAND_WIDTH", LAND_WIDTH);
     SetLuaGlobalInteger("LAND_HEIGHT", LAND_HEIGHT);
     SetLuaGlobalInteger("LeftX", LeftX);

@@ -433,6 +433,8 @@ const TLuaApiEntry* LuaApiFunctions(size_t& Count) {
 void InitScripting() {
     LuaState = luaL_newstate();
     if (!Ensure(LuaState != nullptr, "lua_open failed")) return;
+    ScriptHooks =
+        TScriptHooks{HookIsDefined, RaiseHook, RaiseHook4, LoadScriptFile, SetGlobalString, PublishLandGlobals};
     OpenSandboxedLibraries();
 
     SetLuaGlobalString("LOCALE", LOCALE);
@@ -469,6 +471,7 @@ void InitScripting() {
 }
 
 void FreeScripting() {
+    ScriptHooks = TScriptHooks{};
     if (LuaState) lua_close(LuaState);
     LuaState = nullptr;
     ScriptActive = false;
@@ -486,7 +489,7 @@ void SetLuaGlobalUnsigned(std::string_view Name, uint32_t Value) {
     SetGlobalNumber(Name, Value);
 }
 
-void SetLuaGlobalString(std::string_view Name, std::string_view Value) {
+void SetGlobalString(std::string_view Name, std::string_view Value) {
     if (!LuaState) return;
     const std::string_view Short = Value.substr(0, MaxShortStringLength);
     lua_pushlstring(LuaState, Short.data(), Short.size());

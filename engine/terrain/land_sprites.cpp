@@ -10,11 +10,11 @@
 #include <string>
 
 #include "core/errors.h"
+#include "core/script_hooks.h"
 #include "core/utils.h"
 #include "presentation/store.h"
 #include "presentation/text.h"
 #include "presentation/textures.h"
-#include "scripting/lua_host.h"
 #include "terrain/land.h"
 #include "terrain/land_tiles.h"
 

@@ -6,9 +6,9 @@
 #include "core/commands.h"
 #include "core/effects.h"
 #include "core/errors.h"
+#include "core/script_hooks.h"
 #include "core/utils.h"
 #include "presentation/fonts.h"
-#include "scripting/lua_host.h"
 #include "world/gears.h"
 #include "world/teams.h"
 

@@ -11,12 +11,12 @@
 #include "core/errors.h"
 #include "core/link.h"
 #include "core/locale.h"
+#include "core/script_hooks.h"
 #include "core/sounds.h"
 #include "core/utils.h"
 #include "core/zbfloat.h"
 #include "presentation/fonts.h"
 #include "presentation/textures.h"
-#include "scripting/lua_host.h"
 #include "world/collisions.h"
 #include "world/gears.h"
 
