@@ -14,6 +14,7 @@
 #include "bench_support.h"
 #include "core/commands.h"
 #include "core/variables.h"
+#include "gears/step_table.h"
 #include "terrain/land.h"
 #include "world/ammo.h"
 #include "world/collisions.h"
@@ -47,6 +48,7 @@ PGear MakeWorld() {
     }
     ResetAmmoProps();
     InitGearsModule();
+    InitGearStepTable();
     InitCollisionModule();
     InitAI();
     InitAIMisc();

@@ -31,6 +31,13 @@
 #include "world/gear_helpers.h"
 #include "world/teams.h"
 
+namespace {
+
+bool ThinkingHoldsTheWorld();
+bool BotTick();
+
+}  // namespace
+
 std::atomic<bool> AbortThinking{false};
 uint32_t ThinkStartTime = 0;
 
@@ -223,6 +230,9 @@ void TakeThinkStart(PGear G) {
 }  // namespace
 
 void InitAI() {
+    BotControl.RunTick = BotTick;
+    BotControl.HoldsTheWorld = ThinkingHoldsTheWorld;
+    BotControl.FreeActionsList = DropBotPlan;
     StopThinking();
     ThinkStartTime = 0;
     BotPlan = TAIPlan{};
@@ -237,14 +247,19 @@ void FreeAI() {
         StopThinking();
         return;
     }
-    FreeActionsList();
+    DropBotPlan();
+    BotControl.RunTick = nullptr;
+    BotControl.HoldsTheWorld = nullptr;
+    BotControl.FreeActionsList = nullptr;
 }
 
 bool BotIsThinking() {
     return ThinkThread != nullptr;
 }
 
-bool BotHoldsTheWorld() {
+namespace {
+
+bool ThinkingHoldsTheWorld() {
     if (ThinkThread == nullptr || ThinkFinished.load(std::memory_order_acquire)) return false;
     // A Lua test waits for the whole search, so that its games repeat exactly.
     if (!LuaTestMode &&
@@ -252,6 +267,8 @@ bool BotHoldsTheWorld() {
         AbortThinking = true;
     return true;
 }
+
+}  // namespace
 
 void YieldThinking() {
     std::this_thread::yield();
@@ -285,7 +302,9 @@ bool BeginThinking(PGear G) {
     return true;
 }
 
-bool RunBotTick() {
+namespace {
+
+bool BotTick() {
     if (CurrentHedgehog == nullptr) return true;
     const PGear g = CurrentHedgehog->Gear;
     if (g == nullptr || (g->State & gstHHDriven) == 0) return true;
@@ -309,7 +328,9 @@ bool RunBotTick() {
     return !BeginThinking(g);
 }
 
-void FreeActionsList() {
+}  // namespace
+
+void DropBotPlan() {
     LogLine("FreeActionsList called");
     StopThinking();
     if (CurrentHedgehog != nullptr && CurrentHedgehog->Gear != nullptr && CurrentHedgehog->BotLevel != 0)

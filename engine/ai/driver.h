@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "core/bot_control.h"
 #include "world/gears.h"
 
 // Set by the game thread; every loop of the search ends at its next check.
@@ -13,21 +14,19 @@ extern std::atomic<bool> AbortThinking;
 // GameTime when the current decision began.
 extern uint32_t ThinkStartTime;
 
+// Also sets the bot's controls (RunBotTick, BotHoldsTheWorld, FreeActionsList of
+// core/bot_control.h); outside Lua tests a search that takes longer than the think time limit in
+// real time is told to stop.
 void InitAI();
 void FreeAI();
-// The bot's step, once per game tick while a local bot plays. False while the bot thinks: the
-// world then stands still, so the thread sees exactly the world of the decision's start.
-bool RunBotTick();
 // Starts a decision for the bot's gear; true when a think thread was started.
 bool BeginThinking(PGear Gear);
 // Tells a running decision to stop and collects its thread (the plan stays); safe when no AI runs.
 void StopThinking();
-// Stops any thinking, releases held keys and drops the plan; safe when no AI runs.
-void FreeActionsList();
+// What FreeActionsList (core/bot_control.h) does: stops any thinking, releases held keys and drops
+// the plan; safe when no AI runs.
+void DropBotPlan();
 // True while a think thread runs or waits to be collected.
 bool BotIsThinking();
-// True while a think thread is still at work: the game thread then changes nothing. Outside Lua
-// tests a search that takes longer than the think time limit in real time is told to stop.
-bool BotHoldsTheWorld();
 // Lets the game thread run; called by the search between targets.
 void YieldThinking();

@@ -8,7 +8,6 @@
 #include "core/data_layer.h"
 #include "core/effects.h"
 #include "core/errors.h"
-#include "core/game.h"
 #include "core/link.h"
 #include "core/link_in.h"
 #include "core/log.h"

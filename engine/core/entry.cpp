@@ -35,6 +35,7 @@
 #include "core/log.h"
 #include "core/variables.h"
 #include "gears/mortar.h"
+#include "gears/step_table.h"
 #include "presentation/captions.h"
 #include "presentation/chat.h"
 #include "presentation/gl_setup.h"
@@ -129,6 +130,7 @@ constexpr std::array<TModuleRow, modCount> ModuleTable = {{
     {modChat, "chat", InitChatModule, FreeChatModule, false},
     {modCollisions, "collisions", InitCollisionModule, nullptr, false},
     {modGears, "gears", InitGearsModule, FreeGearsModule, false},
+    {modGearSteps, "gear steps", InitGearStepTable, FreeGearStepTable, false},
     {modGameFlow, "game flow", InitGameFlowModule, nullptr, false},
     {modGearUtils, "gear utilities", InitGearUtilsModule, FinalizeGearUtilsModule, false},
     {modMortar, "mortar and kamikaze", InitMortarModule, nullptr, false},

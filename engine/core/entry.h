@@ -7,18 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-// Exit codes of the program.
-enum TExitCode : int {
-    ecNormal = 0,
-    ecBadCommandLine = 51,
-    ecFatalWithLink = 52,
-    ecKeyNamesMissing = 53,
-    ecFatalNoLink = 54,
-    ecLuaTestFailed = 60,
-    ecLuaTestError = 61,
-    ecLuaTestNoResult = 62,
-    ecUnhandledException = 217,
-};
+#include "core/errors.h"  // the exit codes
 
 // The program body: start-up, command line, the run the command line chose; returns the
 // process's exit code.
@@ -53,6 +42,7 @@ enum TModule : uint8_t {
     modChat,
     modCollisions,
     modGears,
+    modGearSteps,
     modGameFlow,
     modGearUtils,
     modMortar,

@@ -5,11 +5,10 @@
 
 #include <string>
 
-#include "ai/driver.h"
+#include "core/bot_control.h"
 #include "core/commands.h"
 #include "core/effects.h"
 #include "core/errors.h"
-#include "core/game.h"
 #include "core/link.h"
 #include "core/link_in.h"
 #include "core/locale.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ai/driver.h"
+#include "core/bot_control.h"
 #include "core/effects.h"
 #include "core/locale.h"
 #include "core/random.h"

@@ -215,7 +215,7 @@ bool FallAndBounce(PGear Gear) {
     return true;
 }
 
-void doStepFallAndBounce(PGear Gear) {
+void StepFallAndBounce(PGear Gear) {
     FallAndBounce(Gear);
 }
 
@@ -294,7 +294,7 @@ void HideHedgehog(PHedgehog HH) {
     AddVisualGear(0, 0, vgtTeamHealthSorter);
 }
 
-void doStepDrown(PGear Gear) {
+void StepDrown(PGear Gear) {
     const int32_t R = Gear->Radius;
     if (Gear->Timer == 0) {
         // A script may give any radius; the bubbles are only a look, so their number is capped.

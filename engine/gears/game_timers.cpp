@@ -3,7 +3,6 @@
 #include "gears/game_timers.h"
 
 #include "core/effects.h"
-#include "core/game.h"
 #include "core/link.h"
 #include "core/locale.h"
 #include "world/game_tick.h"

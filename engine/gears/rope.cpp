@@ -22,7 +22,6 @@
 #include "world/water.h"
 #include "world/world_edges.h"
 
-uint32_t RopeNodeCount = 0;
 float RopeHookAngle = 0.0f;
 std::array<TRopeNode, RopeMaxNodes + 1> RopeNodes;
 std::array<TVertex2f, RopeMaxNodes + 3> RopeNodeVertices;

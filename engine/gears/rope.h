@@ -27,9 +27,8 @@ struct TRopeNode {
 
 inline constexpr uint32_t RopeMaxNodes = 3840;
 
-// The node list, shared by every rope gear; a new rope gear empties it. Fixed arrays so that the
-// swing never allocates.
-extern uint32_t RopeNodeCount;
+// The node list, shared by every rope gear (its count, RopeNodeCount, is kept by the world, which
+// empties it for every new rope gear). Fixed arrays so that the swing never allocates.
 // Degrees of the first segment when the first bend was made, for drawing the hook.
 extern float RopeHookAngle;
 extern std::array<TRopeNode, RopeMaxNodes + 1> RopeNodes;

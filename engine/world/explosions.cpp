@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ai/targets.h"
+#include "core/bot_control.h"
 #include "core/cmd_settings.h"
 #include "core/effects.h"
 #include "core/locale.h"

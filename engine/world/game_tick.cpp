@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "ai/driver.h"
+#include "core/bot_control.h"
 #include "core/cmd_settings.h"
 #include "core/commands.h"
 #include "core/effects.h"

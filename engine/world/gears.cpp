@@ -6,15 +6,13 @@
 #include <cstddef>
 #include <string>
 
-#include "ai/driver.h"
+#include "core/bot_control.h"
 #include "core/cmd_settings.h"
 #include "core/errors.h"
 #include "core/log.h"
 #include "core/random.h"
 #include "core/script_hooks.h"
 #include "core/utils.h"
-#include "gears/rope.h"
-#include "gears/step_table.h"
 #include "presentation/text.h"
 #include "presentation/textures.h"
 #include "terrain/land.h"
@@ -25,6 +23,8 @@
 #include "world/teams.h"
 
 std::array<TGearStepProcedure, gtCount> GearStepHandlers{};
+TGearStepProcedure FallAndBounceStep = nullptr, DrownStep = nullptr;
+uint32_t RopeNodeCount = 0;
 PGear SteppingGear = nullptr;
 uint32_t GearUidCounter = 0;
 uint32_t KilledHedgehogs = 0;
@@ -540,8 +540,15 @@ void ForgetPartner(PGear Gear) {
 
 }  // namespace
 
+void doStepFallAndBounce(PGear Gear) {
+    if (FallAndBounceStep != nullptr) FallAndBounceStep(Gear);
+}
+
+void doStepDrown(PGear Gear) {
+    if (DrownStep != nullptr) DrownStep(Gear);
+}
+
 void InitGearsModule() {
-    GearStepHandlers = GearStepTable;
     ActiveWeaponGear = nullptr;
     GearListHead = nullptr;
     SteppingGear = nullptr;

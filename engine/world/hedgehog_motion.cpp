@@ -9,7 +9,6 @@
 #include "core/locale.h"
 #include "core/sounds.h"
 #include "core/utils.h"
-#include "gears/step_table.h"
 #include "terrain/land.h"
 #include "world/collisions.h"
 #include "world/explosions.h"

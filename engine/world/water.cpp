@@ -14,7 +14,6 @@
 #include "core/script_hooks.h"
 #include "core/sounds.h"
 #include "core/zbfloat.h"
-#include "gears/step_table.h"
 #include "presentation/fonts.h"
 #include "presentation/text.h"
 #include "presentation/textures.h"
