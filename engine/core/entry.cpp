@@ -31,6 +31,7 @@
 #include "core/errors.h"
 #include "core/flags.h"
 #include "core/game.h"
+#include "core/images.h"
 #include "core/link.h"
 #include "core/log.h"
 #include "core/variables.h"
@@ -114,6 +115,7 @@ constexpr std::array<TModuleRow, modCount> ModuleTable = {{
     {modDataLayer, "data layer", StartDataLayer, DataLayerFree, false},
     {modLog, "log", StartLog, CloseLogFile, false},
     {modVariables, "variables", InitVariables, FreeVariables, true},
+    {modImages, "images", nullptr, FreeSpriteImages, false},
     {modCommands, "commands", InitCommandModule, FreeCommandModule, false},
     {modCommandHandlers, "command handlers", InitCommandHandlers, nullptr, false},
     {modLand, "land", InitLand, FreeLand, false},

@@ -25,6 +25,7 @@ enum TModule : uint8_t {
     modDataLayer,
     modLog,
     modVariables,
+    modImages,
     modCommands,
     modCommandHandlers,
     modLand,

@@ -104,6 +104,7 @@ void StartGame() {
     if (!(WorldEdge == weSea && Theme == "Underwater")) AddClouds();
     AddFlakes();
     SeedRandom(Seed, false);
+    LoadSpriteImages();
     StoreLoad(false);
     ExecuteCommand("sendlanddigest", true);
     if (!NoFatalError) return;

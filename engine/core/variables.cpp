@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "core/flags.h"
+#include "core/images.h"
 #include "core/sounds.h"
 #include "presentation/fonts.h"
-#include "presentation/store.h"
 #include "world/ammo.h"
 
 static_assert(SoundCount == sndCount, "MutedSounds has one entry per sound");

@@ -3,10 +3,10 @@
 #include "gears/bee.h"
 
 #include "core/effects.h"
+#include "core/images.h"
 #include "core/random.h"
 #include "core/sounds.h"
 #include "gears/fall_bounce.h"
-#include "presentation/store.h"
 #include "terrain/land.h"
 #include "world/explosions.h"
 #include "world/game_tick.h"

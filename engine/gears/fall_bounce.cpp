@@ -7,10 +7,10 @@
 
 #include "core/cmd_settings.h"
 #include "core/effects.h"
+#include "core/images.h"
 #include "core/random.h"
 #include "core/script_hooks.h"
 #include "core/sounds.h"
-#include "presentation/store.h"
 #include "terrain/land.h"
 #include "world/collisions.h"
 #include "world/game_tick.h"

@@ -9,10 +9,10 @@
 #include <cstdlib>
 
 #include "core/effects.h"
+#include "core/images.h"
 #include "core/sounds.h"
 #include "core/variables.h"
 #include "gears/flamethrower.h"
-#include "presentation/store.h"
 #include "terrain/land.h"
 #include "terrain/land_paint.h"
 #include "terrain/land_sprites.h"

@@ -6,10 +6,10 @@
 
 #include "core/cmd_settings.h"
 #include "core/effects.h"
+#include "core/images.h"
 #include "core/script_hooks.h"
 #include "core/sounds.h"
 #include "core/utils.h"
-#include "presentation/store.h"
 #include "terrain/land.h"
 #include "terrain/land_gen.h"
 #include "terrain/land_sprites.h"

@@ -5,9 +5,9 @@
 #include <numbers>
 
 #include "core/effects.h"
+#include "core/images.h"
 #include "core/random.h"
 #include "core/sounds.h"
-#include "presentation/store.h"
 #include "terrain/land.h"
 #include "world/attack.h"
 #include "world/game_tick.h"

@@ -8,10 +8,10 @@
 
 #include "core/cmd_settings.h"
 #include "core/effects.h"
+#include "core/images.h"
 #include "core/random.h"
 #include "core/sounds.h"
 #include "gears/fall_bounce.h"
-#include "presentation/store.h"
 #include "terrain/land.h"
 #include "terrain/land_paint.h"
 #include "terrain/land_tiles.h"

@@ -39,7 +39,7 @@ double VelocityAngle(PGear Gear) {
 }
 
 PTexture SpriteTexture(TSprite S) {
-    return SpritesData[S].Texture;
+    return SpriteTextures[S];
 }
 
 void DrawTargetMarker(PGear Gear) {

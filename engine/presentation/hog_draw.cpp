@@ -61,7 +61,7 @@ int32_t TexHeight(PTexture T) {
 }
 
 PTexture SpriteTexture(TSprite S) {
-    return SpritesData[S].Texture;
+    return SpriteTextures[S];
 }
 
 bool WaterIsOpaque() {
@@ -806,9 +806,9 @@ void DrawTeamOrderNumbers() {
         ++n;
         const int32_t x = zbFloatRound(hog.Gear->X) + CameraOffsetX;
         const int32_t y = zbFloatRound(hog.Gear->Y) + CameraOffsetY - 2;
-        DrawTextureFrameScaled(frame.Texture, 0.5f, x - m, y, 0, 1, frame.Width, frame.Height);
-        DrawTextureFrameScaled(frame.Texture, 0.5f, x + m, y, 1, 1, frame.Width, frame.Height);
-        DrawTextureFrameScaled(digit.Texture, 0.5f, x, y, n, 1, digit.Width, digit.Height);
+        DrawTextureFrameScaled(SpriteTextures[sprFrame], 0.5f, x - m, y, 0, 1, frame.Width, frame.Height);
+        DrawTextureFrameScaled(SpriteTextures[sprFrame], 0.5f, x + m, y, 1, 1, frame.Width, frame.Height);
+        DrawTextureFrameScaled(SpriteTextures[sprBigDigit], 0.5f, x, y, n, 1, digit.Width, digit.Height);
         if (n == ChatSpeakerHogIndex) DrawCircle(x, y, 20, 3, 0, 255, 255, 128);
     }
 }

@@ -157,7 +157,7 @@ void DrawTeamHealthBars() {
             DrawTextureFromRect(w + 15, y, SDL_Rect{130, 0, 3, bar->height}, bar);
         }
         if (!team->HasGone && team->BarHealth > 0) {
-            const PTexture slider = SpritesData[dark ? sprSlider : sprSliderInverted].Texture;
+            const PTexture slider = SpriteTextures[dark ? sprSlider : sprSliderInverted];
             int64_t sum = 0;
             for (const THedgehog& hog : team->Hedgehogs) {
                 sum += hog.BarHealth;
@@ -242,8 +242,8 @@ void DrawStatusIcons() {
         if (!items[i]) continue;
         const int32_t x = ScreenWidth / 2 - e;
         DrawTextureFrameScaled(HudGlyphTexture, 1.0f, x, y, 0, 1, 32, 32);
-        DrawTextureFrameScaled(sheet.Texture, 0.9f, x, y, static_cast<int32_t>(icons[i]) - 1, 1, sheet.Width,
-                               sheet.Height);
+        DrawTextureFrameScaled(SpriteTextures[sprAMAmmos], 0.9f, x, y, static_cast<int32_t>(icons[i]) - 1, 1,
+                               sheet.Width, sheet.Height);
         e += 33;
     }
 }
@@ -541,10 +541,10 @@ void DrawWindBar() {
     const int32_t w = WindBarWidth;
     if (w > 0) {
         const SDL_Rect src{8 - static_cast<int32_t>(a % 9), 0, w, 13};
-        DrawTextureFromRect(half - 103, ScreenHeight - 28, w, 13, src, SpritesData[sprWindR].Texture, 1);
+        DrawTextureFromRect(half - 103, ScreenHeight - 28, w, 13, src, SpriteTextures[sprWindR], 1);
     } else if (w < 0) {
         const SDL_Rect src{static_cast<int32_t>((a + static_cast<uint32_t>(w)) % 9), 0, -w, 13};
-        DrawTextureFromRect(half - 106 + w, ScreenHeight - 28, -w, 13, src, SpritesData[sprWindL].Texture, 1);
+        DrawTextureFromRect(half - 106 + w, ScreenHeight - 28, -w, 13, src, SpriteTextures[sprWindL], 1);
     }
 }
 

@@ -405,7 +405,7 @@ int32_t RoundI(double V) {
 
 TSprite Pick(TSprite SD, TSprite SDL, TSprite Normal, TSprite NormalL) {
     const TSprite left = SuddenDeathLook ? SDL : NormalL;
-    if (SpritesData[left].Texture && WindDrift < 0) return left;
+    if (SpriteTextures[left] && WindDrift < 0) return left;
     return SuddenDeathLook ? SD : Normal;
 }
 
@@ -416,9 +416,10 @@ void DrawFlake(const TVisualGear& G, int32_t X, int32_t Y, bool Scaled) {
     const TSpriteInfo& s = SpritesData[spr];
     if (Scaled) {
         if (rotated)
-            DrawTextureFrameScaledRotated(s.Texture, G.Scale, 0, 0, X, Y, frame, 1, s.Width, s.Height, G.Rotation);
+            DrawTextureFrameScaledRotated(SpriteTextures[spr], G.Scale, 0, 0, X, Y, frame, 1, s.Width, s.Height,
+                                          G.Rotation);
         else
-            DrawTextureFrameScaled(s.Texture, G.Scale, X, Y, frame, 1, s.Width, s.Height);
+            DrawTextureFrameScaled(SpriteTextures[spr], G.Scale, X, Y, frame, 1, s.Width, s.Height);
     } else if (rotated) {
         DrawSpriteFrameRotated(spr, X, Y, frame, 1, G.Rotation);
     } else {
@@ -430,7 +431,7 @@ void DrawCloud(const TVisualGear& G, int32_t X, int32_t Y, bool Scaled) {
     const TSprite spr = Pick(sprSDCloud, sprSDCloudL, sprCloud, sprCloudL);
     const TSpriteInfo& s = SpritesData[spr];
     if (Scaled)
-        DrawTextureFrameScaled(s.Texture, G.Scale, X, Y, static_cast<int32_t>(G.Frame), 1, s.Width, s.Height);
+        DrawTextureFrameScaled(SpriteTextures[spr], G.Scale, X, Y, static_cast<int32_t>(G.Frame), 1, s.Width, s.Height);
     else
         DrawSpriteFrame(spr, X, Y, static_cast<int32_t>(G.Frame));
 }
@@ -495,8 +496,8 @@ bool DrawGear(const TVisualGear& G, int32_t Layer, bool WrapCopy) {
             switch (kind) {
                 case vgtFire:
                     if ((G.State & 0x200u) != 0)
-                        DrawTextureFrameScaled(SpritesData[sprFlame].Texture, static_cast<float>(G.FrameTicks) / 900, x,
-                                               y, static_cast<int32_t>(((WallClockTicks / 128) + G.Frame) & 7u), 1, 16,
+                        DrawTextureFrameScaled(SpriteTextures[sprFlame], static_cast<float>(G.FrameTicks) / 900, x, y,
+                                               static_cast<int32_t>(((WallClockTicks / 128) + G.Frame) & 7u), 1, 16,
                                                16);
                     else
                         DrawSpriteFrame(sprFlame, x - 8, y,
@@ -507,7 +508,7 @@ bool DrawGear(const TVisualGear& G, int32_t Layer, bool WrapCopy) {
                     break;
                 case vgtSmoke: {
                     const TSpriteInfo& s = SpritesData[sprSmoke];
-                    DrawTextureFrameScaled(s.Texture, G.Scale, x, y, 7 - frame, 1, s.Width, s.Height);
+                    DrawTextureFrameScaled(SpriteTextures[sprSmoke], G.Scale, x, y, 7 - frame, 1, s.Width, s.Height);
                     break;
                 }
                 case vgtSmokeWhite:
@@ -525,10 +526,10 @@ bool DrawGear(const TVisualGear& G, int32_t Layer, bool WrapCopy) {
                     const int32_t f = 19 - static_cast<int32_t>((G.FrameTicks / t) / 37);
                     const double h = (s.Height + 8) * static_cast<double>(G.Scale) * 0.5;
                     if (G.Rotation == 0)
-                        DrawTextureFrameScaled(s.Texture, G.Scale, RoundI(CameraOffsetX + G.X),
+                        DrawTextureFrameScaled(SpriteTextures[spr], G.Scale, RoundI(CameraOffsetX + G.X),
                                                RoundI(CameraOffsetY + G.Y - h), f, 1, s.Width, s.Height);
                     else
-                        DrawTextureFrameScaledRotated(s.Texture, G.Scale, 0, 0,
+                        DrawTextureFrameScaledRotated(SpriteTextures[spr], G.Scale, 0, 0,
                                                       RoundI((G.Rotation > 0 ? h : -h) + CameraOffsetX + G.X),
                                                       RoundI(CameraOffsetY + G.Y), f, 1, s.Width, s.Height, G.Rotation);
                     break;
@@ -540,8 +541,8 @@ bool DrawGear(const TVisualGear& G, int32_t Layer, bool WrapCopy) {
                     // The sprite number is open to scripts: an unknown one draws nothing.
                     if (G.State >= sprCount) break;
                     const TSpriteInfo& s = SpritesData[G.State];
-                    DrawTextureFrameScaledRotated(s.Texture, G.Scale, 0, 0, x, y, frame, G.dX >= 0 ? 1 : -1, s.Width,
-                                                  s.Height, G.Rotation);
+                    DrawTextureFrameScaledRotated(SpriteTextures[G.State], G.Scale, 0, 0, x, y, frame,
+                                                  G.dX >= 0 ? 1 : -1, s.Width, s.Height, G.Rotation);
                     break;
                 }
                 default:
@@ -556,7 +557,7 @@ bool DrawGear(const TVisualGear& G, int32_t Layer, bool WrapCopy) {
                 case vgtBigExplosion: {
                     const double t = G.Timer / 250.0;
                     SetTint(255, 255, 255, Byte((1 - t * t * t * t) * 255));
-                    DrawTextureFrameScaledRotated(SpritesData[sprBigExplosion].Texture,
+                    DrawTextureFrameScaledRotated(SpriteTextures[sprBigExplosion],
                                                   static_cast<float>((1 - std::pow(2.0, -10 * t)) * 0.85 + 0.4), 0, 0,
                                                   x, y, 0, 1, 385, 385, G.Rotation);
                     return true;
@@ -565,7 +566,7 @@ bool DrawGear(const TVisualGear& G, int32_t Layer, bool WrapCopy) {
                     if (G.Rotation == 1.0) {
                         const double r = G.State / 100.0;
                         DrawTexture(RoundI(G.X - r * 24) + CameraOffsetX, RoundI(G.Y - r * 24) + CameraOffsetY,
-                                    SpritesData[sprVampiric].Texture, static_cast<float>(r));
+                                    SpriteTextures[sprVampiric], static_cast<float>(r));
                     } else {
                         DrawCircleOutline(x, y, static_cast<int32_t>(std::min(G.State, 0x7FFFFFFFu)),
                                           static_cast<int32_t>(std::min(G.Timer, 0x7FFFFFFFu)));
@@ -589,8 +590,7 @@ bool DrawGear(const TVisualGear& G, int32_t Layer, bool WrapCopy) {
                     SetTint(255, 255, 255, Byte(static_cast<double>(G.Alpha) * 255.0));
                     DrawTextureFrameScaled(HudGlyphTexture, G.Scale, x, y, 0, 1, 32, 32);
                     if (G.Frame != 0)
-                        DrawTextureFrameScaled(SpritesData[sprAMAmmos].Texture, G.Scale * 0.9f, x, y, frame - 1, 1, 32,
-                                               32);
+                        DrawTextureFrameScaled(SpriteTextures[sprAMAmmos], G.Scale * 0.9f, x, y, frame - 1, 1, 32, 32);
                     return true;
                 case vgtShell:
                     if (G.FrameTicks < 255) SetTint(255, 255, 255, static_cast<uint8_t>(G.FrameTicks));
@@ -598,8 +598,8 @@ bool DrawGear(const TVisualGear& G, int32_t Layer, bool WrapCopy) {
                     return true;
                 case vgtSmokeRing:
                     SetTint(255, 255, 255, Byte(static_cast<double>(G.Alpha) * 255.0));
-                    DrawTextureFrameScaledRotated(SpritesData[sprSmokeRing].Texture, G.Scale, 0, 0, x, y, 0, 1, 200,
-                                                  200, G.Rotation);
+                    DrawTextureFrameScaledRotated(SpriteTextures[sprSmokeRing], G.Scale, 0, 0, x, y, 0, 1, 200, 200,
+                                                  G.Rotation);
                     return true;
                 case vgtBeeTrace:
                     SetTint(255, 255, 255, G.FrameTicks < 255 ? static_cast<uint8_t>(G.FrameTicks / 2) : 128);
@@ -650,8 +650,8 @@ bool DrawGear(const TVisualGear& G, int32_t Layer, bool WrapCopy) {
                 case vgtStraightShot: {
                     if (G.State >= sprCount) return false;
                     const TSpriteInfo& s = SpritesData[G.State];
-                    DrawTextureFrameScaledRotated(s.Texture, G.Scale, 0, 0, x, y, frame, G.dX >= 0 ? 1 : -1, s.Width,
-                                                  s.Height, G.Rotation);
+                    DrawTextureFrameScaledRotated(SpriteTextures[G.State], G.Scale, 0, 0, x, y, frame,
+                                                  G.dX >= 0 ? 1 : -1, s.Width, s.Height, G.Rotation);
                     return false;
                 }
                 case vgtChunk:

@@ -51,7 +51,7 @@ constexpr char HiddenWindowTitle[] = "zanbor video rendering (SDL2 hidden window
 void ReleaseContextTextures() {
     AmmoMenuRebuild = true;
     SetWorldScale(2.0f);
-    FreeStoreGraphics(true);
+    FreeStoreGraphics();
     FreeLandTileTextures();
     LogLine("Freeing old primary surface...");
 }

@@ -182,7 +182,7 @@ void DrawTargetCursor() {
     }
     const TSpriteInfo& arrow = SpritesData[sprArrow];
     const double scale = static_cast<double>(WorldScale);
-    DrawTextureFrameScaled(arrow.Texture, 2.0f / WorldScale,
+    DrawTextureFrameScaled(SpriteTextures[sprArrow], 2.0f / WorldScale,
                            RemoteCursorX + static_cast<int32_t>(std::lround(arrow.Width / scale)),
                            ScreenHeight + static_cast<int32_t>(std::lround(arrow.Height / scale)) - RemoteCursorY,
                            static_cast<int32_t>((WallClockTicks / 64) % 8), 1, arrow.Width, arrow.Height);
@@ -382,34 +382,34 @@ void RenderWorldPass(int32_t Lag, int32_t Eye) {
 
 void DrawSkyStrip(TSprite Sprite, TSprite LeftSprite, TSprite RightSprite, int32_t Dx, int32_t OffsetY) {
     const TSpriteInfo& main = SpritesData[Sprite];
-    if (!main.Texture) return;
+    if (!SpriteTextures[Sprite]) return;
     const int32_t half = static_cast<int32_t>(std::lround(ScreenWidth / static_cast<double>(WorldScale)));
-    const int32_t k = main.Texture->scaleFactor;
+    const int32_t k = SpriteTextures[Sprite]->scaleFactor;
     const int32_t bottom = CameraOffsetY + LAND_HEIGHT + OffsetY;
-    const auto piece = [bottom](const TSpriteInfo& S, int32_t X, int32_t H) {
-        DrawTexture(X, bottom - H, S.Texture, static_cast<float>(S.Texture->scaleFactor));
+    const auto piece = [bottom](TSprite S, int32_t X, int32_t H) {
+        DrawTexture(X, bottom - H, SpriteTextures[S], static_cast<float>(SpriteTextures[S]->scaleFactor));
     };
     const int32_t w = k * main.Width, h = k * main.Height;
     // A strip without sides of its own: the main piece tiled across the view.
     if (w <= 0) return;
     const TSpriteInfo& left = SpritesData[LeftSprite];
-    if (!left.Texture) {
+    if (!SpriteTextures[LeftSprite]) {
         int32_t x = Dx % w;
         if (x > 0) x -= w;
         x -= (half / w + 1) * w;
-        for (; x <= half; x += w) piece(main, x, h);
+        for (; x <= half; x += w) piece(Sprite, x, h);
         return;
     }
     const int32_t lw = k * left.Width, lh = k * left.Height;
     const int32_t x0 = Dx - w / 2;
-    piece(main, x0, h);
+    piece(Sprite, x0, h);
     if (lw > 0)
-        for (int32_t x = x0 - lw; x >= -half - lw; x -= lw) piece(left, x, lh);
+        for (int32_t x = x0 - lw; x >= -half - lw; x -= lw) piece(LeftSprite, x, lh);
     const TSpriteInfo& right = SpritesData[RightSprite];
-    const bool hasRight = right.Texture != nullptr;
+    const bool hasRight = SpriteTextures[RightSprite] != nullptr;
     const int32_t rw = hasRight ? k * right.Width : lw, rh = hasRight ? k * right.Height : lh;
     if (rw > 0)
-        for (int32_t x = x0 + w; x <= half; x += rw) piece(hasRight ? right : left, x, rh);
+        for (int32_t x = x0 + w; x <= half; x += rw) piece(hasRight ? RightSprite : LeftSprite, x, rh);
 }
 
 void DrawWorldEdgeShade() {

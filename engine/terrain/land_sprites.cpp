@@ -10,9 +10,9 @@
 #include <string>
 
 #include "core/errors.h"
+#include "core/images.h"
 #include "core/script_hooks.h"
 #include "core/utils.h"
-#include "presentation/store.h"
 #include "presentation/text.h"
 #include "presentation/textures.h"
 #include "terrain/land.h"

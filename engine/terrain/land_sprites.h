@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "presentation/store.h"  // TSprite, SpritesData
+#include "core/images.h"  // TSprite, SpritesData
 
 struct TTexture;
 

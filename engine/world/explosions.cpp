@@ -11,6 +11,7 @@
 #include "core/bot_control.h"
 #include "core/cmd_settings.h"
 #include "core/effects.h"
+#include "core/images.h"
 #include "core/locale.h"
 #include "core/log.h"
 #include "core/random.h"
@@ -18,7 +19,6 @@
 #include "core/sounds.h"
 #include "core/utils.h"
 #include "core/zbfloat.h"
-#include "presentation/store.h"
 #include "presentation/text.h"
 #include "terrain/land.h"
 #include "terrain/land_paint.h"
@@ -126,7 +126,7 @@ void BlastHole(int32_t X, int32_t Y, int32_t Radius, uint32_t Mask) {
     if ((Mask & EXPLDontDraw) != 0) return;
     if ((GameFlags & gfSolidLand) != 0 && (Mask & EXPLForceDraw) == 0) return;
     const uint32_t K = CarveExplosionHole(X, Y, Radius) / 1608;
-    if (K >= 1 && SpritesData[sprChunk].Texture != nullptr)
+    if (K >= 1 && SpriteTextures[sprChunk] != nullptr)
         for (uint32_t i = 0; i <= K; ++i) AddVisualGear(X, Y, vgtChunk);
 }
 

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
+#include "core/images.h"
 #include "core/variables.h"
 #include "core/zbfloat.h"
-#include "presentation/store.h"
 
 // Edge tests: 0 when free, otherwise the masked collision word that blocks. Dir < 0 tests the
 // left (upper) edge, anything else the right (lower) edge.

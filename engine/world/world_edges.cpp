@@ -2,9 +2,9 @@
 #include "world/world_edges.h"
 
 #include "core/effects.h"
+#include "core/images.h"
 #include "core/random.h"
 #include "core/sounds.h"
-#include "presentation/store.h"
 #include "terrain/land.h"
 #include "world/gears.h"
 #include "world/teams.h"

@@ -11,6 +11,7 @@
 #include "gear_step_fixture.h"
 #include "gears/girder_teleport.h"
 #include "presentation/gl.h"
+#include "presentation/store.h"
 #include "presentation/textures.h"
 #include "presentation/visual_gears.h"
 #include "terrain/land_sprites.h"
@@ -37,6 +38,7 @@ class PlacingTest : public GearStepTest {
         char Template[] = "/tmp/zb_girder_user_XXXXXX";
         User = mkdtemp(Template);
         DataLayerInit(ZB_TEST_DATA_DIR, User.c_str());
+        LoadSpriteImages();
         StoreLoad(false);
         ASSERT_TRUE(NoFatalError);
         InitVisualGearsModule();  // the warning marks are visual gears
@@ -45,7 +47,8 @@ class PlacingTest : public GearStepTest {
     void TearDown() override {
         if (Loaded) {
             FreeVisualGearsModule();
-            FreeStoreGraphics(false);
+            FreeStoreGraphics();
+            FreeSpriteImages();
             DataLayerFree();
             std::filesystem::remove_all(User);
         }

@@ -46,7 +46,8 @@ class TeamData : public ::testing::Test {
     }
     void TearDown() override {
         FreeCachedHatSurface();
-        FreeStoreGraphics(false);
+        FreeStoreGraphics();
+        FreeSpriteImages();
         DataLayerFree();
         fs::remove_all(Root);
     }
