@@ -53,3 +53,25 @@ void UseTeamBinds(PTeam Team) {
 void HideMissionPanel() {
     if (EffectOutput.HideMissionPanel != nullptr) EffectOutput.HideMissionPanel();
 }
+
+void RefreshHealthTag(PHedgehog Hedgehog) {
+    if (EffectOutput.RefreshHealthTag != nullptr) EffectOutput.RefreshHealthTag(Hedgehog);
+}
+void LoadHedgehogHat(PHedgehog Hedgehog, std::string_view Hat) {
+    if (EffectOutput.LoadHedgehogHat != nullptr) EffectOutput.LoadHedgehogHat(Hedgehog, Hat);
+}
+void RefreshTeamKills(PTeam Team, uint32_t Color) {
+    if (EffectOutput.RefreshTeamKills != nullptr) EffectOutput.RefreshTeamKills(Team, Color);
+}
+void SetGearLabel(PGear Gear, std::string_view Text, uint32_t Color, TLabelSize Size) {
+    if (EffectOutput.SetGearLabel != nullptr) EffectOutput.SetGearLabel(Gear, Text, Color, Size);
+}
+void ClearGearLabel(PGear Gear) {
+    if (EffectOutput.ClearGearLabel != nullptr) EffectOutput.ClearGearLabel(Gear);
+}
+bool GearHasLabel(PGear Gear) {
+    return EffectOutput.GearHasLabel != nullptr && EffectOutput.GearHasLabel(Gear);
+}
+void ShowPlaceCollision(PVisualGear Warning, int32_t X, int32_t Y, TSprite Sprite, int32_t Frame) {
+    if (EffectOutput.ShowPlaceCollision != nullptr) EffectOutput.ShowPlaceCollision(Warning, X, Y, Sprite, Frame);
+}

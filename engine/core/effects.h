@@ -11,6 +11,8 @@
 
 #include "core/records.h"
 
+enum TSprite : uint8_t;
+
 enum TCapGroup : uint8_t {
     capgrpGameState,
     capgrpAmmoinfo,
@@ -84,6 +86,9 @@ struct TVisualGear {
     uint8_t Layer = 0;
 };
 
+// The size of the text of a gear's label.
+enum TLabelSize : uint8_t { lsSmall, lsNormal };
+
 // Where the reports go; each presentation module sets its own slots when it starts and clears
 // them when it stops.
 struct TEffectOutput {
@@ -105,6 +110,15 @@ struct TEffectOutput {
     void (*ReadTeamKeyBinds)(std::string_view TeamName) = nullptr;
     void (*UseTeamBinds)(PTeam Team) = nullptr;
     void (*HideMissionPanel)() = nullptr;
+    // The texts the drawing shows over gears, hedgehogs and teams: the game says when what they
+    // show changed; the drawing keeps their textures.
+    void (*RefreshHealthTag)(PHedgehog Hedgehog) = nullptr;
+    void (*LoadHedgehogHat)(PHedgehog Hedgehog, std::string_view Hat) = nullptr;
+    void (*RefreshTeamKills)(PTeam Team, uint32_t Color) = nullptr;
+    void (*SetGearLabel)(PGear Gear, std::string_view Text, uint32_t Color, TLabelSize Size) = nullptr;
+    void (*ClearGearLabel)(PGear Gear) = nullptr;
+    bool (*GearHasLabel)(PGear Gear) = nullptr;
+    void (*ShowPlaceCollision)(PVisualGear Warning, int32_t X, int32_t Y, TSprite Sprite, int32_t Frame) = nullptr;
 };
 extern TEffectOutput EffectOutput;
 
@@ -123,6 +137,9 @@ PVisualGear AddVisualGear(int32_t X, int32_t Y, TVisualGearType Kind, uint32_t S
 void AddDamageTag(int32_t X, int32_t Y, int32_t Damage, uint32_t Color);
 // Flakes near an explosion are blown away from it.
 void PushFlakesAway(int32_t Radius, int32_t X, int32_t Y);
+// The warning that a girder or rubber cannot be placed shows where the frame of Sprite placed
+// with its corner at (X, Y) would hit land.
+void ShowPlaceCollision(PVisualGear Warning, int32_t X, int32_t Y, TSprite Sprite, int32_t Frame);
 // The clouds and flakes of sudden death take over from the theme's.
 void AddSuddenDeathClouds();
 void AddSuddenDeathFlakes();
@@ -143,3 +160,15 @@ void ReadTeamKeyBinds(std::string_view TeamName);
 void UseTeamBinds(PTeam Team);
 // The mission panel goes ("-mission", a script).
 void HideMissionPanel();
+
+// The hedgehog's health tag shows its gear's health (its hidden gear's while it is hidden).
+void RefreshHealthTag(PHedgehog Hedgehog);
+// The hedgehog wears the named hat in the drawing (its Hat stays as it is).
+void LoadHedgehogHat(PHedgehog Hedgehog, std::string_view Hat);
+// The team's count of kills in an AI survival game changed; shown in Color.
+void RefreshTeamKills(PTeam Team, uint32_t Color);
+// The gear's text label (its timer, health or fuel) shows Text from now on; ClearGearLabel takes
+// it away, and GearHasLabel tells whether one is shown.
+void SetGearLabel(PGear Gear, std::string_view Text, uint32_t Color, TLabelSize Size);
+void ClearGearLabel(PGear Gear);
+bool GearHasLabel(PGear Gear);

@@ -41,6 +41,8 @@
 #include "presentation/chat.h"
 #include "presentation/gl_setup.h"
 #include "presentation/input.h"
+#include "presentation/labels.h"
+#include "presentation/land_draw.h"
 #include "presentation/render.h"
 #include "presentation/screenshots.h"
 #include "presentation/sound.h"
@@ -141,8 +143,10 @@ constexpr std::array<TModuleRow, modCount> ModuleTable = {{
     {modSound, "sound", InitSoundModule, FreeSoundModule, false},
     {modStats, "statistics", InitStatsModule, nullptr, false},
     {modStore, "store", InitStoreModule, FreeStoreModule, false},
+    {modLabels, "labels", InitLabelsModule, FreeLabelsModule, false},
     {modRender, "render", InitRenderModule, FreeRenderModule, false},
     {modLandTiles, "land tiles", InitLandTilesModule, FreeLandTiles, false},
+    {modLandTextures, "land textures", nullptr, FreeLandTileTextures, false},
     {modTeams, "teams", InitTeamsModule, FreeTeamsModule, false},
     {modVisualGears, "visual gears", InitVisualGearsModule, FreeVisualGearsModule, false},
     {modVisualGearSteps, "visual gear steps", InitVisualGearStepTable, nullptr, false},

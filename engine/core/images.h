@@ -585,6 +585,15 @@ void rotateSurface(SDL_Surface* Src, SDL_Surface* Dst);
 void BlendSurfaceRect(SDL_Surface* Src, SDL_Surface* Dst, int32_t SrcX, int32_t SrcY, int32_t Width, int32_t Height,
                       int32_t DstX, int32_t DstY);
 
+// Every pixel of a 32-bit image becomes its luminance in red, green and blue; alpha is kept.
+void ConvertToGrayscale(SDL_Surface* Surface);
+// Gives every fully transparent pixel next to an opaque one (left, right, above or below) that
+// pixel's colour with alpha 0, so filtered drawing shows no dark fringes. The image looks the
+// same, since no pixel changes its transparency.
+void FillTransparentNeighbours(SDL_Surface* Surface);
+// The same over RowCount contiguous rows of Width pixels (0xAABBGGRR).
+void FillTransparentNeighbours(uint32_t* Pixels, uint32_t RowCount, uint32_t Width);
+
 // The flags a sprite's image is loaded with.
 int32_t SpriteLoadFlags(TSprite Sprite);
 // Whether a game leaves the row alone under the current quality, theme and mode settings.

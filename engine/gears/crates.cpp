@@ -12,9 +12,6 @@
 #include "core/script_hooks.h"
 #include "core/sounds.h"
 #include "gears/fall_bounce.h"
-#include "presentation/fonts.h"
-#include "presentation/text.h"
-#include "presentation/textures.h"
 #include "world/collisions.h"
 #include "world/explosions.h"
 #include "world/game_tick.h"
@@ -34,10 +31,9 @@ constexpr uint32_t CrateAppearEnd = 1833;
 
 void RefreshLabel(PGear Gear, int32_t Value, uint32_t Color, const std::string& Text) {
     if (HeadlessMode) return;
-    if (Gear->LabelTex != nullptr && static_cast<int32_t>(Gear->FlightTime) == Value) return;
+    if (GearHasLabel(Gear) && static_cast<int32_t>(Gear->FlightTime) == Value) return;
     Gear->FlightTime = static_cast<uint32_t>(Value);
-    ReleaseTexture(Gear->LabelTex);
-    Gear->LabelTex = RenderString(Text, Color, fntNormal);
+    SetGearLabel(Gear, Text, Color, lsNormal);
 }
 
 void RefreshBarrelLabel(PGear Gear) {

@@ -5,14 +5,12 @@
 
 #include <algorithm>
 
+#include "core/effects.h"
 #include "core/locale.h"
 #include "core/random.h"
 #include "core/sounds.h"
 #include "core/utils.h"
 #include "core/variables.h"
-#include "presentation/fonts.h"
-#include "presentation/text.h"
-#include "presentation/textures.h"
 #include "world/attack.h"
 #include "world/explosions.h"
 #include "world/game_tick.h"
@@ -138,8 +136,7 @@ void ShowFuelTag(PGear Gear, int32_t Fuel) {
     if (Fuel == Gear->Damage || GameTime % TagRefreshEvery != 0) return;
     Gear->Damage = Fuel;
     if (HeadlessMode) return;
-    ReleaseTexture(Gear->LabelTex);
-    Gear->LabelTex = RenderString(FillPlaceholders(MsgTexts[sidFuel], IntToText(Fuel)), 0xFFFFFFFF, fntSmall);
+    SetGearLabel(Gear, FillPlaceholders(MsgTexts[sidFuel], IntToText(Fuel)), 0xFFFFFFFF, lsSmall);
 }
 
 void doStepFlamethrower(PGear Gear) {

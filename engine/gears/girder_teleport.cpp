@@ -54,7 +54,7 @@ bool GirderTooFar(PGear h, const TAimPoint& Target) {
 
 void WarnNoPlace(int32_t X, int32_t Y, int32_t CornerX, int32_t CornerY, TSprite Sprite, int32_t Frame) {
     const PVisualGear Warn = AddVisualGear(X, Y, vgtNoPlaceWarn, 0, true);
-    if (Warn != nullptr) Warn->Tex = GetPlaceCollisionTex(CornerX, CornerY, Sprite, Frame);
+    if (Warn != nullptr) ShowPlaceCollision(Warn, CornerX, CornerY, Sprite, Frame);
 }
 
 // The hedgehog may pick another point.

@@ -7,9 +7,6 @@
 #include "core/random.h"
 #include "core/sounds.h"
 #include "core/utils.h"
-#include "presentation/fonts.h"
-#include "presentation/text.h"
-#include "presentation/textures.h"
 #include "terrain/land.h"
 #include "terrain/land_gen.h"
 #include "world/ammo.h"
@@ -114,9 +111,9 @@ void UpdateFuelTag(PGear Gear) {
     const int32_t Fuel = Gear->Health / 20;
     if (Fuel == Gear->Damage || GameTime % TagRefreshEvery != 0) return;
     Gear->Damage = Fuel;
-    ReleaseTexture(Gear->LabelTex);
+    ClearGearLabel(Gear);
     if (!HeadlessMode && !Unlimited(Gear))
-        Gear->LabelTex = RenderString(FillPlaceholders(MsgTexts[sidFuel], IntToText(Fuel)), 0xFFFFFFFF, fntSmall);
+        SetGearLabel(Gear, FillPlaceholders(MsgTexts[sidFuel], IntToText(Fuel)), 0xFFFFFFFF, lsSmall);
 }
 
 bool KeepsFlying(PGear Gear, PGear HH) {

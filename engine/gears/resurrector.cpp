@@ -11,8 +11,6 @@
 #include "core/sounds.h"
 #include "gears/fall_bounce.h"
 #include "gears/shoves.h"
-#include "presentation/fonts.h"
-#include "presentation/text.h"
 #include "terrain/land.h"
 #include "world/explosions.h"
 #include "world/game_tick.h"

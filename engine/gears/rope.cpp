@@ -24,7 +24,7 @@
 
 float RopeHookAngle = 0.0f;
 std::array<TRopeNode, RopeMaxNodes + 1> RopeNodes;
-std::array<TVertex2f, RopeMaxNodes + 3> RopeNodeVertices;
+std::array<TRopeVertex, RopeMaxNodes + 3> RopeNodeVertices;
 
 namespace {
 

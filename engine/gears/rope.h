@@ -8,7 +8,6 @@
 
 #include "core/variables.h"
 #include "core/zbfloat.h"
-#include "presentation/textures.h"
 #include "world/gears.h"
 
 // One bend of the rope around a corner of the land.
@@ -34,7 +33,11 @@ extern float RopeHookAngle;
 extern std::array<TRopeNode, RopeMaxNodes + 1> RopeNodes;
 // Whole-pixel copies of the nodes; the drawing fills the two entries after the last node (the
 // pivot and the hedgehog) itself.
-extern std::array<TVertex2f, RopeMaxNodes + 3> RopeNodeVertices;
+struct TRopeVertex {
+    float X = 0.0f;
+    float Y = 0.0f;
+};
+extern std::array<TRopeVertex, RopeMaxNodes + 3> RopeNodeVertices;
 
 void doStepRope(PGear Gear);
 void doStepRopeAttach(PGear Gear);

@@ -17,6 +17,7 @@
 #include "gears/rope.h"
 #include "presentation/gl.h"
 #include "presentation/hog_draw.h"
+#include "presentation/labels.h"
 #include "presentation/render.h"
 #include "presentation/rope_draw.h"
 #include "presentation/store.h"
@@ -567,16 +568,18 @@ void DrawOneGear(PGear Gear, int32_t X, int32_t Y) {
 }
 
 void DrawGearTextTag(PGear Gear, int32_t X, int32_t Y) {
-    if (!Gear->ShowTimer || !Gear->LabelTex) return;
+    const PTexture Label = GearLabelTexture(Gear);
+    if (!Gear->ShowTimer || !Label) return;
     const bool mine = Gear->GearType == gtMine || Gear->GearType == gtAirMine || Gear->GearType == gtSMine;
     if (mine && !GearInfoShown) return;
-    DrawTextureCentered(X + 8, Y + 8, Gear->LabelTex);
+    DrawTextureCentered(X + 8, Y + 8, Label);
 }
 
 void DrawGearTagAbove(PGear Gear, int32_t X, int32_t Y) {
-    if (!GearInfoShown || !Gear->ShowHealth || !Gear->LabelTex) return;
+    const PTexture Label = GearLabelTexture(Gear);
+    if (!GearInfoShown || !Gear->ShowHealth || !Label) return;
     if ((Gear->GearType == gtCase && (Gear->Pos & 2) != 0) || Gear->GearType == gtExplosives)
-        DrawTextureCentered(X, Y - 38, Gear->LabelTex);
+        DrawTextureCentered(X, Y - 38, Label);
 }
 
 void DrawGears() {

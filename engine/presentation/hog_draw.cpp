@@ -13,6 +13,7 @@
 #include "core/variables.h"
 #include "gears/girder_teleport.h"
 #include "presentation/gl.h"
+#include "presentation/labels.h"
 #include "presentation/render.h"
 #include "presentation/store.h"
 #include "presentation/visual_gears.h"
@@ -749,14 +750,14 @@ void DrawHogOverlays(PGear Gear, int32_t X, int32_t Y) {
             const bool hidden =
                 gy + Gear->Radius - 16 > WaterLine || (WorldEdge == weSea && (gx < LeftX || gx > RightX));
             if (WaterIsOpaque() && hidden) DrawSpriteFrame(sprJetpack, X - 31, Y - 35, 4);
-            if (tool->LabelTex) DrawTextureCentered(X + 1, Y - 43, tool->LabelTex);
+            if (const PTexture Label = GearLabelTexture(tool)) DrawTextureCentered(X + 1, Y - 43, Label);
             DrawHogAmmoIcon(Gear, X + 1, Y - 3, true);
             break;
         }
         case gtFlamethrower:
         case gtLandGun:
         case gtIceGun:
-            if (tool->LabelTex) DrawTextureCentered(X + 1, Y - 43, tool->LabelTex);
+            if (const PTexture Label = GearLabelTexture(tool)) DrawTextureCentered(X + 1, Y - 43, Label);
             break;
         default:
             break;

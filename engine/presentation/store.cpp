@@ -69,6 +69,7 @@ void MakeSpriteTexture(TSprite S) {
 }  // namespace
 
 void InitStoreModule() {
+    Fonts = FontsDefault;
     CachedHatName = "NoHat";
     TeamGraphics = {};
     ClanHealthBarTex = {};

@@ -14,7 +14,8 @@
 // The texture of each sprite; nil for a sprite without an image or in headless mode.
 extern std::array<PTexture, sprCount> SpriteTextures;
 
-// Registers "fullscr".
+// Restores the font table to its built-in rows, empties the team graphics and registers
+// "fullscr".
 void InitStoreModule();
 // Releases every store graphic and kept surface.
 void FreeStoreModule();

@@ -28,8 +28,6 @@ std::string WrapBubbleText(std::string_view Text);
 // The next line from the 1-based Pos; Pos moves past what was consumed. True when Line is not empty.
 bool NextWrappedLine(std::string_view Text, char Separator, int32_t& Pos, std::string& Line);
 
-// Re-renders the hedgehog's health tag from its gear.
-void RefreshHealthTag(THedgehog* Hedgehog);
 // TeamName + ":" + TotalHealth + ":", the text of a team-statistics message.
 std::string TeamStatsText(const TTeam* Team);
 

@@ -2,6 +2,8 @@
 // uid, stepping by real time, drawing one layer, clouds and flakes.
 #include "presentation/visual_gears.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include "scripting/lua_host.h"
 #include "terrain/land.h"
 #include "terrain/land_gen.h"
+#include "terrain/land_sprites.h"
 #include "world/placement.h"
 #include "world/teams.h"
 
@@ -329,6 +332,10 @@ void InitVisualGearsModule() {
     EffectOutput.PushFlakesAway = PushFlakes;
     EffectOutput.AddSuddenDeathClouds = ShowSuddenDeathClouds;
     EffectOutput.AddSuddenDeathFlakes = ShowSuddenDeathFlakes;
+    EffectOutput.ShowPlaceCollision = [](PVisualGear Warning, int32_t X, int32_t Y, TSprite Sprite, int32_t Frame) {
+        ReleaseTexture(Warning->Tex);
+        Warning->Tex = GetPlaceCollisionTex(X, Y, Sprite, Frame);
+    };
     VisualGearUidCounter = 0;
     VisualGearLayers = {};
     VisualGearUidCache = nullptr;
@@ -347,6 +354,7 @@ void FreeVisualGearsModule() {
     EffectOutput.PushFlakesAway = nullptr;
     EffectOutput.AddSuddenDeathClouds = nullptr;
     EffectOutput.AddSuddenDeathFlakes = nullptr;
+    EffectOutput.ShowPlaceCollision = nullptr;
 }
 
 void DeleteVisualGear(PVisualGear Gear) {
@@ -770,3 +778,12 @@ void ShowDamageTag(int32_t X, int32_t Y, int32_t Damage, uint32_t Color) {
 }
 
 }  // namespace
+
+PTexture GetPlaceCollisionTex(int32_t X, int32_t Y, TSprite Sprite, int32_t Frame) {
+    if (HeadlessMode) return nullptr;
+    SDL_Surface* Image = PlaceCollisionImage(X, Y, Sprite, Frame);
+    if (Image == nullptr) return nullptr;
+    const PTexture Tex = Surface2Tex(Image, true);
+    SDL_FreeSurface(Image);
+    return Tex;
+}

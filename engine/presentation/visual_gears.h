@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/effects.h"
+#include "core/images.h"
 #include "core/variables.h"
 
 inline constexpr int32_t VisualGearLayerCount = 7;
@@ -26,6 +27,9 @@ extern std::array<TVGearStepProcedure, vgtCount> VisualGearStepTable;
 void InitVisualGearsModule();
 void FreeVisualGearsModule();
 void DeleteVisualGear(PVisualGear Gear);
+// A texture of the frame's size, opaque white where the frame of Sprite placed with its corner at
+// (X, Y) would hit land or leave the play area; nil headless or on failure. The caller owns it.
+PTexture GetPlaceCollisionTex(int32_t X, int32_t Y, TSprite Sprite, int32_t Frame);
 PVisualGear FindVisualGearByUid(uint32_t Uid);
 
 // Stepping and drawing by layer, clouds and flakes.

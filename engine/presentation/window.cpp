@@ -21,6 +21,7 @@
 #include "presentation/fonts.h"
 #include "presentation/gl.h"
 #include "presentation/gl_setup.h"
+#include "presentation/land_draw.h"
 #include "presentation/render.h"
 #include "presentation/store.h"
 #include "presentation/text.h"

@@ -20,6 +20,7 @@
 #include "presentation/gl_setup.h"
 #include "presentation/hud.h"
 #include "presentation/input.h"
+#include "presentation/land_draw.h"
 #include "presentation/textures.h"
 #include "presentation/video_rec.h"
 #include "presentation/visual_gears.h"

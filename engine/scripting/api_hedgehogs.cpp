@@ -158,8 +158,10 @@ int LuaSetHogName(lua_State* L) {
     const PHedgehog Hog = HogArg(L, 2, "SetHogName", "gearUid, name");
     if (Hog == nullptr) return 0;
     Hog->Name = LuaArgShortString(L, 2);
-    ReleaseTexture(Hog->NameTex);
-    Hog->NameTex = RenderString(Hog->Name, ClanColorOf(Hog->Team), fntNormal);
+    if (THogGraphics* G = HogGraphicsOf(Hog)) {
+        ReleaseTexture(G->NameTex);
+        G->NameTex = RenderString(Hog->Name, ClanColorOf(Hog->Team), fntNormal);
+    }
     return 0;
 }
 
@@ -177,8 +179,10 @@ int LuaSetHogTeamName(lua_State* L) {
         return 1;
     }
     Team->TeamName = LuaArgShortString(L, 2);
-    ReleaseTexture(Team->NameTex);
-    Team->NameTex = RenderString(Team->TeamName, ClanColorOf(Team), fntNormal);
+    if (TTeamGraphics* G = TeamGraphicsOf(Team)) {
+        ReleaseTexture(G->NameTex);
+        G->NameTex = RenderString(Team->TeamName, ClanColorOf(Team), fntNormal);
+    }
     // The caller gets its own name argument back.
     lua_settop(L, 2);
     return 1;

@@ -178,15 +178,17 @@ int LuaSetTeamLabel(lua_State* L) {
     if (!CheckArgCountEither(L, 1, 2, "SetTeamLabel", "teamname[, label]")) return PushFlag(L, false);
     const PTeam Team = TeamNamedBy(L, 1);
     if (Team == nullptr) return PushFlag(L, false);
+    TTeamGraphics* Graphics = TeamGraphicsOf(Team);
     if (!LuaArgGiven(L, 2)) {
-        ReleaseTexture(Team->LabelTex);
+        if (Graphics != nullptr) ReleaseTexture(Graphics->LabelTex);
         Team->HasLabel = false;
         return PushFlag(L, true);
     }
     const int Type = lua_type(L, 2);
     if (Type != LUA_TSTRING && Type != LUA_TNUMBER) return PushFlag(L, false);
     Team->Label = LuaArgShortString(L, 2);
-    ReRenderName(Team->LabelTex, Team->Label, Team->Clan != nullptr ? Team->Clan->Color : 0xFFFFFFFFu);
+    if (Graphics != nullptr)
+        ReRenderName(Graphics->LabelTex, Team->Label, Team->Clan != nullptr ? Team->Clan->Color : 0xFFFFFFFFu);
     Team->HasLabel = true;
     return PushFlag(L, true);
 }

@@ -17,8 +17,6 @@
 #include "core/flags.h"
 #include "core/images.h"
 #include "core/variables.h"
-#include "presentation/text.h"
-#include "presentation/textures.h"
 #include "terrain/land.h"
 #include "terrain/land_gen.h"
 #include "terrain/theme_objects.h"

@@ -20,7 +20,6 @@
 #include "core/random.h"
 #include "core/script_hooks.h"
 #include "core/variables.h"
-#include "presentation/textures.h"
 #include "terrain/drawn_land.h"
 #include "terrain/land.h"
 #include "terrain/land_colour.h"

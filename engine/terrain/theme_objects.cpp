@@ -17,7 +17,6 @@
 #include "core/log.h"
 #include "core/random.h"
 #include "core/variables.h"
-#include "presentation/text.h"
 #include "terrain/land.h"
 #include "terrain/land_gen.h"
 

@@ -8,7 +8,6 @@
 #include "core/errors.h"
 #include "core/script_hooks.h"
 #include "core/utils.h"
-#include "presentation/fonts.h"
 #include "world/gears.h"
 #include "world/teams.h"
 

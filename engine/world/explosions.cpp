@@ -19,7 +19,6 @@
 #include "core/sounds.h"
 #include "core/utils.h"
 #include "core/zbfloat.h"
-#include "presentation/text.h"
 #include "terrain/land.h"
 #include "terrain/land_paint.h"
 #include "world/collisions.h"
@@ -126,7 +125,8 @@ void BlastHole(int32_t X, int32_t Y, int32_t Radius, uint32_t Mask) {
     if ((Mask & EXPLDontDraw) != 0) return;
     if ((GameFlags & gfSolidLand) != 0 && (Mask & EXPLForceDraw) == 0) return;
     const uint32_t K = CarveExplosionHole(X, Y, Radius) / 1608;
-    if (K >= 1 && SpriteTextures[sprChunk] != nullptr)
+    // The chunks need the theme's chunk image, which a window loads and makes a texture of.
+    if (K >= 1 && SpritesData[sprChunk].Surface != nullptr)
         for (uint32_t i = 0; i <= K; ++i) AddVisualGear(X, Y, vgtChunk);
 }
 

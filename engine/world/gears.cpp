@@ -8,13 +8,12 @@
 
 #include "core/bot_control.h"
 #include "core/cmd_settings.h"
+#include "core/effects.h"
 #include "core/errors.h"
 #include "core/log.h"
 #include "core/random.h"
 #include "core/script_hooks.h"
 #include "core/utils.h"
-#include "presentation/text.h"
-#include "presentation/textures.h"
 #include "terrain/land.h"
 #include "world/ammo.h"
 #include "world/collisions.h"
@@ -454,7 +453,7 @@ void SetUpSpecialKind(PGear Gear, int32_t Y, uint32_t TimerArgument) {
 }
 
 void FreeGearRecord(PGear Gear) {
-    ReleaseTexture(Gear->LabelTex);
+    ClearGearLabel(Gear);
     if (Gear->GearType == gtCake) {
         delete[] static_cast<std::byte*>(Gear->ExtraData);
         Gear->ExtraData = nullptr;
@@ -520,9 +519,7 @@ void CleanUpHedgehog(PGear Gear) {
         CurrentHedgehog->Team != nullptr && CurrentHedgehog->Team->Clan != Clan) {
         TTeam& Killer = *CurrentHedgehog->Team;
         ++Killer.Stats.AIKills;
-        ReleaseTexture(Killer.AIKillsTex);
-        Killer.AIKillsTex =
-            RenderString(std::to_string(Killer.Stats.AIKills), HogClanColor(CurrentHedgehog), fntNormal);
+        RefreshTeamKills(&Killer, HogClanColor(CurrentHedgehog));
     }
 }
 
@@ -671,7 +668,7 @@ void DeleteGear(PGear Gear) {
     CallScriptHook1("onGearDelete", static_cast<int32_t>(Gear->Uid));
     RemoveCollisionCircle(Gear);
     DropCollectedGear(Gear);
-    ReleaseTexture(Gear->LabelTex);
+    ClearGearLabel(Gear);
 
     ForgetPartner(Gear);
     switch (Gear->GearType) {

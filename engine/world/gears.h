@@ -156,7 +156,6 @@ struct TGear {
     int32_t Tag = 0;
     uint32_t FlightTime = 0;
     uint32_t MessageArg = 0;
-    PTexture LabelTex = nullptr;  // owned
     uint32_t Tint = 0xFFFFFFFF;
     PGear Partner = nullptr;  // cleared when the partner is deleted
     int32_t LoopChannel = -1;

@@ -8,7 +8,6 @@
 #include "core/script_hooks.h"
 #include "core/sounds.h"
 #include "core/utils.h"
-#include "presentation/fonts.h"
 #include "terrain/land.h"
 #include "world/ammo.h"
 #include "world/attack.h"

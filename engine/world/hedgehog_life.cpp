@@ -8,7 +8,6 @@
 #include "core/random.h"
 #include "core/sounds.h"
 #include "core/utils.h"
-#include "presentation/text.h"
 #include "terrain/land.h"
 #include "world/explosions.h"
 #include "world/game_tick.h"

@@ -15,8 +15,6 @@
 #include "core/sounds.h"
 #include "core/utils.h"
 #include "core/zbfloat.h"
-#include "presentation/fonts.h"
-#include "presentation/textures.h"
 #include "world/collisions.h"
 #include "world/gears.h"
 
@@ -294,17 +292,11 @@ constexpr std::array<TCommandSpec, 12> TeamCommands = {{
     {"owner", OwnerCommand, false, false},
 }};
 
-void ReleaseTeamTextures(TTeam& Team) {
+void FreeHiddenGears(TTeam& Team) {
     for (THedgehog& Hog : Team.Hedgehogs) {
-        ReleaseTexture(Hog.NameTex);
-        ReleaseTexture(Hog.HealthTex);
-        ReleaseTexture(Hog.HatTex);
         delete Hog.HiddenGear;
         Hog.HiddenGear = nullptr;
     }
-    for (PTexture* Tex :
-         {&Team.NameTex, &Team.OwnerTex, &Team.GraveTex, &Team.AIKillsTex, &Team.LabelTex, &Team.FlagTex})
-        ReleaseTexture(*Tex);
 }
 
 }  // namespace
@@ -334,8 +326,7 @@ void InitTeamsModule() {
 
 void FreeTeamsModule() {
     CurrentHedgehog = nullptr;
-    for (auto& Team : OwnedTeams) ReleaseTeamTextures(*Team);
-    for (auto& Clan : OwnedClans) ReleaseTexture(Clan->HealthBarTex);
+    for (auto& Team : OwnedTeams) FreeHiddenGears(*Team);
     OwnedTeams.clear();
     OwnedClans.clear();
     TeamSlots.fill(nullptr);

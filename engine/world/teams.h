@@ -31,9 +31,6 @@ struct THedgehog {
     PGear Gear = nullptr;
     PGear HiddenGear = nullptr;  // owned while the hedgehog is hidden
     PVisualGear SpeechBubble = nullptr;
-    PTexture NameTex = nullptr;
-    PTexture HealthTex = nullptr;
-    PTexture HatTex = nullptr;
     PHHAmmo AmmoSlots = nullptr;
     TAmmoType CurAmmoType = amNothing;
     uint32_t AmmoStoreIndex = 0;
@@ -61,8 +58,6 @@ struct TTeam {
     bool RemoteDriven = false;
     std::array<THedgehog, MaxHedgehogsPerTeam> Hedgehogs{};
     uint32_t CurHogIndex = 0;
-    PTexture NameTex = nullptr, OwnerTex = nullptr, GraveTex = nullptr, AIKillsTex = nullptr, LabelTex = nullptr,
-             FlagTex = nullptr;
     std::string Flag, Grave, Fort, Owner;
     int32_t TotalHealth = 0;
     int32_t BarHealth = 0;
@@ -85,7 +80,6 @@ struct TTeam {
 struct TClan {
     uint32_t Color = 0;
     std::array<PTeam, MaxTeams> Teams{};
-    PTexture HealthBarTex = nullptr;
     uint32_t TeamCount = 0;
     uint32_t RoundEndTeamIndex = 0;
     uint32_t CurTeamIndex = 0;

@@ -14,9 +14,6 @@
 #include "core/script_hooks.h"
 #include "core/sounds.h"
 #include "core/zbfloat.h"
-#include "presentation/fonts.h"
-#include "presentation/text.h"
-#include "presentation/textures.h"
 #include "terrain/land.h"
 #include "world/collisions.h"
 #include "world/find_place.h"
@@ -243,8 +240,7 @@ void ReviveHedgehog(PGear& Gear) {
          CurrentHedgehog->Team->Clan != Hog->Team->Clan)) {
         TTeam& Killer = *CurrentHedgehog->Team;
         ++Killer.Stats.AIKills;
-        ReleaseTexture(Killer.AIKillsTex);
-        Killer.AIKillsTex = RenderString(std::to_string(Killer.Stats.AIKills), ClanColor(CurrentHedgehog), fntNormal);
+        RefreshTeamKills(&Killer, ClanColor(CurrentHedgehog));
     }
     RemoveCollisionCircle(Gear);
     const PVisualGear Dust = AddVisualGear(zbFloatRound(Gear->X), zbFloatRound(Gear->Y), vgtDust, 1);

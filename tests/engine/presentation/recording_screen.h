@@ -45,6 +45,7 @@ inline void ReleaseAllTextures() {
 inline void CloseRecordingScreen() {
     ReleaseAllTextures();
     ResetSpritesData();
+    SpriteTextures.fill(nullptr);
     UnloadGLEntryPoints();
 }
 

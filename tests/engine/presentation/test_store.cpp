@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/commands.h"
 #include "core/data_layer.h"
 #include "core/errors.h"
 #include "core/locale.h"
@@ -384,4 +385,16 @@ TEST_F(StoreLoadWindowed, ReloadRemakesTexturesFromTheKeptImages) {
     EXPECT_EQ(TextureList, nullptr) << "every texture of the store is released";
     for (const TSpriteInfo& R : SpritesData) EXPECT_EQ(R.Surface, nullptr);
     FreeTeamsModule();
+}
+
+// The font table is the store's working copy: every start brings back its built-in rows.
+TEST(StoreModule, StartRestoresTheFontTable) {
+    InitCommandModule();
+    Fonts[fntBig].Height = 99;
+    Fonts[fntSmallCJK].Name = "other.ttf";
+    InitStoreModule();
+    EXPECT_EQ(Fonts[fntBig].Height, 24);
+    EXPECT_EQ(Fonts[fntSmallCJK].Name, "wqy-zenhei.ttc");
+    FreeStoreModule();
+    FreeCommandModule();
 }
