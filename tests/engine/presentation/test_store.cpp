@@ -28,6 +28,7 @@
 #include "presentation/textures.h"
 #include "presentation/window.h"
 #include "world/ammo.h"
+#include "world/gears.h"
 #include "world/teams.h"
 
 namespace {
@@ -396,5 +397,45 @@ TEST(StoreModule, StartRestoresTheFontTable) {
     EXPECT_EQ(Fonts[fntBig].Height, 24);
     EXPECT_EQ(Fonts[fntSmallCJK].Name, "wqy-zenhei.ttc");
     FreeStoreModule();
+    FreeCommandModule();
+}
+
+// The team graphics show what the team's own commands set: the owner's name, the flag and grave
+// the team chose, and each hedgehog's hat.
+TEST_F(StoreLoadWindowed, TeamGraphicsShowTheTeamsOwnFlagOwnerGraveAndHat) {
+    LoadLocale(LocaleFileName);
+    UseRecordingGL();
+    InitCommandModule();
+    FreeTeamsModule();
+    InitTeamsModule();
+    const PTeam Team = AddTeam(0);
+    ASSERT_TRUE(Team);
+    Team->TeamName = "Red";
+    ExecuteCommand("flag \"red\"", true);
+    ExecuteCommand("owner Somebody", true);
+    ExecuteCommand("grave \"Stone\"", true);
+    TGear HogGear;
+    Team->Hedgehogs[0].Gear = &HogGear;
+    Team->Hedgehogs[0].Hat = "TopHat";
+    HolidaySilliness = false;
+
+    testing::internal::CaptureStderr();
+    LoadSpriteImages();
+    StoreLoad(false);
+    const std::string Console = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(NoFatalError) << Console;
+    EXPECT_NE(Console.find("Loading /Graphics/Flags/red.png"), std::string::npos) << Console;
+    EXPECT_EQ(Console.find("Loading /Graphics/Flags/zanbor.png"), std::string::npos) << "the default flag";
+    EXPECT_NE(Console.find("Loading /Graphics/Graves/Stone.png"), std::string::npos) << Console;
+    EXPECT_EQ(Console.find("Loading /Graphics/Graves/Statue.png"), std::string::npos) << "the default grave";
+    EXPECT_NE(Console.find("Loading /Graphics/Hats/TopHat.png"), std::string::npos) << Console;
+    EXPECT_TRUE(TeamGraphics[0].OwnerTex) << "the owner's name is shown";
+    EXPECT_TRUE(TeamGraphics[0].Hogs[0].HatTex);
+    EXPECT_EQ(Team->Flag, "red") << "what the drawing shows leaves the team's record alone";
+
+    Team->Hedgehogs[0].Gear = nullptr;
+    FreeStoreGraphics();
+    FreeSpriteImages();
+    FreeTeamsModule();
     FreeCommandModule();
 }
