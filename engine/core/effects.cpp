@@ -75,3 +75,6 @@ bool GearHasLabel(PGear Gear) {
 void ShowPlaceCollision(PVisualGear Warning, int32_t X, int32_t Y, TSprite Sprite, int32_t Frame) {
     if (EffectOutput.ShowPlaceCollision != nullptr) EffectOutput.ShowPlaceCollision(Warning, X, Y, Sprite, Frame);
 }
+void AdvanceEffects(uint32_t Ms) {
+    if (EffectOutput.AdvanceEffects != nullptr) EffectOutput.AdvanceEffects(Ms);
+}

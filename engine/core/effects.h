@@ -119,6 +119,7 @@ struct TEffectOutput {
     void (*ClearGearLabel)(PGear Gear) = nullptr;
     bool (*GearHasLabel)(PGear Gear) = nullptr;
     void (*ShowPlaceCollision)(PVisualGear Warning, int32_t X, int32_t Y, TSprite Sprite, int32_t Frame) = nullptr;
+    void (*AdvanceEffects)(uint32_t Ms) = nullptr;
 };
 extern TEffectOutput EffectOutput;
 
@@ -143,6 +144,10 @@ void ShowPlaceCollision(PVisualGear Warning, int32_t X, int32_t Y, TSprite Sprit
 // The clouds and flakes of sudden death take over from the theme's.
 void AddSuddenDeathClouds();
 void AddSuddenDeathFlakes();
+
+// A run without frames (headless) ages its effects with the game's own time: Ms game
+// milliseconds have passed. A window ages them by the real time of its frames instead.
+void AdvanceEffects(uint32_t Ms);
 
 // A line in the chat (and the log); a first byte up to 9 picks its colour.
 void AddChatLine(std::string_view Text);

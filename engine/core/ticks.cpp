@@ -106,12 +106,14 @@ void AdvanceGameTicks(int32_t Lag) {
             // While the bot thinks the world stands still.
             if (CurrentHedgehog != nullptr && CurrentHedgehog->BotLevel != 0 && !RunBotTick()) return;
             StepGameWorld();
+            if (HeadlessMode) AdvanceEffects(1);
             continue;
         }
         RunQueuedCommands();
         if (!NoFatalError) return;
         if (!WaitingForInput) {
             StepGameWorld();
+            if (HeadlessMode) AdvanceEffects(1);
             continue;
         }
         switch (RunMode) {

@@ -283,8 +283,9 @@ bool PointInWater(int32_t X, int32_t Y) {
 }
 
 PVisualGear CreateVisualGear(int32_t X, int32_t Y, TVisualGearType Kind, uint32_t State, bool Critical, int32_t Layer) {
-    // Nothing is drawn without a window, so nothing is made: a headless game plays the same.
-    if (HeadlessMode || Kind >= vgtCount || Layer < -1 || Layer >= VisualGearLayerCount) return nullptr;
+    // Made in every mode: a headless run skips only the drawing, so scripts see the same gears
+    // and hooks.
+    if (Kind >= vgtCount || Layer < -1 || Layer >= VisualGearLayerCount) return nullptr;
     if (RunMode != rmVideoRecord && !Critical &&
         (RunMode == rmSavedGame || (SpectateCatchUp && RunMode == rmNetGame) || VideoCatchUpTick))
         return nullptr;
@@ -320,6 +321,18 @@ PVisualGear CreateVisualGearOrBubble(int32_t X, int32_t Y, TVisualGearType Kind)
 
 void ShowSuddenDeathClouds();
 void ShowSuddenDeathFlakes();
+
+// Without frames the gears are stepped by the game's milliseconds, a frame's worth at a time.
+constexpr uint32_t HeadlessStepMs = 16;
+uint32_t HeadlessMsPending = 0;
+
+void AgeByGameTime(uint32_t Ms) {
+    HeadlessMsPending += Ms;
+    if (HeadlessMsPending < HeadlessStepMs) return;
+    const uint32_t Steps = HeadlessMsPending;
+    HeadlessMsPending = 0;
+    StepVisualGears(Steps);
+}
 void PushFlakes(int32_t Radius, int32_t X, int32_t Y);
 void ShowDamageTag(int32_t X, int32_t Y, int32_t Damage, uint32_t Color);
 
@@ -332,11 +345,13 @@ void InitVisualGearsModule() {
     EffectOutput.PushFlakesAway = PushFlakes;
     EffectOutput.AddSuddenDeathClouds = ShowSuddenDeathClouds;
     EffectOutput.AddSuddenDeathFlakes = ShowSuddenDeathFlakes;
+    EffectOutput.AdvanceEffects = AgeByGameTime;
     EffectOutput.ShowPlaceCollision = [](PVisualGear Warning, int32_t X, int32_t Y, TSprite Sprite, int32_t Frame) {
         ReleaseTexture(Warning->Tex);
         Warning->Tex = GetPlaceCollisionTex(X, Y, Sprite, Frame);
     };
     VisualGearUidCounter = 0;
+    HeadlessMsPending = 0;
     VisualGearLayers = {};
     VisualGearUidCache = nullptr;
     SkyOffset = 0;
@@ -355,6 +370,7 @@ void FreeVisualGearsModule() {
     EffectOutput.AddSuddenDeathClouds = nullptr;
     EffectOutput.AddSuddenDeathFlakes = nullptr;
     EffectOutput.ShowPlaceCollision = nullptr;
+    EffectOutput.AdvanceEffects = nullptr;
 }
 
 void DeleteVisualGear(PVisualGear Gear) {
