@@ -64,7 +64,7 @@ void CmdAttack(std::string&) {
     if ((G->State & gstHHDriven) == 0) return;
     const TAmmoType A = CurrentHedgehog->CurAmmoType;
     const uint32_t Props = A < amCount ? AmmoProps[A].Ammo.Props : 0;
-    if (!((GameFlags & gfInfAttack) != 0 && (Props & apNeedsTarget) != 0)) CameraTargetGear = G;
+    if (!((GameFlags & gfInfAttack) != 0 && (Props & apNeedsTarget) != 0)) SetCameraTarget(G);
     Echo("A");
     G->Message |= PlayerInputMask & gmAttack;
     CallScriptHook("onAttack");

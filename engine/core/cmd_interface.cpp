@@ -76,13 +76,13 @@ void Mute(std::string&) {
 void FindHedgehog(std::string&) {
     if (NoHogGear()) return;
     if (AutoCameraOn) {
-        CameraTargetGear = nullptr;
+        CameraFollow(nullptr);
         AddCaption(MsgTexts[sidAutoCameraOff], AutoCameraCaptionColor, capgrpMessage);
         AutoCameraOn = false;
     } else {
         AddCaption(MsgTexts[sidAutoCameraOn], AutoCameraCaptionColor, capgrpMessage);
         HogPointerShown = true;
-        CameraTargetGear = CurrentHedgehog->Gear;
+        CameraFollow(CurrentHedgehog->Gear);
         AutoCameraOn = true;
     }
 }

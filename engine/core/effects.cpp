@@ -1,6 +1,8 @@
 // Effect reports; each goes to the slot a presentation module set, or nowhere.
 #include "core/effects.h"
 
+#include "core/variables.h"
+
 TEffectOutput EffectOutput;
 
 void AddCaption(std::string_view Text, uint32_t Color, TCapGroup Group) {
@@ -77,4 +79,14 @@ void ShowPlaceCollision(PVisualGear Warning, int32_t X, int32_t Y, TSprite Sprit
 }
 void AdvanceEffects(uint32_t Ms) {
     if (EffectOutput.AdvanceEffects != nullptr) EffectOutput.AdvanceEffects(Ms);
+}
+void SetCameraTarget(PGear Gear) {
+    CameraTargetGear = Gear;
+    CameraFollow(Gear);
+}
+void CameraFollow(PGear Gear) {
+    if (EffectOutput.CameraFollow != nullptr) EffectOutput.CameraFollow(Gear);
+}
+void GearGone(PGear Gear) {
+    if (EffectOutput.GearGone != nullptr) EffectOutput.GearGone(Gear);
 }

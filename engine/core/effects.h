@@ -120,6 +120,8 @@ struct TEffectOutput {
     bool (*GearHasLabel)(PGear Gear) = nullptr;
     void (*ShowPlaceCollision)(PVisualGear Warning, int32_t X, int32_t Y, TSprite Sprite, int32_t Frame) = nullptr;
     void (*AdvanceEffects)(uint32_t Ms) = nullptr;
+    void (*CameraFollow)(PGear Gear) = nullptr;
+    void (*GearGone)(PGear Gear) = nullptr;
 };
 extern TEffectOutput EffectOutput;
 
@@ -144,6 +146,16 @@ void ShowPlaceCollision(PVisualGear Warning, int32_t X, int32_t Y, TSprite Sprit
 // The clouds and flakes of sudden death take over from the theme's.
 void AddSuddenDeathClouds();
 void AddSuddenDeathFlakes();
+
+// Camera follow requests. The gear to follow is game state (CameraTargetGear: scripts read it,
+// crate placement reports with it); what the camera follows is the drawing's own, which the
+// player's mouse, the weapon menu and the camera keys let go of or change without touching the
+// game's. SetCameraTarget sets the game's and asks the camera to follow; CameraFollow only asks
+// the camera (nil: follow nothing).
+void SetCameraTarget(PGear Gear);
+void CameraFollow(PGear Gear);
+// The gear leaves the game (deleted or hidden): the camera stops following it.
+void GearGone(PGear Gear);
 
 // A run without frames (headless) ages its effects with the game's own time: Ms game
 // milliseconds have passed. A window ages them by the real time of its frames instead.

@@ -103,7 +103,7 @@ void DropPayload(PGear Plane) {
             break;
     }
     if (P != nullptr) {
-        CameraTargetGear = P;
+        SetCameraTarget(P);
         if (PointInWater(x, y)) P->State |= gstSubmersible;
     }
     Plane->dX = Plane->X + zbFloatFromInt(ClampToInt32(int64_t{Plane->Tag} * Plane->Damage));

@@ -149,7 +149,7 @@ void doStepRCPlaneWork(PGear Gear) {
     Gear->AimAngle %= FullTurn;
     if (ApplyWorldEdge(Gear)) MirrorAtEdge(Gear);
     AllGearsIdle = false;
-    CameraTargetGear = Gear;
+    SetCameraTarget(Gear);
 
     if (Gear->Timer > 0) {
         if (Gear->Timer == 1) {

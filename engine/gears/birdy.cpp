@@ -94,7 +94,7 @@ void doStepBirdy(PGear Gear) {
     Gear->Tag = HH->dX.IsNeg ? -1 : 1;
     Gear->Pos = 0;
     AllGearsIdle = false;
-    CameraTargetGear = HH;
+    SetCameraTarget(HH);
     HH->State &= ~gstAttacking;
     HH->Message &= ~(gmLeft | gmRight | gmUp | gmAttack | gmPrecise);
 }
@@ -168,7 +168,7 @@ void doStepBirdyCarry(PGear Gear) {
 
     Gear->X = HH->X;
     Gear->Y = HH->Y - zbFloatFromInt(RideAbove);
-    if (ActiveTeam == nullptr || !ActiveTeam->RemoteDriven) CameraTargetGear = HH;
+    if (ActiveTeam == nullptr || !ActiveTeam->RemoteDriven) SetCameraTarget(HH);
 
     if ((Gear->State & gsttmpFlag) == 0 || HH->dY.IsNeg) MoveHedgehogBody(HH);
 

@@ -326,7 +326,7 @@ void doStepCakeWalk(PGear Gear) {
     Gear->Timer = static_cast<uint32_t>(static_cast<int64_t>(Gear->Health) * 10);
     if (Gear->Health % 100 == 0) Gear->TeleportCount = 0;
     if (Gear->Health <= 0 || (Gear->Message & gmAttack) != 0) {
-        CameraTargetGear = Gear;
+        SetCameraTarget(Gear);
         Gear->ShowTimer = false;
         Gear->StepHandler = doStepCakeFold;
         return;

@@ -132,7 +132,7 @@ void doStepCreeper(PGear Gear) {
             const PGear Camera = CameraTargetGear;
             Explode(zbFloatRound(Gear->X), zbFloatRound(Gear->Y), static_cast<int32_t>(Gear->BlastRadius),
                     Gear->Hedgehog, EXPLAutoSound);
-            CameraTargetGear = Camera;
+            SetCameraTarget(Camera);
             DeleteGear(Gear);
             return;
         }

@@ -282,7 +282,8 @@ void HideHedgehog(PHedgehog HH) {
     const PGear Gear = HH->Gear;
     CallScriptHook1("onHogHide", static_cast<int32_t>(Gear->Uid));
     RemoveCollisionCircle(Gear);
-    if (CameraTargetGear == Gear) CameraTargetGear = nullptr;
+    if (CameraTargetGear == Gear) SetCameraTarget(nullptr);
+    GearGone(Gear);
     if (LastGearByUid == Gear) LastGearByUid = nullptr;
     Gear->Message |= gmRemoveFromList;
     Gear->ZOrder = 1000;

@@ -113,7 +113,7 @@ void SwitchHedgehog(PGear Gear, PGear h) {
     if (New == nullptr) return;
     New->State = State;
     New->Awake = true;
-    CameraTargetGear = New;
+    SetCameraTarget(New);
     New->ZOrder = SwitchedInZOrder;
     if (Step != 1) New->Message |= gmPrecise;
     New->Message |= gmRemoveFromList | gmAddToList;

@@ -36,7 +36,7 @@ void ReleaseClusters(zbFloat BombDX, int32_t x, int32_t y) {
         const zbFloat Spread = RandomFraction() * zb_0_1;
         const zbFloat dx = RandomSign(Spread) + a;
         const zbFloat dy = (RandomFraction() - zb_3) * zb_0_08;
-        CameraTargetGear = AddGear(x, y, gtCluster, 0, dx, dy, 25);
+        SetCameraTarget(AddGear(x, y, gtCluster, 0, dx, dy, 25));
     }
 }
 
@@ -46,7 +46,7 @@ void ReleaseMelonPieces(zbFloat BombDX, int32_t x, int32_t y) {
         const zbFloat dx = RandomSign(Spread) + BombDX / 5;
         const zbFloat dy = (RandomFraction() - zb_1_5) * zb_0_3;
         const PGear Piece = AddGear(x, y, gtMelonPiece, 0, dx, dy, 75);
-        CameraTargetGear = Piece;
+        SetCameraTarget(Piece);
         Piece->Rotation = k * 60;
     }
 }
@@ -67,7 +67,7 @@ void ReleaseGasClouds(int32_t x, int32_t y) {
     for (int k = 0; k < 3; ++k) {
         const int32_t r = static_cast<int32_t>(RandomBelow(60));
         const int32_t r2 = static_cast<int32_t>(RandomBelow(40));
-        CameraTargetGear = AddGear(x - 30 + r, y - 20 + r2, gtPoisonCloud, 0, zb_0, zb_0, 0);
+        SetCameraTarget(AddGear(x - 30 + r, y - 20 + r2, gtPoisonCloud, 0, zb_0, zb_0, 0));
     }
 }
 

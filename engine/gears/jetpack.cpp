@@ -153,7 +153,7 @@ void doStepJetpack(PGear Gear) {
     // A jetpack a script made for nobody ends on its first work tick.
     if (HH == nullptr) return;
     PlaySfx(sndJetpackLaunch);
-    CameraTargetGear = HH;
+    SetCameraTarget(HH);
     ConcludeAttack();
     HH->State &= ~gstAttacking;
     HH->Message &= ~(gmLeft | gmRight | gmUp | gmAttack | gmPrecise);

@@ -359,7 +359,7 @@ void doStepAirMine(PGear Gear) {
             const PGear Camera = CameraTargetGear;
             Explode(zbFloatRound(Gear->X), zbFloatRound(Gear->Y), static_cast<int32_t>(Gear->BlastRadius),
                     Gear->Hedgehog, EXPLAutoSound);
-            CameraTargetGear = Camera;
+            SetCameraTarget(Camera);
             DeleteGear(Gear);
             return;
         }

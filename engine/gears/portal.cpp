@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/effects.h"
 #include "core/sounds.h"
 #include "core/utils.h"
 #include "gears/bullets.h"
@@ -225,7 +226,7 @@ void AfterCarry(PGear P, PGear G) {
         ActiveWeaponGear->TeleportCount = 1;
 
     const bool Bullet = IsBullet(G->GearType);
-    if (!Bullet && (G->State & gstInvisible) == 0 && G->GearType != gtFlake) CameraTargetGear = G;
+    if (!Bullet && (G->State & gstInvisible) == 0 && G->GearType != gtFlake) SetCameraTarget(G);
     if (Bullet) {
         G->Elasticity = G->X;
         G->Friction = G->Y;

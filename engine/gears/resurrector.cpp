@@ -104,7 +104,7 @@ void NapalmSpray(PGear Gear, int32_t x, int32_t y) {
 void NapalmSheet(PGear Gear, int32_t x, int32_t y) {
     for (int32_t i = -19; i <= 19; ++i) {
         const zbFloat Speed = zbFloatRaw(static_cast<uint64_t>(zbAbsInt32(i)) * SheetFlameStep, i < 0);
-        CameraTargetGear = AddGear(x + i / 3, y, gtFlame, 0, Speed, zb_0, 0);
+        SetCameraTarget(AddGear(x + i / 3, y, gtFlame, 0, Speed, zb_0, 0));
     }
     DeleteGear(Gear);
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/cmd_settings.h"
+#include "core/effects.h"
 #include "core/errors.h"
 #include "core/sounds.h"
 #include "core/utils.h"
@@ -62,7 +63,7 @@ zbFloat InverseLength(zbFloat X, zbFloat Y) {
 }
 
 void FollowWithCamera(PGear HH) {
-    if (ActiveTeam != nullptr && !ActiveTeam->RemoteDriven && CameraTargetGear != nullptr) CameraTargetGear = HH;
+    if (ActiveTeam != nullptr && !ActiveTeam->RemoteDriven && CameraTargetGear != nullptr) SetCameraTarget(HH);
 }
 
 // Back to the rope after a tool shot from it, when that is still possible this turn.

@@ -25,6 +25,7 @@
 #include "world/gears.h"
 #include "world/teams.h"
 
+PGear CameraFollowGear = nullptr;
 int32_t PrevCursorX = 0, PrevCursorY = 0;
 int32_t MissionPanelTimer = 0;
 PTexture MissionPanelTexture = nullptr;
@@ -66,6 +67,11 @@ void FollowGear(const TGear& Gear, int32_t Lead) {
 }  // namespace
 
 void InitCameraModule() {
+    CameraFollowGear = nullptr;
+    EffectOutput.CameraFollow = [](PGear Gear) { CameraFollowGear = Gear; };
+    EffectOutput.GearGone = [](PGear Gear) {
+        if (CameraFollowGear == Gear) CameraFollowGear = nullptr;
+    };
     PrevCursorX = PrevCursorY = 0;
     LastCursorSendTime = 0;
     MissionPanelTimer = 0;
@@ -78,14 +84,14 @@ void MoveCamera() {
         ApplyMouseDelta();
     const auto lead = static_cast<int32_t>(std::lround(200.0 / static_cast<double>(ZoomNow)));
 
-    if (AutoCameraOn && CameraTargetGear && !TargetCursorShown && !MenuShown() && !SpectateCatchUp) {
+    if (AutoCameraOn && CameraFollowGear && !TargetCursorShown && !MenuShown() && !SpectateCatchUp) {
         if (std::abs(CursorScreenX - PrevCursorX) + std::abs(CursorScreenY - PrevCursorY) > 4) {
-            CameraTargetGear = nullptr;
+            CameraFollowGear = nullptr;
             PrevCursorX = CursorScreenX;
             PrevCursorY = CursorScreenY;
             return;
         }
-        FollowGear(*CameraTargetGear, lead);
+        FollowGear(*CameraFollowGear, lead);
     }
 
     if (WorldEdge == weWrap) {
@@ -116,7 +122,7 @@ void MoveCamera() {
         }
     }
     if ((remote && TargetCursorShown && AutoCameraOn) || (!remote && TargetCursorShown) ||
-        (CameraTargetGear && AutoCameraOn)) {
+        (CameraFollowGear && AutoCameraOn)) {
         const int32_t half = ScreenWidth / 2;
         if (CursorScreenX < -half + margin) {
             CameraOffsetX += -half + margin - CursorScreenX;

@@ -406,7 +406,7 @@ void DrawAmmoMenu() {
     }
     const int32_t x = AmmoMenuRect.x, y = AmmoMenuRect.y, w = AmmoMenuRect.w, h = AmmoMenuRect.h;
     const float p = static_cast<float>(WallClockTicks - AmmoMenuAnimStart) / static_cast<float>(MenuSlideTime);
-    if (AmmoMenuAnimState == 2) CameraTargetGear = nullptr;
+    if (AmmoMenuAnimState == 2) CameraFollowGear = nullptr;
     const bool instant = (QualityFlags & rqStillAmmoMenu) != 0 || TurnTime <= 10000 || p >= 1.0f;
     const auto scaled = [](int32_t V, float F) { return static_cast<int32_t>(std::lround(static_cast<float>(V) * F)); };
     if (AmmoMenuAnimState == 1) {

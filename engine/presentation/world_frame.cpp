@@ -201,7 +201,6 @@ void InitWorldModule() {
     AmmoMenuRebuild = true;
     AmmoMenuClick = HogPointerShown = false;
     AmmoMenuOpen = false;
-    CameraTargetGear = nullptr;
     CameraOffsetX = -512;
     CameraOffsetY = -256;
     HorizontOffset = 0;
@@ -214,6 +213,8 @@ void InitWorldModule() {
 }
 
 void FreeWorldModule() {
+    EffectOutput.CameraFollow = nullptr;
+    EffectOutput.GearGone = nullptr;
     EffectOutput.HideMissionPanel = nullptr;
     ReleaseTexture(MissionPanelTexture);
     FreeHudTextures();

@@ -282,7 +282,7 @@ int LuaCopyPV(lua_State* L) {
 
 int LuaFollowGear(lua_State* L) {
     if (!CheckArgCountExactly(L, 1, "FollowGear", UidOnly)) return 0;
-    if (const PGear Gear = LuaArgGear(L, 1)) CameraTargetGear = Gear;
+    if (const PGear Gear = LuaArgGear(L, 1)) SetCameraTarget(Gear);
     return 0;
 }
 

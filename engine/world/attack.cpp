@@ -499,7 +499,7 @@ void FireCurrentWeapon(PGear Gear) {
         case amSMine:
         case amSnowball:
         case amAirMine:
-            CameraTargetGear = G;
+            SetCameraTarget(G);
             break;
         case amSkip:
         case amMine:
@@ -516,7 +516,7 @@ void FireCurrentWeapon(PGear Gear) {
             break;
         default:
             ActiveWeaponGear = G;
-            if (A == amCake) CameraTargetGear = G;
+            if (A == amCake) SetCameraTarget(G);
             break;
     }
 
@@ -527,7 +527,7 @@ void FireCurrentWeapon(PGear Gear) {
         if ((Pr & apNeedsTarget) != 0) G->Target = AimTargetPoint;
         G->CollisionMask &= static_cast<uint16_t>(~lfCurHogCrate);
     }
-    if (FromRide) CameraTargetGear = nullptr;
+    if (FromRide) SetCameraTarget(nullptr);
 
     if (G != nullptr && (PropsOf(G->AmmoType) & apBounce) != 0 && E != nullptr) {
         const zbFloat R = zbFloatDivInt(zbFloatFromInt(static_cast<int32_t>(E->BounceStrength)), 1000);

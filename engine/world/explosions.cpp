@@ -76,7 +76,7 @@ void ThrowGear(PGear Gear, int32_t Dmg, zbFloat DX, zbFloat DY) {
         if (!GameEnding) Gear->State &= ~gstWinner;
     }
     Gear->Awake = true;
-    if (Gear->GearType != gtFlame) CameraTargetGear = Gear;
+    if (Gear->GearType != gtFlame) SetCameraTarget(Gear);
     if (Gear->GearType == gtAirMine) {
         Gear->Tag = 1;
         Gear->FlightTime = 5000;

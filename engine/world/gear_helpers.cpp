@@ -187,7 +187,7 @@ void ShotgunPelletImpact(PGear Gear) {
         T->State |= gstMoving;
         if (T->GearType == gtKnife) T->State &= ~gstCollision;
         T->Awake = true;
-        CameraTargetGear = T;
+        SetCameraTarget(T);
         if (T->GearType == gtAirMine) {
             T->Tag = 1;
             T->FlightTime = 5000;
@@ -296,7 +296,7 @@ void ShoveGearsInList(PGear Ammo, int32_t Damage, int32_t Power, TGearTouchList&
                 for (int32_t S = 3; S >= 1; --S)
                     if (LandContactXShifted(G, zb_0, -S, Dir, true) == 0 && LandContactY(G, -1) == 0) G->Y -= zb_1;
         }
-        if (!(AmmoKind == gtFlame && (Ammo->State & gsttmpFlag) != 0)) CameraTargetGear = G;
+        if (!(AmmoKind == gtFlame && (Ammo->State & gsttmpFlag) != 0)) SetCameraTarget(G);
     }
 }
 

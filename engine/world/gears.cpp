@@ -688,7 +688,8 @@ void DeleteGear(PGear Gear) {
     MixIntoRandom(Gear->X.IntPart ^ Gear->X.FracPart ^ Gear->dX.IntPart ^ Gear->dX.FracPart ^ Gear->Y.IntPart ^
                   Gear->Y.FracPart ^ Gear->dY.IntPart ^ Gear->dY.FracPart);
     if (ActiveWeaponGear == Gear) ActiveWeaponGear = nullptr;
-    if (CameraTargetGear == Gear) CameraTargetGear = nullptr;
+    if (CameraTargetGear == Gear) SetCameraTarget(nullptr);
+    GearGone(Gear);
     if (LastGearByUid == Gear) LastGearByUid = nullptr;
 
     if (Gear->Hedgehog != nullptr && Gear->Hedgehog->HiddenGear == Gear)

@@ -180,7 +180,7 @@ void WalkHedgehog(PGear Gear) {
     StepSoundTicks = 29;
     HogStepDelay = 29;
     if (NewDir != PrevDir) {
-        CameraTargetGear = Gear;
+        SetCameraTarget(Gear);
         return;
     }
     RemoveCollisionCircle(Gear);
@@ -324,7 +324,7 @@ void StepUncontrolledHog(PGear Gear) {
     if (Gear->Health == 0) {
         if (!AllGearsIdlePrev && (GameFlags & gfInfAttack) == 0) return;
         Gear->Timer = 0;
-        CameraTargetGear = Gear;
+        SetCameraTarget(Gear);
         AllGearsIdlePrev = false;
         AllGearsIdle = false;
         const std::string Name = H != nullptr ? H->Name : std::string();

@@ -103,7 +103,7 @@ void MoveHedgehogBody(PGear& Gear) {
         if ((Gear->State & gstHHDriven) != 0 && CameraTargetGear != nullptr && ActiveTeam != nullptr &&
             !ActiveTeam->RemoteDriven &&
             zbFloatLess(zb_0_003, zbFloatAdd(zbFloatSquare(Gear->dY), zbFloatSquare(Gear->dX))))
-            CameraTargetGear = Gear;
+            SetCameraTarget(Gear);
         if (Underwater) {
             Gear->dY = zbFloatAdd(Gear->dY, zbFloatDiv(Gravity, zb_2));
         } else {

@@ -233,7 +233,7 @@ void PlaceSnow() {
 
 PGear NewCrate(int32_t X, int32_t Y) {
     const PGear Crate = AddGear(X, Y, gtCase, 0, zb_0, zb_0, 0);
-    if (TurnStatCount > -1) CameraTargetGear = Crate;
+    if (TurnStatCount > -1) SetCameraTarget(Crate);
     CaseFreq = 0;
     return Crate;
 }

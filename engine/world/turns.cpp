@@ -207,7 +207,7 @@ void AnnounceWinner(TClan& Clan) {
         for (THedgehog& Hog : Clan.Teams[i]->Hedgehogs) {
             if (Hog.Gear == nullptr) continue;
             Hog.Gear->State = gstWinner;
-            if (!CameraSet) CameraTargetGear = Hog.Gear;
+            if (!CameraSet) SetCameraTarget(Hog.Gear);
             CameraSet = true;
         }
     QueueVoice(Clan.Unharmed ? sndFlawless : sndVictory, Clan.Teams[0]->Voicepack);
@@ -358,7 +358,7 @@ void StartHogTurn() {
     Gear->LastAttacker = nullptr;
     UnlinkGear(Gear);
     InsertGearByZ(Gear);
-    CameraTargetGear = Gear;
+    SetCameraTarget(Gear);
     if ((GameFlags & gfDisableWind) == 0) DrawWind();
     RefreshSelectedWeapon(*Hog);
     if (!ActiveTeam->RemoteDriven && Hog->BotLevel == 0) UseTeamBinds(ActiveTeam);
