@@ -30,6 +30,7 @@ enum TModule : uint8_t {
     modCommandHandlers,
     modLand,
     modDrawnLand,
+    modLandGenMaze,
     modLink,  // from here on the "fatal" command exists
     modScripting,
     // Game runs only
@@ -44,11 +45,13 @@ enum TModule : uint8_t {
     modCollisions,
     modGears,
     modGearSteps,
+    modHedgehogs,
     modGameFlow,
     modGearUtils,
     modMortar,
     modInput,
     modPixelFormat,
+    modWindow,
     modSound,
     modStats,
     modStore,
@@ -59,6 +62,8 @@ enum TModule : uint8_t {
     modTeams,
     modVisualGears,
     modVisualGearSteps,
+    modCamera,
+    modHud,
     modWorld,
     modCount
 };

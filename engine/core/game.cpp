@@ -111,6 +111,7 @@ void StartGame() {
     PlaceHedgehogsOnLand();
     PlaceStartingGears();
     InitWorld();
+    BeginWorldView();
     ReleaseAllKeys();
     if (RunMode == rmSavedGame) SetSoundEnabled(false);
     FinishLoadingProgress();

@@ -78,6 +78,12 @@ void InitCameraModule() {
     MissionPanelTexture = nullptr;
 }
 
+void FreeCameraModule() {
+    EffectOutput.CameraFollow = nullptr;
+    EffectOutput.GearGone = nullptr;
+    ReleaseTexture(MissionPanelTexture);
+}
+
 void MoveCamera() {
     const bool remote = ActiveTeamRemote();
     if (!(remote && TargetCursorShown && !MenuShown() && AutoCameraOn) && WindowFocused && EngineState != 3)

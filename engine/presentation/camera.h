@@ -23,6 +23,8 @@ extern PGear CameraFollowGear;
 
 // Also takes the camera follow requests from here on.
 void InitCameraModule();
+// Releases the mission panel and lets go of the follow requests.
+void FreeCameraModule();
 // Once per frame from the world frame.
 void MoveCamera();
 // Jolts the view by up to Amount pixels at the current zoom; nothing while a target is chosen.

@@ -73,13 +73,11 @@ void InitStoreModule() {
     CachedHatName = "NoHat";
     TeamGraphics = {};
     ClanHealthBarTex = {};
-    InitWindowModule();
 }
 
 void FreeStoreModule() {
     FreeStoreGraphics();
     FreeFonts();
-    FreeWindowModule();
 }
 
 void LoadCrosshair() {

@@ -14,10 +14,9 @@
 // The texture of each sprite; nil for a sprite without an image or in headless mode.
 extern std::array<PTexture, sprCount> SpriteTextures;
 
-// Restores the font table to its built-in rows, empties the team graphics and registers
-// "fullscr".
+// Restores the font table to its built-in rows and empties the team graphics.
 void InitStoreModule();
-// Releases every store graphic and kept surface.
+// Releases every store graphic and closes the fonts.
 void FreeStoreModule();
 
 // Textures made by StoreLoad besides the sprites (the others are in core/variables.h).

@@ -17,7 +17,7 @@ extern int32_t LoadingStep;
 extern PTexture ProgressTexture, LoadingTextTexture;
 extern int32_t ProgressFrameSize, ProgressFrameCount;
 
-// The window part of the store's init: registers "fullscr", resets the zoom, the loading screen
+// The window's module row: registers "fullscr", resets the zoom, the loading screen
 // and the window handles; shows the loading progress and sets the sky's clear colour
 // (core/effects.h) from here on.
 void InitWindowModule();

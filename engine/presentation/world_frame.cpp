@@ -207,33 +207,15 @@ void InitWorldModule() {
     IsFirstFrame = true;
     RemoteCursorX = RemoteCursorY = 0;
     TickSliceAccum = 0;
-    InitCameraModule();
-    InitHudModule();
     EffectOutput.HideMissionPanel = TakeMissionPanelDown;
 }
 
 void FreeWorldModule() {
-    EffectOutput.CameraFollow = nullptr;
-    EffectOutput.GearGone = nullptr;
     EffectOutput.HideMissionPanel = nullptr;
-    ReleaseTexture(MissionPanelTexture);
-    FreeHudTextures();
     AmmoMenuRebuild = true;
 }
 
-void InitWorld() {
-    // A random clan order comes from the game's generator, so every peer and replay agrees on it.
-    const int32_t clans = std::clamp(ClansCount, 0, MaxClans);
-    if ((GameFlags & gfRandomOrder) != 0 && clans > 0) {
-        for (int32_t i = 0; i < 4 * clans + 1; ++i) {
-            const auto r = static_cast<size_t>(RandomBelow(static_cast<uint32_t>(clans)));
-            if (r == 0 || !ClanSlots[0] || !ClanSlots[r]) continue;
-            std::swap(ClanSlots[0], ClanSlots[r]);
-            ClanSlots[r]->ClanIndex = static_cast<int32_t>(r);
-            ClanSlots[0]->ClanIndex = 0;
-        }
-        if (ClanSlots[0]) ActiveTeam = ClanSlots[0]->Teams[0];
-    }
+void BeginWorldView() {
     SetUpWorldView();
     HorizontOffset = 0;
 }

@@ -17,8 +17,8 @@ extern bool IsFirstFrame;
 
 void InitWorldModule();
 void FreeWorldModule();
-// Team order, mission panel, HUD metrics, camera and fade-in at game start.
-void InitWorld();
+// The view at game start: mission panel, HUD metrics, camera and fade-in.
+void BeginWorldView();
 // Eases the zoom, moves the camera and draws one frame (both eyes in stereo); Lag is the real
 // milliseconds since the previous frame.
 void RenderWorld(int32_t Lag);

@@ -2,6 +2,7 @@
 // hidden hedgehogs and teams whose players leave or return.
 #include "world/teams.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -9,8 +10,10 @@
 #include "core/commands.h"
 #include "core/effects.h"
 #include "core/errors.h"
+#include "core/flags.h"
 #include "core/link.h"
 #include "core/locale.h"
+#include "core/random.h"
 #include "core/script_hooks.h"
 #include "core/sounds.h"
 #include "core/utils.h"
@@ -504,4 +507,19 @@ void DeduplicateTeamName(PTeam Team) {
             Name = JoinWithinLimit(Stem, IncrementDigits(std::string_view(Name).substr(Name.size() - Digits)));
     }
     CutShort(Team->TeamName);
+}
+
+void InitWorld() {
+    // A random clan order comes from the game's generator, so every peer and replay agrees on it.
+    const int32_t clans = std::clamp(ClansCount, 0, MaxClans);
+    if ((GameFlags & gfRandomOrder) != 0 && clans > 0) {
+        for (int32_t i = 0; i < 4 * clans + 1; ++i) {
+            const auto r = static_cast<size_t>(RandomBelow(static_cast<uint32_t>(clans)));
+            if (r == 0 || !ClanSlots[0] || !ClanSlots[r]) continue;
+            std::swap(ClanSlots[0], ClanSlots[r]);
+            ClanSlots[r]->ClanIndex = static_cast<int32_t>(r);
+            ClanSlots[0]->ClanIndex = 0;
+        }
+        if (ClanSlots[0]) ActiveTeam = ClanSlots[0]->Teams[0];
+    }
 }

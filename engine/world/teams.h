@@ -115,6 +115,9 @@ void RefreshTeamHealth(PTeam Team);
 void RefreshAllTeamHealth();
 void SumClanHealth(PClan Clan);
 void SetUpTeamsForGame();
+// At game start: the clans in a random order when the game asks for one (drawn from the game's
+// generator, so every peer and replay agrees), and the first clan's first team begins.
+void InitWorld();
 void RestoreHog(THedgehog& Hedgehog);
 void MakeHedgehogCurrent(PHedgehog Hedgehog);
 void HandleGoneTeamTurn(PTeam Team);

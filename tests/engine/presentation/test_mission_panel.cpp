@@ -25,10 +25,10 @@ class MissionPanel : public ::testing::Test {
         DamagePercent = 100;
         MinesTime = 3000;
         HeadlessMode = true;  // no panel texture is rendered
-        InitModules({modWorld});
+        InitModules({modCamera, modWorld});
     }
     void TearDown() override {
-        FreeModules({modWorld});
+        FreeModules({modCamera, modWorld});
         GoalTexts = {};
     }
     static std::string G(TGoalStrId Id) { return "g" + std::to_string(int(Id)) + "|"; }
