@@ -13,6 +13,7 @@
 #include "world/attack.h"
 #include "world/explosions.h"
 #include "world/game_tick.h"
+#include "world/gear_helpers.h"
 #include "world/gears.h"
 #include "world/hedgehog_motion.h"
 #include "world/land_collision.h"
@@ -36,10 +37,6 @@ constexpr uint32_t LandingCheckEvery = 512;
 constexpr uint32_t UpFlap = 4;
 constexpr uint32_t FlightKeys = gmLeft | gmRight | gmUp | gmPrecise;
 constexpr uint32_t EggTint = 0xC0E0FFE0;
-
-PGear OwnerGear(PGear Gear) {
-    return Gear->Hedgehog != nullptr ? Gear->Hedgehog->Gear : nullptr;
-}
 
 bool Unlimited(PGear Gear) {
     return Gear->Health == BIRDY_ENERGY_INFINITE;

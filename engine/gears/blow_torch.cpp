@@ -27,10 +27,6 @@ constexpr int32_t Reach = 15;
 constexpr int64_t TurnThreshold = 8;
 constexpr int32_t TunnelTicks = 29, TunnelHalfWidth = 25;
 
-PGear OwnerGear(PGear Gear) {
-    return Gear->Hedgehog != nullptr ? Gear->Hedgehog->Gear : nullptr;
-}
-
 zbFloat SignedLike(zbFloat V, zbFloat S) {
     return zbFloatRaw(V.Magnitude, S.IsNeg);
 }

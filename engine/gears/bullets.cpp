@@ -34,10 +34,6 @@ bool InsideLand(int32_t x, int32_t y) {
     return x >= 0 && x < LAND_WIDTH && y >= 0 && y < LAND_HEIGHT;
 }
 
-PGear OwnerGear(PGear Gear) {
-    return Gear->Hedgehog != nullptr ? Gear->Hedgehog->Gear : nullptr;
-}
-
 // Aim angles come from scripts as any 32-bit value; the sine tables end at 2048.
 int32_t AimIndex(uint32_t Angle) {
     return static_cast<int32_t>(std::min<uint32_t>(Angle, 2048));
@@ -168,6 +164,7 @@ void BulletTrail(PGear Gear, zbFloat X2, zbFloat Y2, bool FirstSegment) {
         }
         const bool OutSide = (BX < 0 || BX >= LAND_WIDTH) && WorldEdge != weWrap && WorldEdge != weBounce;
         const bool OutVert = BY < 0 || BY >= LAND_HEIGHT;
+        // In doubles: the trail is drawn, not played.
         const bool Wet = BY > WaterLine || (WorldEdge == weSea && (BX < LeftX || BX > RightX));
         if ((OutSide || OutVert) && !Wet) {
             const double Far = std::max(LAND_WIDTH, 4096);

@@ -29,10 +29,6 @@ bool IsAirDrill(PGear Gear) {
     return (Gear->State & gsttmpFlag) != 0;
 }
 
-bool PointInWater(int32_t x, int32_t y) {
-    return y > WaterLine || (WorldEdge == weSea && (x < LeftX || x > RightX));
-}
-
 void ExplodeAndDelete(PGear Gear) {
     Explode(zbFloatRound(Gear->X), zbFloatRound(Gear->Y), static_cast<int32_t>(Gear->BlastRadius), Gear->Hedgehog,
             EXPLAutoSound);

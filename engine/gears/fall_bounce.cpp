@@ -28,10 +28,6 @@ void CapSpeed(zbFloat& Speed) {
     if (Speed.IntPart >= 2) Speed.Magnitude = MaxAxisSpeed;
 }
 
-bool InSea(int32_t x) {
-    return WorldEdge == weSea && (x < LeftX || x > RightX);
-}
-
 zbFloat SpeedSumOf(zbFloat dX, zbFloat dY) {
     return zbFloatAbs(dX) + zbFloatAbs(dY);
 }
@@ -93,7 +89,7 @@ bool FallAndBounce(PGear Gear) {
     CapSpeed(Gear->dX);
     CapSpeed(Gear->dY);
 
-    if ((Gear->State & gstSubmersible) != 0 && (y > WaterLine || InSea(x))) {
+    if ((Gear->State & gstSubmersible) != 0 && (y > WaterLine || BeyondSeaEdge(x))) {
         Gear->dX *= zb_0_999;
         Gear->dY *= zb_0_999;
     }

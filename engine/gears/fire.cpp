@@ -11,6 +11,7 @@
 #include "world/game_tick.h"
 #include "world/gear_helpers.h"
 #include "world/land_collision.h"
+#include "world/water.h"
 #include "world/world_edges.h"
 
 namespace {
@@ -35,10 +36,6 @@ void Scorch(PGear Gear, int32_t Damage, int32_t Power, zbFloat Speed) {
 void SmokePuffs(int32_t x, int32_t y, uint32_t Extra) {
     const uint32_t n = 1 + CosmeticRandom(Extra);
     for (uint32_t i = 0; i < n; ++i) AddVisualGear(x - 3 + static_cast<int32_t>(CosmeticRandom(6)), y - 2, vgtSmoke);
-}
-
-bool InWater(int32_t x, int32_t y) {
-    return y > WaterLine || (WorldEdge == weSea && (x < LeftX || x > RightX));
 }
 
 // Airborne motion; false when the flame was lost to the water.
@@ -71,7 +68,7 @@ bool Fly(PGear Gear) {
         Gear->Y = Gear->Y + Gear->dY;
     }
     const int32_t x = zbFloatRound(Gear->X), y = zbFloatRound(Gear->Y);
-    if (!InWater(x, y)) return true;
+    if (!PointInWater(x, y)) return true;
     for (int i = 0; i < 4; ++i)
         AddVisualGear(x - 8 + static_cast<int32_t>(CosmeticRandom(16)),
                       y - 8 + static_cast<int32_t>(CosmeticRandom(16)), vgtSteam);

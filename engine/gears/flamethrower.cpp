@@ -14,6 +14,7 @@
 #include "world/attack.h"
 #include "world/explosions.h"
 #include "world/game_tick.h"
+#include "world/gear_helpers.h"
 #include "world/hedgehog.h"
 #include "world/teams.h"
 #include "world/world_edges.h"
@@ -27,10 +28,6 @@ constexpr int32_t FadeInMs = 20, FadeOutMs = 300;
 constexpr uint16_t OwnerMask = 0xFF7F;
 
 enum TSprayer : uint8_t { spFlamethrower, spLandGun };
-
-PGear OwnerGear(PGear Gear) {
-    return Gear->Hedgehog != nullptr ? Gear->Hedgehog->Gear : nullptr;
-}
 
 void StopSpraySound(PGear Gear, TSprayer Kind) {
     if (Kind == spFlamethrower)

@@ -17,6 +17,7 @@
 #include "world/attack.h"
 #include "world/collisions.h"
 #include "world/game_tick.h"
+#include "world/gear_helpers.h"
 #include "world/gear_queries.h"
 #include "world/hedgehog_motion.h"
 #include "world/land_collision.h"
@@ -27,10 +28,6 @@ bool SwitcherArrowShown = false;
 namespace {
 
 constexpr uint32_t SwitchedOutZOrder = 1000, SwitchedInZOrder = 1001;
-
-PGear OwnerGear(PGear Gear) {
-    return Gear->Hedgehog != nullptr ? Gear->Hedgehog->Gear : nullptr;
-}
 
 int32_t ClampToInt32(int64_t V) {
     return static_cast<int32_t>(std::clamp<int64_t>(V, INT32_MIN, INT32_MAX));

@@ -14,12 +14,9 @@
 #include "world/game_tick.h"
 #include "world/gear_helpers.h"
 #include "world/gears.h"
+#include "world/water.h"
 
 namespace {
-
-bool UnderWater(int32_t x, int32_t y) {
-    return y > WaterLine || (WorldEdge == weSea && (x < LeftX || x > RightX));
-}
 
 void ExplodeHere(PGear Gear, uint32_t Mask) {
     Explode(zbFloatRound(Gear->X), zbFloatRound(Gear->Y), static_cast<int32_t>(Gear->BlastRadius), Gear->Hedgehog,
@@ -27,7 +24,7 @@ void ExplodeHere(PGear Gear, uint32_t Mask) {
 }
 
 void TrailPuff(int32_t x, int32_t y, TVisualGearType InAir) {
-    AddVisualGear(x, y, UnderWater(x, y) ? vgtBubble : InAir);
+    AddVisualGear(x, y, PointInWater(x, y) ? vgtBubble : InAir);
 }
 
 void ReleaseClusters(zbFloat BombDX, int32_t x, int32_t y) {
@@ -143,7 +140,7 @@ void doStepGrenade(PGear Gear) {
                 PlaySfx(sndHellish);
             }
             if (GameTime % 64 == 0 && (Gear->State & gstCollision) == 0)
-                AddVisualGear(x, y, UnderWater(x, y) ? vgtBubble : vgtEvilTrace);
+                AddVisualGear(x, y, PointInWater(x, y) ? vgtBubble : vgtEvilTrace);
         }
         return;
     }

@@ -12,11 +12,13 @@
 #include "world/ammo.h"
 #include "world/attack.h"
 #include "world/game_tick.h"
+#include "world/gear_helpers.h"
 #include "world/gears.h"
 #include "world/hedgehog.h"
 #include "world/hedgehog_motion.h"
 #include "world/land_collision.h"
 #include "world/teams.h"
+#include "world/water.h"
 
 namespace {
 
@@ -33,10 +35,6 @@ constexpr int64_t SinkLimit = 512;
 constexpr uint32_t UpFlame = 4;
 constexpr uint32_t ArrowBits = gmLeft | gmRight | gmUp;
 
-PGear OwnerGear(PGear Gear) {
-    return Gear->Hedgehog != nullptr ? Gear->Hedgehog->Gear : nullptr;
-}
-
 bool Unlimited(PGear Gear) {
     return Gear->Health == JETPACK_FUEL_INFINITE;
 }
@@ -47,8 +45,7 @@ void Burn(PGear Gear, int32_t Fuel) {
 
 bool InWater(PGear Gear) {
     const int32_t x = zbFloatRound(Gear->X);
-    return int64_t{zbFloatRound(Gear->Y)} + Gear->Radius > WaterLine ||
-           (WorldEdge == weSea && (x < LeftX || x > RightX));
+    return PointInWater(x, int64_t{zbFloatRound(Gear->Y)} + Gear->Radius);
 }
 
 void UpBubbles(PGear HH) {

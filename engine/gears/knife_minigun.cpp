@@ -26,10 +26,6 @@ constexpr zbFloat BulletSpeed = zbFloatRaw(3435973837);  // 0.8
 constexpr uint32_t KnifeStuckTicks = 500;
 constexpr uint32_t BulletEvery = 50;
 
-PGear OwnerGear(PGear Gear) {
-    return Gear->Hedgehog != nullptr ? Gear->Hedgehog->Gear : nullptr;
-}
-
 // Aim angles come from scripts as any 32-bit value; the sine tables end at 2048.
 int32_t AimIndex(uint32_t Angle) {
     return static_cast<int32_t>(std::min<uint32_t>(Angle, 2048));

@@ -17,6 +17,7 @@
 #include "world/gear_helpers.h"
 #include "world/land_collision.h"
 #include "world/teams.h"
+#include "world/water.h"
 
 namespace {
 
@@ -45,8 +46,7 @@ bool HedgehogClose(PGear Gear) {
 
 bool AirMineInWater(PGear Gear) {
     const int32_t x = zbFloatRound(Gear->X);
-    return zbFloatRound(Gear->Y) + static_cast<int32_t>(Gear->Radius) > WaterLine ||
-           (WorldEdge == weSea && (x < LeftX || x > RightX));
+    return PointInWater(x, zbFloatRound(Gear->Y) + static_cast<int32_t>(Gear->Radius));
 }
 
 bool SpeedAbove(PGear Gear, zbFloat Limit) {
@@ -55,7 +55,7 @@ bool SpeedAbove(PGear Gear, zbFloat Limit) {
 
 void StunPuff(PGear Gear) {
     const int32_t x = zbFloatRound(Gear->X), y = zbFloatRound(Gear->Y);
-    if (y > WaterLine || (WorldEdge == weSea && (x < LeftX || x > RightX))) {
+    if (PointInWater(x, y)) {
         AddVisualGear(x - 8 + static_cast<int32_t>(CosmeticRandom(16)),
                       y + 16 + static_cast<int32_t>(CosmeticRandom(8)), vgtBubble);
         return;

@@ -24,10 +24,6 @@ uint32_t KamikazeTrailCounter = 0;
 
 namespace {
 
-PGear OwnerGear(PGear Gear) {
-    return Gear->Hedgehog != nullptr ? Gear->Hedgehog->Gear : nullptr;
-}
-
 void EndKamikaze(PGear Gear) {
     ClearHitMarks();
     ClearCollectedGears();
@@ -52,7 +48,7 @@ void doStepMortar(PGear Gear) {
     const int32_t x = zbFloatRound(Gear->X), y = zbFloatRound(Gear->Y);
     if ((Gear->State & gstCollision) == 0) {
         if (GameTime % 64 == 0) {
-            const bool Wet = y > WaterLine || (WorldEdge == weSea && (x < LeftX || x > RightX));
+            const bool Wet = PointInWater(x, y);
             AddVisualGear(x, y, Wet ? vgtBubble : vgtSmokeTrace);
         }
         return;

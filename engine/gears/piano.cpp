@@ -12,6 +12,7 @@
 #include "world/ammo.h"
 #include "world/explosions.h"
 #include "world/game_tick.h"
+#include "world/gear_helpers.h"
 #include "world/gears.h"
 #include "world/stats.h"
 #include "world/teams.h"
@@ -25,10 +26,6 @@ constexpr int32_t SideBlastDX = 30, SideBlastDY = 40;
 constexpr int32_t NotesPerImpact = 5;
 constexpr int32_t SinkBy = 50;
 constexpr int64_t RiderDepth = 128 + 128;
-
-PGear OwnerGear(PGear Gear) {
-    return Gear->Hedgehog != nullptr ? Gear->Hedgehog->Gear : nullptr;
-}
 
 int32_t ClampInt(int64_t V) {
     return static_cast<int32_t>(std::clamp<int64_t>(V, INT32_MIN, INT32_MAX));

@@ -37,10 +37,6 @@ constexpr int32_t MinHaulLength = 30;
 // any length; past this many samples (a million pixels, far beyond any land) the search stops.
 constexpr uint32_t MaxRopeSamples = 1u << 20;
 
-PGear OwnerGear(PGear Gear) {
-    return Gear->Hedgehog != nullptr ? Gear->Hedgehog->Gear : nullptr;
-}
-
 int32_t SignOf(zbFloat V) {
     return zbFloatSignInt(V);
 }

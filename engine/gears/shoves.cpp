@@ -23,10 +23,6 @@ constexpr zbFloat PunchLift = zbFloatRaw(1288490189, true);    // -0.3
 constexpr zbFloat PunchSpeedX = zbFloatRaw(1932735283);        // 0.45
 constexpr zbFloat PunchSpeedY = zbFloatRaw(3865470566, true);  // -0.9
 
-PGear OwnerGear(PGear Gear) {
-    return Gear->Hedgehog != nullptr ? Gear->Hedgehog->Gear : nullptr;
-}
-
 void ProtectOwner(PGear HH) {
     if (HH == nullptr) return;
     HH->State |= gstNoDamage;

@@ -122,7 +122,7 @@ void doStepFlake(PGear Gear) {
             if (Gear->Rotation < 0) Gear->Rotation += 360;
             if (Gear->Rotation > 360) Gear->Rotation -= 360;
         }
-        if (y > WaterLine || (WorldEdge == weSea && (x < LeftX || x > RightX)))
+        if (PointInWater(x, y))
             Gone = true;
         else if (x > SnowFieldRightX || x < SnowFieldLeftX)
             Gone = true;

@@ -30,10 +30,6 @@ namespace {
 constexpr uint32_t White = 0xFFFFFFFF;
 constexpr uint32_t NearBlack = 0xFF000010;
 // Team and hedgehog texts are drawn in their clan's colour.
-uint32_t ClanColorOf(const TTeam* Team) {
-    return Team != nullptr && Team->Clan != nullptr ? Team->Clan->Color : White;
-}
-
 using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 
 SurfacePtr NewSurface(int32_t W, int32_t H) {
@@ -237,7 +233,7 @@ void LoadTeamGraphics(TFontIndex Font) {
         TTeam* Team = TeamSlots[t];
         if (!Team) continue;
         TTeamGraphics& G = TeamGraphics[t];
-        const uint32_t C = ClanColorOf(Team);
+        const uint32_t C = ClanColorOf(Team, White);
         const uint32_t Limit = Team->RemoteDriven ? 128 : 0;
         G.NameTex = RenderString(Team->TeamName, C, Font, Limit);
         if (!Team->Owner.empty()) G.OwnerTex = RenderString(Team->Owner, C, Font, Limit);
@@ -363,7 +359,7 @@ void RenderHealthTag(THedgehog* Hedgehog) {
     // A hidden hedgehog's tag shows its hidden gear's health.
     const PGear Gear = Hedgehog->Gear != nullptr ? Hedgehog->Gear : Hedgehog->HiddenGear;
     if (Gear == nullptr || HeadlessMode) return;
-    G->HealthTex = RenderString(std::to_string(Gear->Health), ClanColorOf(Hedgehog->Team), fntNormal);
+    G->HealthTex = RenderString(std::to_string(Gear->Health), ClanColorOf(Hedgehog->Team, White), fntNormal);
 }
 
 void RenderTeamKills(TTeam* Team, uint32_t Color) {

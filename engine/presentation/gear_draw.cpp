@@ -56,8 +56,8 @@ void DrawTargetMarker(PGear Gear) {
         // The marker wears the colours of the hedgehog on turn, whoever fired the gear.
         const PHedgehog hog = CurrentHedgehog;
         if (hog) {
-            DrawSpriteFrameRotated(IsDarkClanColor(ClanColorOf(hog)) ? sprTargetPBackInv : sprTargetPBack, cx, cy, 0, 0,
-                                   a);
+            DrawSpriteFrameRotated(IsDarkClanColor(ClanColorOf(hog, 0xFFFFFF)) ? sprTargetPBackInv : sprTargetPBack, cx,
+                                   cy, 0, 0, a);
             SetTeamTint(hog);
         }
         DrawSpriteFrameRotated(sprTargetP, cx, cy, 0, 0, a);
@@ -193,7 +193,7 @@ void DrawTeleport(PGear Gear, int32_t X, int32_t Y) {
 void DrawSwitcher(PGear Gear, int32_t X, int32_t Y) {
     const PHedgehog hog = Gear->Hedgehog;
     if (gl.TexEnvi) gl.TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
-    const uint32_t outline = IsDarkClanColor(ClanColorOf(hog)) ? 0xFFFFFFFF : 0x000000FF;
+    const uint32_t outline = IsDarkClanColor(ClanColorOf(hog, 0xFFFFFF)) ? 0xFFFFFFFF : 0x000000FF;
     int32_t y = Y - SpritesData[sprSwitch].Height;
     if (HogPointerShown && hog) {
         const THogGraphics& g = HogGraphicsFor(hog);
@@ -308,7 +308,7 @@ void DrawTardis(PGear Gear, int32_t X, int32_t Y) {
     } else {
         const double phase = 1 - std::fabs(0.5 - (GameTime % 2000) / 2000.0);
         a = static_cast<uint32_t>(std::max(0, RoundEven(phase * Gear->ThrowPower)));
-        SetTintColor((ClanColorOf(owner) << 8) | (a & 0xFF));
+        SetTintColor((ClanColorOf(owner, 0xFFFFFF) << 8) | (a & 0xFF));
     }
     DrawSpriteFrame(sprTardis, X - 25, Y - 64, 0);
     if (Gear->Pos == 2)

@@ -24,6 +24,7 @@
 #include "world/hedgehog.h"
 #include "world/placement.h"
 #include "world/teams.h"
+#include "world/water.h"
 #include "world/world_edges.h"
 
 int32_t CrosshairX = 0, CrosshairY = 0;
@@ -626,12 +627,8 @@ void DrawAuras(const THogDraw& H) {
 
 }  // namespace
 
-uint32_t ClanColorOf(const THedgehog* Hog) {
-    return Hog && Hog->Team && Hog->Team->Clan ? Hog->Team->Clan->Color : 0xFFFFFF;
-}
-
 void SetTeamTint(const THedgehog* Hog) {
-    SetTintColor((ClanColorOf(Hog) << 8) | 0xFF);
+    SetTintColor((ClanColorOf(Hog, 0xFFFFFF) << 8) | 0xFF);
 }
 
 const TTeamGraphics& TeamGraphicsFor(const TTeam* Team) {
@@ -747,8 +744,7 @@ void DrawHogOverlays(PGear Gear, int32_t X, int32_t Y) {
             break;
         case gtJetpack: {
             const int32_t gx = zbFloatRound(Gear->X), gy = zbFloatRound(Gear->Y);
-            const bool hidden =
-                gy + Gear->Radius - 16 > WaterLine || (WorldEdge == weSea && (gx < LeftX || gx > RightX));
+            const bool hidden = gy + Gear->Radius - 16 > WaterLine || BeyondSeaEdge(gx);
             if (WaterIsOpaque() && hidden) DrawSpriteFrame(sprJetpack, X - 31, Y - 35, 4);
             if (const PTexture Label = GearLabelTexture(tool)) DrawTextureCentered(X + 1, Y - 43, Label);
             DrawHogAmmoIcon(Gear, X + 1, Y - 3, true);
@@ -786,7 +782,8 @@ void DrawHogFinger(PGear Gear, int32_t X, int32_t Y) {
     }
     const double a = Degrees(std::atan2(static_cast<double>(fy - Y), static_cast<double>(fx - X))) + 90;
     const auto f = static_cast<int32_t>((WallClockTicks >> 5) & 15);
-    DrawSpriteFrameRotated(IsDarkClanColor(ClanColorOf(hh)) ? sprFingerBackInv : sprFingerBack, fx, fy, f, 1, a);
+    DrawSpriteFrameRotated(IsDarkClanColor(ClanColorOf(hh, 0xFFFFFF)) ? sprFingerBackInv : sprFingerBack, fx, fy, f, 1,
+                           a);
     SetTeamTint(hh);
     DrawSpriteFrameRotated(sprFinger, fx, fy, f, 1, a);
     ResetTint();

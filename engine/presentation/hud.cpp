@@ -58,10 +58,6 @@ bool IsDarkColor(uint32_t Color) {
            (Color & 0xFF) < DarkColorThreshold;
 }
 
-uint32_t ClanColorOf(const TTeam& Team) {
-    return Team.Clan ? Team.Clan->Color : 0xFFFFFF;
-}
-
 void TintClan(uint32_t Color) {
     SetTintColor(((Color & 0xFFFFFF) << 8) | 0xFF);
 }
@@ -134,7 +130,7 @@ void DrawTeamHealthBars() {
         if (!team || team->TotalHealth <= 0 || !HasHogOnField(*team)) continue;
         ++counted;
         const TTeamGraphics& g = TeamGraphics[static_cast<size_t>(i)];
-        const uint32_t color = ClanColorOf(*team);
+        const uint32_t color = ClanColorOf(team, 0xFFFFFF);
         const bool dark = IsDarkColor(color);
         const int32_t y = H + g.HealthBarY + shift;
         const bool blink = HogPointerShown && team == ActiveTeam && WallClockTicks % 1000 < 500;

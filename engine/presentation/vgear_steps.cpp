@@ -18,6 +18,7 @@
 #include "world/gears.h"
 #include "world/placement.h"
 #include "world/teams.h"
+#include "world/water.h"
 
 PVisualGear TeamHealthSorterGear = nullptr;
 PVisualGear SmoothWindBarGear = nullptr;
@@ -78,7 +79,7 @@ void FrameCountDown(PVisualGear G, uint32_t Steps, bool Random) {
 
 bool InWater(const TVisualGear& G) {
     const int32_t x = RoundI(G.X);
-    return RoundI(G.Y) > WaterLine || (WorldEdge == weSea && (x < LeftX || x > RightX));
+    return PointInWater(x, RoundI(G.Y));
 }
 
 double GearX(const TGear& G) {

@@ -23,6 +23,7 @@
 #include "terrain/land_sprites.h"
 #include "world/placement.h"
 #include "world/teams.h"
+#include "world/water.h"
 
 std::array<TVisualGearLayer, VisualGearLayerCount> VisualGearLayers{};
 uint32_t VisualGearUidCounter = 0;
@@ -276,10 +277,6 @@ bool KindSurvivesCutCosmetics(TVisualGearType Kind) {
         default:
             return false;
     }
-}
-
-bool PointInWater(int32_t X, int32_t Y) {
-    return Y > WaterLine || (WorldEdge == weSea && (X < LeftX || X > RightX));
 }
 
 PVisualGear CreateVisualGear(int32_t X, int32_t Y, TVisualGearType Kind, uint32_t State, bool Critical, int32_t Layer) {

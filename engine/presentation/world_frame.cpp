@@ -51,11 +51,6 @@ bool IsDark(uint32_t Color) {
            (Color & 0xFF) < DarkColorThreshold;
 }
 
-uint32_t CurrentClanColor() {
-    return CurrentHedgehog && CurrentHedgehog->Team && CurrentHedgehog->Team->Clan ? CurrentHedgehog->Team->Clan->Color
-                                                                                   : 0xFFFFFF;
-}
-
 // Which wrapped copies this pass draws, decided once at its start.
 struct TCopies {
     bool Left = false, Right = false;
@@ -87,7 +82,7 @@ void DrawTargetMarker() {
         DrawSpriteFrameRotated(sprTargetBee, x, y, 0, 1, angle);
         return;
     }
-    const uint32_t color = CurrentClanColor();
+    const uint32_t color = ClanColorOf(CurrentHedgehog, 0xFFFFFF);
     DrawSpriteFrameRotated(IsDark(color) ? sprTargetPBackInv : sprTargetPBack, x, y, 0, 1, angle);
     SetTintColor(((color & 0xFFFFFF) << 8) | 0xFF);
     DrawSpriteFrameRotated(sprTargetP, x, y, 0, 1, angle);
@@ -99,7 +94,7 @@ void DrawAirStrikeLine() {
     const TAmmoType a = CurrentHedgehog->CurAmmoType;
     const bool moreWind = (GameFlags & gfMoreWind) != 0;
     if (!(a == amNapalm || a == amMineStrike || (moreWind && (a == amDrillStrike || a == amAirAttack)))) return;
-    const uint32_t c = CurrentClanColor();
+    const uint32_t c = ClanColorOf(CurrentHedgehog, 0xFFFFFF);
     const auto y = static_cast<float>(TopY - 300);
     DrawWorldLine(-3000.0f, y, 7000.0f, y, 3.0f, static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
                   static_cast<uint8_t>(c), 255);

@@ -58,10 +58,6 @@ PTeam TeamOf(PHedgehog Hog) {
     return Hog != nullptr ? Hog->Team : nullptr;
 }
 
-uint32_t ClanColorOf(PTeam Team) {
-    return Team != nullptr && Team->Clan != nullptr ? Team->Clan->Color : 0xFFFFFFFFu;
-}
-
 void PushText(lua_State* L, std::string_view Text) {
     lua_pushlstring(L, Text.data(), Text.size());
 }
@@ -160,7 +156,7 @@ int LuaSetHogName(lua_State* L) {
     Hog->Name = LuaArgShortString(L, 2);
     if (THogGraphics* G = HogGraphicsOf(Hog)) {
         ReleaseTexture(G->NameTex);
-        G->NameTex = RenderString(Hog->Name, ClanColorOf(Hog->Team), fntNormal);
+        G->NameTex = RenderString(Hog->Name, ClanColorOf(Hog->Team, 0xFFFFFFFFu), fntNormal);
     }
     return 0;
 }
@@ -181,7 +177,7 @@ int LuaSetHogTeamName(lua_State* L) {
     Team->TeamName = LuaArgShortString(L, 2);
     if (TTeamGraphics* G = TeamGraphicsOf(Team)) {
         ReleaseTexture(G->NameTex);
-        G->NameTex = RenderString(Team->TeamName, ClanColorOf(Team), fntNormal);
+        G->NameTex = RenderString(Team->TeamName, ClanColorOf(Team, 0xFFFFFFFFu), fntNormal);
     }
     // The caller gets its own name argument back.
     lua_settop(L, 2);

@@ -18,6 +18,7 @@
 #include "world/placement.h"
 #include "world/stats.h"
 #include "world/teams.h"
+#include "world/water.h"
 #include "world/world_edges.h"
 
 namespace {
@@ -36,7 +37,7 @@ uint32_t ClanTurnsTaken(const PHedgehog H) {
 
 bool GearUnderWater(const PGear G) {
     const int32_t RX = zbFloatRound(G->X);
-    return zbFloatRound(G->Y) > WaterLine || (WorldEdge == weSea && (RX < LeftX || RX > RightX));
+    return PointInWater(RX, zbFloatRound(G->Y));
 }
 
 zbFloat WithSignOf(zbFloat V, zbFloat S) {

@@ -26,6 +26,7 @@
 #include "world/gears.h"
 #include "world/stats.h"
 #include "world/teams.h"
+#include "world/water.h"
 
 namespace {
 
@@ -41,11 +42,6 @@ constexpr std::array<bool, gtCount> MakeBlastKinds() {
     return Kinds;
 }
 constexpr std::array<bool, gtCount> BlastKinds = MakeBlastKinds();
-
-uint32_t ClanColor(PHedgehog Hog) {
-    if (Hog == nullptr || Hog->Team == nullptr || Hog->Team->Clan == nullptr) return 0;
-    return Hog->Team->Clan->Color;
-}
 
 bool HogEffect(PGear Gear, THogEffect Effect) {
     return Gear->Hedgehog != nullptr && Gear->Hedgehog->Effects[Effect] != 0;
@@ -131,7 +127,7 @@ void BlastHole(int32_t X, int32_t Y, int32_t Radius, uint32_t Mask) {
 }
 
 void BlastLook(int32_t X, int32_t Y, int32_t Radius, uint32_t Tint) {
-    const bool UnderWater = int64_t{Y} - Radius > WaterLine || (WorldEdge == weSea && (X < LeftX || X > RightX));
+    const bool UnderWater = PointInWater(X, int64_t{Y} - Radius);
     if (UnderWater) {
         const int64_t R = Radius;
         const int64_t Count = std::min(R * R / 4 + 1, MaxBlastBubbles);
@@ -197,7 +193,7 @@ void InflictDamage(PGear Gear, PHedgehog Attacker, uint32_t Damage, TDamageKind 
         if ((Gear->State & gstHHDeath) == 0) {
             if (Hog != nullptr) PlayHurtVoice(Hog, Kind, Damage);
             AddDamageTag(zbFloatRound(Gear->X), zbFloatRound(Gear->Y),
-                         static_cast<int32_t>(std::min<uint32_t>(Damage, INT32_MAX)), ClanColor(Hog));
+                         static_cast<int32_t>(std::min<uint32_t>(Damage, INT32_MAX)), ClanColorOf(Hog, 0));
         }
         const int64_t Left = std::max<int64_t>(0, int64_t{Gear->Health} - Gear->Damage);
         const int64_t Taken = std::min<int64_t>(Damage, Left);
@@ -277,7 +273,7 @@ void PlayHurtVoice(PHedgehog Hog, TDamageKind Kind, uint32_t Damage) {
 void HealHog(PHedgehog Hog, int32_t Amount, bool ShowMessage, uint32_t Tint) {
     if (Amount < 1 || Hog == nullptr) return;
     if (ShowMessage)
-        AddCaption(FillPlaceholders(MsgTexts[sidHealthGain], IntToText(Amount)), ClanColor(Hog), capgrpAmmoinfo);
+        AddCaption(FillPlaceholders(MsgTexts[sidHealthGain], IntToText(Amount)), ClanColorOf(Hog, 0), capgrpAmmoinfo);
     if (Tint == 0 || Hog->Gear == nullptr) return;
     for (int32_t S = 0; S < Amount && S < 1000; S += 5) {
         const PVisualGear P = AddVisualGear(zbFloatRound(Hog->Gear->X), zbFloatRound(Hog->Gear->Y), vgtStraightShot);

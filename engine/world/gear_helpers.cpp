@@ -82,6 +82,10 @@ void KnifeSparks(int32_t Dmg, int32_t PX, int32_t PY, PGear G) {
 
 }  // namespace
 
+PGear OwnerGear(PGear Gear) {
+    return Gear->Hedgehog != nullptr ? Gear->Hedgehog->Gear : nullptr;
+}
+
 PGear FindNearbyGearOfKind(TGearType Kind, zbFloat X, zbFloat Y, int32_t RadiusX, int32_t RadiusY, PGear Except) {
     const uint64_t M = static_cast<uint32_t>(std::max(RadiusX, RadiusY));
     const uint64_t Quick = (M << 32) + (M << 31);

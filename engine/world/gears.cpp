@@ -20,6 +20,7 @@
 #include "world/explosions.h"
 #include "world/stats.h"
 #include "world/teams.h"
+#include "world/water.h"
 
 std::array<TGearStepProcedure, gtCount> GearStepHandlers{};
 TGearStepProcedure FallAndBounceStep = nullptr, DrownStep = nullptr;
@@ -317,11 +318,6 @@ constexpr std::array<bool, gtCount> BeyondEdgeKinds = MakeBeyondEdgeKinds();
 constexpr zbFloat RopeLengthUnit = zbFloatMulInt(zb_0_01, 450);
 static_assert(RopeLengthUnit.Magnitude == 0x480000012);
 
-uint32_t HogClanColor(PHedgehog Hedgehog) {
-    if (Hedgehog == nullptr || Hedgehog->Team == nullptr || Hedgehog->Team->Clan == nullptr) return 0;
-    return Hedgehog->Team->Clan->Color;
-}
-
 // The thrust and climb of air mines and creepers, from the gravity of the game.
 void SetUpFloaterPower(PGear Gear) {
     Gear->ThrowPower = static_cast<uint32_t>(GravityBase.Magnitude / 2);
@@ -417,7 +413,7 @@ void SetUpSpecialKind(PGear Gear, int32_t Y, uint32_t TimerArgument) {
         case gtAirAttack:
         case gtRCPlane:
             // A plane made with no hedgehog on turn (by a script) keeps its plain tint.
-            if (Gear->Hedgehog != nullptr) Gear->Tint = HogClanColor(Gear->Hedgehog) * 256u + 0xFF;
+            if (Gear->Hedgehog != nullptr) Gear->Tint = ClanColorOf(Gear->Hedgehog, 0) * 256u + 0xFF;
             break;
         case gtCake:
             Gear->Rotation = Gear->dX.IsNeg ? 90 : -90;
@@ -476,8 +472,7 @@ void CleanUpHedgehog(PGear Gear) {
 
     if (Clan != nullptr && !(IsCurrent && ActiveWeaponGear != nullptr && ActiveWeaponGear->GearType == gtKamikaze))
         Clan->Unharmed = false;
-    if (zbFloatRound(Gear->Y) > WaterLine ||
-        (WorldEdge == weSea && (zbFloatRound(Gear->X) < LeftX || zbFloatRound(Gear->X) > RightX))) {
+    if (PointInWater(zbFloatRound(Gear->X), zbFloatRound(Gear->Y))) {
         Gear->Damage = std::max(Gear->Health, Gear->Damage);
         ShowHealthTag(Gear, Gear->Damage);
     }
@@ -519,7 +514,7 @@ void CleanUpHedgehog(PGear Gear) {
         CurrentHedgehog->Team != nullptr && CurrentHedgehog->Team->Clan != Clan) {
         TTeam& Killer = *CurrentHedgehog->Team;
         ++Killer.Stats.AIKills;
-        RefreshTeamKills(&Killer, HogClanColor(CurrentHedgehog));
+        RefreshTeamKills(&Killer, ClanColorOf(CurrentHedgehog, 0));
     }
 }
 

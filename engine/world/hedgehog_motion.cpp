@@ -46,7 +46,7 @@ bool DropToGround(PGear& Gear) {
 
 bool IsUnderwater(const PGear Gear) {
     const int32_t RX = zbFloatRound(Gear->X);
-    return WaterLine < zbFloatRound(Gear->Y) + Gear->Radius || (WorldEdge == weSea && (RX < LeftX || RX > RightX));
+    return WaterLine < zbFloatRound(Gear->Y) + Gear->Radius || BeyondSeaEdge(RX);
 }
 
 }  // namespace

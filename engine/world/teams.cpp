@@ -342,6 +342,14 @@ void FreeTeamsModule() {
     if (OwnedMissionTeam != nullptr && MissionTeam != OwnedMissionTeam.get()) OwnedMissionTeam.reset();
 }
 
+uint32_t ClanColorOf(const TTeam* Team, uint32_t Fallback) {
+    return Team != nullptr && Team->Clan != nullptr ? Team->Clan->Color : Fallback;
+}
+
+uint32_t ClanColorOf(const THedgehog* Hedgehog, uint32_t Fallback) {
+    return Hedgehog != nullptr ? ClanColorOf(Hedgehog->Team, Fallback) : Fallback;
+}
+
 PTeam AddTeam(uint32_t Color) {
     if (CheckOrReport(TeamsCount < MaxTeams, "Too many teams", true)) return nullptr;
     OwnedTeams.push_back(std::make_unique<TTeam>());

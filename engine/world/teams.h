@@ -111,6 +111,9 @@ void FreeTeamsModule();
 PTeam AddTeam(uint32_t Color);
 // A team in no clan and outside TeamSlots, used as a template by mission scripts.
 PTeam CreateMissionTeam();
+// The colour of the clan a team (or a hedgehog's team) plays in; Fallback when there is none.
+uint32_t ClanColorOf(const TTeam* Team, uint32_t Fallback);
+uint32_t ClanColorOf(const THedgehog* Hedgehog, uint32_t Fallback);
 void RefreshTeamHealth(PTeam Team);
 void RefreshAllTeamHealth();
 void SumClanHealth(PClan Clan);
