@@ -15,60 +15,67 @@ fi
 root="${1:-$(dirname "$0")/..}"
 cd "$root/engine"
 
-# The layer of an engine file (a path below engine/): the entry and the game routine start
-# everything and sit on top with presentation and scripting.
-layer_of() {
-    case "$1" in
-        core/entry.* | core/game.*) echo top ;;
-        core/*) echo core ;;
-        terrain/*) echo terrain ;;
-        world/*) echo world ;;
-        gears/*) echo gears ;;
-        ai/*) echo ai ;;
-        presentation/* | scripting/*) echo top ;;
-        *) echo other ;;
-    esac
+# Every engine file (the names an include can reach), then every include of the game layers as
+# "file:name".
+{
+    find . -type f \( -name '*.h' -o -name '*.cpp' \) | sed 's|^\./||'
+    echo "--"
+    grep -HE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' -r core terrain world gears ai \
+        --include='*.h' --include='*.cpp' | sed -E 's/^([^:]*):[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)".*/\1:\2/'
+} | awk -v report=$report '
+# The layer of an engine file: the entry and the game routine start everything and sit on top
+# with presentation and scripting.
+function layer(path) {
+    if (path ~ /^core\/(entry|game)\./) return "top"
+    if (path ~ /^core\//) return "core"
+    if (path ~ /^terrain\//) return "terrain"
+    if (path ~ /^world\//) return "world"
+    if (path ~ /^gears\//) return "gears"
+    if (path ~ /^ai\//) return "ai"
+    if (path ~ /^(presentation|scripting)\//) return "top"
+    return "other"
 }
-
 # What each layer must not include. Core reaches the game layers above it through its command
 # handlers; that is outside these rules and shown only with --report.
-forbidden() {
-    case "$1/$2" in
-        core/top | terrain/top | world/top | gears/top | ai/top) return 0 ;;
-        terrain/world | terrain/gears | terrain/ai) return 0 ;;
-        world/gears | world/ai) return 0 ;;
-        gears/ai) return 0 ;;
-    esac
-    return 1
+function forbidden(own, theirs) {
+    if (theirs == "top") return own != "top" && own != "other"
+    if (own == "terrain") return theirs == "world" || theirs == "gears" || theirs == "ai"
+    if (own == "world") return theirs == "gears" || theirs == "ai"
+    if (own == "gears") return theirs == "ai"
+    return 0
 }
-reported() {
-    case "$1/$2" in
-        core/terrain | core/world | core/gears | core/ai) return 0 ;;
-    esac
-    return 1
+# "a/b/../c" as "a/c".
+function normal(path,    parts, n, i, out, k) {
+    n = split(path, parts, "/")
+    k = 0
+    for (i = 1; i <= n; ++i) {
+        if (parts[i] == "." || parts[i] == "") continue
+        if (parts[i] == ".." && k > 0) { --k; continue }
+        out[++k] = parts[i]
+    }
+    path = ""
+    for (i = 1; i <= k; ++i) path = path (i > 1 ? "/" : "") out[i]
+    return path
 }
-
-status=0
-while IFS= read -r file; do
-    own=$(layer_of "$file")
-    [ "$own" = top ] && continue
-    dir=$(dirname "$file")
-    while IFS= read -r name; do
-        # An include names a file below engine/ or one beside the includer.
-        if [ -f "$name" ]; then
-            target="$name"
-        elif [ -f "$dir/$name" ]; then
-            target=$(realpath -m --relative-to=. "$dir/$name")
-        else
-            continue  # a library or the companion folders, outside the engine
-        fi
-        theirs=$(layer_of "$target")
-        if forbidden "$own" "$theirs"; then
-            echo "engine/$file includes \"$name\" from a layer above its own"
-            status=1
-        elif [ $report -eq 1 ] && reported "$own" "$theirs"; then
-            echo "engine/$file includes \"$name\" (core reaching up, allowed)"
-        fi
-    done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
-done < <(find core terrain world gears ai -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
-exit $status
+BEGIN { listing = 1; status = 0 }
+$0 == "--" { listing = 0; next }
+listing { files[$0] = 1; next }
+{
+    colon = index($0, ":")
+    file = substr($0, 1, colon - 1)
+    name = substr($0, colon + 1)
+    dir = file; sub(/\/[^\/]*$/, "", dir)
+    # An include names a file below engine/ or one beside the includer; anything else is a
+    # library or the companion folders, outside the engine.
+    if (name in files) target = name
+    else if (normal(dir "/" name) in files) target = normal(dir "/" name)
+    else next
+    own = layer(file); theirs = layer(target)
+    if (forbidden(own, theirs)) {
+        print "engine/" file " includes \"" name "\" from a layer above its own"
+        status = 1
+    } else if (report && own == "core" && theirs != "core" && theirs != "other") {
+        print "engine/" file " includes \"" name "\" (core reaching up, allowed)"
+    }
+}
+END { exit status }'
