@@ -30,7 +30,7 @@ struct TProbeRun {
     int32_t First = 0, Last = -1;
 };
 
-TProbeRun ProbeRun(int32_t Centre, int32_t Radius, int32_t Size) {
+inline TProbeRun ProbeRun(int32_t Centre, int32_t Radius, int32_t Size) {
     const int64_t First = int64_t(Centre) - Radius + 1;
     const int64_t Last = std::max<int64_t>(int64_t(Centre) + Radius - 1, First);
     return {static_cast<int32_t>(std::clamp<int64_t>(First, 0, Size)),
@@ -38,37 +38,36 @@ TProbeRun ProbeRun(int32_t Centre, int32_t Radius, int32_t Size) {
 }
 
 // Centre + Side * Radius when that lies inside the land, else -1.
-int32_t EdgeAt(int32_t Centre, int32_t Radius, int32_t Side, int32_t Size) {
+inline int32_t EdgeAt(int32_t Centre, int32_t Radius, int32_t Side, int32_t Size) {
     const int64_t Edge = int64_t(Centre) + int64_t(Side) * Radius;
     return Edge >= 0 && Edge < Size ? static_cast<int32_t>(Edge) : -1;
 }
 
 // The edge column (row) for the direction: Dir < 0 the left (upper) one, else the other.
-int32_t EdgeOf(int32_t Centre, int32_t Radius, int32_t Dir, int32_t Size) {
+inline int32_t EdgeOf(int32_t Centre, int32_t Radius, int32_t Dir, int32_t Size) {
     return EdgeAt(Centre, Radius, Dir < 0 ? -1 : 1, Size);
 }
 
 // Probes the edge column (or, when Row, the edge row) for the direction; cells outside the land
-// never count.
-uint16_t ProbeEdge(PGear Gear, int32_t Dir, bool Row, TProbeRule Rule) {
+// never count. A template per edge and rule: every gear step probes, most of them one to a few
+// cells, so the set-up is kept to the bare sums and the loop to a load, a mask and a test.
+template <bool Row, TProbeRule Rule>
+uint16_t ProbeEdge(PGear Gear, int32_t Dir) {
     const int32_t X = zbFloatRound(Gear->X), Y = zbFloatRound(Gear->Y), R = Gear->Radius;
     const int32_t Fixed = Row ? EdgeOf(Y, R, Dir, LAND_HEIGHT) : EdgeOf(X, R, Dir, LAND_WIDTH);
     if (Fixed < 0) return 0;
     const TProbeRun Run = Row ? ProbeRun(X, R, LAND_WIDTH) : ProbeRun(Y, R, LAND_HEIGHT);
+    if (Run.First > Run.Last) return 0;
     const uint16_t Mask = Gear->CollisionMask;
-    for (int32_t i = Run.First; i <= Run.Last; ++i) {
-        const uint16_t W = static_cast<uint16_t>((Row ? LandCollision[Fixed][i] : LandCollision[i][Fixed]) & Mask);
-        if (Rule == prAny ? W != 0 : (W & lfLandMask) != 0) return W;
+    constexpr uint16_t Counted = Rule == prAny ? 0xFFFF : lfLandMask;
+    // Along a row the cells are neighbours; down a column they are a row's width apart.
+    const size_t Stride = Row ? 1 : static_cast<size_t>(LandCollision.Width);
+    const uint16_t* Cell = Row ? LandCollision[Fixed] + Run.First : LandCollision[Run.First] + Fixed;
+    for (int32_t i = Run.First; i <= Run.Last; ++i, Cell += Stride) {
+        const uint16_t W = static_cast<uint16_t>(*Cell & Mask);
+        if ((W & Counted) != 0) return W;
     }
     return 0;
-}
-
-uint16_t ContactX(PGear Gear, int32_t Dir, TProbeRule Rule) {
-    return ProbeEdge(Gear, Dir, false, Rule);
-}
-
-uint16_t ContactY(PGear Gear, int32_t Dir, TProbeRule Rule) {
-    return ProbeEdge(Gear, Dir, true, Rule);
 }
 
 bool InReach(const TCollisionCircle& C, int32_t X, int32_t Y, int32_t R) {
@@ -184,20 +183,20 @@ void ReleaseOwnerMask(PGear Gear, bool AlongX) {
 }
 
 uint16_t LandContactX(PGear Gear, int32_t Dir) {
-    ReleaseOwnerMask(Gear, true);
-    return ContactX(Gear, Dir, prAny);
+    if (Gear->CollisionMask == OwnerMask) ReleaseOwnerMask(Gear, true);
+    return ProbeEdge<false, prAny>(Gear, Dir);
 }
 
 uint16_t LandContactY(PGear Gear, int32_t Dir) {
-    ReleaseOwnerMask(Gear, false);
-    return ContactY(Gear, Dir, prAny);
+    if (Gear->CollisionMask == OwnerMask) ReleaseOwnerMask(Gear, false);
+    return ProbeEdge<true, prAny>(Gear, Dir);
 }
 
 uint16_t SolidLandContactX(PGear Gear, int32_t Dir) {
-    return ContactX(Gear, Dir, prSolid);
+    return ProbeEdge<false, prSolid>(Gear, Dir);
 }
 uint16_t SolidLandContactY(PGear Gear, int32_t Dir) {
-    return ContactY(Gear, Dir, prSolid);
+    return ProbeEdge<true, prSolid>(Gear, Dir);
 }
 
 uint16_t LandContactXPush(PGear Gear, int32_t Dir) {
