@@ -33,9 +33,12 @@ int64_t Square(int64_t V) {
     return V * V;
 }
 
-// (R1 + R2 + 2)² ≥ dx² + dy², in 64 bits.
+// (R1 + R2 + 2)² ≥ dx² + dy², in 64 bits. Circles further apart along x than the reach are
+// told apart without the squares: most circles a gear is tested against are.
 bool CirclesTouch(int32_t X1, int32_t Y1, int32_t R1, int32_t X2, int32_t Y2, int32_t R2) {
-    return Square(int64_t(R1) + 2 + R2) >= Square(int64_t(X1) - X2) + Square(int64_t(Y1) - Y2);
+    const int64_t Reach = int64_t(R1) + 2 + R2, DX = int64_t(X1) - X2;
+    if (std::llabs(DX) > std::llabs(Reach)) return false;
+    return Square(Reach) >= Square(DX) + Square(int64_t(Y1) - Y2);
 }
 
 void AppendTouch(PGear Gear, int32_t X, int32_t Y) {
