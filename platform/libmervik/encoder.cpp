@@ -1,4 +1,6 @@
-#include "mervik.h"
+// The encoder module behind libmervik, built on FFmpeg: one video at a time, as mervik.h
+// describes. It is loaded by libmervik on the first Mervik_Init (see mervik.cpp).
+#include "encoder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -474,9 +476,9 @@ bool PumpAudio(bool Final) {
 
 extern "C" {
 
-int32_t Mervik_Init(TMervikErrorCallback ErrorCallback, const char* FileName, const char* Description,
-                    const char* SoundFile, const char* Format, const char* VideoCodec, const char* AudioCodec,
-                    int32_t Width, int32_t Height, int32_t FramerateNum, int32_t FramerateDen, int32_t Quality) {
+int32_t MervikEncoder_Init(TMervikErrorCallback ErrorCallback, const char* FileName, const char* Description,
+                           const char* SoundFile, const char* Format, const char* VideoCodec, const char* AudioCodec,
+                           int32_t Width, int32_t Height, int32_t FramerateNum, int32_t FramerateDen, int32_t Quality) {
     if (State.Open) {
         Say("a video is already being written");
         return -1;
@@ -532,7 +534,7 @@ int32_t Mervik_Init(TMervikErrorCallback ErrorCallback, const char* FileName, co
     return 0;
 }
 
-int32_t Mervik_WriteFrame(const uint8_t* Frame) {
+int32_t MervikEncoder_WriteFrame(const uint8_t* Frame) {
     if (!State.Open) return Refuse("no video is being written");
     if (Frame == nullptr) return Refuse("no frame");
     if (av_frame_make_writable(State.Picture) < 0) return Refuse("cannot allocate a picture");
@@ -547,7 +549,7 @@ int32_t Mervik_WriteFrame(const uint8_t* Frame) {
     return PumpAudio(false) ? 0 : -1;
 }
 
-int32_t Mervik_Close() {
+int32_t MervikEncoder_Close() {
     if (!State.Open) return Refuse("no video is being written");
     if (State.FramesWritten == 0) {
         // A container without a single picture is no video a player could open: none is left.
@@ -566,7 +568,7 @@ int32_t Mervik_Close() {
     return Ok ? 0 : -1;
 }
 
-const char* Mervik_OutputFileName() {
+const char* MervikEncoder_OutputFileName() {
     return State.OutputName.c_str();
 }
 }
