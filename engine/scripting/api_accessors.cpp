@@ -39,7 +39,9 @@ PGear SetterGear(lua_State* L, int Count, std::string_view Call, std::string_vie
     return CheckArgCountExactly(L, Count, Call, Params) ? LuaArgGear(L, 1) : nullptr;
 }
 
-int GetUnsigned(lua_State* L, std::string_view Call, uint32_t TGear::*Field) {
+// The field is a plain uint32_t or the Message bits.
+template <typename TField>
+int GetUnsigned(lua_State* L, std::string_view Call, TField TGear::*Field) {
     const PGear Gear = GetterGear(L, Call);
     if (Gear == nullptr) return 0;
     PushUnsigned(L, Gear->*Field);
@@ -53,7 +55,8 @@ int GetSigned(lua_State* L, std::string_view Call, int32_t TGear::*Field) {
     return 1;
 }
 
-int SetUnsigned(lua_State* L, std::string_view Call, std::string_view Params, uint32_t TGear::*Field) {
+template <typename TField>
+int SetUnsigned(lua_State* L, std::string_view Call, std::string_view Params, TField TGear::*Field) {
     if (const PGear Gear = SetterGear(L, 2, Call, Params)) Gear->*Field = LuaArgUInt32(L, 2);
     return 0;
 }

@@ -2,6 +2,8 @@
 #include "world/game_tick.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <string>
 
 #include "core/bot_control.h"
@@ -297,32 +299,92 @@ void RunTurnClock() {
     }
 }
 
+// The gears that were awake or had list work after the last whole walk, in list order, and the
+// walk event count and list head then. Until the next walk event the other gears sleep with
+// nothing to do, so a walk over these alone does what the whole walk would.
+std::array<PGear, 1024> AwakeGears{};
+size_t AwakeGearCount = 0;
+bool AwakeGearsKnown = false;
+uint32_t AwakeGearsEvents = 0;
+PGear AwakeGearsHead = nullptr;
+
+uint32_t WalkEvents() {
+    return GearWalkEvents.load(std::memory_order_relaxed);
+}
+
+bool HasListWork(PGear Gear) {
+    return (Gear->Message & (gmDelete | gmRemoveFromList)) != 0;
+}
+
+// One gear's turn in the walk.
+void VisitGear(PGear Gear, bool CrateTick, bool& ScatterFallers) {
+    if (CrateTick && Gear->GearType == gtCase && Gear->Pos != CrateHealth) ScatterFallers = true;
+    if ((Gear->Message & gmDelete) != 0) {
+        DeleteGear(Gear);
+        return;
+    }
+    if ((Gear->Message & gmRemoveFromList) != 0) {
+        UnlinkGear(Gear);
+        if ((Gear->Message & gmAddToList) != 0) InsertGearByZ(Gear);
+        Gear->Message &= ~(gmRemoveFromList | gmAddToList);
+    }
+    if (Gear->Awake) {
+        UpdateGearLabel(Gear);
+        if (Gear->StepHandler != nullptr) {
+            if (GearStepObserver == nullptr)
+                Gear->StepHandler(Gear);
+            else
+                GearStepObserver(Gear);
+        }
+    }
+}
+
+// The walk: over the noted gears alone while nothing has woken, else over the whole list, noting
+// the gears that are still awake or have list work after their turn.
 void StepGears(bool& ScatterFallers) {
-    PGear Gear = GearListHead;
+    const bool CrateTick = (GameTime & 0x1FFF) == 0;
+    bool NotedOnly =
+        !CrateTick && AwakeGearsKnown && AwakeGearsEvents == WalkEvents() && AwakeGearsHead == GearListHead;
+    const bool WholeWalk = !NotedOnly;
+    bool Noting = WholeWalk;
+    const uint32_t EventsAtStart = WalkEvents();
+    if (WholeWalk) {
+        AwakeGearCount = 0;
+        AwakeGearsHead = GearListHead;
+    }
+    size_t Noted = 0;
+    PGear Gear = NotedOnly ? (AwakeGearCount > 0 ? AwakeGears[0] : nullptr) : GearListHead;
     while (Gear != nullptr) {
         SteppingGear = Gear;
         const PGear Next = Gear->Next;
-        if ((GameTime & 0x1FFF) == 0 && Gear->GearType == gtCase && Gear->Pos != CrateHealth) ScatterFallers = true;
-        if ((Gear->Message & gmDelete) != 0) {
-            DeleteGear(Gear);
-            Gear = Next;
-            continue;
-        }
-        if ((Gear->Message & gmRemoveFromList) != 0) {
-            UnlinkGear(Gear);
-            if ((Gear->Message & gmAddToList) != 0) InsertGearByZ(Gear);
-            Gear->Message &= ~(gmRemoveFromList | gmAddToList);
-        }
-        if (Gear->Awake) {
-            UpdateGearLabel(Gear);
-            if (Gear->StepHandler != nullptr) {
-                if (GearStepObserver == nullptr)
-                    Gear->StepHandler(Gear);
-                else
-                    GearStepObserver(Gear);
+        const uint32_t Events = WalkEvents();
+        VisitGear(Gear, CrateTick, ScatterFallers);
+        const bool Quiet = Events == WalkEvents();
+        if (NotedOnly) {
+            if (Quiet) {
+                ++Noted;
+                Gear = Noted < AwakeGearCount ? AwakeGears[Noted] : nullptr;
+                continue;
             }
+            // Something woke or the list changed: the rest of the list is walked whole, as
+            // sleeping gears further on may have to be stepped in this very tick.
+            NotedOnly = false;
+            AwakeGearsKnown = false;
+        } else if (Noting && Quiet && (Gear->Awake || HasListWork(Gear))) {
+            // A gear that was deleted or moved in its own turn is not noted (the event makes the
+            // noted list useless anyway).
+            if (AwakeGearCount == AwakeGears.size())
+                Noting = false;
+            else
+                AwakeGears[AwakeGearCount++] = Gear;
         }
         Gear = Next;
+    }
+    if (WholeWalk) {
+        // The noted gears stand for the next tick only when all fitted and nothing woke during
+        // this walk.
+        AwakeGearsKnown = Noting && EventsAtStart == WalkEvents();
+        AwakeGearsEvents = WalkEvents();
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <new>
 #include <string>
 
 #include "core/bot_control.h"
@@ -28,6 +29,7 @@ uint32_t RopeNodeCount = 0;
 PGear SteppingGear = nullptr;
 uint32_t GearUidCounter = 0;
 uint32_t KilledHedgehogs = 0;
+std::atomic<uint32_t> GearWalkEvents{0};
 
 const std::array<TAmmoType, gtCount> GearKindAmmo = {
     amNothing,     amNothing,     amMine,        amNothing,      amAirMine,     amNothing,   amGrenade,   amBazooka,
@@ -42,6 +44,26 @@ const std::array<TAmmoType, gtCount> GearKindAmmo = {
 };
 
 namespace {
+
+// The record store: blocks of record slots, the free ones chained through their first bytes and
+// reused last-freed first. The blocks are never given back: their number follows the most gears a
+// game has had at once, and a record freed late in the program's exit must still find its block.
+// Sanitizer builds take every record from the heap instead, so that a record used after it was
+// freed is still caught there.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZB_GEAR_RECORDS_FROM_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZB_GEAR_RECORDS_FROM_HEAP 1
+#endif
+#endif
+
+union alignas(16) TGearSlot {
+    TGearSlot* NextFree;
+    alignas(TGear) std::byte Record[sizeof(TGear)];
+};
+constexpr size_t GearSlotsPerBlock = 256;
+TGearSlot* FreeGearSlots = nullptr;
 
 // The plain part of a kind's set-up. Values that depend on the arguments, the game settings or
 // random draws are set in SetUpSpecialKind.
@@ -532,6 +554,40 @@ void ForgetPartner(PGear Gear) {
 
 }  // namespace
 
+void* TGear::operator new(size_t Size) {
+#ifdef ZB_GEAR_RECORDS_FROM_HEAP
+    return ::operator new(Size);
+#else
+    if (Size != sizeof(TGear)) return ::operator new(Size);
+    if (FreeGearSlots == nullptr) {
+        TGearSlot* const Block = new TGearSlot[GearSlotsPerBlock];
+        // Chained so that the block is handed out from its start.
+        for (size_t i = GearSlotsPerBlock; i-- > 0;) {
+            Block[i].NextFree = FreeGearSlots;
+            FreeGearSlots = &Block[i];
+        }
+    }
+    TGearSlot* const Slot = FreeGearSlots;
+    FreeGearSlots = Slot->NextFree;
+    return Slot->Record;
+#endif
+}
+
+void TGear::operator delete(void* Record, size_t Size) noexcept {
+#ifdef ZB_GEAR_RECORDS_FROM_HEAP
+    ::operator delete(Record, Size);
+#else
+    if (Record == nullptr) return;
+    if (Size != sizeof(TGear)) {
+        ::operator delete(Record, Size);
+        return;
+    }
+    TGearSlot* const Slot = static_cast<TGearSlot*>(Record);
+    Slot->NextFree = FreeGearSlots;
+    FreeGearSlots = Slot;
+#endif
+}
+
 void doStepFallAndBounce(PGear Gear) {
     if (FallAndBounceStep != nullptr) FallAndBounceStep(Gear);
 }
@@ -543,6 +599,7 @@ void doStepDrown(PGear Gear) {
 void InitGearsModule() {
     ActiveWeaponGear = nullptr;
     GearListHead = nullptr;
+    CountGearWalkEvent();
     SteppingGear = nullptr;
     KilledHedgehogs = 0;
 }
@@ -559,6 +616,7 @@ void FreeGearList() {
         Gear = Next;
     }
     GearListHead = nullptr;
+    CountGearWalkEvent();
     // Teams that are still there (a new game or a test reuses them) must not keep pointing at
     // their hedgehogs' freed gears; a hidden hedgehog's gear is kept apart and is not in the list.
     for (int32_t T = 0; T < TeamsCount; ++T)
@@ -567,6 +625,7 @@ void FreeGearList() {
 }
 
 void InsertGearByZ(PGear Gear) {
+    CountGearWalkEvent();
     PGear Passed = nullptr;
     for (PGear Cur = GearListHead; Cur != nullptr && Cur->ZOrder < Gear->ZOrder; Cur = Cur->Next) Passed = Cur;
     if (Passed == nullptr) {
@@ -589,6 +648,7 @@ void UnlinkGear(PGear Gear) {
         return;
     }
     CheckOrReport(SteppingGear == nullptr || SteppingGear == Gear, "You're doing it wrong", true);
+    CountGearWalkEvent();
     if (Gear->Next != nullptr) Gear->Next->Prev = Gear->Prev;
     if (Gear->Prev != nullptr)
         Gear->Prev->Next = Gear->Next;

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "core/records.h"
@@ -112,15 +114,60 @@ static_assert(gtCount == 69);
 
 using TGearStepProcedure = void (*)(PGear Gear);
 
+// Counts the events after which the tick loop walks the whole gear list again rather than only
+// the gears that were awake after the last walk: a gear woken, a gear given list work (gmDelete,
+// gmRemoveFromList), the list changed. Only the tick loop reads it. Atomic because the AI's think
+// thread copies gear records too (its copies' events are merely counted along).
+extern std::atomic<uint32_t> GearWalkEvents;
+inline void CountGearWalkEvent() {
+    GearWalkEvents.fetch_add(1, std::memory_order_relaxed);
+}
+
+// A gear's Awake: a plain flag whose waking counts as a walk event.
+struct TAwakeFlag {
+    constexpr TAwakeFlag() = default;
+    TAwakeFlag(const TAwakeFlag&) = default;
+    TAwakeFlag& operator=(const TAwakeFlag& Other) { return *this = Other.Value; }
+    TAwakeFlag& operator=(bool Awake) {
+        if (Awake && !Value) CountGearWalkEvent();
+        Value = Awake;
+        return *this;
+    }
+    operator bool() const { return Value; }
+    bool Value = false;
+};
+
+// A gear's Message: plain bits, of which setting gmDelete or gmRemoveFromList counts as a walk
+// event.
+struct TGearMessage {
+    constexpr TGearMessage() = default;
+    constexpr TGearMessage(uint32_t Initial) : Bits(Initial) {}
+    TGearMessage(const TGearMessage&) = default;
+    TGearMessage& operator=(const TGearMessage& Other) { return *this = Other.Bits; }
+    TGearMessage& operator=(uint32_t NewBits) {
+        if ((NewBits & ~Bits & (gmDelete | gmRemoveFromList)) != 0) CountGearWalkEvent();
+        Bits = NewBits;
+        return *this;
+    }
+    TGearMessage& operator|=(uint32_t Set) { return *this = Bits | Set; }
+    TGearMessage& operator&=(uint32_t Keep) { return *this = Bits & Keep; }
+    TGearMessage& operator^=(uint32_t Flip) { return *this = Bits ^ Flip; }
+    operator uint32_t() const { return Bits; }
+    uint32_t Bits = 0;
+};
+
 // Size of the cake's own block in ExtraData.
 inline constexpr uint32_t CakeExtraDataSize = 872;
 
 struct TGear {
+    // What the tick loop reads of every gear, sleeping or not, comes first and within 16 bytes:
+    // a record starts on a 16-byte boundary, so these always share one cache line.
     PGear Next = nullptr;
+    TGearMessage Message;
+    TAwakeFlag Awake;
+    TGearType GearType = gtFlame;
     PGear Prev = nullptr;
     uint32_t ZOrder = 0;
-    bool Awake = false;
-    TGearType GearType = gtFlame;
     TGearStepProcedure StepHandler = nullptr;
     TAmmoType AmmoType{};
     bool ShowTimer = false;
@@ -129,7 +176,6 @@ struct TGear {
     uint32_t AIHints = aihUsualProcessing;
     PHedgehog LastAttacker = nullptr;
     int32_t CollisionIndex = -1;  // slot in the collision-circle table, -1 when not stamped
-    uint32_t Message = 0;
     uint32_t Uid = 0;
     PHedgehog Hedgehog = nullptr;
     zbFloat X, Y, dX, dY;
@@ -160,7 +206,14 @@ struct TGear {
     PGear Partner = nullptr;  // cleared when the partner is deleted
     int32_t LoopChannel = -1;
     void* ExtraData = nullptr;  // owned only by a cake (CakeExtraDataSize bytes)
+
+    // Records are taken from the gear module's own blocks rather than one by one from the heap:
+    // the tick loop visits every gear on every tick, and records kept side by side occupy a few
+    // pages instead of one each.
+    static void* operator new(size_t Size);
+    static void operator delete(void* Record, size_t Size) noexcept;
 };
+static_assert(offsetof(TGear, GearType) + sizeof(TGearType) <= 16);
 
 // Ammo kind each gear kind stands for.
 extern const std::array<TAmmoType, gtCount> GearKindAmmo;

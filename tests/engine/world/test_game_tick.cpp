@@ -12,6 +12,7 @@
 #include "core/random.h"
 #include "terrain/land.h"
 #include "world/game_tick.h"
+#include "world/gears.h"
 #include "world/placement.h"
 #include "world/turns.h"
 
@@ -267,6 +268,61 @@ TEST_F(GameTickTest, InfiniteAttackSettlesWhileGearsAreBusy) {
     InfAttackCountdown = 0;
     for (int i = 0; i < 3; ++i) StepGameWorld();
     EXPECT_EQ(InfAttackCountdown, 0u);
+}
+
+// Gears whose steps are logged; a step may wake another gear or end its own waking.
+std::vector<PGear> SteppedGears;
+PGear WakesOnStep = nullptr;  // woken by the next step of the first gear of the list
+void LoggedStep(PGear Gear) {
+    SteppedGears.push_back(Gear);
+    if (Gear == GearListHead && WakesOnStep != nullptr) {
+        WakesOnStep->Awake = true;
+        WakesOnStep = nullptr;
+    }
+}
+
+// The walk leaves out gears that slept through the last tick only while nothing has woken: a
+// gear woken by a step further up the list steps in that very tick, one woken by a step further
+// down steps from the next tick on, and a sleeping gear's list work is done on the next tick.
+TEST_F(GameTickTest, SleepingGearsStepAsSoonAsTheyWake) {
+    std::vector<PGear> List;
+    for (int i = 0; i < 4; ++i) AddGear(10 + 10 * i, 10, gtGrave, 0, zb_0, zb_0, 0);
+    for (PGear G = GearListHead; G != nullptr; G = G->Next) {
+        G->StepHandler = LoggedStep;
+        G->Awake = G == GearListHead;
+        List.push_back(G);
+    }
+    ASSERT_EQ(List.size(), 4u);
+    EndTurnStageDelay = 100000;  // the end-of-turn machine waits meanwhile
+    const auto Tick = [] {
+        SteppedGears.clear();
+        StepGameWorld();
+        return SteppedGears;
+    };
+    EXPECT_EQ(Tick(), std::vector<PGear>{List[0]});
+    EXPECT_EQ(Tick(), std::vector<PGear>{List[0]}) << "the sleepers are left out now";
+    WakesOnStep = List[2];
+    EXPECT_EQ(Tick(), (std::vector<PGear>{List[0], List[2]}));
+    EXPECT_EQ(Tick(), (std::vector<PGear>{List[0], List[2]}));
+    // The third gear, stepping after the first, wakes the second: it steps from the next tick.
+    List[2]->StepHandler = [](PGear Gear) {
+        SteppedGears.push_back(Gear);
+        Gear->Prev->Awake = true;
+    };
+    EXPECT_EQ(Tick(), (std::vector<PGear>{List[0], List[2]}));
+    EXPECT_EQ(Tick(), (std::vector<PGear>{List[0], List[1], List[2]}));
+    for (PGear G : List) G->StepHandler = LoggedStep;
+    List[1]->Awake = false;
+    List[2]->Awake = false;
+    EXPECT_EQ(Tick(), std::vector<PGear>{List[0]});
+    EXPECT_EQ(Tick(), std::vector<PGear>{List[0]});
+    // Deleted while asleep, as a script does it.
+    List[3]->Message |= gmDelete;
+    EXPECT_EQ(Tick(), std::vector<PGear>{List[0]});
+    size_t Left = 0;
+    for (PGear G = GearListHead; G != nullptr; G = G->Next) ++Left;
+    EXPECT_EQ(Left, 3u);
+    EXPECT_EQ(Tick(), std::vector<PGear>{List[0]});
 }
 
 }  // namespace
