@@ -3,7 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -18,6 +21,34 @@ using integral_geometry::Size;
 [[noreturn]] void fail_too_large(Size size);
 [[noreturn]] void fail_cell_count(Size size, std::size_t count);
 
+// Number cells come from calloc, which hands out large blocks as fresh pages the system has
+// already cleared: a grid of zeros then costs no pass of its own, and a page is touched only
+// when a cell on it is written. Value-initialising such a cell therefore writes nothing.
+template <class T>
+struct ZeroedAllocator {
+    static_assert(std::is_arithmetic_v<T>, "all-zero bytes must be the cell's zero");
+    using value_type = T;
+    ZeroedAllocator() = default;
+    template <class U>
+    ZeroedAllocator(const ZeroedAllocator<U>&) {}
+    T* allocate(std::size_t n) {
+        void* p = std::calloc(n, sizeof(T));
+        if (!p) throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, std::size_t) { std::free(p); }
+    template <class U>
+    void construct(U*) {}
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    template <class U>
+    bool operator==(const ZeroedAllocator<U>&) const {
+        return true;
+    }
+};
+
 template <class T>
 class Vec2D {
   public:
@@ -27,16 +58,19 @@ class Vec2D {
         if (size.area() >= (uint64_t(1) << 32)) fail_too_large(size);
         Vec2D v;
         v.size_ = size;
-        v.data_.assign(std::size_t(size.area()), value);
+        if (value == T(0))
+            v.data_.resize(std::size_t(size.area()));
+        else
+            v.data_.assign(std::size_t(size.area()), value);
         return v;
     }
-    // Takes over cells already laid out row-major; their count must be width * height.
+    // Cells already laid out row-major, copied; their count must be width * height.
     static Vec2D from_cells(Size size, std::vector<T> cells) {
         if (size.area() >= (uint64_t(1) << 32)) fail_too_large(size);
         if (cells.size() != size.area()) fail_cell_count(size, cells.size());
         Vec2D v;
         v.size_ = size;
-        v.data_ = std::move(cells);
+        v.data_.assign(cells.begin(), cells.end());
         return v;
     }
 
@@ -64,7 +98,8 @@ class Vec2D {
     const T* data() const { return data_.data(); }
 
   private:
-    std::vector<T> data_;
+    using Storage = std::conditional_t<std::is_arithmetic_v<T>, std::vector<T, ZeroedAllocator<T>>, std::vector<T>>;
+    Storage data_;
     Size size_;
 };
 
