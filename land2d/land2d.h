@@ -99,20 +99,26 @@ class Land2D {
         if (play_size.width > MAX_PLAY_SIDE || play_size.height > MAX_PLAY_SIDE) fail_size_too_large(play_size);
         const Size grid_size = play_size.next_power_of_two();
         Land2D land;
-        land.grid_ = Vec2D<T>::create(grid_size, T(0));
         const int32_t left = int32_t((grid_size.width - play_size.width) / 2);
         land.play_box_ = Rect(left, int32_t(grid_size.height - play_size.height), left + int32_t(play_size.width) - 1,
                               int32_t(grid_size.height) - 1);
-        land.set_masks();
-        if (value != T(0) && !land.play_box_.is_empty()) {
-            // One row of the box is set cell by cell, the others are copies of it.
+        if (value == T(0) || land.play_box_.is_empty()) {
+            land.grid_ = Vec2D<T>::create(grid_size, T(0));
+        } else {
+            // Every cell written once: the rows above the box 0, the box's rows 0 beside it and
+            // value in it, each a copy of the first.
+            land.grid_ = Vec2D<T>::create_for_overwrite(grid_size);
             const Rect& box = land.play_box_;
-            const std::size_t count = box.width();
-            const T* first = &land.grid_.at(std::size_t(box.left), std::size_t(box.top));
-            detail::set_run(&land.grid_.at(std::size_t(box.left), std::size_t(box.top)), int32_t(count), value);
+            const std::size_t width = grid_size.width;
+            T* const cells = land.grid_.data();
+            std::memset(cells, 0, std::size_t(box.top) * width * sizeof(T));
+            T* const first = cells + std::size_t(box.top) * width;
+            std::memset(first, 0, width * sizeof(T));
+            detail::set_run(first + box.left, int32_t(box.width()), value);
             for (int32_t y = box.top + 1; y <= box.bottom; ++y)
-                std::memcpy(&land.grid_.at(std::size_t(box.left), std::size_t(y)), first, count * sizeof(T));
+                std::memcpy(cells + std::size_t(y) * width, first, width * sizeof(T));
         }
+        land.set_masks();
         return land;
     }
 

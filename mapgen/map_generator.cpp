@@ -271,6 +271,12 @@ class CellBits {
     std::vector<uint64_t> outside_;  // the rows above and below the grid: all standing
 };
 
+// 64 pixels copied; a loop of fixed count, so it compiles to vector moves rather than a string
+// instruction that costs more to start than to run at this size.
+void copy_word(uint32_t* __restrict out, const uint32_t* __restrict in) {
+    for (uint32_t i = 0; i < 64; ++i) out[i] = in[i];
+}
+
 constexpr uint32_t kStripeYellow = 0xFF00FFFFu;
 constexpr uint32_t kStripeBlack = 0xFF000000u;
 
@@ -288,7 +294,8 @@ constexpr std::array<std::array<uint32_t, 8>, 256> kLaneMasks = [] {
 vec2d::Vec2D<uint32_t> make_texture(const MapGenerator<NoTemplates>&, const land2d::Land2D<uint16_t>& land,
                                     const landgen::CollisionSettings& settings, const theme::Theme& theme) {
     const uint32_t W = land.width(), H = land.height();
-    auto result = vec2d::Vec2D<uint32_t>::create(Size(W, H), 0);
+    // Every pixel is written below, once.
+    auto result = vec2d::Vec2D<uint32_t>::create_for_overwrite(Size(W, H));
     if (W == 0 || H == 0) return result;
 
     const theme::ThemeSprite* texture = nullptr;
@@ -311,47 +318,46 @@ vec2d::Vec2D<uint32_t> make_texture(const MapGenerator<NoTemplates>&, const land
 
     // Open cells stay 0; solid cells within 7 steps of open land get the striped band (black
     // and yellow diagonals 8 cells wide), the others the texture repeated from the grid's corner
-    // (0 without one). The result starts all 0, so open words are passed over; a word of
-    // texture alone is copied, and any other is painted 8 cells at a time from lane masks.
+    // (0 without one). A word of open land is cleared, a word of texture alone copied, and any
+    // other painted 8 cells at a time from lane masks.
     const uint32_t tw = texture ? texture->size.width : 0;
-    const uint32_t cells_per_word = std::min(W, 64u);
     alignas(16) uint32_t stripes[64], wrapped[64], painted[64];
     alignas(16) static constexpr uint32_t kNoTexture[64] = {};
     for (uint32_t y = 0; y < H; ++y) {
         const uint64_t* s = solid.row(y);
         const uint64_t* d = deep.row(y);
-        uint32_t* out = result.data() + size_t(y) * W;
+        uint32_t* const row = result.data() + size_t(y) * W;
         const uint32_t* trow = texture ? texture->pixels.data() + size_t(y % texture->size.height) * tw : nullptr;
         // Words start at multiples of 64 (8 stripes), so every word of the row has these.
         for (uint32_t i = 0; i < 64; ++i) stripes[i] = ((i + y) & 8) ? kStripeYellow : kStripeBlack;
         uint32_t tx = 0;  // the texture column of the word's first cell
-        for (uint32_t k = 0; k < solid.words(); ++k, out += cells_per_word) {
+        for (uint32_t k = 0; k < solid.words(); ++k) {
             const uint64_t shown = s[k] & ~solid.pad();
-            if (shown != 0) {
-                const uint64_t textured = shown & d[k];
-                const uint64_t band = shown & ~d[k];
-                const uint32_t* texels = kNoTexture;
-                if (trow && textured != 0) {
-                    if (tx + 64 <= tw) {
-                        texels = trow + tx;
-                    } else {
-                        for (uint32_t i = 0, c = tx; i < 64; ++i, c = c + 1 == tw ? 0 : c + 1) wrapped[i] = trow[c];
-                        texels = wrapped;
-                    }
-                }
-                if (textured == ~uint64_t(0) && cells_per_word == 64) {
-                    std::memcpy(out, texels, 64 * sizeof(uint32_t));
+            const uint64_t textured = shown & d[k];
+            const uint64_t band = shown & ~d[k];
+            const uint32_t* texels = kNoTexture;
+            if (trow && textured != 0) {
+                if (tx + 64 <= tw) {
+                    texels = trow + tx;
                 } else {
-                    for (uint32_t g = 0; g < 8; ++g) {
-                        const uint32_t* t = kLaneMasks[(textured >> (8 * g)) & 0xFF].data();
-                        const uint32_t* b = kLaneMasks[(band >> (8 * g)) & 0xFF].data();
-                        for (uint32_t j = 0; j < 8; ++j)
-                            painted[8 * g + j] = (texels[8 * g + j] & t[j]) | (stripes[8 * g + j] & b[j]);
-                    }
-                    std::memcpy(out, painted, cells_per_word * sizeof(uint32_t));
+                    for (uint32_t i = 0, c = tx; i < 64; ++i, c = c + 1 == tw ? 0 : c + 1) wrapped[i] = trow[c];
+                    texels = wrapped;
                 }
             }
-            if (trow) tx = (tx + cells_per_word) % tw;
+            // A row narrower than a word is painted aside and copied.
+            uint32_t* const out = W >= 64 ? row + size_t(k) * 64 : painted;
+            if (textured == shown && band == 0 && (shown == 0 || shown == ~uint64_t(0))) {
+                copy_word(out, shown ? texels : kNoTexture);
+            } else {
+                for (uint32_t g = 0; g < 8; ++g) {
+                    const uint32_t* t = kLaneMasks[(textured >> (8 * g)) & 0xFF].data();
+                    const uint32_t* b = kLaneMasks[(band >> (8 * g)) & 0xFF].data();
+                    for (uint32_t j = 0; j < 8; ++j)
+                        out[8 * g + j] = (texels[8 * g + j] & t[j]) | (stripes[8 * g + j] & b[j]);
+                }
+            }
+            if (W < 64) std::memcpy(row, painted, W * sizeof(uint32_t));
+            if (trow) tx = uint32_t((tx + 64u) % tw);
         }
     }
     return result;

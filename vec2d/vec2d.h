@@ -1,6 +1,7 @@
 // A plain row-major two-dimensional grid: cell (x, y) lives at index y * width + x.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,20 +22,31 @@ using integral_geometry::Size;
 [[noreturn]] void fail_too_large(Size size);
 [[noreturn]] void fail_cell_count(Size size, std::size_t count);
 
-// Number cells come from calloc, which hands out large blocks as fresh pages the system has
-// already cleared: a grid of zeros then costs no pass of its own, and a page is touched only
-// when a cell on it is written. Value-initialising such a cell therefore writes nothing.
+// Where number cells come from. A grid of zeros takes them from calloc, which hands out large
+// blocks as fresh pages the system has already cleared: it then costs no pass of its own, and a
+// page is touched only when a cell on it is written. A grid whose every cell its maker writes
+// takes them uncleared, so that they are written once. Cells are never constructed one by one:
+// value-initialising one writes nothing (its bytes are already zero, or about to be written).
+void* allocate_cells(std::size_t bytes, bool cleared);
+
 template <class T>
-struct ZeroedAllocator {
+class CellAllocator {
     static_assert(std::is_arithmetic_v<T>, "all-zero bytes must be the cell's zero");
+
+  public:
     using value_type = T;
-    ZeroedAllocator() = default;
+    // Any allocator frees what any other allocated; the flag only says how new cells start.
+    using is_always_equal = std::true_type;
+    using propagate_on_container_move_assignment = std::true_type;
+
+    explicit CellAllocator(bool cleared = true) : cleared_(cleared) {}
     template <class U>
-    ZeroedAllocator(const ZeroedAllocator<U>&) {}
+    CellAllocator(const CellAllocator<U>& other) : cleared_(other.cleared()) {}
+    bool cleared() const { return cleared_; }
+
     T* allocate(std::size_t n) {
-        void* p = std::calloc(n, sizeof(T));
-        if (!p) throw std::bad_alloc();
-        return static_cast<T*>(p);
+        if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+        return static_cast<T*>(allocate_cells(n * sizeof(T), cleared_));
     }
     void deallocate(T* p, std::size_t) { std::free(p); }
     template <class U>
@@ -44,9 +56,12 @@ struct ZeroedAllocator {
         ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
     template <class U>
-    bool operator==(const ZeroedAllocator<U>&) const {
+    bool operator==(const CellAllocator<U>&) const {
         return true;
     }
+
+  private:
+    bool cleared_;
 };
 
 template <class T>
@@ -55,15 +70,14 @@ class Vec2D {
     Vec2D() = default;
     // width * height cells of value. The cell count must fit in 32 bits.
     static Vec2D create(Size size, T value) {
-        if (size.area() >= (uint64_t(1) << 32)) fail_too_large(size);
-        Vec2D v;
-        v.size_ = size;
-        if (value == T(0))
-            v.data_.resize(std::size_t(size.area()));
-        else
-            v.data_.assign(std::size_t(size.area()), value);
+        if (value == T(0)) return make(size, true);
+        Vec2D v = make(size, false);
+        std::fill(v.data_.begin(), v.data_.end(), value);
         return v;
     }
+    // width * height cells whose values are not set: the caller writes every cell before any
+    // is read. For grids made cell by cell, which would otherwise be written twice.
+    static Vec2D create_for_overwrite(Size size) { return make(size, false); }
     // Cells already laid out row-major, copied; their count must be width * height.
     static Vec2D from_cells(Size size, std::vector<T> cells) {
         if (size.area() >= (uint64_t(1) << 32)) fail_too_large(size);
@@ -98,7 +112,16 @@ class Vec2D {
     const T* data() const { return data_.data(); }
 
   private:
-    using Storage = std::conditional_t<std::is_arithmetic_v<T>, std::vector<T, ZeroedAllocator<T>>, std::vector<T>>;
+    static Vec2D make(Size size, bool cleared) {
+        if (size.area() >= (uint64_t(1) << 32)) fail_too_large(size);
+        Vec2D v;
+        v.size_ = size;
+        v.data_ = Storage(CellAllocator<T>(cleared));
+        v.data_.resize(std::size_t(size.area()));
+        return v;
+    }
+
+    using Storage = std::vector<T, CellAllocator<T>>;
     Storage data_;
     Size size_;
 };
