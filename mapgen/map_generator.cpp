@@ -277,9 +277,6 @@ void copy_word(uint32_t* __restrict out, const uint32_t* __restrict in) {
     for (uint32_t i = 0; i < 64; ++i) out[i] = in[i];
 }
 
-constexpr uint32_t kStripeYellow = 0xFF00FFFFu;
-constexpr uint32_t kStripeBlack = 0xFF000000u;
-
 // For each byte of a cell mask, eight words: all ones where its bit is set, so that a mask picks
 // 8 pixels at once without a branch per cell.
 constexpr std::array<std::array<uint32_t, 8>, 256> kLaneMasks = [] {
@@ -288,6 +285,19 @@ constexpr std::array<std::array<uint32_t, 8>, 256> kLaneMasks = [] {
         for (uint32_t j = 0; j < 8; ++j) masks[m][j] = (m >> j) & 1 ? ~uint32_t(0) : 0;
     return masks;
 }();
+
+// 64 pixels of a word: the texel where textured, the stripe where band, 0 elsewhere.
+void paint_word(uint32_t* __restrict out, const uint32_t* __restrict texels, const uint32_t* __restrict stripes,
+                uint64_t textured, uint64_t band) {
+    for (uint32_t g = 0; g < 8; ++g) {
+        const uint32_t* __restrict t = kLaneMasks[(textured >> (8 * g)) & 0xFF].data();
+        const uint32_t* __restrict b = kLaneMasks[(band >> (8 * g)) & 0xFF].data();
+        for (uint32_t j = 0; j < 8; ++j) out[8 * g + j] = (texels[8 * g + j] & t[j]) | (stripes[8 * g + j] & b[j]);
+    }
+}
+
+constexpr uint32_t kStripeYellow = 0xFF00FFFFu;
+constexpr uint32_t kStripeBlack = 0xFF000000u;
 
 }  // namespace
 
@@ -349,15 +359,13 @@ vec2d::Vec2D<uint32_t> make_texture(const MapGenerator<NoTemplates>&, const land
             if (textured == shown && band == 0 && (shown == 0 || shown == ~uint64_t(0))) {
                 copy_word(out, shown ? texels : kNoTexture);
             } else {
-                for (uint32_t g = 0; g < 8; ++g) {
-                    const uint32_t* t = kLaneMasks[(textured >> (8 * g)) & 0xFF].data();
-                    const uint32_t* b = kLaneMasks[(band >> (8 * g)) & 0xFF].data();
-                    for (uint32_t j = 0; j < 8; ++j)
-                        out[8 * g + j] = (texels[8 * g + j] & t[j]) | (stripes[8 * g + j] & b[j]);
-                }
+                paint_word(out, texels, stripes, textured, band);
             }
             if (W < 64) std::memcpy(row, painted, W * sizeof(uint32_t));
-            if (trow) tx = uint32_t((tx + 64u) % tw);
+            if (trow) {
+                tx += 64;
+                if (tx >= tw) tx = tw > 64 ? tx - tw : tx % tw;
+            }
         }
     }
     return result;
