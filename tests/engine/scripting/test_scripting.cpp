@@ -257,7 +257,7 @@ TEST_F(ScriptingTest, EndTurnAlwaysAsksAndStoredVariablesNeedAFrontEnd) {
     EXPECT_TRUE(ScriptEndTurnRequested) << "a misused call still ends the turn";
     EXPECT_TRUE(ScriptEndTurnQuiet) << "but leaves the quiet flag";
 
-    EXPECT_EQ(Eval("GetCampaignVar('Progress')"), "nil");
+    EXPECT_EQ(Eval("GetCampaignVar('Progress')"), "") << "nothing received yet";
     CampaignVarReply = "7";
     EXPECT_EQ(Eval("GetCampaignVar()"), "7") << "a misused call gives the value received last";
 }
