@@ -10,6 +10,7 @@
 #include "core/commands.h"
 #include "core/variables.h"
 #include "lua_chunk.h"
+#include "scripting/lua_args.h"
 #include "scripting/lua_host.h"
 #include "scripting/lua_sandbox.h"
 
@@ -222,6 +223,25 @@ TEST_F(SandboxTest, TheEngineReadsAndWritesGlobalsRawUnderAHostileMetatable) {
     ASSERT_EQ(HookOut.size(), 1u);
     EXPECT_EQ(HookOut[0].rfind("LUA ERROR: Error while calling onProbe: ", 0), 0u) << HookOut[0];
     EXPECT_EQ(lua_gettop(LuaState), 0);
+}
+
+TEST_F(SandboxTest, TheChatLineRunsTextButRefusesAPrecompiledChunk) {
+    lua_State* Library = luaL_newstate();
+    ASSERT_NE(Library, nullptr);
+    luaL_openlibs(Library);
+    const std::string Dump = "return string.dump(function() ran = 'binary' end)";
+    ASSERT_EQ(luaL_loadbuffer(Library, Dump.data(), Dump.size(), "=dump"), 0);
+    ASSERT_EQ(lua_pcall(Library, 0, 1, 0), 0);
+    size_t Len = 0;
+    const char* Bytes = lua_tolstring(Library, -1, &Len);
+    const std::string Binary(Bytes, Len);
+    lua_close(Library);
+
+    testing::internal::CaptureStderr();
+    ParseLuaInput(Binary);
+    ParseLuaInput("ran = (ran or '') .. 'text'");
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(GetLuaGlobalString("ran"), "text");
 }
 
 TEST_F(SandboxTest, ScriptsGetNoProxiesAndABoundedCollector) {
