@@ -178,7 +178,7 @@ void doStepCase(PGear Gear) {
             if (Gear->dY.Magnitude < zb_0_001.Magnitude)
                 Gear->dY = zb_0;
             else if (Gear->dY.Magnitude > zb_0_03.Magnitude)
-                PlaySfx(Gear->HitSound);
+                PlaySfx(HitSoundOf(*Gear));
         }
         // A hidden crate, barrel or target that went under is deleted by the check.
         HandleGearInWater(Gear);
