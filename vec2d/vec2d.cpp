@@ -32,21 +32,34 @@ void fail_cell_count(Size size, std::size_t count) {
 
 namespace vec2d {
 
+namespace {
+// Blocks from this size up are mapped by the grid itself (Linux): they are fresh, so cleared,
+// and the huge-page hint applies to them alone, not to the heap they would share otherwise.
+constexpr std::size_t kLarge = std::size_t(4) << 20;
+}  // namespace
+
 void* allocate_cells(std::size_t bytes, bool cleared) {
-    void* p = cleared ? std::calloc(bytes, 1) : std::malloc(bytes);
-    if (!p && bytes != 0) throw std::bad_alloc();
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-    // A land's layers are tens of megabytes, written or read whole: in pages of 2 MB where the
-    // system offers them, a first touch costs one fault per 512 pages of 4 kB. Only a hint; the
-    // cells are the same either way.
-    constexpr std::size_t kLarge = std::size_t(4) << 20, kPage = 4096;
-    if (p && bytes >= kLarge) {
-        const auto start = (reinterpret_cast<uintptr_t>(p) + kPage - 1) & ~uintptr_t(kPage - 1);
-        const auto end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~uintptr_t(kPage - 1);
-        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    if (bytes >= kLarge) {
+        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        madvise(p, bytes, MADV_HUGEPAGE);  // only a hint: the cells are the same either way
+        return p;
     }
 #endif
+    void* p = cleared ? std::calloc(bytes, 1) : std::malloc(bytes);
+    if (!p && bytes != 0) throw std::bad_alloc();
     return p;
+}
+
+void free_cells(void* p, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (bytes >= kLarge) {
+        munmap(p, bytes);
+        return;
+    }
+#endif
+    std::free(p);
 }
 
 }  // namespace vec2d

@@ -22,12 +22,15 @@ using integral_geometry::Size;
 [[noreturn]] void fail_too_large(Size size);
 [[noreturn]] void fail_cell_count(Size size, std::size_t count);
 
-// Where number cells come from. A grid of zeros takes them from calloc, which hands out large
-// blocks as fresh pages the system has already cleared: it then costs no pass of its own, and a
-// page is touched only when a cell on it is written. A grid whose every cell its maker writes
-// takes them uncleared, so that they are written once. Cells are never constructed one by one:
-// value-initialising one writes nothing (its bytes are already zero, or about to be written).
+// Where number cells come from. A land's layers are megabytes: such blocks are mapped fresh from
+// the system, whose pages start cleared and are offered as pages of 2 MB where it has them (a
+// first touch then costs one fault per 2 MB, not per 4 kB). Smaller grids of zeros come from
+// calloc, other small grids from malloc. Either way a grid of zeros costs no pass of its own,
+// and a grid whose every cell its maker writes is written once. Cells are never constructed one
+// by one: value-initialising one writes nothing (its bytes are already zero, or about to be
+// written). free_cells takes back what allocate_cells gave, with the same size.
 void* allocate_cells(std::size_t bytes, bool cleared);
+void free_cells(void* p, std::size_t bytes);
 
 template <class T>
 class CellAllocator {
@@ -48,7 +51,7 @@ class CellAllocator {
         if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
         return static_cast<T*>(allocate_cells(n * sizeof(T), cleared_));
     }
-    void deallocate(T* p, std::size_t) { std::free(p); }
+    void deallocate(T* p, std::size_t n) { free_cells(p, n * sizeof(T)); }
     template <class U>
     void construct(U*) {}
     template <class U, class... Args>
