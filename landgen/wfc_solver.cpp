@@ -132,12 +132,18 @@ uint32_t WavefrontCollapse::scan_key(std::size_t index) const {
 
 void WavefrontCollapse::set_key(std::size_t index, uint32_t key) {
     std::size_t i = leaves_ + index;
+    const uint32_t old = keys_[i];
     keys_[i] = key;
     for (i >>= 1; i >= 1; i >>= 1) {
         const uint32_t m = std::min(keys_[2 * i], keys_[2 * i + 1]);
         if (keys_[i] == m) break;
         keys_[i] = m;
     }
+    // The cell is in the set of bound b exactly for b from its key up.
+    const uint64_t bit = uint64_t(1) << (index % 64);
+    const std::size_t word = index / 64;
+    for (uint32_t b = std::min(old, key); b < std::max(old, key) && b < kSmallBounds; ++b)
+        small_[b * small_words_ + word] ^= bit;
 }
 
 void WavefrontCollapse::build_keys() {
@@ -147,6 +153,11 @@ void WavefrontCollapse::build_keys() {
     keys_.assign(2 * leaves_ + 1, kSkipped);
     for (std::size_t i = 0; i < n; ++i) keys_[leaves_ + i] = scan_key(i);
     for (std::size_t i = leaves_ - 1; i >= 1; --i) keys_[i] = std::min(keys_[2 * i], keys_[2 * i + 1]);
+    small_words_ = (n + 63) / 64;
+    small_.assign(kSmallBounds * small_words_, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        for (uint32_t b = keys_[leaves_ + i]; b < kSmallBounds; ++b)
+            small_[b * small_words_ + i / 64] |= uint64_t(1) << (i % 64);
 }
 
 void WavefrontCollapse::refresh(std::size_t x, std::size_t y) {
@@ -166,6 +177,18 @@ void WavefrontCollapse::refresh_around(std::size_t x, std::size_t y) {
 
 std::size_t WavefrontCollapse::next_candidate_in_tree(std::size_t index, uint32_t bound) const {
     if (index >= leaves_) return SIZE_MAX;
+    if (bound < kSmallBounds) {
+        // The set of the bound as bits: the first set bit at or after index.
+        const uint64_t* bits = small_.data() + bound * small_words_;
+        std::size_t word = index / 64;
+        if (word >= small_words_) return SIZE_MAX;
+        uint64_t m = bits[word] & (~uint64_t(0) << (index % 64));
+        while (m == 0) {
+            if (++word == small_words_) return SIZE_MAX;
+            m = bits[word];
+        }
+        return word * 64 + std::size_t(std::countr_zero(m));
+    }
     std::size_t i = leaves_ + index;
     if (keys_[i] <= bound) return index;
     // Up to the first subtree just right of everything seen so far that holds a key in bound,

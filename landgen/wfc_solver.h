@@ -102,6 +102,9 @@ class WavefrontCollapse {
     // minimum counts over the cells finds the next such cell without walking the others; its
     // leaves are the scan keys below, kept current after every change.
     static constexpr uint32_t kSkipped = UINT32_MAX;
+    // Once the best count is small, as it soon is, the cells whose key is at most it are also
+    // kept as bits, one set per bound below this, where the next one is a count of zeros away.
+    static constexpr uint32_t kSmallBounds = 16;
     uint32_t scan_key(std::size_t index) const;
     void set_key(std::size_t index, uint32_t key);
     void build_keys();
@@ -130,6 +133,8 @@ class WavefrontCollapse {
     std::vector<uint32_t> sums_;     // per cell, one slot per rule: their running weights
     std::vector<uint32_t> keys_;     // the tree of minimum keys: leaves from index leaves_, and one past
     std::size_t leaves_ = 0;
+    std::vector<uint64_t> small_;  // per bound below kSmallBounds, small_words_ words of cell bits
+    std::size_t small_words_ = 0;
 };
 
 }  // namespace landgen::wavefront_collapse

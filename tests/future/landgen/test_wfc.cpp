@@ -333,9 +333,12 @@ std::vector<CollapseRule> random_rules(lfprng::LaggedFibonacciPRNG& random, size
 TEST(WavefrontCollapse, DecidesExactlyAsThePlainRowMajorScan) {
     lfprng::LaggedFibonacciPRNG maker(std::string_view("rule sets"));
     uint32_t backtracked = 0, at_limit = 0;
-    for (int round = 0; round < 60; ++round) {
-        const size_t tiles = 1 + maker.random_range_u32(0, 6);
-        const Size size(1 + maker.random_range_u32(0, 14), 1 + maker.random_range_u32(0, 10));
+    // The last rounds have many tiles on wide grids, so that counts above the small bounds the
+    // solver keeps as bits take part as well.
+    for (int round = 0; round < 66; ++round) {
+        const size_t tiles = round < 60 ? 1 + maker.random_range_u32(0, 6) : 20 + maker.random_range_u32(0, 20);
+        const Size size = round < 60 ? Size(1 + maker.random_range_u32(0, 14), 1 + maker.random_range_u32(0, 10))
+                                     : Size(70 + maker.random_range_u32(0, 60), 2 + maker.random_range_u32(0, 6));
         const bool wrap = maker.random_range_u32(0, 2) == 0;
         const std::vector<CollapseRule> rules = random_rules(maker, tiles);
 
