@@ -3,7 +3,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <numeric>
+#include <vector>
 
 #include "core/commands.h"
 #include "core/data_layer.h"
@@ -155,21 +158,74 @@ std::string KeyBindToName(std::string_view Command) {
     return name;
 }
 
-void AddDefaultBind(TBinds& Binds, std::string_view KeyName, std::string_view Command) {
+namespace {
+
+void AddDefaultBindToCode(TBinds& Binds, int32_t Code, std::string_view Command) {
     if (CheckOrReport(Binds.LastIndex != 255, "Too many key bindings", true)) return;
-    const size_t code = static_cast<size_t>(KeyNameToCode(KeyName, ""));
+    const size_t code = static_cast<size_t>(Code);
     if (Binds.Indices[code] == 0) Binds.Indices[code] = ++Binds.LastIndex;
     Binds.Commands[Binds.Indices[code]] = std::string(Command);
 }
 
+// The default bindings in the order they take their slots: key name and command.
+struct TDefaultBinds {
+    std::vector<std::string> Keys, Commands;
+    std::vector<size_t> ByKey;  // indices of Keys in name order
+};
+
+const TDefaultBinds& DefaultBinds() {
+    static const TDefaultBinds Binds = [] {
+        TDefaultBinds B;
+        auto Add = [&](std::string Key, std::string Command) {
+            B.Keys.push_back(std::move(Key));
+            B.Commands.push_back(std::move(Command));
+        };
+        for (const TDefaultBind& b : DefaultBindsHead) Add(b.Key, b.Command);
+        for (int i = 1; i <= 10; ++i) Add("f" + std::to_string(i), std::string("slot ") + static_cast<char>('0' + i));
+        for (int i = 1; i <= 5; ++i) Add(std::to_string(i), std::string("timer ") + static_cast<char>('0' + i));
+        for (const TDefaultBind& b : DefaultBindsTail) Add(b.Key, b.Command);
+        B.ByKey.resize(B.Keys.size());
+        std::iota(B.ByKey.begin(), B.ByKey.end(), size_t{0});
+        std::sort(B.ByKey.begin(), B.ByKey.end(), [&](size_t X, size_t Y) { return B.Keys[X] < B.Keys[Y]; });
+        return B;
+    }();
+    return Binds;
+}
+
+// The code KeyNameToCode gives each default key (all lower case and non-empty), found in one
+// pass over the name table rather than a pass per key: the defaults are built on every start.
+std::vector<int32_t> DefaultKeyCodes(const TDefaultBinds& Binds) {
+    std::vector<int32_t> Codes(Binds.Keys.size(), UnknownKeyCode);
+    struct TLess {
+        const std::vector<std::string>& Keys;
+        bool operator()(size_t A, const std::string& B) const { return Keys[A] < B; }
+        bool operator()(const std::string& A, size_t B) const { return A < Keys[B]; }
+    };
+    size_t Unfound = Codes.size();
+    for (int32_t Code = 0; Code < KeyNameCount && Unfound > 0; ++Code) {
+        const std::string& Name = KeyNames[static_cast<size_t>(Code)];
+        if (Name.empty()) continue;
+        const auto Same = std::equal_range(Binds.ByKey.begin(), Binds.ByKey.end(), Name, TLess{Binds.Keys});
+        for (auto It = Same.first; It != Same.second; ++It)
+            if (Codes[*It] == UnknownKeyCode) {
+                Codes[*It] = Code;
+                --Unfound;
+            }
+    }
+    return Codes;
+}
+
+}  // namespace
+
+void AddDefaultBind(TBinds& Binds, std::string_view KeyName, std::string_view Command) {
+    AddDefaultBindToCode(Binds, KeyNameToCode(KeyName, ""), Command);
+}
+
 void InitDefaultBinds() {
     DefaultKeyBinds = TBinds{};
-    for (const TDefaultBind& b : DefaultBindsHead) AddDefaultBind(DefaultKeyBinds, b.Key, b.Command);
-    for (int i = 1; i <= 10; ++i)
-        AddDefaultBind(DefaultKeyBinds, "f" + std::to_string(i), std::string("slot ") + static_cast<char>('0' + i));
-    for (int i = 1; i <= 5; ++i)
-        AddDefaultBind(DefaultKeyBinds, std::to_string(i), std::string("timer ") + static_cast<char>('0' + i));
-    for (const TDefaultBind& b : DefaultBindsTail) AddDefaultBind(DefaultKeyBinds, b.Key, b.Command);
+    const TDefaultBinds& Binds = DefaultBinds();
+    const std::vector<int32_t> Codes = DefaultKeyCodes(Binds);
+    for (size_t i = 0; i < Codes.size(); ++i) AddDefaultBindToCode(DefaultKeyBinds, Codes[i], Binds.Commands[i]);
     LoadBindsFile("dbind", DataPaths[dpConfig] + "/settings.ini");
 }
 

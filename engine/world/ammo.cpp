@@ -150,13 +150,16 @@ std::array<TAmmo, amCount> EmptyAmmoSet() {
 
 // A scheme character as a number: its code minus 48. Characters below "0" would turn counts
 // and delays into huge unsigned values, so they are refused.
+// The message is built only for a refused character: a scheme holds hundreds of good ones.
 bool SchemeDigit(const std::string& Scheme, std::string_view What, size_t Index, uint32_t& Value) {
     const uint8_t C = static_cast<uint8_t>(Scheme[Index]);
-    if (CheckOrReport(C >= '0',
+    if (C < '0') {
+        CheckOrReport(false,
                       "Invalid ammo scheme character " + PrintableCharText(C) + " at position " +
                           std::to_string(Index + 1) + " of the " + std::string(What) + " string",
-                      true))
+                      true);
         return false;
+    }
     Value = C - 48u;
     return true;
 }
@@ -235,12 +238,14 @@ bool CreateAmmoStoreFromScheme() {
             !SchemeDigit(SchemeReinforcement, "reinforcement", i, Reinforcement[a]) ||
             !SchemeDigit(SchemeProbability, "probability", i, Probability[a]))
             return false;
-        if (CheckOrReport(Probability[a] < ProbabilityDigits.size(),
+        if (Probability[a] >= ProbabilityDigits.size()) {
+            CheckOrReport(false,
                           "Invalid ammo scheme character " +
                               PrintableCharText(static_cast<uint8_t>(SchemeProbability[i])) + " at position " +
                               std::to_string(i + 1) + " of the probability string",
-                          true))
+                          true);
             return false;
+        }
     }
 
     const uint32_t StoreIndex = AmmoStoreCount;
