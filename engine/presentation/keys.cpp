@@ -3,9 +3,8 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <numeric>
+#include <unordered_map>
 #include <vector>
 
 #include "core/commands.h"
@@ -170,7 +169,7 @@ void AddDefaultBindToCode(TBinds& Binds, int32_t Code, std::string_view Command)
 // The default bindings in the order they take their slots: key name and command.
 struct TDefaultBinds {
     std::vector<std::string> Keys, Commands;
-    std::vector<size_t> ByKey;  // indices of Keys in name order
+    std::unordered_map<std::string_view, std::vector<size_t>> ByKey;  // the indices of each key name
 };
 
 const TDefaultBinds& DefaultBinds() {
@@ -184,9 +183,7 @@ const TDefaultBinds& DefaultBinds() {
         for (int i = 1; i <= 10; ++i) Add("f" + std::to_string(i), std::string("slot ") + static_cast<char>('0' + i));
         for (int i = 1; i <= 5; ++i) Add(std::to_string(i), std::string("timer ") + static_cast<char>('0' + i));
         for (const TDefaultBind& b : DefaultBindsTail) Add(b.Key, b.Command);
-        B.ByKey.resize(B.Keys.size());
-        std::iota(B.ByKey.begin(), B.ByKey.end(), size_t{0});
-        std::sort(B.ByKey.begin(), B.ByKey.end(), [&](size_t X, size_t Y) { return B.Keys[X] < B.Keys[Y]; });
+        for (size_t i = 0; i < B.Keys.size(); ++i) B.ByKey[B.Keys[i]].push_back(i);
         return B;
     }();
     return Binds;
@@ -196,19 +193,15 @@ const TDefaultBinds& DefaultBinds() {
 // pass over the name table rather than a pass per key: the defaults are built on every start.
 std::vector<int32_t> DefaultKeyCodes(const TDefaultBinds& Binds) {
     std::vector<int32_t> Codes(Binds.Keys.size(), UnknownKeyCode);
-    struct TLess {
-        const std::vector<std::string>& Keys;
-        bool operator()(size_t A, const std::string& B) const { return Keys[A] < B; }
-        bool operator()(const std::string& A, size_t B) const { return A < Keys[B]; }
-    };
     size_t Unfound = Codes.size();
     for (int32_t Code = 0; Code < KeyNameCount && Unfound > 0; ++Code) {
         const std::string& Name = KeyNames[static_cast<size_t>(Code)];
         if (Name.empty()) continue;
-        const auto Same = std::equal_range(Binds.ByKey.begin(), Binds.ByKey.end(), Name, TLess{Binds.Keys});
-        for (auto It = Same.first; It != Same.second; ++It)
-            if (Codes[*It] == UnknownKeyCode) {
-                Codes[*It] = Code;
+        const auto Same = Binds.ByKey.find(Name);
+        if (Same == Binds.ByKey.end()) continue;
+        for (const size_t i : Same->second)
+            if (Codes[i] == UnknownKeyCode) {
+                Codes[i] = Code;
                 --Unfound;
             }
     }
