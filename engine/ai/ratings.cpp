@@ -2,9 +2,13 @@
 #include "ai/ratings.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "ai/targets.h"
+#include "ai/weapon_tests.h"
 #include "core/cmd_settings.h"
 #include "core/variables.h"
 #include "terrain/land.h"
@@ -85,6 +89,46 @@ int32_t ImpactDamage(const TAITarget& T, zbFloat VX, zbFloat VY, zbFloat VX0, zb
     return 0;
 }
 
+int64_t SignedRaw(zbFloat V) {
+    return V.IsNeg ? -static_cast<int64_t>(V.Magnitude) : static_cast<int64_t>(V.Magnitude);
+}
+
+zbFloat FromSignedRaw(int64_t V) {
+    return V < 0 ? zbFloatRaw(static_cast<uint64_t>(-V), true) : zbFloatRaw(static_cast<uint64_t>(V));
+}
+
+// Takes up to Limit ticks of a flight at once where the block map shows open air all around, and
+// answers how many it took (0 when it cannot). Positions and speeds are sums of whole raw steps,
+// so the ticks taken at once land exactly where ticking one by one would; they are taken only
+// when no probe on the way can meet land and the path stays above the water (under gravity
+// that is not negative the height is highest at one of the two ends).
+uint32_t LeapThroughAir(zbFloat& PX, zbFloat& PY, zbFloat VX, zbFloat& VY, int32_t Radius, uint32_t Limit) {
+    const double clear =
+        weapon_test_detail::FlightClearance(zbFloatRound(PX), zbFloatRound(PY), std::max(Radius, 0)) - 1;
+    if (clear < 4 || Limit < 2) return 0;
+    const double speed = std::max(zbFloatToDouble(zbFloatAbs(VX)), zbFloatToDouble(zbFloatAbs(VY)));
+    const double g = zbFloatToDouble(Gravity);
+    double k = g > 0 ? std::floor((std::sqrt(speed * speed + 2 * g * clear) - speed) / g)
+                     : (speed > 0 ? std::floor(clear / speed) : static_cast<double>(Limit));
+    k = std::min(k - 1, static_cast<double>(Limit));
+    if (!(k >= 2)) return 0;
+    const int64_t n = static_cast<int64_t>(k);
+    const int64_t px = SignedRaw(PX), py = SignedRaw(PY), vx = SignedRaw(VX), vy = SignedRaw(VY),
+                  gr = SignedRaw(Gravity);
+    const auto at = [&](int64_t J, zbFloat& X, zbFloat& Y) {
+        X = FromSignedRaw(px + J * vx);
+        Y = FromSignedRaw(py + J * vy + gr * (J * (J - 1) / 2));
+    };
+    zbFloat x1, y1, xn, yn;
+    at(1, x1, y1);
+    at(n, xn, yn);
+    if (Drowned(x1, y1) || Drowned(xn, yn)) return 0;
+    PX = xn;
+    PY = yn;
+    VY = FromSignedRaw(vy + n * gr);
+    return static_cast<uint32_t>(n);
+}
+
 int32_t Fly(int32_t X, int32_t Y, zbFloat& PX, zbFloat& PY, zbFloat VX, zbFloat VY, int32_t EraseRadius,
             const TAITarget& T, bool BlastRules) {
     const zbFloat vx0 = VX, vy0 = VY;
@@ -92,7 +136,12 @@ int32_t Fly(int32_t X, int32_t Y, zbFloat& PX, zbFloat& PY, zbFloat VX, zbFloat 
     const zbFloat erase = zbFloatFromInt(EraseRadius);
     const zbFloat e75 = zbFloatMulInt(erase, 3) * zb_0_25;
     const zbFloat cx = zbFloatFromInt(X), cy = zbFloatFromInt(Y);
-    for (uint32_t step = 0; step < MaxFlightSteps; ++step) {
+    const bool mayLeap = WorldEdge != weWrap && !Gravity.IsNeg;
+    uint32_t step = 0;
+    while (step < MaxFlightSteps) {
+        // A leap always leaves the last tick to the loop.
+        if (mayLeap && !nearCentre) step += LeapThroughAir(PX, PY, VX, VY, T.Radius, MaxFlightSteps - step - 1);
+        ++step;
         PX = WrapX(PX);
         PX = PX + VX;
         PY = PY + VY;
@@ -106,6 +155,49 @@ int32_t Fly(int32_t X, int32_t Y, zbFloat& PX, zbFloat& PY, zbFloat VX, zbFloat 
         if (Drowned(PX, PY)) return -1;
     }
     return 0;
+}
+
+// Flights already worked out in this decision. A flight depends only on where and how it starts,
+// on the thrown target's size and kind, and on the land, which stays the same through a decision
+// (the memory is used only while the block map of the decision's land is ready): chain reactions
+// throw the same neighbours from the same blasts over and over.
+struct TFlightMemo {
+    std::array<uint64_t, 7> Key{};
+    uint32_t Generation = 0;
+    int32_t Fall = 0;
+    zbFloat PX, PY;
+};
+constexpr size_t FlightMemoSize = size_t{1} << 15;
+std::vector<TFlightMemo> FlightMemo;
+uint32_t FlightMemoGeneration = 0;
+bool FlightMemoOn = false;
+
+int32_t RememberedFly(int32_t X, int32_t Y, zbFloat& PX, zbFloat& PY, zbFloat VX, zbFloat VY, int32_t EraseRadius,
+                      const TAITarget& T, bool BlastRules) {
+    if (!FlightMemoOn) return Fly(X, Y, PX, PY, VX, VY, EraseRadius, T, BlastRules);
+    const std::array<uint64_t, 7> key{
+        (static_cast<uint64_t>(static_cast<uint32_t>(X)) << 32) | static_cast<uint32_t>(Y),
+        static_cast<uint64_t>(SignedRaw(PX)),
+        static_cast<uint64_t>(SignedRaw(PY)),
+        static_cast<uint64_t>(SignedRaw(VX)),
+        static_cast<uint64_t>(SignedRaw(VY)),
+        (static_cast<uint64_t>(static_cast<uint32_t>(EraseRadius)) << 32) | static_cast<uint32_t>(T.Radius),
+        (uint64_t{T.GearType} << 8) | (IsRollingBarrel(T) ? 2u : 0u) | (BlastRules ? 1u : 0u)};
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    for (uint64_t k : key) h = (h ^ k) * 0xBF58476D1CE4E5B9ull;
+    TFlightMemo& m = FlightMemo[(h ^ (h >> 29)) & (FlightMemoSize - 1)];
+    if (m.Generation == FlightMemoGeneration && m.Key == key) {
+        PX = m.PX;
+        PY = m.PY;
+        return m.Fall;
+    }
+    const int32_t fall = Fly(X, Y, PX, PY, VX, VY, EraseRadius, T, BlastRules);
+    m.Key = key;
+    m.Generation = FlightMemoGeneration;
+    m.Fall = fall;
+    m.PX = PX;
+    m.PY = PY;
+    return fall;
 }
 
 void FillSelf(PGear Me) {
@@ -357,11 +449,25 @@ int32_t ScoreHammerHit(PGear Me) {
 
 int32_t SimulateBlastFlight(int32_t X, int32_t Y, zbFloat& PX, zbFloat& PY, zbFloat VX, zbFloat VY, int32_t EraseRadius,
                             const TAITarget& Target) {
-    return Fly(X, Y, PX, PY, VX, VY, EraseRadius, Target, true);
+    return RememberedFly(X, Y, PX, PY, VX, VY, EraseRadius, Target, true);
 }
 
 int32_t SimulateShoveFlight(zbFloat& PX, zbFloat& PY, zbFloat VX, zbFloat VY, const TAITarget& Target) {
-    return Fly(0, 0, PX, PY, VX, VY, 0, Target, false);
+    return RememberedFly(0, 0, PX, PY, VX, VY, 0, Target, false);
+}
+
+void BeginFlightMemo() {
+    if (FlightMemo.empty()) FlightMemo.resize(FlightMemoSize);
+    // A new generation forgets every flight of the last decision without touching the table.
+    if (++FlightMemoGeneration == 0) {
+        for (TFlightMemo& m : FlightMemo) m.Generation = 0;
+        FlightMemoGeneration = 1;
+    }
+    FlightMemoOn = true;
+}
+
+void EndFlightMemo() {
+    FlightMemoOn = false;
 }
 
 namespace {

@@ -66,6 +66,7 @@ bool AirBlocksReady = false;
 }  // namespace
 
 void PrepareAIFlights() {
+    EndFlightMemo();
     const int32_t w = static_cast<int32_t>(LAND_WIDTH), h = static_cast<int32_t>(LAND_HEIGHT);
     AirBlocksReady = false;
     if (LandCollision.Empty() || LandCollision.Width != w || LandCollision.Height != h) return;
@@ -115,10 +116,12 @@ void PrepareAIFlights() {
             at(bx, by) = d;
         }
     AirBlocksReady = true;
+    BeginFlightMemo();
 }
 
 void ForgetAIFlights() {
     AirBlocksReady = false;
+    EndFlightMemo();
 }
 
 void SeedAIRandom(uint64_t NewSeed) {
