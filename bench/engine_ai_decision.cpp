@@ -1,13 +1,12 @@
 // One whole decision of the strongest computer player on a 4096 x 2048 land of rolling hills with
 // eight hedgehogs: targets, the move search with its walks and jumps, and every weapon test at
-// every place it tries, on the think thread. The game thread only waits for it. Searched for the
+// every place it tries, on the think thread, while the game thread runs the driver's ticks. Searched for the
 // bot alone, and with switches in stock (every hedgehog of its team searched) and a row of 30
 // barrels whose chain reactions every nearby blast sets off.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstdint>
-#include <thread>
 
 #include "ai/driver.h"
 #include "ai/plan.h"
@@ -106,7 +105,15 @@ void BM_StrongestBotDecision(benchmark::State& State) {
         Bot->State = gstHHDriven;
         Bot->Message = 0;
         if (!BeginThinking(Bot)) State.SkipWithError("no decision started");
-        while (BotHoldsTheWorld()) std::this_thread::yield();
+        // The driver's ticks without the world's: the thread's waits in game time pass at once,
+        // and a gear no longer driven plays nothing of the plan.
+        Bot->State &= ~gstHHDriven;
+        const uint32_t Start = GameTime;
+        while (BotIsThinking()) {
+            RunBotTick();
+            ++GameTime;
+        }
+        GameTime = Start;
         Planned += BotPlan.Count;
         FreeActionsList();
     }

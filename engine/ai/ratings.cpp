@@ -9,6 +9,7 @@
 
 #include "ai/targets.h"
 #include "ai/weapon_tests.h"
+#include "ai/world_view.h"
 #include "core/cmd_settings.h"
 #include "core/variables.h"
 #include "terrain/land.h"
@@ -38,20 +39,22 @@ int32_t TruncDistance(int32_t Dx, int32_t Dy) {
 }
 
 zbFloat WrapX(zbFloat X) {
-    if (WorldEdge != weWrap) return X;
-    const zbFloat width = zbFloatFromInt(RightX - LeftX);
-    if (X < zbFloatFromInt(LeftX))
+    const TAIWorld& w = AIWorld();
+    if (w.WorldEdge != weWrap) return X;
+    const zbFloat width = zbFloatFromInt(w.RightX - w.LeftX);
+    if (X < zbFloatFromInt(w.LeftX))
         X = X + width;
-    else if (X > zbFloatFromInt(RightX))
+    else if (X > zbFloatFromInt(w.RightX))
         X = X - width;
     return X;
 }
 
 bool Drowned(zbFloat PX, zbFloat PY) {
-    if (RoundNearest(PY) > WaterLine) return true;
-    if (WorldEdge == weSea) {
+    const TAIWorld& w = AIWorld();
+    if (RoundNearest(PY) > w.WaterLine) return true;
+    if (w.WorldEdge == weSea) {
         const int32_t x = RoundNearest(PX);
-        return x < LeftX || x > RightX;
+        return x < w.LeftX || x > w.RightX;
     }
     return false;
 }
@@ -60,7 +63,8 @@ bool Drowned(zbFloat PX, zbFloat PY) {
 // land away under a thrown target.
 bool IndestructibleBelow(int32_t X, int32_t Y) {
     const int32_t y = Y + 11;
-    return IsLandCell(X, y) && !LandCollision.Empty() && (LandCollision[y][X] & lfIndestructible) != 0;
+    const TCollisionArray& land = AILand();
+    return IsLandCell(X, y) && !land.Empty() && (land[y][X] & lfIndestructible) != 0;
 }
 
 bool IsStandingBarrel(const TAITarget& T) {
@@ -107,14 +111,15 @@ uint32_t LeapThroughAir(zbFloat& PX, zbFloat& PY, zbFloat VX, zbFloat& VY, int32
         weapon_test_detail::FlightClearance(zbFloatRound(PX), zbFloatRound(PY), std::max(Radius, 0)) - 1;
     if (clear < 4 || Limit < 2) return 0;
     const double speed = std::max(zbFloatToDouble(zbFloatAbs(VX)), zbFloatToDouble(zbFloatAbs(VY)));
-    const double g = zbFloatToDouble(Gravity);
+    const zbFloat gravity = AIWorld().Gravity;
+    const double g = zbFloatToDouble(gravity);
     double k = g > 0 ? std::floor((std::sqrt(speed * speed + 2 * g * clear) - speed) / g)
                      : (speed > 0 ? std::floor(clear / speed) : static_cast<double>(Limit));
     k = std::min(k - 1, static_cast<double>(Limit));
     if (!(k >= 2)) return 0;
     const int64_t n = static_cast<int64_t>(k);
     const int64_t px = SignedRaw(PX), py = SignedRaw(PY), vx = SignedRaw(VX), vy = SignedRaw(VY),
-                  gr = SignedRaw(Gravity);
+                  gr = SignedRaw(gravity);
     const auto at = [&](int64_t J, zbFloat& X, zbFloat& Y) {
         X = FromSignedRaw(px + J * vx);
         Y = FromSignedRaw(py + J * vy + gr * (J * (J - 1) / 2));
@@ -136,7 +141,9 @@ int32_t Fly(int32_t X, int32_t Y, zbFloat& PX, zbFloat& PY, zbFloat VX, zbFloat 
     const zbFloat erase = zbFloatFromInt(EraseRadius);
     const zbFloat e75 = zbFloatMulInt(erase, 3) * zb_0_25;
     const zbFloat cx = zbFloatFromInt(X), cy = zbFloatFromInt(Y);
-    const bool mayLeap = WorldEdge != weWrap && !Gravity.IsNeg;
+    const TAIWorld& w = AIWorld();
+    const zbFloat gravity = w.Gravity;
+    const bool mayLeap = w.WorldEdge != weWrap && !gravity.IsNeg;
     uint32_t step = 0;
     while (step < MaxFlightSteps) {
         // A leap always leaves the last tick to the loop.
@@ -145,7 +152,7 @@ int32_t Fly(int32_t X, int32_t Y, zbFloat& PX, zbFloat& PY, zbFloat VX, zbFloat 
         PX = WrapX(PX);
         PX = PX + VX;
         PY = PY + VY;
-        VY = VY + Gravity;
+        VY = VY + gravity;
         if (nearCentre) {
             const zbFloat ax = zbFloatAbs(cx - PX), ay = zbFloatAbs(cy - PY);
             nearCentre = ax + ay < erase && (ax < e75 || ay < e75);
@@ -213,7 +220,7 @@ void FillSelf(PGear Me) {
     self.GearType = gtHedgehog;
     self.PushDivisor = zb_1;
     self.Radius = 9;
-    self.Value = ThinkingGear != nullptr ? -ThinkingGear->Health : 0;
+    self.Value = ThinkingGear != nullptr ? -AIWorld().ThinkingHealth : 0;
 }
 
 int32_t OwnKillPenalty() {
@@ -247,9 +254,9 @@ void ClearGoneMarks() {
 }
 
 int32_t ScoreExplosion(PGear Me, int32_t X, int32_t Y, int32_t Radius, uint32_t Flags) {
-    if (WorldEdge == weWrap) X = RoundNearest(WrapX(zbFloatFromInt(X)));
+    if (AIWorld().WorldEdge == weWrap) X = RoundNearest(WrapX(zbFloatFromInt(X)));
     FillSelf(Me);
-    const int32_t eraseRadius = (Flags & rfErasesLand) != 0 && (GameFlags & gfSolidLand) == 0 ? Radius : 0;
+    const int32_t eraseRadius = (Flags & rfErasesLand) != 0 && (AIWorld().GameFlags & gfSolidLand) == 0 ? Radius : 0;
     bool notMattering = false;
     int64_t rate = 0;
     const uint32_t last = std::min(AITargets.Count, MaxAITargets);
@@ -391,7 +398,7 @@ int32_t ScoreShove(PGear Me, int32_t X, int32_t Y, int32_t Radius, int32_t Power
 
 int32_t ScoreShotgunHit(PGear Me, zbFloat DirX, zbFloat DirY, int32_t X, int32_t Y) {
     constexpr int32_t pelletRadius = 35;
-    const int32_t eraseRadius = (GameFlags & gfSolidLand) != 0 ? 0 : 22;
+    const int32_t eraseRadius = (AIWorld().GameFlags & gfSolidLand) != 0 ? 0 : 22;
     FillSelf(Me);
     bool notMattering = false;
     int64_t points = 0;
@@ -476,14 +483,15 @@ namespace {
 template <typename Test>
 bool ProbeCorners(int32_t X, int32_t Y, int32_t R, Test Hit) {
     const int64_t l = int64_t{X} - R, r = int64_t{X} + R, t = int64_t{Y} - R, b = int64_t{Y} + R;
-    if (LandCollision.Empty()) return false;
+    const TCollisionArray& land = AILand();
+    if (land.Empty()) return false;
     for (int64_t v : {l, r})
         if (v < 0 || v > INT32_MAX || !IsLandX(static_cast<int32_t>(v))) return false;
     for (int64_t v : {t, b})
         if (v < 0 || v > INT32_MAX || !IsLandY(static_cast<int32_t>(v))) return false;
     for (int64_t cy : {t, b})
         for (int64_t cx : {l, r})
-            if (Hit(LandCollision[static_cast<int32_t>(cy)][static_cast<int32_t>(cx)])) return true;
+            if (Hit(land[static_cast<int32_t>(cy)][static_cast<int32_t>(cx)])) return true;
     return false;
 }
 
@@ -498,9 +506,10 @@ bool LandProbeNotSelf(int32_t X, int32_t Y, int32_t R) {
 }
 
 bool LandProbeAwayFromSelf(PGear Gear, int32_t X, int32_t Y, int32_t R) {
-    if (IsLandCell(X, Y) && !LandCollision.Empty()) {
+    const TCollisionArray& land = AILand();
+    if (IsLandCell(X, Y) && !land.Empty()) {
         const int64_t dx = int64_t{X} - zbFloatRound(Gear->X), dy = int64_t{Y} - zbFloatRound(Gear->Y);
-        if (dx * dx + dy * dy < 256 && (LandCollision[Y][X] & 0x7F) == 0) return false;
+        if (dx * dx + dy * dy < 256 && (land[Y][X] & 0x7F) == 0) return false;
     }
     return ProbeCorners(X, Y, R, [](uint16_t W) { return W != 0; });
 }

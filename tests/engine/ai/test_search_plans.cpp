@@ -13,6 +13,7 @@
 #include "ai/ratings.h"
 #include "ai/targets.h"
 #include "ai/weapon_tests.h"
+#include "ai/world_view.h"
 
 namespace {
 
@@ -97,9 +98,12 @@ class SearchPlansTest : public GearWorldTest {
         BotPlan.Score = INT32_MIN;
         TGear me = *Bot;
         TAIPlan plan;
+        // As the think thread sees the world: a frozen view, and flights over its land.
+        FreezeAIWorld();
         PrepareAIFlights();
         ExploreMoves(me, plan);
         ForgetAIFlights();
+        ThawAIWorld();
         std::string text = std::to_string(BotPlan.Score) + (BotPlan.HeadsForBonus ? " bonus" : "") + ":";
         for (uint32_t i = 0; i < BotPlan.Count; ++i) {
             const TAIAction& a = BotPlan.Actions[i];
