@@ -232,6 +232,47 @@ TEST_F(WeaponTestsTest, WhipStrikesTheSideTheEnemyIsOn) {
     EXPECT_EQ(shot.Angle, -1);
 }
 
+// Each of these weapons, at a level that may use it, finds a shot that harms an exposed enemy
+// placed where it reaches (a routine that always refused would pass the refusal tests alone).
+TEST_F(WeaponTestsTest, EachWeaponHarmsAnEnemyWithinItsReach) {
+    struct Case {
+        const char* Name;
+        TAIWeaponTest Test;
+        int32_t EnemyX;
+        int32_t Value;
+        // A second enemy on a ledge this high above the first (0: none), where the cluster bomb
+        // bursts: it aims 50 px over its target.
+        int32_t Above;
+        int32_t AllyWeight;
+    };
+    const std::array<Case, 9> cases{{{"bee", AITestBee, 500, 100, 0, 300},
+                                     {"mortar", AITestMortar, 420, 100, 0, 300},
+                                     // The bot dies with it: only worth it with few friends to lose.
+                                     {"kamikaze", AITestKamikaze, 260, 20, 0, 30},
+                                     {"sniper rifle", AITestSniperRifle, 600, 100, 0, 300},
+                                     {"baseball bat", AITestBaseballBat, 212, 100, 0, 300},
+                                     {"fire punch", AITestFirePunch, 208, 100, 0, 300},
+                                     {"cluster bomb", AITestClusterBomb, 450, 100, 50, 300},
+                                     {"watermelon", AITestWatermelon, 500, 100, 0, 300},
+                                     {"molotov", AITestMolotov, 450, 100, 0, 300}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        AITargets = TAITargets{};
+        AllyDamageWeight = c.AllyWeight;
+        Fill(0, 0, 1023, FloorY - 1, 0);
+        const TAITarget enemy = AddHogTarget(c.EnemyX, c.Value);
+        if (c.Above > 0) {
+            TAITarget& high = AddHogTarget(c.EnemyX + 10, c.Value);
+            high.Y = StandY - c.Above;
+            Fill(c.EnemyX - 30, FloorY - c.Above, c.EnemyX + 40, FloorY - c.Above + 3, lfBasic);
+        }
+        TAIShot shot;
+        SeedAIRandom(3);
+        EXPECT_GT(c.Test(&me, enemy, 1, shot), 0);
+    }
+    AllyDamageWeight = 300;
+}
+
 class SearchPlanTest : public WeaponTestsTest {
   protected:
     void SetUp() override {
@@ -314,6 +355,10 @@ TEST_F(SearchPlanTest, NoWalkingWithoutGravityOrUnderArtillery) {
     };
     const std::array<Case, 3> cases{
         {{"normal", 0.0005, 0, true}, {"no gravity", 0, 0, false}, {"artillery", 0.0005, 1, false}}};
+    // A crate a little to the right: worth walking to whenever the bot may walk.
+    AIBonuses = TAIBonuses{};
+    AIBonuses.Items[0] = {260, StandY, 37, 25};
+    AIBonuses.Count = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         GravityDbl = c.Gravity;
@@ -323,14 +368,51 @@ TEST_F(SearchPlanTest, NoWalkingWithoutGravityOrUnderArtillery) {
         TGear copy = me;
         TAIPlan plan;
         ExploreMoves(copy, plan);
-        EXPECT_GT(BotPlan.Score, 0) << "the start position is always tried";
+        if (!c.Walks) {
+            EXPECT_GT(BotPlan.Score, 0) << "the start position is always tried";
+        }
+        EXPECT_EQ(BotPlan.HeadsForBonus, c.Walks);
         bool walked = false;
         for (uint32_t i = 0; i < BotPlan.Count; ++i)
             walked = walked || BotPlan.Actions[i].Kind == akWalkLeftTo || BotPlan.Actions[i].Kind == akWalkRightTo;
-        if (!c.Walks) {
-            EXPECT_FALSE(walked);
-        }
+        EXPECT_EQ(walked, c.Walks);
     }
+    AIBonuses = TAIBonuses{};
+}
+
+TEST_F(SearchPlanTest, UtilitiesInStockComeBeforeTheAttack) {
+    AddHogTarget(500, 100);
+    std::array<TAmmo, amCount> ammos{};
+    for (TAmmoType a : {amBazooka, amSkip, amInvulnerable, amExtraDamage, amVampiric}) {
+        ammos[a].AmmoType = a;
+        ammos[a].Count = 1;
+    }
+    PackAmmoIntoStore(store, ammos);
+    UsableWeapons.fill(false);
+    UsableWeapons[amBazooka] = true;
+    TAIPlan prefix;
+    TryWeaponsHere(prefix, me, false);
+    ASSERT_GT(BotPlan.Count, 9u);
+    const std::array<TAmmoType, 3> utilities{amInvulnerable, amExtraDamage, amVampiric};
+    for (size_t i = 0; i < utilities.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(BotPlan.Actions[i * 3].Kind, akSelectWeapon);
+        EXPECT_EQ(BotPlan.Actions[i * 3].Param, utilities[i]);
+        EXPECT_EQ(BotPlan.Actions[i * 3 + 1].Param, KeyPress);
+        EXPECT_EQ(BotPlan.Actions[i * 3 + 2].Param, KeyRelease);
+    }
+    EXPECT_EQ(BotPlan.Actions[9].Param, amBazooka);
+    // Already in effect: not played again.
+    Team.Hedgehogs[0].Effects[heInvulnerable] = 1;
+    DamageFactor = zb_1_5;
+    VampiricOn = true;
+    BotPlan = TAIPlan{};
+    BotPlan.Score = INT32_MIN;
+    TryWeaponsHere(prefix, me, false);
+    ASSERT_GT(BotPlan.Count, 0u);
+    EXPECT_EQ(BotPlan.Actions[0].Param, amBazooka);
+    Team.Hedgehogs[0].Effects[heInvulnerable] = 0;
+    VampiricOn = false;
 }
 
 TEST_F(SearchPlanTest, FullStackOrLongPrefixIsNotExplored) {
