@@ -43,8 +43,9 @@ void SeedAIRandom(uint64_t NewSeed);
 uint32_t AIRandom(uint32_t N);
 
 // A coarse map of the land's empty blocks that lets flights through open air skip the land
-// words. Built from the land as it stands when a decision starts (the land does not change while
-// the bot thinks) and forgotten when it ends; without it every probe reads the land itself.
+// words, and the memory of the thrown targets' flights (ratings.h). Built from the land of the
+// AI's view when a decision starts (that land does not change while the thread reads it) and
+// forgotten when it ends or the view is refreshed; without it every probe reads the land itself.
 void PrepareAIFlights();
 void ForgetAIFlights();
 
