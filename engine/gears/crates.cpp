@@ -178,7 +178,7 @@ void doStepCase(PGear Gear) {
             if (Gear->dY.Magnitude < zb_0_001.Magnitude)
                 Gear->dY = zb_0;
             else if (Gear->dY.Magnitude > zb_0_03.Magnitude)
-                PlaySfx(Gear->HitSound);
+                PlaySfx(HitSoundOf(*Gear));
         }
         if (!HandleGearInWater(Gear)) return;
         if ((Gear->State & gstDrowning) != 0) Gear->ShowHealth = false;

@@ -284,7 +284,9 @@ void HideHedgehog(PHedgehog HH) {
     RemoveCollisionCircle(Gear);
     if (CameraTargetGear == Gear) CameraTargetGear = nullptr;
     if (LastGearByUid == Gear) LastGearByUid = nullptr;
-    Gear->Message |= gmRemoveFromList;
+    // Restored and hidden again in one tick, the gear may still carry the restore's request to
+    // be linked again: hidden, it only leaves the list.
+    Gear->Message = (Gear->Message | gmRemoveFromList) & ~gmAddToList;
     Gear->ZOrder = 1000;
     Gear->Awake = false;
     Gear->State &= ~(gstHHDriven | gstAttacked | gstAttacking);
