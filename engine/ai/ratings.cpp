@@ -24,6 +24,27 @@ constexpr int32_t KillBonus = 204800;
 // Below this sideways speed a killed hedgehog is taken to blow up where it was thrown.
 constexpr zbFloat zb_0_035 = zbFloatRaw(0x08F5C28F);
 
+// The four corner words of the probe square on Land, or false when a corner lies outside the
+// land.
+template <typename Test>
+bool ProbeCornersOn(const TCollisionArray& Land, int32_t X, int32_t Y, int32_t R, Test Hit) {
+    const int64_t l = int64_t{X} - R, r = int64_t{X} + R, t = int64_t{Y} - R, b = int64_t{Y} + R;
+    if (Land.Empty()) return false;
+    for (int64_t v : {l, r})
+        if (v < 0 || v > INT32_MAX || !IsLandX(static_cast<int32_t>(v))) return false;
+    for (int64_t v : {t, b})
+        if (v < 0 || v > INT32_MAX || !IsLandY(static_cast<int32_t>(v))) return false;
+    for (int64_t cy : {t, b})
+        for (int64_t cx : {l, r})
+            if (Hit(Land[static_cast<int32_t>(cy)][static_cast<int32_t>(cx)])) return true;
+    return false;
+}
+
+// A terrain bit; gear stamps alone do not count.
+bool SolidWord(uint16_t W) {
+    return W > 255;
+}
+
 int32_t RoundNearest(zbFloat V) {
     const int32_t r = zbFloatRound(zbFloatAbs(V) + zb_0_5);
     return V.IsNeg ? -r : r;
@@ -33,9 +54,14 @@ int32_t Scaled(int32_t Damage) {
     return zbFloatRound(zbFloatFromInt(Damage) * AIDamageScale);
 }
 
+// The whole part of the length of (Dx, Dy): the square root of zbFloat squares, whose fraction
+// never reaches the whole part, is the integer square root of the integer sum.
 int32_t TruncDistance(int32_t Dx, int32_t Dy) {
-    const zbFloat dx = zbFloatFromInt(std::abs(Dx)), dy = zbFloatFromInt(std::abs(Dy));
-    return zbFloatRound(zbFloatSqrt(zbFloatSquare(dx) + zbFloatSquare(dy)));
+    const uint64_t sum = static_cast<uint64_t>(int64_t{Dx} * Dx) + static_cast<uint64_t>(int64_t{Dy} * Dy);
+    uint64_t r = static_cast<uint64_t>(std::sqrt(static_cast<double>(sum)));
+    while (r * r > sum) --r;
+    while ((r + 1) * (r + 1) <= sum) ++r;
+    return static_cast<int32_t>(r);
 }
 
 zbFloat WrapX(zbFloat X) {
@@ -142,14 +168,16 @@ int32_t Fly(int32_t X, int32_t Y, zbFloat& PX, zbFloat& PY, zbFloat VX, zbFloat 
     const zbFloat e75 = zbFloatMulInt(erase, 3) * zb_0_25;
     const zbFloat cx = zbFloatFromInt(X), cy = zbFloatFromInt(Y);
     const TAIWorld& w = AIWorld();
+    const TCollisionArray& land = AILand();
     const zbFloat gravity = w.Gravity;
-    const bool mayLeap = w.WorldEdge != weWrap && !gravity.IsNeg;
+    const bool wrap = w.WorldEdge == weWrap, sea = w.WorldEdge == weSea;
+    const bool mayLeap = !wrap && !gravity.IsNeg;
     uint32_t step = 0;
     while (step < MaxFlightSteps) {
         // A leap always leaves the last tick to the loop.
         if (mayLeap && !nearCentre) step += LeapThroughAir(PX, PY, VX, VY, T.Radius, MaxFlightSteps - step - 1);
         ++step;
-        PX = WrapX(PX);
+        if (wrap) PX = WrapX(PX);
         PX = PX + VX;
         PY = PY + VY;
         VY = VY + gravity;
@@ -157,9 +185,14 @@ int32_t Fly(int32_t X, int32_t Y, zbFloat& PX, zbFloat& PY, zbFloat VX, zbFloat 
             const zbFloat ax = zbFloatAbs(cx - PX), ay = zbFloatAbs(cy - PY);
             nearCentre = ax + ay < erase && (ax < e75 || ay < e75);
         }
-        if (!nearCentre && LandProbeSolid(zbFloatRound(PX), zbFloatRound(PY), T.Radius))
+        if (!nearCentre && ProbeCornersOn(land, zbFloatRound(PX), zbFloatRound(PY), T.Radius, SolidWord))
             return ImpactDamage(T, VX, VY, vx0, vy0, BlastRules);
-        if (Drowned(PX, PY)) return -1;
+        // Drowned, with the view's water and edges looked up once.
+        if (RoundNearest(PY) > w.WaterLine) return -1;
+        if (sea) {
+            const int32_t x = RoundNearest(PX);
+            if (x < w.LeftX || x > w.RightX) return -1;
+        }
     }
     return 0;
 }
@@ -479,26 +512,15 @@ void EndFlightMemo() {
 
 namespace {
 
-// The four corner words of the probe square, or false when a corner lies outside the land.
 template <typename Test>
 bool ProbeCorners(int32_t X, int32_t Y, int32_t R, Test Hit) {
-    const int64_t l = int64_t{X} - R, r = int64_t{X} + R, t = int64_t{Y} - R, b = int64_t{Y} + R;
-    const TCollisionArray& land = AILand();
-    if (land.Empty()) return false;
-    for (int64_t v : {l, r})
-        if (v < 0 || v > INT32_MAX || !IsLandX(static_cast<int32_t>(v))) return false;
-    for (int64_t v : {t, b})
-        if (v < 0 || v > INT32_MAX || !IsLandY(static_cast<int32_t>(v))) return false;
-    for (int64_t cy : {t, b})
-        for (int64_t cx : {l, r})
-            if (Hit(land[static_cast<int32_t>(cy)][static_cast<int32_t>(cx)])) return true;
-    return false;
+    return ProbeCornersOn(AILand(), X, Y, R, Hit);
 }
 
 }  // namespace
 
 bool LandProbeSolid(int32_t X, int32_t Y, int32_t R) {
-    return ProbeCorners(X, Y, R, [](uint16_t W) { return W > 255; });
+    return ProbeCorners(X, Y, R, SolidWord);
 }
 
 bool LandProbeNotSelf(int32_t X, int32_t Y, int32_t R) {

@@ -170,26 +170,49 @@ PGear ShooterGear(PGear Me) {
 }
 
 bool FlightHits(PGear Shooter, int32_t X, int32_t Y, int32_t R) {
-    if (AirBlocksReady) {
-        const int64_t l = int64_t{X} - R, r = int64_t{X} + R, t = int64_t{Y} - R, b = int64_t{Y} + R;
-        // A square that leaves the land never hits, one in empty blocks neither.
-        if (l < 0 || t < 0 || r >= AILand().Width || b >= AILand().Height) return false;
-        bool any = false;
-        for (int64_t by = t >> AirBlockShift; by <= b >> AirBlockShift; ++by)
-            for (int64_t bx = l >> AirBlockShift; bx <= r >> AirBlockShift; ++bx)
-                any = any || AirBlocks[static_cast<size_t>(by * AirBlocksWide + bx)] == 0;
-        if (!any) return false;
-    }
-    return LandProbeAwayFromSelf(Shooter, X, Y, R);
+    return TFlightProbe(Shooter, R).Hits(X, Y);
 }
 
 double FlightClearance(int32_t X, int32_t Y, int32_t R) {
-    if (!AirBlocksReady || X < 0 || Y < 0 || X >= AILand().Width || Y >= AILand().Height) return 0;
-    const uint8_t d = AirBlocks[static_cast<size_t>(Y >> AirBlockShift) * static_cast<size_t>(AirBlocksWide) +
-                                static_cast<size_t>(X >> AirBlockShift)];
+    return TFlightProbe(nullptr, R).Clearance(X, Y);
+}
+
+TFlightProbe::TFlightProbe(PGear Shooter, int32_t R) : Land(AILand()), Radius(R) {
+    if (Shooter != nullptr) {
+        ShooterX = zbFloatRound(Shooter->X);
+        ShooterY = zbFloatRound(Shooter->Y);
+    }
+    if (AirBlocksReady) {
+        Blocks = AirBlocks.data();
+        BlocksWide = AirBlocksWide;
+    }
+}
+
+bool TFlightProbe::Hits(int32_t X, int32_t Y) const {
+    // LandProbeAwayFromSelf on the view's land: near the shooter only gear stamps count at the
+    // centre, then the four corners, none of them outside the land.
+    if (Land.Empty()) return false;
+    if (IsLandCell(X, Y)) {
+        const int64_t dx = int64_t{X} - ShooterX, dy = int64_t{Y} - ShooterY;
+        if (dx * dx + dy * dy < 256 && (Land[Y][X] & 0x7F) == 0) return false;
+    }
+    const int64_t l = int64_t{X} - Radius, r = int64_t{X} + Radius, t = int64_t{Y} - Radius, b = int64_t{Y} + Radius;
+    if (l < 0 || t < 0 || r > INT32_MAX || b > INT32_MAX) return false;
+    if (!IsLandX(static_cast<int32_t>(l)) || !IsLandX(static_cast<int32_t>(r)) || !IsLandY(static_cast<int32_t>(t)) ||
+        !IsLandY(static_cast<int32_t>(b)))
+        return false;
+    const uint16_t* top = Land[static_cast<int32_t>(t)];
+    const uint16_t* bottom = Land[static_cast<int32_t>(b)];
+    return (top[l] | top[r] | bottom[l] | bottom[r]) != 0;
+}
+
+double TFlightProbe::Clearance(int32_t X, int32_t Y) const {
+    if (Blocks == nullptr || X < 0 || Y < 0 || X >= Land.Width || Y >= Land.Height) return 0;
+    const uint8_t d =
+        Blocks[static_cast<size_t>(Y >> AirBlockShift) * static_cast<size_t>(BlocksWide) + static_cast<size_t>(X >> AirBlockShift)];
     // Cells of a block d blocks away lie at least (d - 1) * 8 + 1 cells off; one more for the
     // truncation of a moving point.
-    return d <= 1 ? 0 : (d - 1) * 8 + 1 - R - 2;
+    return d <= 1 ? 0 : (d - 1) * 8 + 1 - Radius - 2;
 }
 
 int32_t AimAngle(double VX, double VY) {
@@ -226,7 +249,7 @@ bool TooStrong(double VX, double VY) {
 // Flies until the probe hits or the end rule stops it; true on a hit. On the timer the flight
 // stops when T falls below TimerFloor.
 bool Fly(PGear Me, TFlight& F, bool Wind, int32_t Probe, TFlightEnd End, int32_t TimerFloor) {
-    const PGear shooter = ShooterGear(Me);
+    const TFlightProbe probe(ShooterGear(Me), Probe);
     const bool wrap = AIWorld().WorldEdge == weWrap;
     const TAIWorld& world = AIWorld();
     const double left = world.LeftX, right = world.RightX, width = world.RightX - world.LeftX;
@@ -277,11 +300,11 @@ bool Fly(PGear Me, TFlight& F, bool Wind, int32_t Probe, TFlightEnd End, int32_t
         --t;
         if (clear <= 0) {
             const int32_t hx = Trunc(x), hy = Trunc(y);
-            if (FlightHits(shooter, hx, hy, Probe)) {
+            if (probe.Hits(hx, hy)) {
                 hit = true;
                 break;
             }
-            clear = FlightClearance(hx, hy, Probe);
+            clear = probe.Clearance(hx, hy);
         }
         if (End == feOnTimer && t < TimerFloor) break;
         if (End != feOnTimer && y > water) break;
@@ -575,7 +598,7 @@ namespace {
 
 int32_t SimulateBeeFlight(PGear Me, double X, double Y, double VX, double VY, int32_t TX, int32_t TY, int32_t& HX,
                           int32_t& HY) {
-    const PGear shooter = ShooterGear(Me);
+    const TFlightProbe probe(ShooterGear(Me), 5);
     auto rate = [&] {
         HX = Trunc(X);
         HY = Trunc(Y);
@@ -585,7 +608,7 @@ int32_t SimulateBeeFlight(PGear Me, double X, double Y, double VX, double VY, in
         X += VX;
         Y += VY;
         VY += AIWorld().GravityDbl;
-        if (FlightHits(shooter, Trunc(X), Trunc(Y), 5)) return rate();
+        if (probe.Hits(Trunc(X), Trunc(Y))) return rate();
         if (Y >= AIWorld().WaterLine) break;
     }
     const double speed = std::sqrt(VX * VX + VY * VY);
@@ -601,7 +624,7 @@ int32_t SimulateBeeFlight(PGear Me, double X, double Y, double VX, double VY, in
         }
         X += VX;
         Y += VY;
-        if (FlightHits(shooter, Trunc(X), Trunc(Y), 5)) return rate();
+        if (probe.Hits(Trunc(X), Trunc(Y))) return rate();
     }
     return RatingRejected;
 }

@@ -73,13 +73,13 @@ int32_t AITestShotgun(PGear Me, const TAITarget& Target, int32_t Level, TAIShot&
     const double mX = zbFloatToDouble(Me->X), mY = zbFloatToDouble(Me->Y);
     const double vx = (Target.X - mX) / 1024, vy = (Target.Y - mY) / 1024;
     Shot.Angle = AimAngle(vx, vy);
-    const PGear shooter = ShooterGear(Me);
+    const TFlightProbe probe(ShooterGear(Me), 2);
     double x = mX, y = mY;
     for (int32_t n = 0; n < MaxLineSteps; ++n) {
         x += vx;
         y += vy;
         const int32_t hx = Trunc(x), hy = Trunc(y);
-        if (FlightHits(shooter, hx, hy, 2)) {
+        if (probe.Hits(hx, hy)) {
             int64_t r = ScoreShotgunHit(Me, ToZb(vx), ToZb(vy), hx, hy);
             if (r == 0 && IsHog(Target) && Target.Value > 0) {
                 if (AIWorld().GameFlags & gfSolidLand) return RatingRejected;
