@@ -214,4 +214,93 @@ TEST_F(DriverTest, NewAmmoMakesTheBotThinkAfreshInsteadOfRetreating) {
     for (uint32_t i = 0; i < BotPlan.Count; ++i) EXPECT_NE(BotPlan.Actions[i].Kind, akSkipTurn);
 }
 
+// A bot with nothing to attack with travels in time (three chances in four, while a clan mate
+// lives and a time machine is in stock) or gives up its turn.
+TEST_F(DriverTest, WithNothingWorthDoingTheBotTravelsInTimeOrSkips) {
+    AddEnemy(500);
+    LuaTestMode = true;
+    const PGear mate = AddHog(1, 700, 290);
+    mate->Health = 100;
+    Team.HedgehogCount = 2;
+    Team.Hedgehogs[1].AmmoSlots = &store;
+    for (const bool tardis : {false, true}) {
+        SCOPED_TRACE(tardis);
+        std::array<TAmmo, amCount> ammos{};
+        for (TAmmoType a : {amSkip, amTardis}) {
+            if (a == amTardis && !tardis) continue;
+            ammos[a].AmmoType = a;
+            ammos[a].Count = AMMO_INFINITE;
+        }
+        PackAmmoIntoStore(store, ammos);
+        int travels = 0, skips = 0;
+        for (int decision = 0; decision < 8; ++decision) {
+            bot->State = gstHHDriven;
+            RunBotTick();
+            ASSERT_TRUE(BotIsThinking());
+            bot->State = 0;
+            ASSERT_GE(ThinkToTheEnd(), 0);
+            ASSERT_GT(BotPlan.Count, 0u);
+            if (BotPlan.Actions[0].Kind == akSkipTurn) {
+                ++skips;
+                EXPECT_EQ(BotPlan.Count, 1u);
+            } else {
+                ++travels;
+                EXPECT_EQ(BotPlan.Actions[0].Kind, akSelectWeapon);
+                EXPECT_EQ(BotPlan.Actions[0].Param, amTardis);
+                EXPECT_EQ(BotPlan.Count, 3u);
+            }
+            FreeActionsList();
+        }
+        if (tardis) {
+            EXPECT_GT(travels, skips) << "three chances in four";
+            EXPECT_GT(skips, 0);
+        } else {
+            EXPECT_EQ(skips, 8);
+        }
+    }
+}
+
+// A switch to a clan mate costs the bot 108000 − 12000 × its switches when it has fewer than ten:
+// the same search with 3 or 10 in stock differs by 72000 in the plan's score. (The enemy is weak:
+// a plan that only hurts it would not be worth the switch at all.)
+TEST_F(DriverTest, SwitchingToAClanMateCostsLessWithMoreSwitches) {
+    AddEnemy(500);
+    Other.Hedgehogs[0].Gear->Health = 30;
+    LuaTestMode = true;
+    const PGear mate = AddHog(1, 430, 290);
+    mate->Health = 100;
+    Team.HedgehogCount = 2;
+    Team.Hedgehogs[0].BotLevel = 1;
+    Team.Hedgehogs[1].BotLevel = 1;
+    Team.Hedgehogs[1].CurAmmoType = amBazooka;
+    // Only the mate has a weapon.
+    THHAmmo mateStore{};
+    Team.Hedgehogs[1].AmmoSlots = &mateStore;
+    std::array<int32_t, 2> scores{};
+    for (size_t i = 0; i < 2; ++i) {
+        const uint32_t stock = i == 0 ? 10 : 3;
+        std::array<TAmmo, amCount> ammos{};
+        ammos[amSwitch].AmmoType = amSwitch;
+        ammos[amSwitch].Count = stock;
+        PackAmmoIntoStore(store, ammos);
+        ammos[amBazooka].AmmoType = amBazooka;
+        ammos[amBazooka].Count = AMMO_INFINITE;
+        PackAmmoIntoStore(mateStore, ammos);
+        InitAI();
+        GameTime = 5000;
+        bot->State = gstHHDriven;
+        RunBotTick();
+        ASSERT_TRUE(BotIsThinking());
+        bot->State = 0;
+        ASSERT_GE(ThinkToTheEnd(), 0);
+        ASSERT_GE(BotPlan.Count, 4u);
+        EXPECT_EQ(BotPlan.Actions[0].Param, amSwitch);
+        EXPECT_EQ(BotPlan.Actions[3].Kind, akSwitch);
+        scores[i] = BotPlan.Score;
+        FreeActionsList();
+    }
+    EXPECT_EQ(scores[1], scores[0] - 72000) << "10 in stock cost nothing";
+    Team.Hedgehogs[1].AmmoSlots = nullptr;
+}
+
 }  // namespace
