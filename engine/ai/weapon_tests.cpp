@@ -189,13 +189,10 @@ TFlightProbe::TFlightProbe(PGear Shooter, int32_t R) : Land(AILand()), Radius(R)
 }
 
 bool TFlightProbe::Hits(int32_t X, int32_t Y) const {
-    // LandProbeAwayFromSelf on the view's land: near the shooter only gear stamps count at the
-    // centre, then the four corners, none of them outside the land.
+    // LandProbeAwayFromSelf on the view's land: the four corners, none of them outside the land,
+    // and near the shooter only where its centre has gear stamps. The corners come first: in
+    // open air they alone decide.
     if (Land.Empty()) return false;
-    if (IsLandCell(X, Y)) {
-        const int64_t dx = int64_t{X} - ShooterX, dy = int64_t{Y} - ShooterY;
-        if (dx * dx + dy * dy < 256 && (Land[Y][X] & 0x7F) == 0) return false;
-    }
     const int64_t l = int64_t{X} - Radius, r = int64_t{X} + Radius, t = int64_t{Y} - Radius, b = int64_t{Y} + Radius;
     if (l < 0 || t < 0 || r > INT32_MAX || b > INT32_MAX) return false;
     if (!IsLandX(static_cast<int32_t>(l)) || !IsLandX(static_cast<int32_t>(r)) || !IsLandY(static_cast<int32_t>(t)) ||
@@ -203,13 +200,18 @@ bool TFlightProbe::Hits(int32_t X, int32_t Y) const {
         return false;
     const uint16_t* top = Land[static_cast<int32_t>(t)];
     const uint16_t* bottom = Land[static_cast<int32_t>(b)];
-    return (top[l] | top[r] | bottom[l] | bottom[r]) != 0;
+    if ((top[l] | top[r] | bottom[l] | bottom[r]) == 0) return false;
+    if (IsLandCell(X, Y)) {
+        const int64_t dx = int64_t{X} - ShooterX, dy = int64_t{Y} - ShooterY;
+        if (dx * dx + dy * dy < 256 && (Land[Y][X] & 0x7F) == 0) return false;
+    }
+    return true;
 }
 
 double TFlightProbe::Clearance(int32_t X, int32_t Y) const {
     if (Blocks == nullptr || X < 0 || Y < 0 || X >= Land.Width || Y >= Land.Height) return 0;
-    const uint8_t d =
-        Blocks[static_cast<size_t>(Y >> AirBlockShift) * static_cast<size_t>(BlocksWide) + static_cast<size_t>(X >> AirBlockShift)];
+    const uint8_t d = Blocks[static_cast<size_t>(Y >> AirBlockShift) * static_cast<size_t>(BlocksWide) +
+                             static_cast<size_t>(X >> AirBlockShift)];
     // Cells of a block d blocks away lie at least (d - 1) * 8 + 1 cells off; one more for the
     // truncation of a moving point.
     return d <= 1 ? 0 : (d - 1) * 8 + 1 - Radius - 2;
