@@ -415,6 +415,53 @@ TEST_F(SearchPlanTest, UtilitiesInStockComeBeforeTheAttack) {
     VampiricOn = false;
 }
 
+// Where walking cannot go, the search jumps: a back flip onto a step too high to climb (turning
+// away first, then two high jumps 350 ms apart) and a long jump over a chasm; a crate beyond is
+// worth the way, and the plan that walks there carries the jump.
+TEST_F(SearchPlanTest, BackFlipsAndLongJumpsReachWhatWalkingCannot) {
+    struct Case {
+        const char* Name;
+        int32_t GapFrom, GapTo, StepFrom, CrateX, CrateY;
+        std::vector<uint32_t> Jump;
+    };
+    const std::array<Case, 2> cases{{
+        {"back flip onto a step", 0, 0, 215, 260, 270, {akFaceLeft, akHighJump, akHighJump}},
+        {"long jump over a chasm", 220, 290, 0, 330, 290, {akLongJump}},
+    }};
+    std::array<TAmmo, amCount> ammos{};
+    ammos[amSkip].AmmoType = amSkip;
+    ammos[amSkip].Count = AMMO_INFINITE;
+    PackAmmoIntoStore(store, ammos);
+    TurnTimeLeft = 40000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Fill(0, 0, 1023, 511, 0);
+        Fill(0, FloorY, 1023, 511, lfBasic);
+        if (c.StepFrom > 0) Fill(c.StepFrom, FloorY - 20, 1023, FloorY, lfBasic);
+        if (c.GapTo > 0) Fill(c.GapFrom, FloorY, c.GapTo, 511, 0);
+        AIBonuses = TAIBonuses{};
+        AIBonuses.Items[0] = {c.CrateX, c.CrateY, 37, 25};
+        AIBonuses.Count = 1;
+        BotPlan = TAIPlan{};
+        BotPlan.Score = INT32_MIN;
+        TGear copy = me;
+        TAIPlan plan;
+        ExploreMoves(copy, plan);
+        ASSERT_TRUE(BotPlan.HeadsForBonus);
+        std::vector<uint32_t> jump;
+        for (uint32_t i = 0; i < BotPlan.Count; ++i) {
+            const TAIAction& a = BotPlan.Actions[i];
+            if (a.Kind == akFaceLeft || a.Kind == akFaceRight || a.Kind == akHighJump || a.Kind == akLongJump)
+                jump.push_back(a.Kind);
+            if (a.Kind == akHighJump && jump.size() == 3) {
+                EXPECT_EQ(a.Time, 350u) << "the second press";
+            }
+        }
+        EXPECT_EQ(jump, c.Jump);
+    }
+    AIBonuses = TAIBonuses{};
+}
+
 TEST_F(SearchPlanTest, FullStackOrLongPrefixIsNotExplored) {
     TAIPlan plan;
     for (uint32_t i = 0; i < MaxSearchStates; ++i) ASSERT_TRUE(PushSearchState(plan, me, gmLeft));
