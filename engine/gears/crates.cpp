@@ -180,7 +180,9 @@ void doStepCase(PGear Gear) {
             else if (Gear->dY.Magnitude > zb_0_03.Magnitude)
                 PlaySfx(HitSoundOf(*Gear));
         }
-        if (!HandleGearInWater(Gear)) return;
+        // A hidden crate, barrel or target that went under is deleted by the check.
+        HandleGearInWater(Gear);
+        if (Gear == nullptr) return;
         if ((Gear->State & gstDrowning) != 0) Gear->ShowHealth = false;
     }
     if (zbFloatIsZero(Gear->dY))

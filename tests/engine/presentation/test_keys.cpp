@@ -15,6 +15,7 @@
 #include "core/variables.h"
 #include "presentation/input.h"
 #include "presentation/keys.h"
+#include "presentation/store.h"
 #include "world/teams.h"
 
 namespace {
@@ -177,6 +178,22 @@ TEST_F(Keys, BoundKeysAreNamedForThePlayer) {
     EXPECT_EQ(KeyBindToName("/put"), "(unknown key)") << "mouse buttons have no SDL key name";
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Error: KeyBindToName(/put) failed to find SDL key name!"),
               std::string::npos);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// The quit prompt tells the player which keys answer it, by the bindings in force.
+TEST_F(Keys, TheQuitPromptNamesItsKeys) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    MsgTexts[sidConfirm] = "Really quit? Press %1 to confirm or %2 to cancel.";
+    MsgTexts[sidUnknownKey] = "(unknown key)";
+    UseDefaultBinds();
+    EXPECT_EQ(ConfirmPromptText(), "Really quit? Press Y to confirm or Esc to cancel.");
+    BindCommandToKey(ActiveBinds, "q confirm");
+    BindCommandToKey(ActiveBinds, "x quit");
+    EXPECT_EQ(ConfirmPromptText(), "Really quit? Press Q to confirm or X to cancel.");
+    BindCommandToKey(ActiveBinds, "q ");
+    EXPECT_EQ(ConfirmPromptText(), "Really quit? Press (unknown key) to confirm or X to cancel.");
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
