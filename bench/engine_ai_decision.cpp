@@ -12,6 +12,7 @@
 #include "ai/plan.h"
 #include "ai/targets.h"
 #include "ai/weapon_tests.h"
+#include "ai/world_view.h"
 #include "bench_support.h"
 #include "core/commands.h"
 #include "core/variables.h"
@@ -121,5 +122,16 @@ void BM_StrongestBotDecision(benchmark::State& State) {
 }
 // {switches in stock, barrels}
 BENCHMARK(BM_StrongestBotDecision)->Args({0, 0})->Args({1, 30})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the game thread pays when a decision starts: the copy of the collision land, the gear
+// records and the game variables that the think thread reads.
+void BM_ThinkingViewOfTheWorld(benchmark::State& State) {
+    MakeWorld(false, 30);
+    for (auto _ : State) {
+        FreezeAIWorld();
+        ThawAIWorld();
+    }
+}
+BENCHMARK(BM_ThinkingViewOfTheWorld)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -464,6 +464,9 @@ TEST_F(SearchPlanTest, BackFlipsAndLongJumpsReachWhatWalkingCannot) {
 
 TEST_F(SearchPlanTest, FullStackOrLongPrefixIsNotExplored) {
     TAIPlan plan;
+    // A search that found its place returns with states left; the next one starts afresh.
+    TGear left;
+    while (SearchStateCount() > 0) PopSearchState(plan, left);
     for (uint32_t i = 0; i < MaxSearchStates; ++i) ASSERT_TRUE(PushSearchState(plan, me, gmLeft));
     EXPECT_FALSE(PushSearchState(plan, me, gmLeft)) << "twelve states at most";
     TGear top;
