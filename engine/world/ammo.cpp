@@ -232,12 +232,15 @@ bool CreateAmmoStoreFromScheme() {
         Delays[a] = static_cast<uint32_t>(std::max<int32_t>(SchemeValue(SchemeDelay, i), 0));
         Reinforcement[a] = static_cast<uint32_t>(std::max<int32_t>(SchemeValue(SchemeReinforcement, i), 0));
         const int32_t Digit = SchemeValue(SchemeProbability, i);
-        if (CheckOrReport(Digit >= 0 && static_cast<size_t>(Digit) < ProbabilityDigits.size(),
+        // The message is built only for a refused character: a scheme holds hundreds of good ones.
+        if (Digit < 0 || static_cast<size_t>(Digit) >= ProbabilityDigits.size()) {
+            CheckOrReport(false,
                           "Invalid ammo scheme character " +
                               PrintableCharText(static_cast<uint8_t>(SchemeProbability[i])) + " at position " +
                               std::to_string(i + 1) + " of the probability string",
-                          true))
+                          true);
             return false;
+        }
         Probability[a] = static_cast<uint32_t>(Digit);
     }
 

@@ -32,7 +32,8 @@ inline constexpr uint32_t gstDrowning = 0x1, gstHHDriven = 0x2, gstMoving = 0x4,
 inline constexpr uint32_t gstBeyondEdge = 0x2000000;
 
 // AI hint bits (TGear::AIHints).
-inline constexpr uint32_t aihUsualProcessing = 0, aihDoesntMatter = 1;
+// aihNewAmmo: the ammo store changed a bot's ammo; the bot thinks afresh after its attack.
+inline constexpr uint32_t aihUsualProcessing = 0, aihDoesntMatter = 1, aihNewAmmo = 2;
 
 // The gear kinds; the order is fixed (scripts see the ordinals).
 enum TGearType : uint8_t {

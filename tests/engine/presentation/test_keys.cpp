@@ -124,6 +124,25 @@ TEST_F(Keys, DefaultTableGivesEachKeyTheNextSlot) {
     EXPECT_FALSE(SlotKeysAreDefault());
 }
 
+// The defaults bind the code KeyNameToCode gives each name: the first code of a name the file
+// names twice, and the one unknown code for every name it lacks (so they share a slot).
+TEST_F(Keys, DefaultTableBindsTheFirstCodeOfANameAndSharesTheUnknownCode) {
+    KeyNames[3] = "tab";       // before the file's own "tab" at 43
+    KeyNames[100] = "escape";  // after the file's own "escape" at 41
+    KeyNames[69].clear();      // "f12", the last key of the head of the table
+    KeyNames[17].clear();      // "n", the first key of its tail
+    HeadlessMode = true;
+    InitDefaultBinds();
+    HeadlessMode = false;
+    EXPECT_EQ(DefaultKeyBinds.Indices[41], 1);
+    EXPECT_EQ(DefaultKeyBinds.Indices[100], 0);
+    EXPECT_EQ(BoundTo(DefaultKeyBinds, 3), "switch");
+    EXPECT_EQ(DefaultKeyBinds.Indices[43], 0);
+    EXPECT_EQ(DefaultKeyBinds.Indices[UnknownKeyCode], 25);
+    EXPECT_EQ(BoundTo(DefaultKeyBinds, UnknownKeyCode), "timer_u");
+    EXPECT_EQ(DefaultKeyBinds.LastIndex, 51);
+}
+
 TEST_F(Keys, BindingMovesACommandBetweenKeysAndReusesFreedSlots) {
     const uint8_t attackSlot = DefaultKeyBinds.Indices[static_cast<size_t>(Code("space"))];
     ExecuteCommand("dbind x +attack", true);
