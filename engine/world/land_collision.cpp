@@ -52,7 +52,7 @@ inline int32_t EdgeOf(int32_t Centre, int32_t Radius, int32_t Dir, int32_t Size)
 // never count. A template per edge and rule: every gear step probes, most of them one to a few
 // cells, so the set-up is kept to the bare sums and the loop to a load, a mask and a test.
 template <bool Row, TProbeRule Rule>
-uint16_t ProbeEdge(PGear Gear, int32_t Dir) {
+uint16_t ProbeEdge(PGear Gear, int32_t Dir, const TCollisionArray& Land) {
     const int32_t X = zbFloatRound(Gear->X), Y = zbFloatRound(Gear->Y), R = Gear->Radius;
     const int32_t Fixed = Row ? EdgeOf(Y, R, Dir, LAND_HEIGHT) : EdgeOf(X, R, Dir, LAND_WIDTH);
     if (Fixed < 0) return 0;
@@ -61,13 +61,21 @@ uint16_t ProbeEdge(PGear Gear, int32_t Dir) {
     const uint16_t Mask = Gear->CollisionMask;
     constexpr uint16_t Counted = Rule == prAny ? 0xFFFF : lfLandMask;
     // Along a row the cells are neighbours; down a column they are a row's width apart.
-    const size_t Stride = Row ? 1 : static_cast<size_t>(LandCollision.Width);
-    const uint16_t* Cell = Row ? LandCollision[Fixed] + Run.First : LandCollision[Run.First] + Fixed;
+    const size_t Stride = Row ? 1 : static_cast<size_t>(Land.Width);
+    const uint16_t* Cell = Row ? Land[Fixed] + Run.First : Land[Run.First] + Fixed;
     for (int32_t i = Run.First; i <= Run.Last; ++i, Cell += Stride) {
         const uint16_t W = static_cast<uint16_t>(*Cell & Mask);
         if ((W & Counted) != 0) return W;
     }
     return 0;
+}
+
+uint16_t ContactX(PGear Gear, int32_t Dir, TProbeRule Rule, const TCollisionArray& Land = LandCollision) {
+    return Rule == prAny ? ProbeEdge<false, prAny>(Gear, Dir, Land) : ProbeEdge<false, prSolid>(Gear, Dir, Land);
+}
+
+uint16_t ContactY(PGear Gear, int32_t Dir, TProbeRule Rule, const TCollisionArray& Land = LandCollision) {
+    return Rule == prAny ? ProbeEdge<true, prAny>(Gear, Dir, Land) : ProbeEdge<true, prSolid>(Gear, Dir, Land);
 }
 
 bool InReach(const TCollisionCircle& C, int32_t X, int32_t Y, int32_t R) {
@@ -184,19 +192,29 @@ void ReleaseOwnerMask(PGear Gear, bool AlongX) {
 
 uint16_t LandContactX(PGear Gear, int32_t Dir) {
     if (Gear->CollisionMask == OwnerMask) ReleaseOwnerMask(Gear, true);
-    return ProbeEdge<false, prAny>(Gear, Dir);
+    return ProbeEdge<false, prAny>(Gear, Dir, LandCollision);
 }
 
 uint16_t LandContactY(PGear Gear, int32_t Dir) {
     if (Gear->CollisionMask == OwnerMask) ReleaseOwnerMask(Gear, false);
-    return ProbeEdge<true, prAny>(Gear, Dir);
+    return ProbeEdge<true, prAny>(Gear, Dir, LandCollision);
+}
+
+uint16_t LandContactX(PGear Gear, int32_t Dir, const TCollisionArray& Land) {
+    if (Gear->CollisionMask == OwnerMask) ReleaseOwnerMask(Gear, true);
+    return ContactX(Gear, Dir, prAny, Land);
+}
+
+uint16_t LandContactY(PGear Gear, int32_t Dir, const TCollisionArray& Land) {
+    if (Gear->CollisionMask == OwnerMask) ReleaseOwnerMask(Gear, false);
+    return ContactY(Gear, Dir, prAny, Land);
 }
 
 uint16_t SolidLandContactX(PGear Gear, int32_t Dir) {
-    return ProbeEdge<false, prSolid>(Gear, Dir);
+    return ProbeEdge<false, prSolid>(Gear, Dir, LandCollision);
 }
 uint16_t SolidLandContactY(PGear Gear, int32_t Dir) {
-    return ProbeEdge<true, prSolid>(Gear, Dir);
+    return ProbeEdge<true, prSolid>(Gear, Dir, LandCollision);
 }
 
 uint16_t LandContactXPush(PGear Gear, int32_t Dir) {
@@ -274,6 +292,28 @@ uint16_t LandContactYShifted(PGear Gear, int32_t ShiftX, int32_t ShiftY, int32_t
     Gear->X += DX;
     Gear->Y += DY;
     const uint16_t Result = WithGear ? LandContactY(Gear, Dir) : SolidLandContactY(Gear, Dir);
+    Gear->X -= DX;
+    Gear->Y -= DY;
+    return Result;
+}
+
+uint16_t LandContactXShifted(PGear Gear, zbFloat ShiftX, int32_t ShiftY, int32_t Dir, bool WithGear,
+                             const TCollisionArray& Land) {
+    const zbFloat DY = zbFloatFromInt(ShiftY);
+    Gear->X += ShiftX;
+    Gear->Y += DY;
+    const uint16_t Result = WithGear ? LandContactX(Gear, Dir, Land) : ContactX(Gear, Dir, prSolid, Land);
+    Gear->X -= ShiftX;
+    Gear->Y -= DY;
+    return Result;
+}
+
+uint16_t LandContactYShifted(PGear Gear, int32_t ShiftX, int32_t ShiftY, int32_t Dir, bool WithGear,
+                             const TCollisionArray& Land) {
+    const zbFloat DX = zbFloatFromInt(ShiftX), DY = zbFloatFromInt(ShiftY);
+    Gear->X += DX;
+    Gear->Y += DY;
+    const uint16_t Result = WithGear ? LandContactY(Gear, Dir, Land) : ContactY(Gear, Dir, prSolid, Land);
     Gear->X -= DX;
     Gear->Y -= DY;
     return Result;
