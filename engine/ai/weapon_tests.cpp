@@ -57,72 +57,19 @@ uint64_t AIRandomState = 0x2545F4914F6CDD1Dull;
 // Flights that never land (zero or upward gravity) are given up after this many ticks.
 constexpr int32_t MaxFlightTicks = 200000;
 
-// One byte per 8 x 8 block of land cells: 0 when any word of the block is not zero, else the
-// distance in blocks to the nearest such block.
-constexpr int32_t AirBlockShift = 3;
-std::vector<uint8_t> AirBlocks;
-int32_t AirBlocksWide = 0;
-bool AirBlocksReady = false;
-
 }  // namespace
 
 void PrepareAIFlights() {
     EndFlightMemo();
-    const int32_t w = static_cast<int32_t>(LAND_WIDTH), h = static_cast<int32_t>(LAND_HEIGHT);
-    AirBlocksReady = false;
+    ForgetLandBlocks();
     const TCollisionArray& land = AILand();
-    if (land.Empty() || land.Width != w || land.Height != h) return;
-    AirBlocksWide = (w + 7) >> AirBlockShift;
-    const int32_t high = (h + 7) >> AirBlockShift;
-    AirBlocks.assign(static_cast<size_t>(AirBlocksWide) * static_cast<size_t>(high), 0);
-    for (int32_t y = 0; y < h; ++y) {
-        const uint16_t* row = land[y];
-        uint8_t* blocks =
-            AirBlocks.data() + static_cast<size_t>(y >> AirBlockShift) * static_cast<size_t>(AirBlocksWide);
-        for (int32_t bx = 0; bx < AirBlocksWide; ++bx) {
-            const int32_t x0 = bx << AirBlockShift, x1 = std::min(x0 + 8, w);
-            uint16_t any = 0;
-            for (int32_t x = x0; x < x1; ++x) any |= row[x];
-            if (any != 0) blocks[bx] = 1;
-        }
-    }
-    // Each empty block learns how many blocks away (in the larger of the two directions) the
-    // nearest block with land is, so a flight knows how far it may go before it must look.
-    const auto at = [&](int32_t bx, int32_t by) -> uint8_t& {
-        return AirBlocks[static_cast<size_t>(by) * static_cast<size_t>(AirBlocksWide) + static_cast<size_t>(bx)];
-    };
-    constexpr uint8_t far = 250;
-    for (uint8_t& b : AirBlocks) b = b != 0 ? 0 : far;
-    for (int32_t by = 0; by < high; ++by)
-        for (int32_t bx = 0; bx < AirBlocksWide; ++bx) {
-            uint8_t d = at(bx, by);
-            if (d == 0) continue;
-            if (bx > 0) d = std::min<uint8_t>(d, static_cast<uint8_t>(at(bx - 1, by) + 1));
-            if (by > 0) {
-                d = std::min<uint8_t>(d, static_cast<uint8_t>(at(bx, by - 1) + 1));
-                if (bx > 0) d = std::min<uint8_t>(d, static_cast<uint8_t>(at(bx - 1, by - 1) + 1));
-                if (bx + 1 < AirBlocksWide) d = std::min<uint8_t>(d, static_cast<uint8_t>(at(bx + 1, by - 1) + 1));
-            }
-            at(bx, by) = d;
-        }
-    for (int32_t by = high - 1; by >= 0; --by)
-        for (int32_t bx = AirBlocksWide - 1; bx >= 0; --bx) {
-            uint8_t d = at(bx, by);
-            if (d == 0) continue;
-            if (bx + 1 < AirBlocksWide) d = std::min<uint8_t>(d, static_cast<uint8_t>(at(bx + 1, by) + 1));
-            if (by + 1 < high) {
-                d = std::min<uint8_t>(d, static_cast<uint8_t>(at(bx, by + 1) + 1));
-                if (bx + 1 < AirBlocksWide) d = std::min<uint8_t>(d, static_cast<uint8_t>(at(bx + 1, by + 1) + 1));
-                if (bx > 0) d = std::min<uint8_t>(d, static_cast<uint8_t>(at(bx - 1, by + 1) + 1));
-            }
-            at(bx, by) = d;
-        }
-    AirBlocksReady = true;
+    if (land.Empty() || land.Width != LAND_WIDTH || land.Height != LAND_HEIGHT) return;
+    BuildLandBlocks(land);
     BeginFlightMemo();
 }
 
 void ForgetAIFlights() {
-    AirBlocksReady = false;
+    ForgetLandBlocks();
     EndFlightMemo();
 }
 
@@ -140,12 +87,6 @@ uint32_t AIRandom(uint32_t N) {
 }
 
 namespace weapon_test_detail {
-
-int32_t Trunc(double V) {
-    if (!(V > -1e9)) return -1000000000;
-    if (V > 1e9) return 1000000000;
-    return static_cast<int32_t>(V);
-}
 
 zbFloat ToZb(double V) {
     const double a = std::min(std::fabs(V), 2e9);
@@ -177,44 +118,11 @@ double FlightClearance(int32_t X, int32_t Y, int32_t R) {
     return TFlightProbe(nullptr, R).Clearance(X, Y);
 }
 
-TFlightProbe::TFlightProbe(PGear Shooter, int32_t R) : Land(AILand()), Radius(R) {
+TFlightProbe::TFlightProbe(PGear Shooter, int32_t R) : Words(AILand()), Blocks(LandBlocks()), Radius(R) {
     if (Shooter != nullptr) {
         ShooterX = zbFloatRound(Shooter->X);
         ShooterY = zbFloatRound(Shooter->Y);
     }
-    if (AirBlocksReady) {
-        Blocks = AirBlocks.data();
-        BlocksWide = AirBlocksWide;
-    }
-}
-
-bool TFlightProbe::Hits(int32_t X, int32_t Y) const {
-    // LandProbeAwayFromSelf on the view's land: the four corners, none of them outside the land,
-    // and near the shooter only where its centre has gear stamps. The corners come first: in
-    // open air they alone decide.
-    if (Land.Empty()) return false;
-    const int64_t l = int64_t{X} - Radius, r = int64_t{X} + Radius, t = int64_t{Y} - Radius, b = int64_t{Y} + Radius;
-    if (l < 0 || t < 0 || r > INT32_MAX || b > INT32_MAX) return false;
-    if (!IsLandX(static_cast<int32_t>(l)) || !IsLandX(static_cast<int32_t>(r)) || !IsLandY(static_cast<int32_t>(t)) ||
-        !IsLandY(static_cast<int32_t>(b)))
-        return false;
-    const uint16_t* top = Land[static_cast<int32_t>(t)];
-    const uint16_t* bottom = Land[static_cast<int32_t>(b)];
-    if ((top[l] | top[r] | bottom[l] | bottom[r]) == 0) return false;
-    if (IsLandCell(X, Y)) {
-        const int64_t dx = int64_t{X} - ShooterX, dy = int64_t{Y} - ShooterY;
-        if (dx * dx + dy * dy < 256 && (Land[Y][X] & 0x7F) == 0) return false;
-    }
-    return true;
-}
-
-double TFlightProbe::Clearance(int32_t X, int32_t Y) const {
-    if (Blocks == nullptr || X < 0 || Y < 0 || X >= Land.Width || Y >= Land.Height) return 0;
-    const uint8_t d = Blocks[static_cast<size_t>(Y >> AirBlockShift) * static_cast<size_t>(BlocksWide) +
-                             static_cast<size_t>(X >> AirBlockShift)];
-    // Cells of a block d blocks away lie at least (d - 1) * 8 + 1 cells off; one more for the
-    // truncation of a moving point.
-    return d <= 1 ? 0 : (d - 1) * 8 + 1 - Radius - 2;
 }
 
 int32_t AimAngle(double VX, double VY) {
@@ -250,7 +158,7 @@ bool TooStrong(double VX, double VY) {
 
 // Flies until the probe hits or the end rule stops it; true on a hit. On the timer the flight
 // stops when T falls below TimerFloor.
-bool Fly(PGear Me, TFlight& F, bool Wind, int32_t Probe, TFlightEnd End, int32_t TimerFloor) {
+bool FlyShot(PGear Me, TFlight& F, bool Wind, int32_t Probe, TFlightEnd End, int32_t TimerFloor) {
     const TFlightProbe probe(ShooterGear(Me), Probe);
     const bool wrap = AIWorld().WorldEdge == weWrap;
     const TAIWorld& world = AIWorld();
@@ -361,6 +269,46 @@ int32_t Clamp32(int64_t V) {
 
 }  // namespace
 
+namespace {
+
+// Drills on in steps of the flight's speed while the probe still meets terrain, the drill is not
+// yet near the target, it stays in the land and Steps last. Where the block map shows solid rock
+// all around, the steps that cannot stop it are taken without looking at the words: they are the
+// same sums, only unchecked.
+void DrillThrough(TFlight& F, const TAITarget& Target, int32_t& Steps) {
+    constexpr int32_t probe = 5, near = 22;
+    const TLandWords words(AILand());
+    const TLandBlocks blocks = LandBlocks();
+    const double stride = std::max(std::fabs(F.VX), std::fabs(F.VY)), boxStride = std::fabs(F.VX) + std::fabs(F.VY);
+    const int32_t w = static_cast<int32_t>(LAND_WIDTH), h = static_cast<int32_t>(LAND_HEIGHT);
+    int32_t hx = Trunc(F.X), hy = Trunc(F.Y);
+    for (;;) {
+        // The probe's corners stay in solid blocks, and the drill stays at least near of the
+        // target (each truncated coordinate, now and then, may be one off), for k more steps.
+        const double rock = blocks.SolidClearance(hx, hy, probe) - 0.01;
+        const double toTarget = BoxDistance(hx - Target.X, hy - Target.Y) - near - 4;
+        if (rock > 2 * stride && toTarget > 2 * boxStride) {
+            int32_t k = Trunc(std::min(rock / stride, toTarget / boxStride));
+            k = std::min(k, Steps - 1);
+            for (int32_t i = 0; i < k; ++i) {
+                F.X += F.VX;
+                F.Y += F.VY;
+            }
+            Steps -= std::max(k, 0);
+        }
+        F.X += F.VX;
+        F.Y += F.VY;
+        --Steps;
+        hx = Trunc(F.X);
+        hy = Trunc(F.Y);
+        if (BoxDistance(hx - Target.X, hy - Target.Y) < near || F.X < 0 || F.Y < 0 || hx > w || hy > h ||
+            (words.Corners(hx, hy, probe) & 0xFF00) == 0 || Steps <= 0)
+            break;
+    }
+}
+
+}  // namespace
+
 int32_t AITestBazooka(PGear Me, const TAITarget& Target, int32_t Level, TAIShot& Shot) {
     const double mX = Mx(Me), mY = My(Me);
     Shot.FuseTime = 0;
@@ -375,7 +323,7 @@ int32_t AITestBazooka(PGear Me, const TAITarget& Target, int32_t Level, TAIShot&
         f.VY = (Target.Y + 1 - mY) / T - AIWorld().GravityDbl * T / 2;
         if (TooStrong(f.VX, f.VY)) continue;
         const double vx = f.VX, vy = f.VY;
-        Fly(Me, f, true, 5, feOnTimer, -300);
+        FlyShot(Me, f, true, 5, feOnTimer, -300);
         int32_t r = f.T < -300 ? RatingRejected : Explosion(Me, f.HX, f.HY, 101, BlastFlags(Level));
         r = NearMiss(r, Target, f.HX, f.HY);
         if (r > best || (r == best && Level < 3)) {
@@ -408,7 +356,7 @@ int32_t AITestDrill(PGear Me, const TAITarget& Target, int32_t Level, TAIShot& S
         f.VY = (Target.Y - 35 - mY) / T - AIWorld().GravityDbl * T / 2;
         if (TooStrong(f.VX, f.VY)) continue;
         const double vx = f.VX, vy = f.VY;
-        Fly(Me, f, true, 5, feBelowWater, 0);
+        FlyShot(Me, f, true, 5, feBelowWater, 0);
         if (LandProbeSolid(f.HX, f.HY, 5) && BoxDistance(f.HX - Target.X, f.HY - Target.Y) > 21) {
             steps = 500;
             const double len = std::sqrt(f.VX * f.VX + f.VY * f.VY);
@@ -416,14 +364,7 @@ int32_t AITestDrill(PGear Me, const TAITarget& Target, int32_t Level, TAIShot& S
                 f.VX = f.VX * 0.5 / len;
                 f.VY = f.VY * 0.5 / len;
             }
-            do {
-                f.X += f.VX;
-                f.Y += f.VY;
-                --steps;
-            } while (BoxDistance(Trunc(f.X) - Target.X, Trunc(f.Y) - Target.Y) >= 22 && f.X >= 0 && f.Y >= 0 &&
-                     Trunc(f.X) <= static_cast<int32_t>(LAND_WIDTH) &&
-                     Trunc(f.Y) <= static_cast<int32_t>(LAND_HEIGHT) && LandProbeSolid(Trunc(f.X), Trunc(f.Y), 5) &&
-                     steps > 0);
+            DrillThrough(f, Target, steps);
             f.HX = Trunc(f.X);
             f.HY = Trunc(f.Y);
         }
@@ -458,7 +399,7 @@ int32_t AITestGrenade(PGear Me, const TAITarget& Target, int32_t Level, TAIShot&
         f.VY = (Target.Y - mY) / (T + 24) - AIWorld().GravityDbl * ((T + 24) / 2);
         if (TooStrong(f.VX, f.VY)) continue;
         const double vx = f.VX, vy = f.VY;
-        Fly(Me, f, false, 5, feOnTimer, 1);
+        FlyShot(Me, f, false, 5, feOnTimer, 1);
         // Landing more than 50 ms before the fuse ends gives the target time to walk away.
         const int32_t r = f.T >= 50 ? RatingRejected : Explosion(Me, f.HX, f.HY, 101, BlastFlags(Level));
         if (r > best && r > 0) {
@@ -488,7 +429,7 @@ int32_t AITestClusterBomb(PGear Me, const TAITarget& Target, int32_t Level, TAIS
         f.VY = (Target.Y - 50 - mY) / (T + 24) - AIWorld().GravityDbl * ((T + 24) / 2);
         if (TooStrong(f.VX, f.VY)) continue;
         const double vx = f.VX, vy = f.VY;
-        Fly(Me, f, false, 5, feOnTimer, 1);
+        FlyShot(Me, f, false, 5, feOnTimer, 1);
         const int32_t r = f.T >= 50 ? RatingRejected : Explosion(Me, f.HX, f.HY, 41, 0);
         if (r > 0) {
             Shot.Angle = AimAngle(vx, vy) + PlusMinus(static_cast<int32_t>(AIRandom(static_cast<uint32_t>(Level * 2))));
@@ -517,7 +458,7 @@ int32_t AITestWatermelon(PGear Me, const TAITarget& Target, int32_t Level, TAISh
         f.VY = (Target.Y - 50 - mY) / (T + 24) - AIWorld().GravityDbl * ((T + 24) / 2);
         if (TooStrong(f.VX, f.VY)) continue;
         const double vx = f.VX, vy = f.VY;
-        Fly(Me, f, false, 5, feOnTimer, 1);
+        FlyShot(Me, f, false, 5, feOnTimer, 1);
         int32_t r = RatingRejected;
         // The melon and then its pieces about 120 px lower.
         if (f.T < 50) r = Clamp32(int64_t{Explosion(Me, f.HX, f.HY, 200, 0)} + Explosion(Me, f.HX, f.HY + 120, 200, 0));
@@ -548,7 +489,7 @@ int32_t AITestMolotov(PGear Me, const TAITarget& Target, int32_t Level, TAIShot&
         f.VY = (Target.Y - mY) / T - AIWorld().GravityDbl * (T / 2);
         if (TooStrong(f.VX, f.VY)) continue;
         const double vx = f.VX, vy = f.VY;
-        Fly(Me, f, false, 5, feOnTimer, 1);
+        FlyShot(Me, f, false, 5, feOnTimer, 1);
         const int32_t r = f.T >= 50 ? RatingRejected : Explosion(Me, f.HX, f.HY, 97, 0);
         if (r > best) {
             Shot.Angle = AimAngle(vx, vy) + PlusMinus(static_cast<int32_t>(AIRandom(static_cast<uint32_t>(Level))));
@@ -583,7 +524,7 @@ int32_t AITestMortar(PGear Me, const TAITarget& Target, int32_t Level, TAIShot& 
     f.VX = (Target.X - mX) / T;
     f.VY = (Target.Y - mY) / T - AIWorld().GravityDbl * (T / 2);
     const double vx = f.VX, vy = f.VY;
-    Fly(Me, f, false, 4, feBelowWater, 0);
+    FlyShot(Me, f, false, 4, feBelowWater, 0);
     // A shell still rising when it hits meets something on the way up, not the target.
     if (f.HY >= AIWorld().WaterLine || f.VY < 0) return RatingRejected;
     const int32_t r = Explosion(Me, f.HX, f.HY, 91, 0);

@@ -1,0 +1,123 @@
+// The block maps of the land the think thread probes.
+#include "ai/land_probe.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> AirMap, SolidMap;
+size_t MapWide = 0;
+int32_t MapGridWidth = 0, MapGridHeight = 0;
+bool MapsReady = false;
+
+// Turns a map of 0 (a block that stops the point) and 1 (a block it may cross) into the distance
+// in blocks, in the larger of the two directions, to the nearest stopping block (at most 250).
+void SpreadDistances(std::vector<uint8_t>& Map, size_t Wide, size_t High) {
+    constexpr uint8_t far = 250;
+    for (uint8_t& b : Map) b = b != 0 ? far : 0;
+    const auto at = [&](size_t bx, size_t by) -> uint8_t& { return Map[by * Wide + bx]; };
+    const auto closer = [](uint8_t& D, uint8_t Next) { D = std::min<uint8_t>(D, static_cast<uint8_t>(Next + 1)); };
+    for (size_t by = 0; by < High; ++by)
+        for (size_t bx = 0; bx < Wide; ++bx) {
+            uint8_t d = at(bx, by);
+            if (d == 0) continue;
+            if (bx > 0) closer(d, at(bx - 1, by));
+            if (by > 0) {
+                closer(d, at(bx, by - 1));
+                if (bx > 0) closer(d, at(bx - 1, by - 1));
+                if (bx + 1 < Wide) closer(d, at(bx + 1, by - 1));
+            }
+            at(bx, by) = d;
+        }
+    for (size_t by = High; by-- > 0;)
+        for (size_t bx = Wide; bx-- > 0;) {
+            uint8_t d = at(bx, by);
+            if (d == 0) continue;
+            if (bx + 1 < Wide) closer(d, at(bx + 1, by));
+            if (by + 1 < High) {
+                closer(d, at(bx, by + 1));
+                if (bx + 1 < Wide) closer(d, at(bx + 1, by + 1));
+                if (bx > 0) closer(d, at(bx - 1, by + 1));
+            }
+            at(bx, by) = d;
+        }
+}
+
+// 1 in the low bit of each 16-bit lane whose word has a terrain bit (a word above 255).
+uint64_t TerrainLanes(uint64_t Four) {
+    return (((Four & 0xFF00FF00FF00FF00ull) >> 8) + 0x00FF00FF00FF00FFull) >> 8 & 0x0001000100010001ull;
+}
+
+}  // namespace
+
+void BuildLandBlocks(const TCollisionArray& Land) {
+    MapsReady = false;
+    const int32_t w = Land.Width, h = Land.Height;
+    if (Land.Empty() || w <= 0 || h <= 0) return;
+    constexpr int32_t side = 1 << TLandBlocks::Shift;
+    MapWide = static_cast<size_t>((w + side - 1) / side);
+    const size_t high = static_cast<size_t>((h + side - 1) / side);
+    // 1 while a block may be crossed: no non-zero word for the air, no word without a terrain
+    // bit for the solid land.
+    AirMap.assign(MapWide * high, 1);
+    SolidMap.assign(MapWide * high, 1);
+    if (w % side == 0) {
+        // A band of eight rows at a time, four words at once: a block has a non-zero word when
+        // either half of its eight columns or'd over the band is not zero, and only words with
+        // terrain bits when every lane of both halves had one in every row.
+        const size_t quads = static_cast<size_t>(w / 4);
+        std::vector<uint64_t> any(quads), terrain(quads);
+        for (size_t by = 0; by < high; ++by) {
+            std::fill(any.begin(), any.end(), uint64_t{0});
+            std::fill(terrain.begin(), terrain.end(), 0x0001000100010001ull);
+            const int32_t y0 = static_cast<int32_t>(by) * side;
+            for (int32_t y = y0; y < std::min(y0 + side, h); ++y) {
+                const uint16_t* row = Land[y];
+                for (size_t i = 0; i < quads; ++i) {
+                    uint64_t four;
+                    std::memcpy(&four, row + 4 * i, sizeof four);
+                    any[i] |= four;
+                    terrain[i] &= TerrainLanes(four);
+                }
+            }
+            uint8_t* air = AirMap.data() + by * MapWide;
+            uint8_t* solid = SolidMap.data() + by * MapWide;
+            for (size_t bx = 0; bx < MapWide; ++bx) {
+                if ((any[2 * bx] | any[2 * bx + 1]) != 0) air[bx] = 0;
+                if ((terrain[2 * bx] & terrain[2 * bx + 1]) != 0x0001000100010001ull) solid[bx] = 0;
+            }
+        }
+    } else {
+        for (int32_t y = 0; y < h; ++y) {
+            const uint16_t* row = Land[y];
+            const size_t by = static_cast<size_t>(y / side);
+            for (int32_t x = 0; x < w; ++x) {
+                const size_t b = by * MapWide + static_cast<size_t>(x / side);
+                if (row[x] != 0) AirMap[b] = 0;
+                if (row[x] <= 255) SolidMap[b] = 0;
+            }
+        }
+    }
+    SpreadDistances(AirMap, MapWide, high);
+    SpreadDistances(SolidMap, MapWide, high);
+    MapGridWidth = w;
+    MapGridHeight = h;
+    MapsReady = true;
+}
+
+void ForgetLandBlocks() {
+    MapsReady = false;
+}
+
+TLandBlocks LandBlocks() {
+    TLandBlocks b;
+    if (!MapsReady) return b;
+    b.Air = AirMap.data();
+    b.Solid = SolidMap.data();
+    b.Wide = MapWide;
+    b.GridWidth = MapGridWidth;
+    b.GridHeight = MapGridHeight;
+    return b;
+}
