@@ -8,6 +8,9 @@
 namespace {
 
 std::vector<uint8_t> AirMap, SolidMap;
+// One bit per cell, eight cells a byte: a non-zero word, a word with a terrain bit.
+std::vector<uint8_t> AnyBits, TerrainBits;
+size_t BitsWide = 0;
 size_t MapWide = 0;
 int32_t MapGridWidth = 0, MapGridHeight = 0;
 bool MapsReady = false;
@@ -63,6 +66,9 @@ void BuildLandBlocks(const TCollisionArray& Land) {
     // bit for the solid land.
     AirMap.assign(MapWide * high, 1);
     SolidMap.assign(MapWide * high, 1);
+    BitsWide = static_cast<size_t>((w + 7) / 8);
+    AnyBits.assign(BitsWide * static_cast<size_t>(h), 0);
+    TerrainBits.assign(BitsWide * static_cast<size_t>(h), 0);
     if (w % side == 0) {
         // A band of eight rows at a time, four words at once: a block has a non-zero word when
         // either half of its eight columns or'd over the band is not zero, and only words with
@@ -84,9 +90,30 @@ void BuildLandBlocks(const TCollisionArray& Land) {
             }
             uint8_t* air = AirMap.data() + by * MapWide;
             uint8_t* solid = SolidMap.data() + by * MapWide;
+            const int32_t y1 = std::min(y0 + side, h);
             for (size_t bx = 0; bx < MapWide; ++bx) {
-                if ((any[2 * bx] | any[2 * bx + 1]) != 0) air[bx] = 0;
-                if ((terrain[2 * bx] & terrain[2 * bx + 1]) != 0x0001000100010001ull) solid[bx] = 0;
+                const bool empty = (any[2 * bx] | any[2 * bx + 1]) == 0;
+                const bool rock = (terrain[2 * bx] & terrain[2 * bx + 1]) == 0x0001000100010001ull;
+                if (!empty) air[bx] = 0;
+                if (!rock) solid[bx] = 0;
+                // The bits of a block of air stay 0 and those of a block of rock are all 1; only
+                // the blocks between look at their words.
+                if (empty) continue;
+                for (int32_t y = y0; y < y1; ++y) {
+                    const size_t at = static_cast<size_t>(y) * BitsWide + bx;
+                    if (rock) {
+                        AnyBits[at] = TerrainBits[at] = 0xFF;
+                        continue;
+                    }
+                    const uint16_t* words = Land[y] + bx * side;
+                    uint8_t anyBits = 0, terrainBits = 0;
+                    for (int32_t i = 0; i < side; ++i) {
+                        anyBits = static_cast<uint8_t>(anyBits | (words[i] != 0 ? 1 << i : 0));
+                        terrainBits = static_cast<uint8_t>(terrainBits | (words[i] > 255 ? 1 << i : 0));
+                    }
+                    AnyBits[at] = anyBits;
+                    TerrainBits[at] = terrainBits;
+                }
             }
         }
     } else {
@@ -95,8 +122,16 @@ void BuildLandBlocks(const TCollisionArray& Land) {
             const size_t by = static_cast<size_t>(y / side);
             for (int32_t x = 0; x < w; ++x) {
                 const size_t b = by * MapWide + static_cast<size_t>(x / side);
-                if (row[x] != 0) AirMap[b] = 0;
-                if (row[x] <= 255) SolidMap[b] = 0;
+                const size_t at = static_cast<size_t>(y) * BitsWide + static_cast<size_t>(x / 8);
+                const uint8_t bit = static_cast<uint8_t>(1 << (x % 8));
+                if (row[x] != 0) {
+                    AirMap[b] = 0;
+                    AnyBits[at] = static_cast<uint8_t>(AnyBits[at] | bit);
+                }
+                if (row[x] <= 255)
+                    SolidMap[b] = 0;
+                else
+                    TerrainBits[at] = static_cast<uint8_t>(TerrainBits[at] | bit);
             }
         }
     }
@@ -117,6 +152,9 @@ TLandBlocks LandBlocks() {
     b.Air = AirMap.data();
     b.Solid = SolidMap.data();
     b.Wide = MapWide;
+    b.Any = AnyBits.data();
+    b.Terrain = TerrainBits.data();
+    b.BitsWide = BitsWide;
     b.GridWidth = MapGridWidth;
     b.GridHeight = MapGridHeight;
     return b;

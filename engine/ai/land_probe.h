@@ -4,7 +4,7 @@
 // corners of a square is a few compares and four loads; its answers are those of the bound masks
 // and the grid (a corner outside the land, or a land with no cells, answers false).
 //
-// The block maps summarise a land the think thread holds still (the view's copy during a
+// The block maps (and the bit maps beside them) summarise a land the think thread holds still (the view's copy during a
 // decision) in blocks of 8 x 8 cells: for each block, how many blocks away (in the larger of the
 // two directions) the nearest block holding any non-zero word is (0 for such a block itself), and
 // the nearest block holding a word without a terrain bit. A point whose probe corners lie in
@@ -55,6 +55,28 @@ struct TLandBlocks {
     const uint8_t* Solid = nullptr;
     size_t Wide = 0;
     int32_t GridWidth = 0, GridHeight = 0;
+    // The words again at one bit a cell, eight cells a byte (a sixteenth of their size, so that
+    // the probes of many flights stay in the caches): a non-zero word, a word with a terrain bit.
+    const uint8_t* Any = nullptr;
+    const uint8_t* Terrain = nullptr;
+    size_t BitsWide = 0;
+
+    // Whether a corner of the square of half-size R around (X, Y) has its bit in Bits (Any or
+    // Terrain), as TLandWords::Corners answers for the words: false when a corner lies outside
+    // the land.
+    bool Corners(const uint8_t* Bits, int32_t X, int32_t Y, int32_t R) const {
+        const int64_t l = int64_t{X} - R, r = int64_t{X} + R, t = int64_t{Y} - R, b = int64_t{Y} + R;
+        if (!InGrid(l, t) || !InGrid(r, b)) return false;
+        const uint8_t* top = Bits + static_cast<size_t>(t) * BitsWide;
+        const uint8_t* bottom = Bits + static_cast<size_t>(b) * BitsWide;
+        const size_t lb = static_cast<size_t>(l) >> 3, rb = static_cast<size_t>(r) >> 3;
+        const int32_t ls = static_cast<int32_t>(l & 7), rs = static_cast<int32_t>(r & 7);
+        return (((top[lb] | bottom[lb]) >> ls) | ((top[rb] | bottom[rb]) >> rs)) & 1;
+    }
+    bool InGrid(int64_t X, int64_t Y) const {
+        return static_cast<uint64_t>(X) < static_cast<uint64_t>(GridWidth) &&
+               static_cast<uint64_t>(Y) < static_cast<uint64_t>(GridHeight);
+    }
 
     // How many cells a point may move from (X, Y) while a probe of half-size R around it (its
     // position truncated) meets no non-zero word; 0 when unknown.
@@ -79,7 +101,8 @@ struct TLandBlocks {
 };
 
 // Think thread: builds the maps of Land (which must stay as it is until they are forgotten), or
-// forgets them.
+// forgets them. The bit maps answer as the words do only when the grid is as large as the bound
+// masks say: the caller builds them only then.
 void BuildLandBlocks(const TCollisionArray& Land);
 void ForgetLandBlocks();
 TLandBlocks LandBlocks();

@@ -231,6 +231,7 @@ int32_t FlyThrown(int32_t X, int32_t Y, zbFloat& PX, zbFloat& PY, zbFloat VX, zb
     const int64_t e75 = SignedRaw(zbFloatMulInt(zbFloatFromInt(EraseRadius), 3) * zb_0_25);
     const int64_t cx = SignedRaw(zbFloatFromInt(X)), cy = SignedRaw(zbFloatFromInt(Y));
     const weapon_test_detail::TFlightProbe air(nullptr, std::max(T.Radius, 0));
+    const weapon_test_detail::TFlightProbe terrain(nullptr, T.Radius);
     const TDrowning water(w);
     const int64_t gravity = SignedRaw(w.Gravity);
     const bool mayLeap = !w.Gravity.IsNeg;
@@ -252,7 +253,7 @@ int32_t FlyThrown(int32_t X, int32_t Y, zbFloat& PX, zbFloat& PY, zbFloat VX, zb
             const int64_t ax = std::abs(cx - px), ay = std::abs(cy - py);
             nearCentre = ax + ay < erase && (ax < e75 || ay < e75);
         }
-        if (!nearCentre && (air.Words.Corners(RawTrunc(px), RawTrunc(py), T.Radius) & 0xFF00) != 0) {
+        if (!nearCentre && terrain.MeetsTerrain(RawTrunc(px), RawTrunc(py))) {
             fall = ImpactDamage(T, FromSignedRaw(vx), FromSignedRaw(vy), vx0, vy0, BlastRules);
             break;
         }
@@ -355,9 +356,36 @@ void ClearGoneMarks() {
     AITargets.AnyGone = false;
 }
 
-int32_t ScoreExplosion(PGear Me, int32_t X, int32_t Y, int32_t Radius, uint32_t Flags) {
-    if (AIWorld().WorldEdge == weWrap) X = RoundNearest(WrapX(zbFloatFromInt(X)));
-    FillSelf(Me);
+namespace {
+
+// Where a bot standing there would be within reach of an explosion of a rating (its own entry
+// has radius 9), over the explosion and all those it sets off, and whether the bot's own entry
+// was within reach.
+struct TBlastSpan {
+    int32_t MinX = INT32_MAX, MaxX = INT32_MIN, MinY = INT32_MAX, MaxY = INT32_MIN;
+    bool SelfTouched = false;
+
+    void Add(int32_t X, int32_t Y, int32_t Radius) {
+        const int32_t r = Radius + 9 / 2 - 1;
+        MinX = std::min(MinX, X - r);
+        MaxX = std::max(MaxX, X + r);
+        MinY = std::min(MinY, Y - r);
+        MaxY = std::max(MaxY, Y + r);
+    }
+    void Merge(const TBlastSpan& Other) {
+        MinX = std::min(MinX, Other.MinX);
+        MaxX = std::max(MaxX, Other.MaxX);
+        MinY = std::min(MinY, Other.MinY);
+        MaxY = std::max(MaxY, Other.MaxY);
+        SelfTouched = SelfTouched || Other.SelfTouched;
+    }
+    bool Covers(int32_t X, int32_t Y) const { return X >= MinX && X <= MaxX && Y >= MinY && Y <= MaxY; }
+};
+
+// The span of the explosion being rated, which the explosions it sets off add to.
+TBlastSpan* OpenSpan = nullptr;
+
+int32_t RateExplosion(PGear Me, int32_t X, int32_t Y, int32_t Radius, uint32_t Flags) {
     const int32_t eraseRadius = (Flags & rfErasesLand) != 0 && (AIWorld().GameFlags & gfSolidLand) == 0 ? Radius : 0;
     bool notMattering = false;
     int64_t rate = 0;
@@ -371,6 +399,7 @@ int32_t ScoreExplosion(PGear Me, int32_t X, int32_t Y, int32_t Radius, uint32_t 
         }
         const int32_t reach = Radius + t.Radius / 2;
         if (std::abs(t.X - X) + std::abs(t.Y - Y) >= reach) continue;
+        if (i == last && OpenSpan != nullptr) OpenSpan->SelfTouched = true;
         const int32_t d = Scaled(std::min(Radius, (reach - TruncDistance(t.X - X, t.Y - Y)) / 2));
         if (d <= 0) continue;
         zbFloat px = zbFloatFromInt(t.X), py = zbFloatFromInt(t.Y);
@@ -421,6 +450,87 @@ int32_t ScoreExplosion(PGear Me, int32_t X, int32_t Y, int32_t Radius, uint32_t 
         }
     }
     return Finish(rate, notMattering);
+}
+
+// Explosions already rated in this decision. A rating depends on the explosion, on which targets
+// are gone when it goes off (a chain marks those it destroys) and on the bot's own entry, and on
+// nothing else that changes while the land and the targets stay as they are: the same blast
+// points come back again and again, for other targets, other weapons and, from farther away,
+// other places and hedgehogs. A rating is taken again where the bot's own entry is gone, stands
+// where it stood, or stands where no explosion of the rating could reach it; it brings back the
+// marks it left. Only for lists of at most 64 entries, whose marks fit one word.
+struct TBlastMemo {
+    int32_t X = 0, Y = 0, Radius = 0;
+    uint32_t Flags = 0;
+    uint64_t GoneIn = 0;
+    uint32_t Generation = 0;
+    bool AnyGoneIn = false, AnyGoneOut = false;
+    int32_t SelfX = 0, SelfY = 0;
+    int32_t Result = 0;
+    uint64_t GoneOut = 0;
+    TBlastSpan Span;
+};
+constexpr size_t BlastMemoSize = size_t{1} << 16;
+std::vector<TBlastMemo> BlastMemo;
+
+uint64_t GoneBits(uint32_t Last) {
+    uint64_t bits = 0;
+    for (uint32_t i = 0; i <= Last; ++i)
+        if (AITargets.Items[i].Gone) bits |= uint64_t{1} << i;
+    return bits;
+}
+
+void SetGoneBits(uint64_t Bits, uint32_t Last) {
+    for (uint32_t i = 0; i <= Last; ++i) AITargets.Items[i].Gone = ((Bits >> i) & 1) != 0;
+}
+
+}  // namespace
+
+int32_t ScoreExplosion(PGear Me, int32_t X, int32_t Y, int32_t Radius, uint32_t Flags) {
+    if (AIWorld().WorldEdge == weWrap) X = RoundNearest(WrapX(zbFloatFromInt(X)));
+    FillSelf(Me);
+    const uint32_t last = std::min(AITargets.Count, MaxAITargets);
+    if (!FlightMemoOn || last >= 64) return RateExplosion(Me, X, Y, Radius, Flags);
+    const uint64_t goneIn = GoneBits(last);
+    const bool anyGoneIn = AITargets.AnyGone;
+    const TAITarget& self = AITargets.Items[last];
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    for (uint64_t k : {uint64_t{static_cast<uint32_t>(X)} << 32 | static_cast<uint32_t>(Y),
+                       uint64_t{static_cast<uint32_t>(Radius)} << 32 | Flags << 1 | (anyGoneIn ? 1u : 0u), goneIn})
+        h = (h ^ k) * 0xBF58476D1CE4E5B9ull;
+    TBlastMemo& m = BlastMemo[(h ^ (h >> 31)) & (BlastMemoSize - 1)];
+    if (m.Generation == FlightMemoGeneration && m.X == X && m.Y == Y && m.Radius == Radius && m.Flags == Flags &&
+        m.GoneIn == goneIn && m.AnyGoneIn == anyGoneIn) {
+        const bool selfGone = ((goneIn >> last) & 1) != 0;
+        if (selfGone || (m.SelfX == self.X && m.SelfY == self.Y) ||
+            (!m.Span.SelfTouched && !m.Span.Covers(self.X, self.Y))) {
+            SetGoneBits(m.GoneOut, last);
+            AITargets.AnyGone = m.AnyGoneOut;
+            if (OpenSpan != nullptr) OpenSpan->Merge(m.Span);
+            return m.Result;
+        }
+    }
+    TBlastSpan span;
+    span.Add(X, Y, Radius);
+    TBlastSpan* const outer = OpenSpan;
+    OpenSpan = &span;
+    const int32_t r = RateExplosion(Me, X, Y, Radius, Flags);
+    OpenSpan = outer;
+    if (outer != nullptr) outer->Merge(span);
+    m.X = X;
+    m.Y = Y;
+    m.Radius = Radius;
+    m.Flags = Flags;
+    m.GoneIn = goneIn;
+    m.AnyGoneIn = anyGoneIn;
+    m.Generation = FlightMemoGeneration;
+    m.SelfX = self.X;
+    m.SelfY = self.Y;
+    m.Result = r;
+    m.GoneOut = GoneBits(last);
+    m.AnyGoneOut = AITargets.AnyGone;
+    m.Span = span;
+    return r;
 }
 
 namespace {
@@ -567,9 +677,11 @@ int32_t SimulateShoveFlight(zbFloat& PX, zbFloat& PY, zbFloat VX, zbFloat VY, co
 
 void BeginFlightMemo() {
     if (FlightMemo.empty()) FlightMemo.resize(FlightMemoSize);
+    if (BlastMemo.empty()) BlastMemo.resize(BlastMemoSize);
     // A new generation forgets every flight of the last decision without touching the table.
     if (++FlightMemoGeneration == 0) {
         for (TFlightMemo& m : FlightMemo) m.Generation = 0;
+        for (TBlastMemo& m : BlastMemo) m.Generation = 0;
         FlightMemoGeneration = 1;
     }
     FlightMemoOn = true;
@@ -581,7 +693,7 @@ void EndFlightMemo() {
 
 // A terrain bit is a word above 255; gear stamps alone do not count.
 bool LandProbeSolid(int32_t X, int32_t Y, int32_t R) {
-    return (TLandWords(AILand()).Corners(X, Y, R) & 0xFF00) != 0;
+    return weapon_test_detail::TFlightProbe(nullptr, R).MeetsTerrain(X, Y);
 }
 
 bool LandProbeNotSelf(int32_t X, int32_t Y, int32_t R) {
@@ -589,10 +701,5 @@ bool LandProbeNotSelf(int32_t X, int32_t Y, int32_t R) {
 }
 
 bool LandProbeAwayFromSelf(PGear Gear, int32_t X, int32_t Y, int32_t R) {
-    const TLandWords words(AILand());
-    if (words.Inside(X, Y)) {
-        const int64_t dx = int64_t{X} - zbFloatRound(Gear->X), dy = int64_t{Y} - zbFloatRound(Gear->Y);
-        if (dx * dx + dy * dy < 256 && (words.At(X, Y) & 0x7F) == 0) return false;
-    }
-    return words.Corners(X, Y, R) != 0;
+    return weapon_test_detail::TFlightProbe(Gear, R).Hits(X, Y);
 }

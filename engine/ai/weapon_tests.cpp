@@ -277,8 +277,8 @@ namespace {
 // same sums, only unchecked.
 void DrillThrough(TFlight& F, const TAITarget& Target, int32_t& Steps) {
     constexpr int32_t probe = 5, near = 22;
-    const TLandWords words(AILand());
-    const TLandBlocks blocks = LandBlocks();
+    const TFlightProbe terrain(nullptr, probe);
+    const TLandBlocks& blocks = terrain.Blocks;
     const double stride = std::max(std::fabs(F.VX), std::fabs(F.VY)), boxStride = std::fabs(F.VX) + std::fabs(F.VY);
     const int32_t w = static_cast<int32_t>(LAND_WIDTH), h = static_cast<int32_t>(LAND_HEIGHT);
     int32_t hx = Trunc(F.X), hy = Trunc(F.Y);
@@ -302,7 +302,7 @@ void DrillThrough(TFlight& F, const TAITarget& Target, int32_t& Steps) {
         hx = Trunc(F.X);
         hy = Trunc(F.Y);
         if (BoxDistance(hx - Target.X, hy - Target.Y) < near || F.X < 0 || F.Y < 0 || hx > w || hy > h ||
-            (words.Corners(hx, hy, probe) & 0xFF00) == 0 || Steps <= 0)
+            !terrain.MeetsTerrain(hx, hy) || Steps <= 0)
             break;
     }
 }

@@ -103,7 +103,8 @@ struct TFlightProbe {
         // LandProbeAwayFromSelf on the view's land: the four corners, none of them outside the
         // land, and near the shooter only where its centre has gear stamps. The corners come
         // first: in open air they alone decide.
-        if (Words.Corners(X, Y, Radius) == 0) return false;
+        if (Blocks.Any != nullptr ? !Blocks.Corners(Blocks.Any, X, Y, Radius) : Words.Corners(X, Y, Radius) == 0)
+            return false;
         if (Words.Inside(X, Y)) {
             const int64_t dx = int64_t{X} - ShooterX, dy = int64_t{Y} - ShooterY;
             if (dx * dx + dy * dy < 256 && (Words.At(X, Y) & 0x7F) == 0) return false;
@@ -111,6 +112,11 @@ struct TFlightProbe {
         return true;
     }
     double Clearance(int32_t X, int32_t Y) const { return Blocks.AirClearance(X, Y, Radius); }
+    // Whether a corner of the probe around (X, Y) meets terrain (LandProbeSolid).
+    bool MeetsTerrain(int32_t X, int32_t Y) const {
+        return Blocks.Terrain != nullptr ? Blocks.Corners(Blocks.Terrain, X, Y, Radius)
+                                         : (Words.Corners(X, Y, Radius) & 0xFF00) != 0;
+    }
 
     TLandWords Words;
     TLandBlocks Blocks;
