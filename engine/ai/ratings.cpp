@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -577,34 +578,72 @@ int32_t FinishPoints(int64_t Points, bool NotMattering) {
 
 }  // namespace
 
+namespace {
+
+// One target of a push: Points gain what it does to T.
+void ShoveTarget(PGear Me, TAITarget& T, int32_t X, int32_t Y, int32_t Radius, int32_t Power, zbFloat VX, zbFloat VY,
+                 uint32_t Flags, bool& NotMattering, int64_t& Points) {
+    if (T.Passed) {
+        if ((Flags & rfMarkPassed) == 0) T.Passed = false;
+        return;
+    }
+    if (!T.Counts) {
+        NotMattering = true;
+        return;
+    }
+    if (std::abs(T.X - X) + std::abs(T.Y - Y) >= Radius) return;
+    const int32_t d = Radius - TruncDistance(T.X - X, T.Y - Y);
+    if (d <= 0) return;
+    zbFloat px = zbFloatFromInt(T.X), py = zbFloatFromInt(T.Y - 2);
+    int32_t fall = 0;
+    if (Flags & rfMarkPassed) T.Passed = true;
+    if (!T.Gone && (Flags & rfTrackFall) != 0 && T.Value > 0 && T.Value > Power) {
+        fall = SimulateShoveFlight(px, py, BarrelVX(T, VX, VY), VY, T);
+        if (fall > 0) fall = Scaled(fall);
+    }
+    CountPushed(Me, T, Power, d, fall, px, py, VX < zb_0_035, (Flags & rfTrackFall) | rfErasesLand, Points);
+}
+
+}  // namespace
+
 int32_t ScoreShove(PGear Me, int32_t X, int32_t Y, int32_t Radius, int32_t Power, int32_t Kick, zbFloat DirX,
                    zbFloat DirY, uint32_t Flags) {
     const zbFloat vx = zbFloatMulInt(DirX, Kick) * zb_0_01, vy = zbFloatMulInt(DirY, Kick) * zb_0_01;
     bool notMattering = false;
     int64_t points = 0;
     const uint32_t count = std::min(AITargets.Count, MaxAITargets);
+    for (uint32_t i = 0; i < count; ++i)
+        ShoveTarget(Me, AITargets.Items[i], X, Y, Radius, Power, vx, vy, Flags, notMattering, points);
+    return FinishPoints(points, notMattering);
+}
+
+TShoveScope ShoveScope(int32_t MinX, int32_t MinY, int32_t MaxX, int32_t MaxY, int32_t Radius) {
+    TShoveScope scope;
+    const uint32_t count = std::min(AITargets.Count, MaxAITargets);
+    if (count > 64) return scope;
+    scope.Valid = true;
     for (uint32_t i = 0; i < count; ++i) {
-        TAITarget& t = AITargets.Items[i];
-        if (t.Passed) {
-            if ((Flags & rfMarkPassed) == 0) t.Passed = false;
-            continue;
-        }
-        if (!t.Counts) {
-            notMattering = true;
-            continue;
-        }
-        if (std::abs(t.X - X) + std::abs(t.Y - Y) >= Radius) continue;
-        const int32_t d = Radius - TruncDistance(t.X - X, t.Y - Y);
-        if (d <= 0) continue;
-        zbFloat px = zbFloatFromInt(t.X), py = zbFloatFromInt(t.Y - 2);
-        int32_t fall = 0;
-        if (Flags & rfMarkPassed) t.Passed = true;
-        if (!t.Gone && (Flags & rfTrackFall) != 0 && t.Value > 0 && t.Value > Power) {
-            fall = SimulateShoveFlight(px, py, BarrelVX(t, vx, vy), vy, t);
-            if (fall > 0) fall = Scaled(fall);
-        }
-        CountPushed(Me, t, Power, d, fall, px, py, vx < zb_0_035, (Flags & rfTrackFall) | rfErasesLand, points);
+        const TAITarget& t = AITargets.Items[i];
+        if (!t.Counts && !t.Passed) scope.NotMattering = true;
+        if (int64_t{t.X} > int64_t{MinX} - Radius && int64_t{t.X} < int64_t{MaxX} + Radius &&
+            int64_t{t.Y} > int64_t{MinY} - Radius && int64_t{t.Y} < int64_t{MaxY} + Radius)
+            scope.Among |= uint64_t{1} << i;
     }
+    return scope;
+}
+
+int32_t ScoreShoveIn(const TShoveScope& Scope, PGear Me, int32_t X, int32_t Y, int32_t Radius, int32_t Power,
+                     int32_t Kick, zbFloat DirX, zbFloat DirY, uint32_t Flags) {
+    // Without the mark every passed target is cleared, wherever it is: the whole list is looked at.
+    if (!Scope.Valid || (Flags & rfMarkPassed) == 0)
+        return ScoreShove(Me, X, Y, Radius, Power, Kick, DirX, DirY, Flags);
+    const zbFloat vx = zbFloatMulInt(DirX, Kick) * zb_0_01, vy = zbFloatMulInt(DirY, Kick) * zb_0_01;
+    // A target that does not count is never marked passed, so it is there for every push.
+    bool notMattering = Scope.NotMattering;
+    int64_t points = 0;
+    for (uint64_t among = Scope.Among; among != 0; among &= among - 1)
+        ShoveTarget(Me, AITargets.Items[std::countr_zero(among)], X, Y, Radius, Power, vx, vy, Flags, notMattering,
+                    points);
     return FinishPoints(points, notMattering);
 }
 
@@ -689,6 +728,10 @@ void BeginFlightMemo() {
 
 void EndFlightMemo() {
     FlightMemoOn = false;
+}
+
+uint32_t FlightMemoStretch() {
+    return FlightMemoOn ? FlightMemoGeneration : 0;
 }
 
 // A terrain bit is a word above 255; gear stamps alone do not count.

@@ -547,12 +547,25 @@ int32_t SimulateBeeFlight(PGear Me, double X, double Y, double VX, double VY, in
         HY = Trunc(Y);
         return Explosion(Me, HX, HY, 101, rfTrackFall | rfErasesLand);
     };
+    // The probe is looked at only once the bee may have moved out of the open air the block map
+    // showed around it at the last look: the flight itself is summed tick by tick as ever.
+    double clear = 0;
+    const auto hits = [&](double Moved) {
+        clear -= Moved;
+        if (clear > 0) return false;
+        const int32_t hx = Trunc(X), hy = Trunc(Y);
+        if (probe.Hits(hx, hy)) return true;
+        clear = probe.Clearance(hx, hy);
+        return false;
+    };
+    const double gravity = AIWorld().GravityDbl, water = AIWorld().WaterLine;
     for (int32_t n = 0; n < 500; ++n) {
         X += VX;
         Y += VY;
-        VY += AIWorld().GravityDbl;
-        if (probe.Hits(Trunc(X), Trunc(Y))) return rate();
-        if (Y >= AIWorld().WaterLine) break;
+        const double moved = std::max(std::fabs(VX), std::fabs(VY));
+        VY += gravity;
+        if (hits(moved)) return rate();
+        if (Y >= water) break;
     }
     const double speed = std::sqrt(VX * VX + VY * VY);
     for (int32_t c = 5000; c > 0; --c) {
@@ -567,7 +580,7 @@ int32_t SimulateBeeFlight(PGear Me, double X, double Y, double VX, double VY, in
         }
         X += VX;
         Y += VY;
-        if (probe.Hits(Trunc(X), Trunc(Y))) return rate();
+        if (hits(std::max(std::fabs(VX), std::fabs(VY)))) return rate();
     }
     return RatingRejected;
 }
