@@ -16,42 +16,39 @@ int32_t MapGridWidth = 0, MapGridHeight = 0;
 bool MapsReady = false;
 
 // Turns a map of 0 (a block that stops the point) and 1 (a block it may cross) into the distance
-// in blocks, in the larger of the two directions, to the nearest stopping block (at most 250).
+// in blocks, in the larger of the two directions, to the nearest stopping block (at most 250): a
+// pass down and a pass up, each taking a row's neighbours in the row just done, then its left (or
+// right) neighbour.
 void SpreadDistances(std::vector<uint8_t>& Map, size_t Wide, size_t High) {
     constexpr uint8_t far = 250;
     for (uint8_t& b : Map) b = b != 0 ? far : 0;
-    const auto at = [&](size_t bx, size_t by) -> uint8_t& { return Map[by * Wide + bx]; };
-    const auto closer = [](uint8_t& D, uint8_t Next) { D = std::min<uint8_t>(D, static_cast<uint8_t>(Next + 1)); };
-    for (size_t by = 0; by < High; ++by)
+    const auto closer = [](uint8_t D, uint8_t Next) { return std::min<uint8_t>(D, static_cast<uint8_t>(Next + 1)); };
+    const auto pass = [&](size_t Row, size_t Done, bool Rightward) {
+        uint8_t* row = Map.data() + Row * Wide;
+        const uint8_t* done = Map.data() + Done * Wide;
         for (size_t bx = 0; bx < Wide; ++bx) {
-            uint8_t d = at(bx, by);
-            if (d == 0) continue;
-            if (bx > 0) closer(d, at(bx - 1, by));
-            if (by > 0) {
-                closer(d, at(bx, by - 1));
-                if (bx > 0) closer(d, at(bx - 1, by - 1));
-                if (bx + 1 < Wide) closer(d, at(bx + 1, by - 1));
-            }
-            at(bx, by) = d;
+            uint8_t d = closer(row[bx], done[bx]);
+            if (bx > 0) d = closer(d, done[bx - 1]);
+            if (bx + 1 < Wide) d = closer(d, done[bx + 1]);
+            row[bx] = d;
         }
-    for (size_t by = High; by-- > 0;)
-        for (size_t bx = Wide; bx-- > 0;) {
-            uint8_t d = at(bx, by);
-            if (d == 0) continue;
-            if (bx + 1 < Wide) closer(d, at(bx + 1, by));
-            if (by + 1 < High) {
-                closer(d, at(bx, by + 1));
-                if (bx + 1 < Wide) closer(d, at(bx + 1, by + 1));
-                if (bx > 0) closer(d, at(bx - 1, by + 1));
-            }
-            at(bx, by) = d;
-        }
+        if (Rightward)
+            for (size_t bx = 1; bx < Wide; ++bx) row[bx] = closer(row[bx], row[bx - 1]);
+        else
+            for (size_t bx = Wide - 1; bx-- > 0;) row[bx] = closer(row[bx], row[bx + 1]);
+    };
+    if (Wide == 0 || High == 0) return;
+    pass(0, 0, true);
+    for (size_t by = 1; by < High; ++by) pass(by, by - 1, true);
+    pass(High - 1, High - 1, false);
+    for (size_t by = High - 1; by-- > 0;) pass(by, by + 1, false);
 }
 
-// 1 in the low bit of each 16-bit lane whose word has a terrain bit (a word above 255).
+// Per 16-bit lane, the bit 15 set when the word has a terrain bit (a word above 255).
 uint64_t TerrainLanes(uint64_t Four) {
-    return (((Four & 0xFF00FF00FF00FF00ull) >> 8) + 0x00FF00FF00FF00FFull) >> 8 & 0x0001000100010001ull;
+    return ((Four >> 8) & 0x00FF00FF00FF00FFull) + 0x7FFF7FFF7FFF7FFFull;
 }
+constexpr uint64_t AllTerrain = 0x8000800080008000ull;
 
 }  // namespace
 
@@ -77,15 +74,17 @@ void BuildLandBlocks(const TCollisionArray& Land) {
         std::vector<uint64_t> any(quads), terrain(quads);
         for (size_t by = 0; by < high; ++by) {
             std::fill(any.begin(), any.end(), uint64_t{0});
-            std::fill(terrain.begin(), terrain.end(), 0x0001000100010001ull);
+            std::fill(terrain.begin(), terrain.end(), AllTerrain);
             const int32_t y0 = static_cast<int32_t>(by) * side;
             for (int32_t y = y0; y < std::min(y0 + side, h); ++y) {
                 const uint16_t* row = Land[y];
+                uint64_t* anyOut = any.data();
+                uint64_t* terrainOut = terrain.data();
                 for (size_t i = 0; i < quads; ++i) {
                     uint64_t four;
                     std::memcpy(&four, row + 4 * i, sizeof four);
-                    any[i] |= four;
-                    terrain[i] &= TerrainLanes(four);
+                    anyOut[i] |= four;
+                    terrainOut[i] &= TerrainLanes(four);
                 }
             }
             uint8_t* air = AirMap.data() + by * MapWide;
@@ -93,7 +92,7 @@ void BuildLandBlocks(const TCollisionArray& Land) {
             const int32_t y1 = std::min(y0 + side, h);
             for (size_t bx = 0; bx < MapWide; ++bx) {
                 const bool empty = (any[2 * bx] | any[2 * bx + 1]) == 0;
-                const bool rock = (terrain[2 * bx] & terrain[2 * bx + 1]) == 0x0001000100010001ull;
+                const bool rock = (terrain[2 * bx] & terrain[2 * bx + 1] & AllTerrain) == AllTerrain;
                 if (!empty) air[bx] = 0;
                 if (!rock) solid[bx] = 0;
                 // The bits of a block of air stay 0 and those of a block of rock are all 1; only

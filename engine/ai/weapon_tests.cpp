@@ -156,14 +156,74 @@ bool TooStrong(double VX, double VY) {
     return VX * VX + VY * VY > 1;
 }
 
+// What a flight looks at on the ticks it looks: the block map's clearance and, where that does not
+// rule a hit out, the probe's corners; with the maps' pointers and bounds in hand.
+struct TShotLooks {
+    explicit TShotLooks(const TFlightProbe& Probe) : P(Probe) {
+        const TLandBlocks& b = Probe.Blocks;
+        Fast = b.Air != nullptr && b.Any != nullptr && Probe.Radius >= 0 && b.GridWidth > 2 * Probe.Radius &&
+               b.GridHeight > 2 * Probe.Radius;
+        if (!Fast) return;
+        Air = b.Air;
+        Any = b.Any;
+        Wide = b.Wide;
+        BitsWide = b.BitsWide;
+        GridWidth = static_cast<uint32_t>(b.GridWidth);
+        GridHeight = static_cast<uint32_t>(b.GridHeight);
+        LastLeft = static_cast<uint64_t>(b.GridWidth - 1 - 2 * Probe.Radius);
+        LastTop = static_cast<uint64_t>(b.GridHeight - 1 - 2 * Probe.Radius);
+        Span = static_cast<size_t>(2 * Probe.Radius);
+        Reach = static_cast<double>(Probe.Radius) + 1;
+    }
+    // True on a hit at (X, Y); otherwise Clear becomes the probe's clearance there (as
+    // TFlightProbe::Hits and Clearance answer).
+    bool Look(int32_t X, int32_t Y, double& Clear) const {
+        if (!Fast) return LookSlowly(X, Y, Clear);
+        Clear = 0;
+        if (static_cast<uint32_t>(X) < GridWidth && static_cast<uint32_t>(Y) < GridHeight) {
+            const uint8_t d =
+                Air[static_cast<size_t>(Y >> TLandBlocks::Shift) * Wide + static_cast<size_t>(X >> TLandBlocks::Shift)];
+            if (d > 1) {
+                Clear = (d - 1) * 8 - Reach;
+                // Open air around every corner of the probe: no hit.
+                if (Clear > 0) return false;
+            }
+        }
+        const uint64_t l = static_cast<uint64_t>(int64_t{X} - P.Radius),
+                       t = static_cast<uint64_t>(int64_t{Y} - P.Radius);
+        if (l > LastLeft || t > LastTop) return false;
+        const uint8_t* top = Any + t * BitsWide;
+        const uint8_t* bottom = top + Span * BitsWide;
+        const uint64_t r = l + Span;
+        if (((((top[l >> 3] | bottom[l >> 3]) >> (l & 7)) | ((top[r >> 3] | bottom[r >> 3]) >> (r & 7))) & 1) == 0)
+            return false;
+        return P.Hits(X, Y);
+    }
+    bool LookSlowly(int32_t X, int32_t Y, double& Clear) const;
+
+    const TFlightProbe& P;
+    bool Fast = false;
+    const uint8_t* Air = nullptr;
+    const uint8_t* Any = nullptr;
+    size_t Wide = 0, BitsWide = 0, Span = 0;
+    uint32_t GridWidth = 0, GridHeight = 0;
+    uint64_t LastLeft = 0, LastTop = 0;
+    double Reach = 0;
+};
+
+bool TShotLooks::LookSlowly(int32_t X, int32_t Y, double& Clear) const {
+    if (P.Hits(X, Y)) return true;
+    Clear = P.Clearance(X, Y);
+    return false;
+}
+
 // Flies until the probe hits or the end rule stops it; true on a hit. On the timer the flight
 // stops when T falls below TimerFloor.
-bool FlyShot(PGear Me, TFlight& F, bool Wind, int32_t Probe, TFlightEnd End, int32_t TimerFloor) {
-    const TFlightProbe probe(ShooterGear(Me), Probe);
-    const bool wrap = AIWorld().WorldEdge == weWrap;
+template <bool OnTimer, bool Wrap>
+bool FlyShotUntil(const TShotLooks& Looks, TFlight& F, double Wind, int32_t TimerFloor) {
     const TAIWorld& world = AIWorld();
     const double left = world.LeftX, right = world.RightX, width = world.RightX - world.LeftX;
-    const double wind = Wind ? AIWindSpeed : 0, gravity = AIWorld().GravityDbl, water = AIWorld().WaterLine;
+    const double wind = Wind, gravity = world.GravityDbl, water = world.WaterLine;
     const double pull = std::max(std::fabs(wind), std::fabs(gravity));
     double x = F.X, y = F.Y, vx = F.VX, vy = F.VY;
     int32_t t = F.T;
@@ -171,15 +231,15 @@ bool FlyShot(PGear Me, TFlight& F, bool Wind, int32_t Probe, TFlightEnd End, int
     // How far the flight may still move through open air without looking at the land.
     double clear = 0;
     for (int32_t n = 0; n < MaxFlightTicks; ++n) {
-        if (clear > 4 && !wrap) {
+        if (!Wrap && clear > 4) {
             // Through open air many ticks are taken at once: their sum in closed form. The
             // move stays within the clearance (and above the water when that ends the flight).
             double room = clear;
-            if (End != feOnTimer) room = std::min(room, water - y);
+            if (!OnTimer) room = std::min(room, water - y);
             const double speed = std::max(std::fabs(vx), std::fabs(vy));
             double k = pull > 0 ? std::floor((std::sqrt(speed * speed + 4 * pull * room) - speed) / (2 * pull))
                                 : (speed > 0 ? std::floor(room / speed) : room);
-            if (End == feOnTimer) k = std::min<double>(k, static_cast<double>(t) - TimerFloor);
+            if (OnTimer) k = std::min<double>(k, static_cast<double>(t) - TimerFloor);
             k = std::min<double>(k, MaxFlightTicks - n - 1);
             if (k >= 2) {
                 const double tri = k * (k - 1) / 2;
@@ -193,7 +253,7 @@ bool FlyShot(PGear Me, TFlight& F, bool Wind, int32_t Probe, TFlightEnd End, int
                 continue;
             }
         }
-        if (wrap) {
+        if (Wrap) {
             if (x < left) {
                 x += width;
                 clear = 0;
@@ -208,16 +268,11 @@ bool FlyShot(PGear Me, TFlight& F, bool Wind, int32_t Probe, TFlightEnd End, int
         vx += wind;
         vy += gravity;
         --t;
-        if (clear <= 0) {
-            const int32_t hx = Trunc(x), hy = Trunc(y);
-            if (probe.Hits(hx, hy)) {
-                hit = true;
-                break;
-            }
-            clear = probe.Clearance(hx, hy);
+        if (clear <= 0 && Looks.Look(Trunc(x), Trunc(y), clear)) {
+            hit = true;
+            break;
         }
-        if (End == feOnTimer && t < TimerFloor) break;
-        if (End != feOnTimer && y > water) break;
+        if (OnTimer ? t < TimerFloor : y > water) break;
     }
     F.X = x;
     F.Y = y;
@@ -227,6 +282,18 @@ bool FlyShot(PGear Me, TFlight& F, bool Wind, int32_t Probe, TFlightEnd End, int
     F.HX = Trunc(x);
     F.HY = Trunc(y);
     return hit;
+}
+
+bool FlyShot(PGear Me, TFlight& F, bool Wind, int32_t Probe, TFlightEnd End, int32_t TimerFloor) {
+    const TFlightProbe probe(ShooterGear(Me), Probe);
+    const TShotLooks looks(probe);
+    const double wind = Wind ? AIWindSpeed : 0;
+    const bool wrap = AIWorld().WorldEdge == weWrap;
+    if (End == feOnTimer)
+        return wrap ? FlyShotUntil<true, true>(looks, F, wind, TimerFloor)
+                    : FlyShotUntil<true, false>(looks, F, wind, TimerFloor);
+    return wrap ? FlyShotUntil<false, true>(looks, F, wind, TimerFloor)
+                : FlyShotUntil<false, false>(looks, F, wind, TimerFloor);
 }
 
 int32_t WrapImage(double MX, int32_t TX) {
