@@ -16,32 +16,36 @@ int32_t MapGridWidth = 0, MapGridHeight = 0;
 bool MapsReady = false;
 
 // Turns a map of 0 (a block that stops the point) and 1 (a block it may cross) into the distance
-// in blocks, in the larger of the two directions, to the nearest stopping block (at most 250): a
-// pass down and a pass up, each taking a row's neighbours in the row just done, then its left (or
-// right) neighbour.
+// in blocks, in the larger of the two directions, to the nearest stopping block (at most 250).
 void SpreadDistances(std::vector<uint8_t>& Map, size_t Wide, size_t High) {
     constexpr uint8_t far = 250;
     for (uint8_t& b : Map) b = b != 0 ? far : 0;
-    const auto closer = [](uint8_t D, uint8_t Next) { return std::min<uint8_t>(D, static_cast<uint8_t>(Next + 1)); };
-    const auto pass = [&](size_t Row, size_t Done, bool Rightward) {
-        uint8_t* row = Map.data() + Row * Wide;
-        const uint8_t* done = Map.data() + Done * Wide;
+    const auto at = [&](size_t bx, size_t by) -> uint8_t& { return Map[by * Wide + bx]; };
+    const auto closer = [](uint8_t& D, uint8_t Next) { D = std::min<uint8_t>(D, static_cast<uint8_t>(Next + 1)); };
+    for (size_t by = 0; by < High; ++by)
         for (size_t bx = 0; bx < Wide; ++bx) {
-            uint8_t d = closer(row[bx], done[bx]);
-            if (bx > 0) d = closer(d, done[bx - 1]);
-            if (bx + 1 < Wide) d = closer(d, done[bx + 1]);
-            row[bx] = d;
+            uint8_t d = at(bx, by);
+            if (d == 0) continue;
+            if (bx > 0) closer(d, at(bx - 1, by));
+            if (by > 0) {
+                closer(d, at(bx, by - 1));
+                if (bx > 0) closer(d, at(bx - 1, by - 1));
+                if (bx + 1 < Wide) closer(d, at(bx + 1, by - 1));
+            }
+            at(bx, by) = d;
         }
-        if (Rightward)
-            for (size_t bx = 1; bx < Wide; ++bx) row[bx] = closer(row[bx], row[bx - 1]);
-        else
-            for (size_t bx = Wide - 1; bx-- > 0;) row[bx] = closer(row[bx], row[bx + 1]);
-    };
-    if (Wide == 0 || High == 0) return;
-    pass(0, 0, true);
-    for (size_t by = 1; by < High; ++by) pass(by, by - 1, true);
-    pass(High - 1, High - 1, false);
-    for (size_t by = High - 1; by-- > 0;) pass(by, by + 1, false);
+    for (size_t by = High; by-- > 0;)
+        for (size_t bx = Wide; bx-- > 0;) {
+            uint8_t d = at(bx, by);
+            if (d == 0) continue;
+            if (bx + 1 < Wide) closer(d, at(bx + 1, by));
+            if (by + 1 < High) {
+                closer(d, at(bx, by + 1));
+                if (bx + 1 < Wide) closer(d, at(bx + 1, by + 1));
+                if (bx > 0) closer(d, at(bx - 1, by + 1));
+            }
+            at(bx, by) = d;
+        }
 }
 
 // Per 16-bit lane, the bit 15 set when the word has a terrain bit (a word above 255).

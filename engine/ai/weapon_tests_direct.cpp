@@ -57,6 +57,21 @@ int32_t ChooseSide(PGear Me, int64_t Left, int64_t Right, TAIShot& Shot) {
     return static_cast<int32_t>(std::clamp<int64_t>(r, INT32_MIN, INT32_MAX));
 }
 
+// How many more steps of Stride (the larger of the step's two components) a straight line from
+// the cell (X, Y) can take through cells of air, none nearer the land's edge than a pixel, and
+// without coming within Near (box distance, BoxStride a step) of (TX, TY): steps that find no
+// land word and cannot end the line.
+int32_t StepsThroughAir(const TLandBlocks& Blocks, int32_t X, int32_t Y, double Stride, double BoxStride, int32_t TX,
+                        int32_t TY, int32_t Near) {
+    const double air = Blocks.AirClearance(X, Y, 0);
+    if (!(air > 0) || !(Stride > 0) || !(BoxStride > 0)) return 0;
+    const int32_t edge = std::min(std::min(X, Y), std::min(Blocks.GridWidth - 1 - X, Blocks.GridHeight - 1 - Y)) - 2;
+    // Each truncated coordinate, here and there, may be one off.
+    const double far = BoxDistance(X - TX, Y - TY) - Near - 4;
+    const double steps = std::min({air / Stride, edge / Stride, far / BoxStride});
+    return steps > 0 ? Trunc(steps) : 0;
+}
+
 void NoBlast(TAIShot& Shot) {
     Shot.BlastRadius = 0;
     Shot.FuseTime = 0;
@@ -180,9 +195,23 @@ int32_t AITestDEagle(PGear Me, const TAITarget& Target, int32_t Level, TAIShot& 
     int32_t land = 0;
     double x = mX, y = mY;
     const TLandWords words(AILand());
+    const TLandBlocks blocks = LandBlocks();
+    const double stride = std::max(std::fabs(vx), std::fabs(vy)), boxStride = std::fabs(vx) + std::fabs(vy);
     if (IsLandCell(Trunc(x), Trunc(y))) {
         for (int32_t n = 0; n < MaxLineSteps; ++n) {
             const int32_t cx = Trunc(x), cy = Trunc(y);
+            // Through open air the steps are summed without looking: they count no land and
+            // cannot end the line.
+            const int32_t skip =
+                std::min(StepsThroughAir(blocks, cx, cy, stride, boxStride, Target.X, Target.Y, 5), MaxLineSteps - 1 - n);
+            if (skip > 1) {
+                for (int32_t i = 0; i < skip; ++i) {
+                    x += vx;
+                    y += vy;
+                }
+                n += skip - 1;
+                continue;
+            }
             if (words.Inside(cx, cy) && words.At(cx, cy) != 0) ++land;
             x += vx;
             y += vy;
@@ -212,7 +241,22 @@ int32_t AITestSniperRifle(PGear Me, const TAITarget& Target, int32_t Level, TAIS
     int32_t land = 0;
     double x = mX, y = mY;
     const TLandWords words(AILand());
+    const TLandBlocks blocks = LandBlocks();
+    const double stride = std::max(std::fabs(vx), std::fabs(vy)), boxStride = std::fabs(vx) + std::fabs(vy);
     for (int32_t n = 0; n < MaxLineSteps; ++n) {
+        // Through open air the steps are summed without looking: they count no land and cannot
+        // end the line (the last of them is looked at as ever).
+        const int32_t skip = std::min(StepsThroughAir(blocks, Trunc(x), Trunc(y), stride, boxStride, Target.X,
+                                                      Target.Y, 4),
+                                      MaxLineSteps - 1 - n) -
+                             1;
+        if (skip > 1) {
+            for (int32_t i = 0; i < skip; ++i) {
+                x += vx;
+                y += vy;
+            }
+            n += skip;
+        }
         x += vx;
         y += vy;
         const int32_t cx = Trunc(x), cy = Trunc(y);
@@ -303,8 +347,9 @@ int32_t AITestKamikaze(PGear Me, const TAITarget& Target, int32_t Level, TAIShot
     const double endX = mX + 62 * vx, endY = mY + 62 * vy;
     const TShoveScope scope = ShoveScope(Trunc(std::min(mX, endX)) - 2, Trunc(std::min(mY, endY)) - 2,
                                          Trunc(std::max(mX, endX)) + 2, Trunc(std::max(mY, endY)) + 2, 30);
+    const zbFloat up = ToZb(-0.9), forth = ToZb(pushX), back = ToZb(-pushX);
     const auto shove = [&](double X, double Y, double PushX, uint32_t Flags) {
-        return ScoreShoveIn(scope, Me, Trunc(X), Trunc(Y), 30, 30, 25, ToZb(PushX), ToZb(-0.9), Flags);
+        return ScoreShoveIn(scope, Me, Trunc(X), Trunc(Y), 30, 30, 25, PushX == pushX ? forth : back, up, Flags);
     };
     int64_t sumA = 0;
     for (int32_t n = 0; n < 62; ++n) {
