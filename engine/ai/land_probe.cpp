@@ -2,6 +2,7 @@
 #include "ai/land_probe.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -73,30 +74,28 @@ void BuildLandBlocks(const TCollisionArray& Land) {
     if (w % side == 0) {
         // A band of eight rows at a time, four words at once: a block has a non-zero word when
         // either half of its eight columns or'd over the band is not zero, and only words with
-        // terrain bits when every lane of both halves had one in every row.
-        const size_t quads = static_cast<size_t>(w / 4);
-        std::vector<uint64_t> any(quads), terrain(quads);
+        // terrain bits when every lane of both halves had one in every row. Each block's rows
+        // are taken together, so what is or'd and and'd stays in registers.
         for (size_t by = 0; by < high; ++by) {
-            std::fill(any.begin(), any.end(), uint64_t{0});
-            std::fill(terrain.begin(), terrain.end(), AllTerrain);
             const int32_t y0 = static_cast<int32_t>(by) * side;
-            for (int32_t y = y0; y < std::min(y0 + side, h); ++y) {
-                const uint16_t* row = Land[y];
-                uint64_t* anyOut = any.data();
-                uint64_t* terrainOut = terrain.data();
-                for (size_t i = 0; i < quads; ++i) {
-                    uint64_t four;
-                    std::memcpy(&four, row + 4 * i, sizeof four);
-                    anyOut[i] |= four;
-                    terrainOut[i] &= TerrainLanes(four);
-                }
-            }
+            const int32_t rows = std::min(y0 + side, h) - y0;
+            std::array<const uint16_t*, side> band{};
+            for (int32_t r = 0; r < side; ++r) band[static_cast<size_t>(r)] = Land[y0 + std::min(r, rows - 1)];
             uint8_t* air = AirMap.data() + by * MapWide;
             uint8_t* solid = SolidMap.data() + by * MapWide;
             const int32_t y1 = std::min(y0 + side, h);
             for (size_t bx = 0; bx < MapWide; ++bx) {
-                const bool empty = (any[2 * bx] | any[2 * bx + 1]) == 0;
-                const bool rock = (terrain[2 * bx] & terrain[2 * bx + 1] & AllTerrain) == AllTerrain;
+                // A band of fewer rows (the last) repeats its last row, which changes nothing.
+                uint64_t any = 0, terrain = AllTerrain;
+                for (const uint16_t* row : band) {
+                    uint64_t left, right;
+                    std::memcpy(&left, row + bx * side, sizeof left);
+                    std::memcpy(&right, row + bx * side + 4, sizeof right);
+                    any |= left | right;
+                    terrain &= TerrainLanes(left) & TerrainLanes(right);
+                }
+                const bool empty = any == 0;
+                const bool rock = (terrain & AllTerrain) == AllTerrain;
                 if (!empty) air[bx] = 0;
                 if (!rock) solid[bx] = 0;
                 // The bits of a block of air stay 0 and those of a block of rock are all 1; only

@@ -474,15 +474,21 @@ struct TBlastMemo {
 constexpr size_t BlastMemoSize = size_t{1} << 16;
 std::vector<TBlastMemo> BlastMemo;
 
+// A target is marked gone only with AnyGone set, so without it no entry needs a look.
 uint64_t GoneBits(uint32_t Last) {
+    if (!AITargets.AnyGone) return 0;
     uint64_t bits = 0;
     for (uint32_t i = 0; i <= Last; ++i)
         if (AITargets.Items[i].Gone) bits |= uint64_t{1} << i;
     return bits;
 }
 
-void SetGoneBits(uint64_t Bits, uint32_t Last) {
-    for (uint32_t i = 0; i <= Last; ++i) AITargets.Items[i].Gone = ((Bits >> i) & 1) != 0;
+// From the marks From (those the list holds) to To: only the entries that differ change.
+void SetGoneBits(uint64_t From, uint64_t To) {
+    for (uint64_t change = From ^ To; change != 0; change &= change - 1) {
+        const int i = std::countr_zero(change);
+        AITargets.Items[static_cast<size_t>(i)].Gone = ((To >> i) & 1) != 0;
+    }
 }
 
 }  // namespace
@@ -505,7 +511,7 @@ int32_t ScoreExplosion(PGear Me, int32_t X, int32_t Y, int32_t Radius, uint32_t 
         const bool selfGone = ((goneIn >> last) & 1) != 0;
         if (selfGone || (m.SelfX == self.X && m.SelfY == self.Y) ||
             (!m.Span.SelfTouched && !m.Span.Covers(self.X, self.Y))) {
-            SetGoneBits(m.GoneOut, last);
+            SetGoneBits(goneIn, m.GoneOut);
             AITargets.AnyGone = m.AnyGoneOut;
             if (OpenSpan != nullptr) OpenSpan->Merge(m.Span);
             return m.Result;
