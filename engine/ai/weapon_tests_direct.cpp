@@ -202,8 +202,8 @@ int32_t AITestDEagle(PGear Me, const TAITarget& Target, int32_t Level, TAIShot& 
             const int32_t cx = Trunc(x), cy = Trunc(y);
             // Through open air the steps are summed without looking: they count no land and
             // cannot end the line.
-            const int32_t skip =
-                std::min(StepsThroughAir(blocks, cx, cy, stride, boxStride, Target.X, Target.Y, 5), MaxLineSteps - 1 - n);
+            const int32_t skip = std::min(StepsThroughAir(blocks, cx, cy, stride, boxStride, Target.X, Target.Y, 5),
+                                          MaxLineSteps - 1 - n);
             if (skip > 1) {
                 for (int32_t i = 0; i < skip; ++i) {
                     x += vx;
@@ -246,10 +246,10 @@ int32_t AITestSniperRifle(PGear Me, const TAITarget& Target, int32_t Level, TAIS
     for (int32_t n = 0; n < MaxLineSteps; ++n) {
         // Through open air the steps are summed without looking: they count no land and cannot
         // end the line (the last of them is looked at as ever).
-        const int32_t skip = std::min(StepsThroughAir(blocks, Trunc(x), Trunc(y), stride, boxStride, Target.X,
-                                                      Target.Y, 4),
-                                      MaxLineSteps - 1 - n) -
-                             1;
+        const int32_t skip =
+            std::min(StepsThroughAir(blocks, Trunc(x), Trunc(y), stride, boxStride, Target.X, Target.Y, 4),
+                     MaxLineSteps - 1 - n) -
+            1;
         if (skip > 1) {
             for (int32_t i = 0; i < skip; ++i) {
                 x += vx;
