@@ -49,11 +49,28 @@ void SpreadDistances(std::vector<uint8_t>& Map, size_t Wide, size_t High) {
         }
 }
 
-// Per 16-bit lane, the bit 15 set when the word has a terrain bit (a word above 255).
-uint64_t TerrainLanes(uint64_t Four) {
-    return ((Four >> 8) & 0x00FF00FF00FF00FFull) + 0x7FFF7FFF7FFF7FFFull;
+// Whether a block of eight columns over the rows of a band holds a non-zero word, and a word
+// without a terrain bit (one of 255 or less). The lanes are a fixed eight words, which the
+// compiler takes as one vector.
+struct TBlockKinds {
+    bool AnyWord, SoftWord;
+};
+TBlockKinds BlockKinds(const std::array<const uint16_t*, 8>& Band, size_t Column) {
+    std::array<uint16_t, 8> any{}, soft{};
+    for (const uint16_t* row : Band) {
+        const uint16_t* words = row + Column;
+        for (size_t i = 0; i < 8; ++i) {
+            any[i] = static_cast<uint16_t>(any[i] | words[i]);
+            soft[i] = static_cast<uint16_t>(soft[i] | ((words[i] >> 8) == 0 ? 1 : 0));
+        }
+    }
+    uint64_t anyLow, anyHigh, softLow, softHigh;
+    std::memcpy(&anyLow, any.data(), 8);
+    std::memcpy(&anyHigh, any.data() + 4, 8);
+    std::memcpy(&softLow, soft.data(), 8);
+    std::memcpy(&softHigh, soft.data() + 4, 8);
+    return {(anyLow | anyHigh) != 0, (softLow | softHigh) != 0};
 }
-constexpr uint64_t AllTerrain = 0x8000800080008000ull;
 
 }  // namespace
 
@@ -86,16 +103,9 @@ void BuildLandBlocks(const TCollisionArray& Land) {
             const int32_t y1 = std::min(y0 + side, h);
             for (size_t bx = 0; bx < MapWide; ++bx) {
                 // A band of fewer rows (the last) repeats its last row, which changes nothing.
-                uint64_t any = 0, terrain = AllTerrain;
-                for (const uint16_t* row : band) {
-                    uint64_t left, right;
-                    std::memcpy(&left, row + bx * side, sizeof left);
-                    std::memcpy(&right, row + bx * side + 4, sizeof right);
-                    any |= left | right;
-                    terrain &= TerrainLanes(left) & TerrainLanes(right);
-                }
-                const bool empty = any == 0;
-                const bool rock = (terrain & AllTerrain) == AllTerrain;
+                const TBlockKinds kinds = BlockKinds(band, bx * side);
+                const bool empty = !kinds.AnyWord;
+                const bool rock = !kinds.SoftWord;
                 if (!empty) air[bx] = 0;
                 if (!rock) solid[bx] = 0;
                 // The bits of a block of air stay 0 and those of a block of rock are all 1; only
