@@ -16,6 +16,7 @@
 #include "core/commands.h"
 #include "core/variables.h"
 #include "gear_harness.h"
+#include "gears/step_table.h"
 #include "terrain/land.h"
 #include "world/ammo.h"
 #include "world/collisions.h"
@@ -51,6 +52,7 @@ inline PGear Make(bool Switches, int32_t Barrels) {
     }
     ResetAmmoProps();
     InitGearsModule();
+    InitGearStepTable();
     InitCollisionModule();
     InitAI();
     InitAIMisc();
