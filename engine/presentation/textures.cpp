@@ -84,6 +84,13 @@ void FreeTextureModule() {
 PTexture CreateTexture(int32_t Width, int32_t Height, const void* Pixels) {
     PTexture t = NewTexture(Width, Height);
     ResetTextureCoords(t);
+    // Pixels are RGBA in memory order, so alpha is the top byte of each little-endian word.
+    if (Pixels && Width > 0 && Height > 0) {
+        const auto* p = static_cast<const uint32_t*>(Pixels);
+        uint32_t all = 0xFF000000u;
+        for (size_t i = 0, n = size_t(Width) * size_t(Height); i < n; ++i) all &= p[i];
+        t->opaque = all == 0xFF000000u;
+    }
     // Without a GL context (tests of the land, a headless run) the record alone is made.
     if (!gl.GenTextures) return t;
     gl.GenTextures(1, &t->texId);
