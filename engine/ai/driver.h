@@ -1,6 +1,7 @@
 // The computer player's driver on the game thread: the per-tick step, the start of a decision on
-// the "think" thread, and stopping it. The thread decides on a plan; only the game thread plays
-// it, as the same commands a player's keys produce, and only the game thread changes gears.
+// the "think" thread, and stopping it. The thread decides on a plan from its own view of the
+// world while the game thread goes on stepping the world; only the game thread plays the plan,
+// as the same commands a player's keys produce, and only the game thread changes gears.
 #pragma once
 
 #include <atomic>
@@ -14,9 +15,10 @@ extern std::atomic<bool> AbortThinking;
 // GameTime when the current decision began.
 extern uint32_t ThinkStartTime;
 
-// Also sets the bot's controls (RunBotTick, BotHoldsTheWorld, FreeActionsList of
-// core/bot_control.h); outside Lua tests a search that takes longer than the think time limit in
-// real time is told to stop.
+// Also sets the bot's controls (RunBotTick and FreeActionsList of core/bot_control.h): the bot's
+// step once per game tick while a local bot plays (while it thinks the world goes on; only a Lua
+// test waits there for the thread's work between its waits in game time, so that its games repeat
+// exactly) and dropping its plan.
 void InitAI();
 void FreeAI();
 // Starts a decision for the bot's gear; true when a think thread was started.

@@ -3,11 +3,8 @@
 
 TBotControl BotControl;
 
-bool RunBotTick() {
-    return BotControl.RunTick == nullptr || BotControl.RunTick();
-}
-bool BotHoldsTheWorld() {
-    return BotControl.HoldsTheWorld != nullptr && BotControl.HoldsTheWorld();
+void RunBotTick() {
+    if (BotControl.RunTick != nullptr) BotControl.RunTick();
 }
 void FreeActionsList() {
     if (BotControl.FreeActionsList != nullptr) BotControl.FreeActionsList();

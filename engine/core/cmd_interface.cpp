@@ -82,7 +82,8 @@ void FindHedgehog(std::string&) {
     } else {
         AddCaption(MsgTexts[sidAutoCameraOn], AutoCameraCaptionColor, capgrpMessage);
         HogPointerShown = true;
-        CameraFollow(CurrentHedgehog->Gear);
+        // A hedgehog still waiting to be placed has no place to look at yet.
+        if (!CurrentHedgehog->NeedsPlacement) CameraFollow(CurrentHedgehog->Gear);
         AutoCameraOn = true;
     }
 }

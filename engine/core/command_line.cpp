@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <system_error>
 
 #include "core/data_layer.h"
 #include "core/flags.h"
@@ -210,6 +211,16 @@ bool DisplayUsable() {
     return true;
 }
 
+// The running program's own file, links resolved, so that the folder beside it is the installed
+// one even when the program is started through a link on the PATH. Empty when the system cannot
+// tell (no /proc).
+std::filesystem::path RunningProgram() {
+    std::error_code Failed;
+    std::filesystem::path Program = std::filesystem::read_symlink("/proc/self/exe", Failed);
+    if (Failed) return {};
+    return Program;
+}
+
 // "--sample" without a record file of its own: the saved game continued in a window, or, with
 // no display, the demo replayed as with "--stats-only".
 void ChooseSampleGame() {
@@ -407,12 +418,22 @@ bool ApplyArgument(const std::string& Arg, const std::string& Next, int32_t& Ind
     return value.Error;
 }
 
+std::string DefaultDataFolder(const std::filesystem::path& Program) {
+    namespace fs = std::filesystem;
+    if (Program.is_absolute()) {
+        const fs::path Installed = (Program.parent_path() / ZB_INSTALLED_DATA_DIR).lexically_normal();
+        std::error_code Failed;
+        if (fs::is_directory(Installed, Failed)) return Installed.string();
+    }
+    return ZB_DATA_DIR;
+}
+
 void ReadArgumentList(const std::vector<std::string>& Args) {
     const int32_t count = static_cast<int32_t>(Args.size()) - 1;  // arguments after the program
     InternalMode = count >= 1 && Args[1] == "--internal";
     InfoOptionShown = false;
     UserPrefix = ".";
-    DataPrefix = ZB_DATA_DIR;
+    DataPrefix = DefaultDataFolder(RunningProgram());
     OverlayPrefix.clear();
     DemoFileName.clear();
     SampleGameRun = false;

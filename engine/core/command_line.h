@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,12 @@ extern const std::array<TOption, OptionCount> OptionTable;
 
 // The usage text of "--help", one entry per line, empty entries are empty lines.
 std::vector<std::string> UsageLines();
+
+// The data folder a run uses when "--prefix" is not given. An installed program (Program is its
+// resolved path) finds the data set installed beside it, ZB_INSTALLED_DATA_DIR seen from its own
+// folder; the build's own program has no such neighbour and uses the build's data set,
+// ZB_DATA_DIR, as does any program whose path is unknown (empty or relative).
+std::string DefaultDataFolder(const std::filesystem::path& Program);
 
 // Reads the process arguments (Args[0] is the program and is skipped) and sets the variables,
 // the sound switches and RunMode; once per process, after PreInitVariables.

@@ -7,7 +7,9 @@
 
 #include "core/effects.h"
 #include "core/sounds.h"
+#include "core/utils.h"
 #include "core/variables.h"
+#include "gears/fall_bounce.h"
 #include "gears/step_table.h"
 #include "terrain/land.h"
 #include "terrain/tunnels.h"
@@ -104,7 +106,7 @@ bool BulletWaterCheck(PGear Gear) {
 
 void BulletBubbles(PGear Gear) {
     if ((Gear->State & gstDrowning) == 0 || Gear->Health <= 0) return;
-    if (WaterOpacity < 255) {
+    if (WaterSeeThrough()) {
         const int64_t N = int64_t{Gear->Health} * (Gear->GearType == gtMinigunBullet ? 100 : 4);
         for (int64_t k = 0; k <= N; ++k) {
             if (CosmeticRandom(6) == 0) AddVisualGear(zbFloatRound(Gear->X), zbFloatRound(Gear->Y), vgtBubble);
@@ -139,8 +141,11 @@ void BulletTrail(PGear Gear, zbFloat X2, zbFloat Y2, bool FirstSegment) {
     if (Gear->TeleportCount == 0) {
         const PGear HH = CurrentHedgehog != nullptr ? CurrentHedgehog->Gear : nullptr;
         if (HH == nullptr) return;
-        SX = zbFloatToDouble(HH->X);
-        SY = zbFloatToDouble(HH->Y);
+        // From the muzzle: the hedgehog's centre moved by its weapon's launch offset at its aim.
+        const int32_t Aim = AimIndex(HH->AimAngle);
+        const int32_t Ammo = static_cast<int32_t>(CurrentHedgehog->CurAmmoType);
+        SX = zbFloatToDouble(HH->X) + LaunchOffsetX(Ammo, zbFloatSignInt(HH->dX), Aim);
+        SY = zbFloatToDouble(HH->Y) + LaunchOffsetY(Ammo, Aim);
     } else {
         SX = zbFloatToDouble(Gear->Elasticity);
         SY = zbFloatToDouble(Gear->Friction);

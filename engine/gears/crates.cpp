@@ -29,15 +29,15 @@ constexpr int32_t BarrelFullHealth = 60;
 constexpr uint32_t CrateHangsUntil = 1000;
 constexpr uint32_t CrateAppearEnd = 1833;
 
-void RefreshLabel(PGear Gear, int32_t Value, uint32_t Color, const std::string& Text) {
+// The label keeps what it shows in the drawing, which renders it anew only when the text changes:
+// the gear's own FlightTime stays the same in every mode.
+void RefreshLabel(PGear Gear, uint32_t Color, const std::string& Text) {
     if (HeadlessMode) return;
-    if (GearHasLabel(Gear) && static_cast<int32_t>(Gear->FlightTime) == Value) return;
-    Gear->FlightTime = static_cast<uint32_t>(Value);
     SetGearLabel(Gear, Text, Color, lsNormal);
 }
 
 void RefreshBarrelLabel(PGear Gear) {
-    RefreshLabel(Gear, Gear->Health, BarrelLabelColor, std::to_string(Gear->Health));
+    RefreshLabel(Gear, BarrelLabelColor, std::to_string(Gear->Health));
 }
 
 void BarrelSmoke(PGear Gear) {
@@ -118,9 +118,9 @@ void RefreshCrateLabel(PGear Gear) {
     if (Gear->GearType != gtCase || (Gear->Pos & 2) == 0 || (Gear->State & gstFrozen) != 0 || HeadlessMode) return;
     const bool Shown = Gear->AuxValue == 0 || (Gear->AuxValue == 1 && (RunMode == rmDemo || RunMode == rmVideoRecord));
     if (Shown)
-        RefreshLabel(Gear, Gear->Health, CrateLabelColor, std::to_string(Gear->Health));
+        RefreshLabel(Gear, CrateLabelColor, std::to_string(Gear->Health));
     else
-        RefreshLabel(Gear, -1, CrateLabelColor, MsgTexts[sidUnknownGearValue]);
+        RefreshLabel(Gear, CrateLabelColor, MsgTexts[sidUnknownGearValue]);
 }
 
 }  // namespace
@@ -174,9 +174,11 @@ void doStepCase(PGear Gear) {
             if (Gear->dY.Magnitude < zb_0_001.Magnitude)
                 Gear->dY = zb_0;
             else if (Gear->dY.Magnitude > zb_0_03.Magnitude)
-                PlaySfx(Gear->HitSound);
+                PlaySfx(HitSoundOf(*Gear));
         }
-        if (!HandleGearInWater(Gear)) return;
+        // A hidden crate, barrel or target that went under is deleted by the check.
+        HandleGearInWater(Gear);
+        if (Gear == nullptr) return;
         if ((Gear->State & gstDrowning) != 0) Gear->ShowHealth = false;
     }
     if (zbFloatIsZero(Gear->dY))

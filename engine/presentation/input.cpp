@@ -15,6 +15,7 @@
 #include "core/variables.h"
 #include "presentation/keys.h"
 #include "presentation/sound.h"
+#include "presentation/video_rec.h"
 #include "world/teams.h"
 
 namespace {
@@ -274,6 +275,10 @@ void HandleControllerButton(int32_t Controller, int32_t Button, bool Pressed) {
 }
 
 void HandleFocusChange() {
+    // A player who leaves the window is asked whether to quit; coming back does not undo it.
+    if (!WindowFocused && EngineState != esQuitAsked) ExecuteCommand("quit", true);
+    // A video being pre-recorded keeps its sound as it is.
+    if (DemoPreRecording) return;
     if (WindowFocused)
         UndampenVolume();
     else

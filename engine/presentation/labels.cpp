@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "core/effects.h"
 #include "presentation/fonts.h"
@@ -12,16 +13,30 @@
 
 namespace {
 
-std::map<uint32_t, PTexture> GearLabels;
+// A label's texture and what it shows, so that a refresh with the same text renders nothing.
+struct TGearLabel {
+    PTexture Texture = nullptr;
+    std::string Text;
+    uint32_t Color = 0;
+    TLabelSize Size = lsNormal;
+};
+
+std::map<uint32_t, TGearLabel> GearLabels;
 
 void ShowGearLabel(PGear Gear, std::string_view Text, uint32_t Color, TLabelSize Size) {
-    SetGearLabelTexture(Gear, RenderString(Text, Color, Size == lsSmall ? fntSmall : fntNormal));
+    TGearLabel& Label = GearLabels[Gear->Uid];
+    if (Label.Texture != nullptr && Label.Text == Text && Label.Color == Color && Label.Size == Size) return;
+    ReleaseTexture(Label.Texture);
+    Label.Texture = RenderString(Text, Color, Size == lsSmall ? fntSmall : fntNormal);
+    Label.Text = Text;
+    Label.Color = Color;
+    Label.Size = Size;
 }
 
 void DropGearLabel(PGear Gear) {
     const auto It = GearLabels.find(Gear->Uid);
     if (It == GearLabels.end()) return;
-    ReleaseTexture(It->second);
+    ReleaseTexture(It->second.Texture);
     GearLabels.erase(It);
 }
 
@@ -47,18 +62,19 @@ void FreeLabelsModule() {
     EffectOutput.SetGearLabel = nullptr;
     EffectOutput.ClearGearLabel = nullptr;
     EffectOutput.GearHasLabel = nullptr;
-    for (auto& [Uid, Label] : GearLabels) ReleaseTexture(Label);
+    for (auto& [Uid, Label] : GearLabels) ReleaseTexture(Label.Texture);
     GearLabels.clear();
 }
 
 void SetGearLabelTexture(const TGear* Gear, PTexture Texture) {
-    PTexture& Label = GearLabels[Gear->Uid];
-    ReleaseTexture(Label);
-    Label = Texture;
+    TGearLabel& Label = GearLabels[Gear->Uid];
+    ReleaseTexture(Label.Texture);
+    Label = TGearLabel();
+    Label.Texture = Texture;
 }
 
 PTexture GearLabelTexture(const TGear* Gear) {
     if (Gear == nullptr) return nullptr;
     const auto It = GearLabels.find(Gear->Uid);
-    return It != GearLabels.end() ? It->second : nullptr;
+    return It != GearLabels.end() ? It->second.Texture : nullptr;
 }

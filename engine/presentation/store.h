@@ -23,6 +23,11 @@ void FreeStoreModule();
 extern PTexture PauseTexture, AfkTexture, SyncTexture;
 
 void LoadCrosshair();
+// The quit prompt's text: the locale's confirmation with the keys bound to "confirm" and "quit".
+std::string ConfirmPromptText();
+// Text in opaque white without a box, in the normal font or its CJK twin (the ammo names and
+// counts); nil when it cannot be rendered.
+PTexture RenderPlainWhiteText(const std::string& Text);
 // Makes every texture of a game from the sprite images the game loaded and the other images of
 // the window (Reload false), or remakes them from the kept images after a video mode change
 // (Reload true).

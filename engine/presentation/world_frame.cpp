@@ -207,6 +207,12 @@ void InitWorldModule() {
     EffectOutput.HideMissionPanel = TakeMissionPanelDown;
 }
 
+void FreeWorldTextures() {
+    ReleaseTexture(MissionPanelTexture);
+    FreeHudTextures();
+    AmmoMenuRebuild = true;
+}
+
 void FreeWorldModule() {
     EffectOutput.HideMissionPanel = nullptr;
     AmmoMenuRebuild = true;

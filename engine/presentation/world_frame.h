@@ -17,6 +17,9 @@ extern bool IsFirstFrame;
 
 void InitWorldModule();
 void FreeWorldModule();
+// Releases the world's own textures (panel, clocks, recording mark, menu); a video mode change
+// does this before the context goes.
+void FreeWorldTextures();
 // The view at game start: mission panel, HUD metrics, camera and fade-in.
 void BeginWorldView();
 // Eases the zoom, moves the camera and draws one frame (both eyes in stereo); Lag is the real

@@ -259,6 +259,13 @@ TEST_F(InterfaceCommands, FindHedgehogTogglesTheAutomaticCamera) {
     EXPECT_FALSE(AutoCameraOn);
     EXPECT_EQ(CameraFollowGear, nullptr);
     EXPECT_EQ(CameraTargetGear, &Other);
+    // A hedgehog still waiting to be placed turns the camera on without being looked at.
+    Team->Hedgehogs[0].NeedsPlacement = true;
+    Run("findhh");
+    EXPECT_TRUE(AutoCameraOn);
+    EXPECT_EQ(CameraFollowGear, nullptr);
+    EXPECT_EQ(CameraTargetGear, &Other);
+    Team->Hedgehogs[0].NeedsPlacement = false;
     CameraTargetGear = nullptr;
 }
 

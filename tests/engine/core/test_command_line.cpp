@@ -1,6 +1,9 @@
 // Command line: option effects, clamps, value checks, error texts and the run mode it decides.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -203,6 +206,30 @@ TEST_F(CommandLineTest, DefaultFoldersAreSetBeforeTheOptions) {
     EXPECT_EQ(DataPrefix, ZB_DATA_DIR);
     EXPECT_EQ(OverlayPrefix, "");
     EXPECT_EQ(RunMode, rmLocalGame);
+}
+
+// The installed layout is found from the program's own folder; anything else falls back to the
+// build's data set.
+TEST(DefaultDataFolderTest, InstalledDataBesideTheProgramElseTheBuildsDataSet) {
+    namespace fs = std::filesystem;
+    char Template[] = "/tmp/zb_install_XXXXXX";
+    ASSERT_NE(mkdtemp(Template), nullptr);
+    const fs::path Prefix = Template;
+    const fs::path Program = Prefix / "bin" / "zbengine";
+    const fs::path Installed = (Program.parent_path() / ZB_INSTALLED_DATA_DIR).lexically_normal();
+    fs::create_directories(Program.parent_path());
+    ASSERT_EQ(Installed.string().rfind(Prefix.string() + "/", 0), 0u) << Installed;
+
+    EXPECT_EQ(DefaultDataFolder(Program), ZB_DATA_DIR) << "nothing installed";
+    fs::create_directories(Installed.parent_path());
+    std::ofstream(Installed) << "not a folder";
+    EXPECT_EQ(DefaultDataFolder(Program), ZB_DATA_DIR) << "a file in the data folder's place";
+    fs::remove(Installed);
+    fs::create_directories(Installed);
+    EXPECT_EQ(DefaultDataFolder(Program), Installed.string());
+    EXPECT_EQ(DefaultDataFolder({}), ZB_DATA_DIR) << "program unknown";
+    EXPECT_EQ(DefaultDataFolder(fs::path("bin") / "zbengine"), ZB_DATA_DIR) << "relative program path";
+    fs::remove_all(Prefix);
 }
 
 struct ErrorCase {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "config_fixture.h"
@@ -302,6 +303,22 @@ class RandomClanOrder : public ::testing::Test {
     std::array<TClan, 3> Clans{};
     std::array<TTeam, 3> Teams{};
 };
+
+// Every peer shuffles with the same draws: 4 x ClansCount + 1 of them, each swapping the first
+// slot with the one drawn (none for 0).
+TEST_F(RandomClanOrder, TakesFourDrawsPerClanAndOneAndSwapsEachWithTheFirst) {
+    GameFlags = gfRandomOrder;
+    for (const char* Seed : {"a", "peer", "{8f7e}"}) {
+        SCOPED_TRACE(Seed);
+        SeedRandom(Seed, false);
+        std::vector<int> Expected = {0, 1, 2};
+        for (int i = 0; i < 4 * 3 + 1; ++i)
+            if (const auto r = size_t(RandomBelow(3)); r != 0) std::swap(Expected[0], Expected[r]);
+        const uint32_t After = RandomBelow(1000000);
+        EXPECT_EQ(OrderFor(Seed), Expected);
+        EXPECT_EQ(RandomBelow(1000000), After) << "no more and no fewer draws";
+    }
+}
 
 TEST_F(RandomClanOrder, ShuffledByTheSeedAndOnlyWhenAsked) {
     GameFlags = gfRandomOrder;

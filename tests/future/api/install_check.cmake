@@ -1,15 +1,10 @@
-# Installs the companion library into a fresh prefix the way a packager would, asks pkg-config
-# for its flags there, builds the plain C caller against the installed header and library only,
-# and runs it. Arguments (-D): BINARY_DIR (the library's build folder), PREFIX (an empty folder to
-# install into), LIBDIR (the install's library folder, relative), C_SOURCE, C_COMPILER,
-# EXTRA_FLAGS (a list, may be empty), DATA_DIR.
-file(REMOVE_RECURSE "${PREFIX}")
-execute_process(COMMAND "${CMAKE_COMMAND}" -DCMAKE_INSTALL_PREFIX=${PREFIX} -P "${BINARY_DIR}/cmake_install.cmake"
-                RESULT_VARIABLE rc OUTPUT_QUIET)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "install into ${PREFIX} failed")
-endif()
-foreach(installed "include/zbengine_future.h" "${LIBDIR}/libzbengine_future.so" "${LIBDIR}/pkgconfig/zbengine_future.pc")
+# Takes the companion library from a prefix the build was installed into the way a packager
+# would, asks pkg-config for its flags there, builds the plain C caller against the installed
+# header and library only, and runs it on the installed data set. Arguments (-D): PREFIX (the
+# installed prefix), LIBDIR and DATADIR (the install's library and data folders, relative),
+# C_SOURCE, C_COMPILER, EXTRA_FLAGS (a list, may be empty).
+foreach(installed "include/zbengine_future.h" "${LIBDIR}/libzbengine_future.so" "${LIBDIR}/pkgconfig/zbengine_future.pc"
+                  "${DATADIR}/map_templates.yaml")
   if(NOT EXISTS "${PREFIX}/${installed}")
     message(FATAL_ERROR "not installed: ${installed}")
   endif()
@@ -34,15 +29,17 @@ foreach(flag IN LISTS flags)
   endif()
 endforeach()
 
+# The caller is built beside the prefix, so the prefix holds only what was installed.
+set(caller "${PREFIX}-c_caller")
 execute_process(COMMAND "${C_COMPILER}" -std=c11 -Wall -Wextra -Werror ${EXTRA_FLAGS} "${C_SOURCE}" ${flags}
-                        "-Wl,-rpath,${PREFIX}/${LIBDIR}" -o "${PREFIX}/c_caller"
+                        "-Wl,-rpath,${PREFIX}/${LIBDIR}" -o "${caller}"
                 RESULT_VARIABLE rc ERROR_VARIABLE errors)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the C caller does not build against the installed library:\n${errors}")
 endif()
-execute_process(COMMAND "${PREFIX}/c_caller" "${DATA_DIR}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+execute_process(COMMAND "${caller}" "${PREFIX}/${DATADIR}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+file(REMOVE "${caller}")
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the C caller built against the installed library failed (${rc}):\n${err}")
 endif()
-file(REMOVE_RECURSE "${PREFIX}")
 message(STATUS "installed library: pkg-config flags work and the C caller passes")

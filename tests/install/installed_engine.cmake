@@ -1,0 +1,51 @@
+# Runs the installed engine the way a user of the installed copy does: started through a link from
+# a working folder of its own, without "--prefix" and without a display, it must play the sample
+# game from the installed data set and never look at the build's.
+# Arguments (-D): PREFIX (an installed prefix), BINDIR and DATADIR (the installed program's and data
+# set's folders, relative to PREFIX), BUILD_DATA_DIR (the build's data set).
+get_filename_component(root "${PREFIX}" REALPATH)
+set(data "${root}/${DATADIR}")
+foreach(installed "${BINDIR}/zbengine" "${DATADIR}/Games/sample_game.zbd")
+  if(NOT EXISTS "${PREFIX}/${installed}")
+    message(FATAL_ERROR "not installed: ${installed}")
+  endif()
+endforeach()
+
+# A working folder outside the prefix and the build; the default user folder "." puts the log there.
+string(RANDOM LENGTH 10 tag)
+set(work "/tmp/zb_installed_engine_${tag}")
+file(MAKE_DIRECTORY "${work}")
+file(CREATE_LINK "${PREFIX}/${BINDIR}/zbengine" "${work}/zbengine" SYMBOLIC)
+foreach(var DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER)
+  unset(ENV{${var}})
+endforeach()
+set(ENV{SDL_AUDIODRIVER} dummy)
+execute_process(COMMAND ./zbengine --sample WORKING_DIRECTORY "${work}" TIMEOUT 300
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(log "")
+if(EXISTS "${work}/Logs/game0.log")
+  file(READ "${work}/Logs/game0.log" log LIMIT 1000000)
+endif()
+file(REMOVE_RECURSE "${work}")
+
+set(report "exit ${rc}\n-- standard output:\n${out}\n-- standard error:\n${err}\n-- log:\n${log}")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the installed engine failed on the sample game: ${report}")
+endif()
+foreach(expected "Attempting to play demo file \"${data}/Games/sample_game.zbd\"." "Winner: Red")
+  string(FIND "${out}${err}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the installed engine did not print: ${expected}\n${report}")
+  endif()
+endforeach()
+string(FIND "${log}" "Prefix: \"${data}\"" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the installed engine did not mount the installed data set ${data}\n${report}")
+endif()
+foreach(text "${out}" "${err}" "${log}")
+  string(FIND "${text}" "${BUILD_DATA_DIR}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "the installed engine looked at the build's data set ${BUILD_DATA_DIR}\n${report}")
+  endif()
+endforeach()
+message(STATUS "the installed engine plays the sample game from ${data}")
