@@ -58,12 +58,14 @@ namespace {
 #endif
 #endif
 
+#ifndef ZB_GEAR_RECORDS_FROM_HEAP
 union alignas(16) TGearSlot {
     TGearSlot* NextFree;
     alignas(TGear) std::byte Record[sizeof(TGear)];
 };
 constexpr size_t GearSlotsPerBlock = 256;
 TGearSlot* FreeGearSlots = nullptr;
+#endif
 
 // The plain part of a kind's set-up. Values that depend on the arguments, the game settings or
 // random draws are set in SetUpSpecialKind.
@@ -558,7 +560,8 @@ void* TGear::operator new(size_t Size) {
 #ifdef ZB_GEAR_RECORDS_FROM_HEAP
     return ::operator new(Size);
 #else
-    if (Size != sizeof(TGear)) return ::operator new(Size);
+    // Only TGear itself is made here; no kind derives from it.
+    static_cast<void>(Size);
     if (FreeGearSlots == nullptr) {
         TGearSlot* const Block = new TGearSlot[GearSlotsPerBlock];
         // Chained so that the block is handed out from its start.
@@ -573,15 +576,11 @@ void* TGear::operator new(size_t Size) {
 #endif
 }
 
-void TGear::operator delete(void* Record, size_t Size) noexcept {
+void TGear::operator delete(void* Record) noexcept {
 #ifdef ZB_GEAR_RECORDS_FROM_HEAP
-    ::operator delete(Record, Size);
+    ::operator delete(Record);
 #else
     if (Record == nullptr) return;
-    if (Size != sizeof(TGear)) {
-        ::operator delete(Record, Size);
-        return;
-    }
     TGearSlot* const Slot = static_cast<TGearSlot*>(Record);
     Slot->NextFree = FreeGearSlots;
     FreeGearSlots = Slot;

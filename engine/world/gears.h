@@ -212,7 +212,7 @@ struct TGear {
     // the tick loop visits every gear on every tick, and records kept side by side occupy a few
     // pages instead of one each.
     static void* operator new(size_t Size);
-    static void operator delete(void* Record, size_t Size) noexcept;
+    static void operator delete(void* Record) noexcept;
 };
 static_assert(offsetof(TGear, GearType) + sizeof(TGearType) <= 16);
 
