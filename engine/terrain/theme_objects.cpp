@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/bit_rows.h"
 #include "core/cmd_settings.h"
 #include "core/errors.h"
 #include "core/log.h"
@@ -37,18 +38,35 @@ struct TCandidate {
 std::array<TCandidate, MaxObjectCandidates> ObjectCandidates;
 std::array<TCandidate, MaxSprayCandidates> SprayCandidates;
 
-// Column bitmaps of the collision layer for the placement searches: bit Y of a column's words
-// says whether cell (X, Y) holds exactly lfBasic (Solid) or exactly 0 (Empty), the two values the
-// searches compare outlines with. The searches walk down columns; the land grid puts a whole row
-// between two cells of a column, the bitmaps put 64 of them in one word. They are built when a
-// search run starts, kept in step with every stamp it makes and dropped when it ends; the
-// capacity stays for the next game.
+// Bitmaps of the collision layer for the placement searches: a bit per cell says whether it
+// holds exactly lfBasic (Solid) or exactly 0 (Empty), the two values the searches compare
+// outlines with. The column bitmaps put 64 cells of a column in one word (the searches walk
+// down columns, and the land grid puts a whole row between two cells of a column); the row
+// bitmaps put 64 cells of a row in one word, for the top and bottom lines of the outlines. They
+// are built when a search run starts, kept in step with every stamp it makes and dropped when it
+// ends; the capacity stays for the next game.
 struct TColumnBits {
     bool Live = false;
-    int32_t Words = 0;  // words per column
-    std::vector<uint64_t> Solid, Empty;
+    int32_t Words = 0;                         // words per column
+    int32_t RowWords = 0;                      // words per row
+    std::vector<uint64_t> Solid, Empty;        // column X, rows 64 W ..: [X * Words + W]
+    std::vector<uint64_t> RowSolid, RowEmpty;  // row Y, columns 64 W ..: [Y * RowWords + W]
+    std::vector<uint64_t> CandidateRows;       // one column: the rows an object search still tries
 };
 TColumnBits ColumnBits;
+
+inline const uint64_t* ColumnOf(int64_t X, uint16_t Value) {
+    return (Value == 0 ? ColumnBits.Empty : ColumnBits.Solid).data() +
+           static_cast<std::size_t>(X) * static_cast<std::size_t>(ColumnBits.Words);
+}
+inline const uint64_t* RowOf(int64_t Y, uint16_t Value) {
+    return (Value == 0 ? ColumnBits.RowEmpty : ColumnBits.RowSolid).data() +
+           static_cast<std::size_t>(Y) * static_cast<std::size_t>(ColumnBits.RowWords);
+}
+
+inline void SetBit(uint64_t& Word, uint64_t Bit, bool On) {
+    Word = On ? (Word | Bit) : (Word & ~Bit);
+}
 
 // Re-reads the cells of the rectangle [X0, X1) x [Y0, Y1), clipped to the land.
 void RefreshColumnBits(int64_t X0, int64_t Y0, int64_t X1, int64_t Y1) {
@@ -57,45 +75,59 @@ void RefreshColumnBits(int64_t X0, int64_t Y0, int64_t X1, int64_t Y1) {
     X1 = std::min<int64_t>(X1, LAND_WIDTH);
     Y1 = std::min<int64_t>(Y1, LAND_HEIGHT);
     const std::size_t Words = static_cast<std::size_t>(ColumnBits.Words);
+    const std::size_t RowWords = static_cast<std::size_t>(ColumnBits.RowWords);
     for (int64_t Y = Y0; Y < Y1; ++Y) {
         const uint16_t* Row = LandCollision[int32_t(Y)];
         const std::size_t Word = static_cast<std::size_t>(Y >> 6);
         const uint64_t Bit = uint64_t(1) << (Y & 63);
         for (int64_t X = X0; X < X1; ++X) {
             const std::size_t I = static_cast<std::size_t>(X) * Words + Word;
+            const std::size_t J = static_cast<std::size_t>(Y) * RowWords + static_cast<std::size_t>(X >> 6);
+            const uint64_t RowBit = uint64_t(1) << (X & 63);
             const uint16_t V = Row[X];
-            ColumnBits.Solid[I] = V == lfBasic ? (ColumnBits.Solid[I] | Bit) : (ColumnBits.Solid[I] & ~Bit);
-            ColumnBits.Empty[I] = V == 0 ? (ColumnBits.Empty[I] | Bit) : (ColumnBits.Empty[I] & ~Bit);
+            SetBit(ColumnBits.Solid[I], Bit, V == lfBasic);
+            SetBit(ColumnBits.Empty[I], Bit, V == 0);
+            SetBit(ColumnBits.RowSolid[J], RowBit, V == lfBasic);
+            SetBit(ColumnBits.RowEmpty[J], RowBit, V == 0);
         }
     }
 }
 
-// The whole land, 64 rows at a time: each row is read once, left to right, into one word per
-// column, and the finished words are stored column by column.
+// The whole land in blocks of 64 x 64 cells: each row of a block is read as 64 bits at once
+// (the row bitmaps), and the block of row words turned into column words.
 void StartColumnBits() {
-    ColumnBits.Words = (LAND_HEIGHT + 63) / 64;
-    const std::size_t Words = static_cast<std::size_t>(ColumnBits.Words);
-    const std::size_t Width = static_cast<std::size_t>(LAND_WIDTH);
-    ColumnBits.Solid.resize(Width * Words);
-    ColumnBits.Empty.resize(Width * Words);
-    static std::vector<uint64_t> SolidWords, EmptyWords;
-    SolidWords.resize(Width);
-    EmptyWords.resize(Width);
-    for (std::size_t W = 0; W < Words; ++W) {
-        std::fill(SolidWords.begin(), SolidWords.end(), 0);
-        std::fill(EmptyWords.begin(), EmptyWords.end(), 0);
-        const int32_t Y0 = int32_t(W * 64), Y1 = std::min<int32_t>(Y0 + 64, LAND_HEIGHT);
-        for (int32_t Y = Y0; Y < Y1; ++Y) {
-            const uint16_t* Row = LandCollision[Y];
-            const unsigned Shift = unsigned(Y - Y0);
-            for (std::size_t X = 0; X < Width; ++X) {
-                SolidWords[X] |= uint64_t(Row[X] == lfBasic) << Shift;
-                EmptyWords[X] |= uint64_t(Row[X] == 0) << Shift;
+    const int32_t Words = (LAND_HEIGHT + 63) / 64, RowWords = (LAND_WIDTH + 63) / 64;
+    ColumnBits.Words = Words;
+    ColumnBits.RowWords = RowWords;
+    const std::size_t ColumnSize = static_cast<std::size_t>(LAND_WIDTH) * static_cast<std::size_t>(Words);
+    const std::size_t RowSize = static_cast<std::size_t>(LAND_HEIGHT) * static_cast<std::size_t>(RowWords);
+    ColumnBits.Solid.resize(ColumnSize);
+    ColumnBits.Empty.resize(ColumnSize);
+    ColumnBits.RowSolid.resize(RowSize);
+    ColumnBits.RowEmpty.resize(RowSize);
+    ColumnBits.CandidateRows.resize(static_cast<std::size_t>(Words));
+    uint64_t SolidBlock[64], EmptyBlock[64];
+    for (int32_t W = 0; W < Words; ++W) {
+        const int32_t Y0 = 64 * W, Rows = std::min(64, LAND_HEIGHT - Y0);
+        for (int32_t J = 0; J < RowWords; ++J) {
+            const int32_t X0 = 64 * J, Columns = std::min(64, LAND_WIDTH - X0);
+            for (int32_t R = 0; R < 64; ++R) {
+                SolidBlock[R] = EmptyBlock[R] = 0;
+                if (R >= Rows) continue;
+                const uint16_t* Cells = LandCollision[Y0 + R] + X0;
+                const std::size_t I =
+                    static_cast<std::size_t>(Y0 + R) * static_cast<std::size_t>(RowWords) + static_cast<std::size_t>(J);
+                ColumnBits.RowSolid[I] = SolidBlock[R] = MaskOfEqual(Cells, Columns, lfBasic);
+                ColumnBits.RowEmpty[I] = EmptyBlock[R] = MaskOfEqual(Cells, Columns, 0);
             }
-        }
-        for (std::size_t X = 0; X < Width; ++X) {
-            ColumnBits.Solid[X * Words + W] = SolidWords[X];
-            ColumnBits.Empty[X * Words + W] = EmptyWords[X];
+            TransposeBits64(SolidBlock);
+            TransposeBits64(EmptyBlock);
+            for (int32_t C = 0; C < Columns; ++C) {
+                const std::size_t I =
+                    static_cast<std::size_t>(X0 + C) * static_cast<std::size_t>(Words) + static_cast<std::size_t>(W);
+                ColumnBits.Solid[I] = SolidBlock[C];
+                ColumnBits.Empty[I] = EmptyBlock[C];
+            }
         }
     }
     ColumnBits.Live = true;
@@ -105,50 +137,206 @@ void StopColumnBits() {
     ColumnBits.Live = false;
 }
 
-// Whether every cell of column X from row Y0 to row Y1 (inclusive, inside the land) holds Value
-// (lfBasic or 0); true for an empty range.
-bool ColumnHolds(int64_t X, int64_t Y0, int64_t Y1, uint16_t Value) {
-    if (Y0 > Y1) return true;
-    const uint64_t* Col = (Value == 0 ? ColumnBits.Empty : ColumnBits.Solid).data() +
-                          static_cast<std::size_t>(X) * static_cast<std::size_t>(ColumnBits.Words);
-    const int64_t W0 = Y0 >> 6, W1 = Y1 >> 6;
-    const uint64_t First = ~uint64_t(0) << (Y0 & 63);
-    const uint64_t Last = ~uint64_t(0) >> (63 - (Y1 & 63));
-    if (W0 == W1) return (Col[W0] & First & Last) == (First & Last);
-    if ((Col[W0] & First) != First || (Col[W1] & Last) != Last) return false;
+// Whether the bits From .. To (inclusive) of a bitmap are all set; true for an empty range.
+inline bool BitsAllSet(const uint64_t* Bits, int64_t From, int64_t To) {
+    if (From > To) return true;
+    const int64_t W0 = From >> 6, W1 = To >> 6;
+    const uint64_t First = ~uint64_t(0) << (From & 63);
+    const uint64_t Last = ~uint64_t(0) >> (63 - (To & 63));
+    if (W0 == W1) return (Bits[W0] & First & Last) == (First & Last);
+    if ((Bits[W0] & First) != First || (Bits[W1] & Last) != Last) return false;
     for (int64_t W = W0 + 1; W < W1; ++W)
-        if (Col[W] != ~uint64_t(0)) return false;
+        if (Bits[W] != ~uint64_t(0)) return false;
     return true;
 }
 
-// Whether every cell of row Y from column X0 to column X1 (inclusive, inside the land) holds
-// Value; true for an empty range. Without an early exit the loop runs on whole vectors.
-bool RowHolds(int64_t Y, int64_t X0, int64_t X1, uint16_t Value) {
-    const uint16_t* Row = LandCollision[int32_t(Y)];
-    uint16_t Differ = 0;
-    for (int64_t X = X0; X <= X1; ++X) Differ |= uint16_t(Row[X] ^ Value);
-    return Differ == 0;
+// Whether every cell of column X from row Y0 to row Y1 (inclusive, inside the land) holds Value
+// (lfBasic or 0); true for an empty range.
+inline bool ColumnHolds(int64_t X, int64_t Y0, int64_t Y1, uint16_t Value) {
+    return BitsAllSet(ColumnOf(X, Value), Y0, Y1);
 }
 
-// 64 cells of column X from row Y0 down as bits (bit K for row Y0 + K); cells outside the land
-// hold nothing.
-uint64_t ColumnWord(int64_t X, int64_t Y0, uint16_t Value) {
-    if (X < 0 || X >= LAND_WIDTH || Y0 >= LAND_HEIGHT || Y0 <= -64) return 0;
-    const uint64_t* Col = (Value == 0 ? ColumnBits.Empty : ColumnBits.Solid).data() +
-                          static_cast<std::size_t>(X) * static_cast<std::size_t>(ColumnBits.Words);
+// The same for row Y from column X0 to column X1.
+inline bool RowHolds(int64_t Y, int64_t X0, int64_t X1, uint16_t Value) {
+    return BitsAllSet(RowOf(Y, Value), X0, X1);
+}
+
+// 64 cells of a column bitmap from row Y0 down as bits (bit K for row Y0 + K); rows outside the
+// land hold nothing.
+inline uint64_t ShiftedColumnWord(const uint64_t* Col, int64_t Y0) {
+    if (Y0 >= LAND_HEIGHT || Y0 <= -64) return 0;
     const int64_t W = Y0 >> 6;  // floor, also for negative rows
     const unsigned Off = unsigned(Y0 & 63);
-    auto Word = [&](int64_t I) { return I < 0 || I >= ColumnBits.Words ? uint64_t(0) : Col[I]; };
+    auto Word = [Col](int64_t I) { return I < 0 || I >= ColumnBits.Words ? uint64_t(0) : Col[I]; };
     const uint64_t Lo = Word(W) >> Off;
     return Off == 0 ? Lo : Lo | (Word(W + 1) << (64 - Off));
 }
 
-bool CellHoldsBits(int64_t X, int64_t Y, uint16_t Value) {
-    const uint64_t* Bits = (Value == 0 ? ColumnBits.Empty : ColumnBits.Solid).data();
-    return (Bits[static_cast<std::size_t>(X) * static_cast<std::size_t>(ColumnBits.Words) +
-                 static_cast<std::size_t>(Y >> 6)] >>
-            (Y & 63)) &
-           1;
+inline bool CellHoldsBits(int64_t X, int64_t Y, uint16_t Value) {
+    return (RowOf(Y, Value)[X >> 6] >> (X & 63)) & 1;
+}
+
+// ---- Spray maps ----
+// Where a spray of one size may go during a spray run: bit T of column X (laid out like the
+// column bitmaps) is set when TryPutSpray's outline test holds for the spray's top left corner
+// at (X, T + 8) and the spray there would overlap no placed rectangle. Sprays colour the surface
+// only, so the outlines keep their answers for the whole run, and the placed rectangles only
+// grow: each new one clears the positions it blocks. The outline part is made from the solid
+// column bitmap with ANDs over runs of cells of doubling length, a few passes over the map,
+// instead of walking outlines at tens of thousands of positions per spray. A theme with more
+// sizes than maps keeps the walk for the rest.
+struct TSprayMap {
+    int32_t Width = 0, Height = 0;
+    int32_t Applied = 0;  // placed rectangles cleared from the map
+    std::vector<uint64_t> Bits;
+};
+constexpr int32_t MaxSprayMaps = 8;
+std::array<TSprayMap, MaxSprayMaps> SprayMaps;
+int32_t SprayMapCount = 0;
+bool SprayMapsLive = false;
+std::vector<uint64_t> SprayScratch;
+
+// Bits T + S (zero past the last row) of one column, for the rows of word W.
+inline uint64_t ColumnBitsFrom(const uint64_t* Col, int64_t W, int64_t S) {
+    const int64_t Words = ColumnBits.Words;
+    const int64_t I = W + (S >> 6);
+    const unsigned Off = unsigned(S & 63);
+    const uint64_t Lo = I < Words ? Col[I] : 0;
+    if (Off == 0) return Lo;
+    const uint64_t Hi = I + 1 < Words ? Col[I + 1] : 0;
+    return (Lo >> Off) | (Hi << (64 - Off));
+}
+
+// Every column: bit T := bit T and bit T + S (S >= 0). The words are read ahead of the ones
+// written, so the map is changed in place.
+void AndRowsAhead(uint64_t* Map, int64_t S) {
+    const int64_t Words = ColumnBits.Words;
+    for (int64_t X = 0; X < LAND_WIDTH; ++X) {
+        uint64_t* Col = Map + X * Words;
+        for (int64_t W = 0; W < Words; ++W) Col[W] &= ColumnBitsFrom(Col, W, S);
+    }
+}
+
+// Every column X := column X and column X + S (S >= 0; columns past the land are empty).
+void AndColumnsAhead(uint64_t* Map, int64_t S) {
+    const int64_t Words = ColumnBits.Words;
+    const int64_t Last = LAND_WIDTH - S;
+    for (int64_t X = 0; X < LAND_WIDTH; ++X) {
+        uint64_t* Col = Map + X * Words;
+        if (X < Last) {
+            const uint64_t* Other = Col + S * Words;
+            for (int64_t W = 0; W < Words; ++W) Col[W] &= Other[W];
+        } else {
+            std::fill_n(Col, Words, uint64_t(0));
+        }
+    }
+}
+
+// Bit T of every column becomes the AND of the N bits T … T + N - 1 (N >= 1), or of the N
+// columns X … X + N - 1: runs of doubling length, then one more overlapping run.
+template <typename TAndAhead>
+void AndRuns(uint64_t* Map, int64_t N, TAndAhead&& AndAhead) {
+    int64_t Run = 1;
+    for (; 2 * Run <= N; Run *= 2) AndAhead(Map, Run);
+    if (N > Run) AndAhead(Map, N - Run);
+}
+
+void BuildSprayMap(TSprayMap& Map) {
+    const int64_t W = Map.Width, H = int64_t(Map.Height) + 16;  // the outline TryPutSpray tests
+    const int64_t Words = ColumnBits.Words;
+    // The left and right columns of the outline, rows T + 1 … T + H - 1 without the middle row
+    // of an even height.
+    SprayScratch.assign(ColumnBits.Solid.begin(), ColumnBits.Solid.end());
+    uint64_t* Sides = SprayScratch.data();
+    const int64_t Half = H / 2;
+    const int64_t SideRun = H % 2 == 0 ? Half - 1 : H - 1;
+    if (SideRun >= 1) {
+        AndRuns(Sides, SideRun, AndRowsAhead);
+        for (int64_t X = 0; X < LAND_WIDTH; ++X) {
+            uint64_t* Col = Sides + X * Words;
+            for (int64_t Wd = 0; Wd < Words; ++Wd)
+                Col[Wd] = ColumnBitsFrom(Col, Wd, 1) & (H % 2 == 0 ? ColumnBitsFrom(Col, Wd, Half + 1) : ~uint64_t(0));
+        }
+    } else {
+        std::fill(SprayScratch.begin(), SprayScratch.end(), ~uint64_t(0));
+    }
+    // The top and bottom rows of the outline, columns X … X + W without the middle column of an
+    // even width.
+    Map.Bits.assign(ColumnBits.Solid.begin(), ColumnBits.Solid.end());
+    uint64_t* Bits = Map.Bits.data();
+    if (W % 2 == 0) {
+        AndRuns(Bits, W / 2, AndColumnsAhead);
+        AndColumnsAhead(Bits, W / 2 + 1);
+    } else {
+        AndRuns(Bits, W + 1, AndColumnsAhead);
+    }
+    AndRowsAhead(Bits, H);
+    for (int64_t X = 0; X < LAND_WIDTH; ++X) {
+        uint64_t* Col = Bits + X * Words;
+        const uint64_t* Left = Sides + X * Words;
+        if (X + W >= LAND_WIDTH) {
+            std::fill_n(Col, Words, uint64_t(0));
+            continue;
+        }
+        const uint64_t* Right = Sides + (X + W) * Words;
+        for (int64_t Wd = 0; Wd < Words; ++Wd) Col[Wd] &= Left[Wd] & Right[Wd];
+    }
+    Map.Applied = 0;
+}
+
+// Clears the positions at which the spray would overlap a placed rectangle added since the map
+// last looked.
+void ClearBlockedSprayPositions(TSprayMap& Map) {
+    const int32_t N = std::min(PlacedCount, MaxPlacedRects);
+    const int64_t Words = ColumnBits.Words;
+    for (; Map.Applied < N; ++Map.Applied) {
+        const TPlacedRect& P = PlacedRects[static_cast<std::size_t>(Map.Applied)];
+        // The overlap test at (X, Y) with Y = T + 8, solved for X and T.
+        const int64_t X0 = std::max<int64_t>(int64_t(P.X) - Map.Width + 1, 0);
+        const int64_t X1 = std::min<int64_t>(int64_t(P.X) + P.W - 1, LAND_WIDTH - 1);
+        const int64_t T0 = std::max<int64_t>(int64_t(P.Y) - Map.Height + 1 - 8, 0);
+        const int64_t T1 = std::min<int64_t>(int64_t(P.Y) + P.H - 1 - 8, LAND_HEIGHT - 1);
+        if (X0 > X1 || T0 > T1) continue;
+        for (int64_t X = X0; X <= X1; ++X) {
+            uint64_t* Col = Map.Bits.data() + X * Words;
+            for (int64_t W = T0 >> 6; W <= T1 >> 6; ++W) {
+                const uint64_t From = W == T0 >> 6 ? ~uint64_t(0) << (T0 & 63) : ~uint64_t(0);
+                const uint64_t To = W == T1 >> 6 ? ~uint64_t(0) >> (63 - (T1 & 63)) : ~uint64_t(0);
+                Col[W] &= ~(From & To);
+            }
+        }
+    }
+}
+
+// The map of a spray of Width x Height, up to date with the placed rectangles; nil outside a
+// spray run, for sizes the maps do not cover, and when every map is taken.
+TSprayMap* SprayMapFor(int32_t Width, int32_t Height) {
+    if (!SprayMapsLive || Width < 1 || Height < 0) return nullptr;
+    TSprayMap* Map = nullptr;
+    for (int32_t I = 0; I < SprayMapCount && !Map; ++I)
+        if (SprayMaps[static_cast<std::size_t>(I)].Width == Width &&
+            SprayMaps[static_cast<std::size_t>(I)].Height == Height)
+            Map = &SprayMaps[static_cast<std::size_t>(I)];
+    if (!Map) {
+        if (SprayMapCount == MaxSprayMaps) return nullptr;
+        Map = &SprayMaps[static_cast<std::size_t>(SprayMapCount++)];
+        Map->Width = Width;
+        Map->Height = Height;
+        BuildSprayMap(*Map);
+    }
+    // A list that was started again since (not during a spray run) needs the map made anew.
+    if (Map->Applied > std::min(PlacedCount, MaxPlacedRects)) BuildSprayMap(*Map);
+    ClearBlockedSprayPositions(*Map);
+    return Map;
+}
+
+void StartSprayMaps() {
+    SprayMapCount = 0;
+    SprayMapsLive = true;
+}
+
+void StopSprayMaps() {
+    SprayMapsLive = false;
 }
 
 inline uint32_t Pixel(const SDL_Surface* S, int32_t X, int32_t Y) {
@@ -438,20 +626,62 @@ static bool OutlineHolds(const TThemeRect& Rect, int32_t X, int32_t Y, uint16_t 
     return ColumnHolds(L, T + 1, B - 1, Value) && ColumnHolds(Rt, T + 1, B - 1, Value);
 }
 
-// The rows Y0 … Y0 + 63 at which object column X passes RectCornersHold for every inland and
-// outland rectangle, as bits (bit K for row Y0 + K), read from the column bitmaps 64 rows at a
-// time. A clear bit is a position CheckCanPlaceObject refuses; a set bit still needs the test.
-static uint64_t CornerRows(const TThemeObject& Obj, int64_t X, int64_t Y0) {
-    uint64_t Rows = ~uint64_t(0);
-    auto Corners = [&](const TThemeRect& R, uint16_t Value) {
-        if (R.W < 1) return;
-        const int64_t L = X + R.X, Rt = L + R.W, T = Y0 + R.Y, B = T + R.H;
-        Rows &= ColumnWord(L, T, Value) & ColumnWord(Rt, T, Value) & ColumnWord(L, B, Value) & ColumnWord(Rt, B, Value);
+// The rows FromY … ToY (inclusive, inside the land) of object column X at which RectCornersHold
+// passes for every inland and outland rectangle, as a column bitmap (bit Y for row Y) in
+// CandidateRows, read from the column bitmaps 64 rows at a time. A clear bit is a position
+// CheckCanPlaceObject refuses; a set bit still needs the test.
+static void FindCornerRows(const TThemeObject& Obj, int64_t X, int64_t FromY, int64_t ToY) {
+    // Each corner as a column bitmap and a row offset; a word of rows stops at the first corner
+    // that fails all of them (in the air the inland corners fail, in the ground the outland ones).
+    struct TCorner {
+        const uint64_t* Column;
+        int64_t Offset;
     };
-    for (int32_t I = 0; I < Obj.InlandCount && Rows; ++I)
-        Corners(Obj.InlandRects[static_cast<std::size_t>(I)], lfBasic);
-    for (int32_t I = 0; I < Obj.OutlandCount && Rows; ++I) Corners(Obj.OutlandRects[static_cast<std::size_t>(I)], 0);
-    return Rows;
+    std::array<TCorner, 8 * MaxThemeRects> Corners;
+    std::size_t Count = 0;
+    bool Possible = true;
+    auto Add = [&](const TThemeRect& R, uint16_t Value) {
+        if (R.W < 1 || !Possible) return;
+        const int64_t L = X + R.X, Rt = L + R.W;
+        if (L < 0 || Rt >= LAND_WIDTH) {
+            Possible = false;
+            return;
+        }
+        const uint64_t *Left = ColumnOf(L, Value), *Right = ColumnOf(Rt, Value);
+        const int64_t B = int64_t(R.Y) + R.H;
+        Corners[Count++] = TCorner{Left, R.Y};
+        Corners[Count++] = TCorner{Right, R.Y};
+        Corners[Count++] = TCorner{Left, B};
+        Corners[Count++] = TCorner{Right, B};
+    };
+    for (int32_t I = 0; I < Obj.InlandCount; ++I) Add(Obj.InlandRects[static_cast<std::size_t>(I)], lfBasic);
+    for (int32_t I = 0; I < Obj.OutlandCount; ++I) Add(Obj.OutlandRects[static_cast<std::size_t>(I)], 0);
+    uint64_t* Rows = ColumnBits.CandidateRows.data();
+    for (int64_t W = FromY >> 6; W <= ToY >> 6; ++W) {
+        uint64_t M = Possible ? ~uint64_t(0) : 0;
+        for (std::size_t I = 0; I < Count && M; ++I)
+            M &= ShiftedColumnWord(Corners[I].Column, 64 * W + Corners[I].Offset);
+        Rows[W] = M;
+    }
+}
+
+// The first row at or after Y, in steps of 3 from Y, whose bit of CandidateRows is set; Limit
+// when there is none before Limit (Y and Limit inside the land, Limit at most LAND_HEIGHT).
+static int64_t NextCandidateRow(int64_t Y, int64_t Limit) {
+    // The rows 64 W + K with K of one residue modulo 3, for the three residues.
+    static constexpr uint64_t Lattice[3] = {0x9249249249249249ull, 0x2492492492492492ull, 0x4924924924924924ull};
+    if (Y >= Limit) return Limit;
+    const uint64_t* Rows = ColumnBits.CandidateRows.data();
+    // Row 64 W + K is on the steps of Y when K = Y - W (mod 3), since 64 = 1 (mod 3).
+    auto Steps = [Y](int64_t W) { return Lattice[static_cast<std::size_t>(((Y - W) % 3 + 3) % 3)]; };
+    int64_t W = Y >> 6;
+    const int64_t LastWord = (Limit - 1) >> 6;
+    uint64_t M = Rows[W] & (~uint64_t(0) << (Y & 63)) & Steps(W);
+    while (M == 0) {
+        if (++W > LastWord) return Limit;
+        M = Rows[W] & Steps(W);
+    }
+    return std::min(64 * W + LowestBit(M), Limit);
 }
 
 bool CheckCanPlaceObject(int32_t X, int32_t Y, const TThemeObject& Obj) {
@@ -490,35 +720,36 @@ bool TryPutThemeObject(TThemeObject& Obj) {
                           Obj.InlandRects[0].W == 0 && Obj.InlandRects[0].H == 0;
     int32_t Count = 0;
     int64_t X = LeftX;
+    const int64_t End = int64_t(LAND_HEIGHT) - Obj.Height;
+    // Every third row from TopY + 32 while above End, and always the first; a bottom object is
+    // tried only at End. The corner bitmaps skip the rows whose corners fail (rows outside the
+    // land have no bit and are tried).
+    const int64_t FirstY = OnBottom ? End : int64_t(TopY) + 32;
+    const int64_t LastY = std::min(End, int64_t(LAND_HEIGHT)) - 1;
+    const bool Skip = ColumnBits.Live && !OnBottom && FirstY >= 0 && FirstY <= LastY;
+    bool Full = false;
+    auto Try = [&](int64_t Y) {
+        if (!CheckCanPlaceObject(int32_t(X), int32_t(Y), Obj)) return;
+        if (Count < MaxObjectCandidates - 1)
+            ObjectCandidates[static_cast<std::size_t>(Count++)] = TCandidate{int32_t(X), int32_t(Y)};
+        else
+            Full = true;
+    };
     do {
-        int64_t Y = int64_t(TopY) + 32;
-        // Rows of this column whose corners hold, for the 64 rows from RowsFrom on.
-        int64_t RowsFrom = 0;
-        uint64_t Rows = ~uint64_t(0);
-        bool RowsKnown = false;
-        do {
-            if (OnBottom) Y = int64_t(LAND_HEIGHT) - Obj.Height;
-            if (ColumnBits.Live && (!RowsKnown || Y < RowsFrom || Y >= RowsFrom + 64)) {
-                RowsFrom = Y;
-                Rows = CornerRows(Obj, X, Y);
-                RowsKnown = true;
-            }
-            if (!OnBottom && (Rows >> ((Y - RowsFrom) & 63)) == 0) {
-                // No row of the block from Y on passes: step past the block as the rows would.
-                Y += 3 * ((RowsFrom + 64 - Y + 2) / 3);
-                continue;
-            }
-            if (((Rows >> ((Y - RowsFrom) & 63)) & 1) && CheckCanPlaceObject(int32_t(X), int32_t(Y), Obj)) {
-                if (Count < MaxObjectCandidates - 1) {
-                    ObjectCandidates[static_cast<std::size_t>(Count++)] = TCandidate{int32_t(X), int32_t(Y)};
-                } else {
-                    // The list is full: end the search (the column step still draws).
-                    X = LAND_WIDTH;
-                    Y = LAND_HEIGHT;
-                }
-            }
-            Y += 3;
-        } while (Y < int64_t(LAND_HEIGHT) - Obj.Height);
+        if (!Skip) {
+            int64_t Y = FirstY;
+            do {
+                Try(Y);
+                Y += 3;
+            } while (!OnBottom && Y < End && !Full);
+        } else {
+            FindCornerRows(Obj, X, FirstY, LastY);
+            for (int64_t Y = NextCandidateRow(FirstY, LastY + 1); Y <= LastY && !Full;
+                 Y = NextCandidateRow(Y + 3, LastY + 1))
+                Try(Y);
+        }
+        // A full list ends the search; the column step still draws.
+        if (Full) X = LAND_WIDTH;
         X += RandomBelow(6) + 3;
     } while (X < int64_t(RightX) - Obj.Width);
 
@@ -576,14 +807,22 @@ bool TryPutSpray(TThemeSpray& Spray, SDL_Surface* Surface) {
     // A full candidate list moves the scan here, past every limit, so the current passes end.
     constexpr int64_t PastTheLand = 0xFF000000;
 
+    const TSprayMap* Positions = SprayMapFor(Spray.Width, Spray.Height);
+    const int64_t Words = ColumnBits.Words;
+    auto Fits = [&](int64_t X, int64_t Y) {
+        if (Positions)
+            return ((Positions->Bits[static_cast<std::size_t>(X * Words + ((Y - 8) >> 6))] >> ((Y - 8) & 63)) & 1) != 0;
+        return OutlineHolds(TestRect, int32_t(X), int32_t(Y - 8), lfBasic) &&
+               !RectOverlapsPlaced(int32_t(X), int32_t(Y), Spray.Width, Spray.Height);
+    };
+
     int32_t Count = 0;
     int64_t X = X0, Y = Y0 + 8;
     int32_t XPass = 0;
     do {
         int32_t YPass = 0;
         do {
-            if (X < LAND_WIDTH && Y < LAND_HEIGHT && OutlineHolds(TestRect, int32_t(X), int32_t(Y - 8), lfBasic) &&
-                !RectOverlapsPlaced(int32_t(X), int32_t(Y), Spray.Width, Spray.Height)) {
+            if (X < LAND_WIDTH && Y < LAND_HEIGHT && Fits(X, Y)) {
                 if (Count < MaxSprayCandidates - 1) {
                     SprayCandidates[static_cast<std::size_t>(Count++)] = TCandidate{int32_t(X), int32_t(Y)};
                 } else {
@@ -625,9 +864,11 @@ void ScatterSprayObjects(SDL_Surface* Surface, TThemeSprays& Sprays) {
     }
     // Sprays colour the surface only: the collision layer, and so the bitmaps, stay as built.
     StartColumnBits();
+    StartSprayMaps();
     ScatterPasses(
         Count, [&](int32_t K) { return TryPutSpray(Sprays.Sprays[static_cast<std::size_t>(K)], Surface); },
         [&](int32_t K) { return Sprays.Sprays[static_cast<std::size_t>(K)].MaxCount; });
+    StopSprayMaps();
     StopColumnBits();
 }
 

@@ -1,0 +1,93 @@
+// Rows of cells as bit masks: 64 cells of a grid row become one word (bit K for cell K) that says
+// whether each cell meets a test. The land scans and searches walk these words instead of the
+// cells, skip the words where nothing happens, and visit only the cells whose bit is set; the
+// 64 x 64 transpose turns the row masks of a block into the column masks of the same block.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// The 16 bytes of a vector compare (0xFF or 0x00 each) as 16 bits.
+#if defined(__SSE2__)
+inline uint64_t ByteMaskBits(__m128i Bytes) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(Bytes)));
+}
+#endif
+
+// Bits of the Count cells from P (Count at most 64; the bits above Count are 0) whose word
+// equals Value.
+inline uint64_t MaskOfEqual(const uint16_t* P, int32_t Count, uint16_t Value) {
+#if defined(__SSE2__)
+    if (Count == 64) {
+        const __m128i V = _mm_set1_epi16(static_cast<short>(Value));
+        uint64_t M = 0;
+        for (int32_t I = 0; I < 4; ++I) {
+            const __m128i A = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P + 16 * I)), V);
+            const __m128i B = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P + 16 * I + 8)), V);
+            M |= ByteMaskBits(_mm_packs_epi16(A, B)) << (16 * I);
+        }
+        return M;
+    }
+#endif
+    uint64_t M = 0;
+    for (int32_t I = 0; I < Count; ++I) M |= uint64_t(P[I] == Value) << I;
+    return M;
+}
+
+// Bits of the Count cells from P (Count at most 64) whose word shares a bit with Bits.
+inline uint64_t MaskOfAnyBits(const uint16_t* P, int32_t Count, uint16_t Bits) {
+#if defined(__SSE2__)
+    if (Count == 64) {
+        const __m128i V = _mm_set1_epi16(static_cast<short>(Bits));
+        const __m128i Zero = _mm_setzero_si128();
+        uint64_t None = 0;
+        for (int32_t I = 0; I < 4; ++I) {
+            const __m128i A = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + 16 * I));
+            const __m128i B = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + 16 * I + 8));
+            const __m128i NA = _mm_cmpeq_epi16(_mm_and_si128(A, V), Zero);
+            const __m128i NB = _mm_cmpeq_epi16(_mm_and_si128(B, V), Zero);
+            None |= ByteMaskBits(_mm_packs_epi16(NA, NB)) << (16 * I);
+        }
+        return ~None;
+    }
+#endif
+    uint64_t M = 0;
+    for (int32_t I = 0; I < Count; ++I) M |= uint64_t((P[I] & Bits) != 0) << I;
+    return M;
+}
+
+// Bits of the Count colours from P (Count at most 64) whose top byte (the alpha of 0xAABBGGRR)
+// is 0.
+inline uint64_t MaskOfClearAlpha(const uint32_t* P, int32_t Count) {
+#if defined(__SSE2__)
+    if (Count == 64) {
+        const __m128i Alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        const __m128i Zero = _mm_setzero_si128();
+        uint64_t M = 0;
+        for (int32_t I = 0; I < 4; ++I) {
+            __m128i C[4];
+            for (int32_t K = 0; K < 4; ++K)
+                C[K] = _mm_cmpeq_epi32(
+                    _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P + 16 * I + 4 * K)), Alpha), Zero);
+            const __m128i Lo = _mm_packs_epi32(C[0], C[1]), Hi = _mm_packs_epi32(C[2], C[3]);
+            M |= ByteMaskBits(_mm_packs_epi16(Lo, Hi)) << (16 * I);
+        }
+        return M;
+    }
+#endif
+    uint64_t M = 0;
+    for (int32_t I = 0; I < Count; ++I) M |= uint64_t((P[I] >> 24) == 0) << I;
+    return M;
+}
+
+// Index of the lowest set bit of a non-zero word.
+inline int32_t LowestBit(uint64_t M) {
+    return std::countr_zero(M);
+}
+
+// Transposes a 64 x 64 bit block in place: bit C of word R becomes bit R of word C.
+void TransposeBits64(uint64_t* Block);

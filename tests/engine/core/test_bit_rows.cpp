@@ -1,0 +1,65 @@
+// Rows of cells as bit masks: every mask agrees with the cell-by-cell test, for whole words and
+// for the short rows of small grids, and the block transpose moves every bit to its mirror place.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <random>
+
+#include "core/bit_rows.h"
+
+namespace {
+
+// Cells that hit the tested values often, in every lane of a vector.
+std::array<uint16_t, 64> Words(uint32_t Seed) {
+    std::mt19937 Gen(Seed);
+    static constexpr uint16_t Picks[] = {0, 0x8000, 0x8000, 0x2000, 0x4000, 0x0001, 0x8001, 0xFFFF, 0x0100};
+    std::array<uint16_t, 64> W{};
+    for (uint16_t& V : W) V = Picks[Gen() % std::size(Picks)];
+    return W;
+}
+
+TEST(BitRows, WordMasksAgreeWithTheCellTests) {
+    for (uint32_t Seed = 0; Seed < 50; ++Seed) {
+        const std::array<uint16_t, 64> W = Words(Seed);
+        for (int32_t Count : {64, 63, 17, 1, 0}) {
+            uint64_t Equal = 0, Basic = 0, Any = 0;
+            for (int32_t I = 0; I < Count; ++I) {
+                Equal |= uint64_t(W[size_t(I)] == 0) << I;
+                Basic |= uint64_t(W[size_t(I)] == 0x8000) << I;
+                Any |= uint64_t((W[size_t(I)] & 0xFF00) != 0) << I;
+            }
+            EXPECT_EQ(MaskOfEqual(W.data(), Count, 0), Equal) << Seed << " " << Count;
+            EXPECT_EQ(MaskOfEqual(W.data(), Count, 0x8000), Basic) << Seed << " " << Count;
+            EXPECT_EQ(MaskOfAnyBits(W.data(), Count, 0xFF00), Any) << Seed << " " << Count;
+        }
+    }
+}
+
+TEST(BitRows, AlphaMaskLooksOnlyAtTheTopByte) {
+    std::array<uint32_t, 64> C{};
+    uint64_t Clear = 0;
+    for (int32_t I = 0; I < 64; ++I) {
+        // Opaque, half transparent, transparent with colour, transparent black.
+        static constexpr uint32_t Picks[] = {0xFF123456u, 0x01000000u, 0x00FFFFFFu, 0u, 0x80000001u};
+        C[size_t(I)] = Picks[(I * 7 + I / 5) % 5];
+        Clear |= uint64_t((C[size_t(I)] >> 24) == 0) << I;
+    }
+    EXPECT_EQ(MaskOfClearAlpha(C.data(), 64), Clear);
+    EXPECT_EQ(MaskOfClearAlpha(C.data(), 10), Clear & 0x3FF);
+}
+
+TEST(BitRows, TransposeMirrorsEveryBit) {
+    std::mt19937_64 Gen(7);
+    std::array<uint64_t, 64> Block{}, Original{};
+    for (uint64_t& V : Original) V = Gen();
+    Block = Original;
+    TransposeBits64(Block.data());
+    for (int32_t R = 0; R < 64; ++R)
+        for (int32_t C = 0; C < 64; ++C)
+            ASSERT_EQ((Block[size_t(C)] >> R) & 1, (Original[size_t(R)] >> C) & 1) << R << " " << C;
+    TransposeBits64(Block.data());
+    EXPECT_EQ(Block, Original);
+}
+
+}  // namespace
