@@ -39,6 +39,29 @@ bool Is32Bit(const SDL_Surface* S) {
     return S && S->format->BytesPerPixel == 4;
 }
 
+// Four 8-bit channels filling 32 bits: SDL_GetRGBA and SDL_MapRGBA of such a format are plain
+// shifts, done here without a call per pixel.
+bool EightBitChannels(const SDL_PixelFormat* F) {
+    return F->BytesPerPixel == 4 && F->Rloss == 0 && F->Gloss == 0 && F->Bloss == 0 && F->Aloss == 0 &&
+           (F->Rmask | F->Gmask | F->Bmask | F->Amask) == 0xFFFFFFFFu;
+}
+
+void SplitChannels(uint32_t P, const SDL_PixelFormat* F, bool Direct, uint8_t& R, uint8_t& G, uint8_t& B, uint8_t& A) {
+    if (!Direct) {
+        SDL_GetRGBA(P, F, &R, &G, &B, &A);
+        return;
+    }
+    R = static_cast<uint8_t>(P >> F->Rshift);
+    G = static_cast<uint8_t>(P >> F->Gshift);
+    B = static_cast<uint8_t>(P >> F->Bshift);
+    A = static_cast<uint8_t>(P >> F->Ashift);
+}
+
+uint32_t JoinChannels(const SDL_PixelFormat* F, bool Direct, uint8_t R, uint8_t G, uint8_t B, uint8_t A) {
+    if (!Direct) return SDL_MapRGBA(F, R, G, B, A);
+    return uint32_t(R) << F->Rshift | uint32_t(G) << F->Gshift | uint32_t(B) << F->Bshift | uint32_t(A) << F->Ashift;
+}
+
 uint32_t MapOpaque(const SDL_Surface* S, uint32_t Rgb) {
     return SDL_MapRGB(S->format, static_cast<uint8_t>(Rgb >> 16), static_cast<uint8_t>(Rgb >> 8),
                       static_cast<uint8_t>(Rgb));
@@ -273,6 +296,8 @@ void BlendSurfaceRect(SDL_Surface* Src, SDL_Surface* Dst, int32_t SrcX, int32_t 
     const int64_t Y1 = std::min({int64_t{Height}, int64_t{Src->h} - SrcY, int64_t{Dst->h} - DstY});
     if (X0 >= X1 || Y0 >= Y1) return;
     TSurfaceLock LockSrc(Src), LockDst(Dst);
+    const SDL_PixelFormat *SF = Src->format, *DF = Dst->format;
+    const bool Direct = EightBitChannels(SF) && EightBitChannels(DF);
     for (int64_t oy = Y0; oy < Y1; ++oy) {
         const uint32_t* SRow = PixelRow(Src, static_cast<int32_t>(SrcY + oy));
         uint32_t* DRow = PixelRow(Dst, static_cast<int32_t>(DstY + oy));
@@ -280,15 +305,15 @@ void BlendSurfaceRect(SDL_Surface* Src, SDL_Surface* Dst, int32_t SrcX, int32_t 
             const uint32_t Sp = SRow[SrcX + ox];
             uint32_t& D = DRow[DstX + ox];
             uint8_t sr, sg, sb, sa, dr, dg, db, da;
-            SDL_GetRGBA(Sp, Src->format, &sr, &sg, &sb, &sa);
-            SDL_GetRGBA(D, Dst->format, &dr, &dg, &db, &da);
+            SplitChannels(Sp, SF, Direct, sr, sg, sb, sa);
+            SplitChannels(D, DF, Direct, dr, dg, db, da);
             if (sa == 255 || da == 0) {
-                D = SDL_MapRGBA(Dst->format, sr, sg, sb, sa);
+                D = JoinChannels(DF, Direct, sr, sg, sb, sa);
                 continue;
             }
             auto Mix = [sa](uint8_t dv, uint8_t sv) { return static_cast<uint8_t>((dv * (255 - sa) + sv * sa) / 255); };
-            D = SDL_MapRGBA(Dst->format, Mix(dr, sr), Mix(dg, sg), Mix(db, sb),
-                            static_cast<uint8_t>((255 - da) * sa / 255 + da));
+            D = JoinChannels(DF, Direct, Mix(dr, sr), Mix(dg, sg), Mix(db, sb),
+                             static_cast<uint8_t>((255 - da) * sa / 255 + da));
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/bit_rows.h"
 #include "core/errors.h"
 #include "core/log.h"
 #include "core/utils.h"
@@ -46,27 +47,41 @@ inline uint32_t ColourWithoutAlpha(uint32_t Pixel) {
     return Pixel & 0x00FFFFFFu;
 }
 
-// One pass over Row (and Below, when given) of Width pixels.
+// One pass over Row (and Below, when given) of Width pixels. The writes keep every pixel's
+// transparency and read only opaque pixels, which nothing writes, so only the pixels where
+// transparency changes from the one before or to the one below do anything; the row is read 64
+// pixels at a time as bits and only those pixels are visited, in order.
 void FillRowNeighbours(uint32_t* Row, uint32_t* Below, uint32_t Width) {
-    bool previousTransparent = false;
-    for (uint32_t x = 0; x < Width; ++x) {
-        const bool transparent = Transparent(Row[x]);
-        bool skipBelow = false;
-        if (x > 0 && transparent != previousTransparent) {
-            if (transparent) {
-                Row[x] = ColourWithoutAlpha(Row[x - 1]);
-                skipBelow = true;
-            } else {
-                Row[x - 1] = ColourWithoutAlpha(Row[x]);
+    uint64_t Before = 0;  // the transparency of the pixel before the current word
+    for (uint32_t X0 = 0; X0 < Width; X0 += 64) {
+        const int32_t Count = static_cast<int32_t>(std::min<uint32_t>(64, Width - X0));
+        const uint64_t Inside = Count == 64 ? ~uint64_t(0) : (uint64_t(1) << Count) - 1;
+        const uint64_t Clear = MaskOfClearAlpha(Row + X0, Count);
+        const uint64_t ClearBefore = (Clear << 1) | Before;
+        uint64_t Visit = (Clear ^ ClearBefore) & Inside & (X0 == 0 ? ~uint64_t(1) : ~uint64_t(0));
+        if (Below) Visit |= Clear ^ MaskOfClearAlpha(Below + X0, Count);
+        Before = (Clear >> (Count - 1)) & 1;
+        for (; Visit != 0; Visit &= Visit - 1) {
+            const int32_t K = LowestBit(Visit);
+            const uint32_t x = X0 + static_cast<uint32_t>(K);
+            const bool transparent = (Clear >> K) & 1;
+            const bool previousTransparent = (ClearBefore >> K) & 1;
+            bool skipBelow = false;
+            if (x > 0 && transparent != previousTransparent) {
+                if (transparent) {
+                    Row[x] = ColourWithoutAlpha(Row[x - 1]);
+                    skipBelow = true;
+                } else {
+                    Row[x - 1] = ColourWithoutAlpha(Row[x]);
+                }
+            }
+            if (Below && !skipBelow && Transparent(Below[x]) != transparent) {
+                if (transparent)
+                    Row[x] = ColourWithoutAlpha(Below[x]);
+                else
+                    Below[x] = ColourWithoutAlpha(Row[x]);
             }
         }
-        if (Below && !skipBelow && Transparent(Below[x]) != transparent) {
-            if (transparent)
-                Row[x] = ColourWithoutAlpha(Below[x]);
-            else
-                Below[x] = ColourWithoutAlpha(Row[x]);
-        }
-        previousTransparent = transparent;
     }
 }
 }  // namespace

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/bit_rows.h"
 #include "core/cmd_settings.h"
 #include "core/errors.h"
 #include "core/flags.h"
@@ -44,8 +45,10 @@ inline bool ExactlyBasic(int32_t X, int32_t Y) {
     return LandCollision[Y][X] == lfBasic;
 }
 
-// The open run of each column while the border scan walks the rows (-1: none).
+// The open run of each column while the border scan walks the rows (-1: none), and the same as
+// bits, 64 columns to a word.
 std::vector<int32_t> RunTops;
+std::vector<uint64_t> RunBits;
 
 // The colour of a gap cell: that of the first exactly basic neighbour with some alpha, in the
 // order given, else the cell's own; a visible alpha becomes Alpha.
@@ -137,17 +140,25 @@ void DrawLandBorderImage(SDL_Surface* Surface) {
             BlendSurfaceRect(Border.get(), Surface, X % BW, 16, 1, 16, X, Bottom - 15);
         if (Top > 0) BlendSurfaceRect(Border.get(), Surface, X % BW, 0, 1, std::min(Bottom - Top + 1, 16), X, Top);
     };
+    // A row is read 64 cells at a time as bits; only the columns where a run starts or ends
+    // are visited.
     RunTops.assign(static_cast<size_t>(LAND_WIDTH), -1);
+    const int32_t Words = (LAND_WIDTH + 63) / 64;
+    RunBits.assign(static_cast<size_t>(Words), 0);
     for (int32_t Y = 0; Y < LAND_HEIGHT; ++Y) {
-        const uint16_t* Words = LandCollision[Y];
-        for (int32_t X = 0; X < LAND_WIDTH; ++X) {
-            int32_t& Top = RunTops[static_cast<size_t>(X)];
-            if (Words[X] & Mask) {
-                if (Top < 0) Top = Y;
-            } else if (Top >= 0) {
-                Decorate(X, Top, Y - 1);
-                Top = -1;
+        const uint16_t* Cells = LandCollision[Y];
+        for (int32_t J = 0; J < Words; ++J) {
+            const int32_t X0 = 64 * J;
+            uint64_t& Open = RunBits[static_cast<size_t>(J)];
+            const uint64_t Land = MaskOfAnyBits(Cells + X0, std::min(64, LAND_WIDTH - X0), Mask);
+            for (uint64_t Starts = Land & ~Open; Starts != 0; Starts &= Starts - 1)
+                RunTops[static_cast<size_t>(X0 + LowestBit(Starts))] = Y;
+            for (uint64_t Ends = Open & ~Land; Ends != 0; Ends &= Ends - 1) {
+                const int32_t X = X0 + LowestBit(Ends);
+                Decorate(X, RunTops[static_cast<size_t>(X)], Y - 1);
+                RunTops[static_cast<size_t>(X)] = -1;
             }
+            Open = Land;
         }
     }
     for (int32_t X = 0; X < LAND_WIDTH; ++X)
@@ -159,11 +170,23 @@ void CopySurfaceToLand(SDL_Surface* Surface) {
     TSurfaceLock Lock(Surface);
     if (!EnsureSDL(Lock.Ok(), "SDL_LockSurface")) return;
     const int32_t W = std::min(LAND_WIDTH, Surface->w), H = std::min(LAND_HEIGHT, Surface->h);
+    // 64 cells at a time: whole runs of land are copied at once, empty ones skipped.
     for (int32_t Y = 0; Y < H; ++Y) {
         const uint32_t* Src = Row(Surface, Y);
         const uint16_t* Words = LandCollision[Y];
-        for (int32_t X = 0; X < W; ++X)
-            if (Words[X] != 0) LandColorAt(X, Y) = Src[X];
+        for (int32_t X0 = 0; X0 < W; X0 += 64) {
+            const int32_t Count = std::min(64, W - X0);
+            uint64_t Land =
+                ~MaskOfEqual(Words + X0, Count, 0) & (Count == 64 ? ~uint64_t(0) : (uint64_t(1) << Count) - 1);
+            if (Land == ~uint64_t(0) && LandColorShift == 0) {
+                std::memcpy(LandColors[Y] + X0, Src + X0, 64 * sizeof(uint32_t));
+                continue;
+            }
+            for (; Land != 0; Land &= Land - 1) {
+                const int32_t X = X0 + LowestBit(Land);
+                LandColorAt(X, Y) = Src[X];
+            }
+        }
     }
 }
 
@@ -209,25 +232,38 @@ void FillLandGaps() {
     static const int32_t SecondOrder[4][2] = {{-1, 0}, {1, 0}, {0, 1}, {0, -1}};  // left, right, below, above
     const bool FullColour = (QualityFlags & rqHalfColourMap) == 0;
     // Filled cells are object land and never count as exactly basic, so the order of the scan
-    // does not change the result: rows outside, for cache order.
+    // does not change the result: rows outside, for cache order. Both patterns need an exactly
+    // basic cell right next to an empty one; rows are read 64 cells at a time as bits, and only
+    // the empty cells with such a neighbour are looked at.
+    const int32_t First = LeftX + 2, Last = RightX - 2;
     for (int32_t Y = TopY + 2; Y <= LAND_HEIGHT - 3; ++Y) {
+        if (First > Last) break;
         const uint16_t* Above = LandCollision[Y - 1];
         const uint16_t* Below = LandCollision[Y + 1];
         uint16_t* Row = LandCollision[Y];
-        for (int32_t X = LeftX + 2; X <= RightX - 2; ++X) {
-            if (Row[X] != 0) continue;
-            // Both patterns need an exactly basic cell right next to this one.
-            if (Above[X] != lfBasic && Below[X] != lfBasic && Row[X - 1] != lfBasic && Row[X + 1] != lfBasic) continue;
-            auto E = [X, Y](int32_t DX, int32_t DY) { return ExactlyBasic(X + DX, Y + DY); };
-            if (E(0, -1) || (E(0, 1) && (E(-1, 0) || E(1, 0)))) {
-                if (FullColour) ColourGapCell(X, Y, FirstOrder, 0x80);
-                Row[X] = lfObject;
-            } else if ((E(-1, 0) && E(-1, 1) && E(0, 2)) || (E(-1, 0) && E(-1, -1) && E(0, -2)) ||
-                       (E(1, 0) && E(1, 1) && E(0, 2)) || (E(1, 0) && E(1, -1) && E(0, -2)) ||
-                       (E(0, 1) && E(1, 1) && E(2, 0)) || (E(0, -1) && E(1, -1) && E(2, 0)) ||
-                       (E(0, 1) && E(-1, 1) && E(-2, 0)) || (E(0, -1) && E(-1, -1) && E(-2, 0))) {
-                if (FullColour) ColourGapCell(X, Y, SecondOrder, 0x40);
-                Row[X] = lfObject;
+        for (int32_t X0 = First & ~63; X0 <= Last; X0 += 64) {
+            // The cells X0 - 1 and X0 + Count lie in the land: the columns run from LeftX + 2.
+            const int32_t Count = std::min(64, LAND_WIDTH - X0);
+            uint64_t Inside = Count == 64 ? ~uint64_t(0) : (uint64_t(1) << Count) - 1;
+            if (X0 < First) Inside &= ~uint64_t(0) << (First - X0);
+            if (Last - X0 < 63) Inside &= ~uint64_t(0) >> (63 - (Last - X0));
+            uint64_t Gaps = MaskOfEqual(Row + X0, Count, 0) & Inside;
+            if (Gaps == 0) continue;
+            Gaps &= MaskOfEqual(Above + X0, Count, lfBasic) | MaskOfEqual(Below + X0, Count, lfBasic) |
+                    MaskOfEqual(Row + X0 - 1, Count, lfBasic) | MaskOfEqual(Row + X0 + 1, Count, lfBasic);
+            for (; Gaps != 0; Gaps &= Gaps - 1) {
+                const int32_t X = X0 + LowestBit(Gaps);
+                auto E = [X, Y](int32_t DX, int32_t DY) { return ExactlyBasic(X + DX, Y + DY); };
+                if (E(0, -1) || (E(0, 1) && (E(-1, 0) || E(1, 0)))) {
+                    if (FullColour) ColourGapCell(X, Y, FirstOrder, 0x80);
+                    Row[X] = lfObject;
+                } else if ((E(-1, 0) && E(-1, 1) && E(0, 2)) || (E(-1, 0) && E(-1, -1) && E(0, -2)) ||
+                           (E(1, 0) && E(1, 1) && E(0, 2)) || (E(1, 0) && E(1, -1) && E(0, -2)) ||
+                           (E(0, 1) && E(1, 1) && E(2, 0)) || (E(0, -1) && E(1, -1) && E(2, 0)) ||
+                           (E(0, 1) && E(-1, 1) && E(-2, 0)) || (E(0, -1) && E(-1, -1) && E(-2, 0))) {
+                    if (FullColour) ColourGapCell(X, Y, SecondOrder, 0x40);
+                    Row[X] = lfObject;
+                }
             }
         }
     }
