@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -75,7 +76,13 @@ void LoadLandBackground() {
 
 void RenderLandSurface() {
     DrawLoadingProgress();
-    TSurfacePtr Surface(SDL_CreateRGBSurface(0, LAND_WIDTH, LAND_HEIGHT, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000),
+    // The pixels are a land block like the grids' (zeroed fresh pages, not written twice); the
+    // texture then covers them all.
+    const size_t Bytes = static_cast<size_t>(LAND_WIDTH) * static_cast<size_t>(LAND_HEIGHT) * 4;
+    std::unique_ptr<void, decltype(&std::free)> Pixels(Bytes > 0 ? AllocateLandBlock(Bytes) : nullptr, &std::free);
+    TSurfacePtr Surface(Pixels ? SDL_CreateRGBSurfaceFrom(Pixels.get(), LAND_WIDTH, LAND_HEIGHT, 32, LAND_WIDTH * 4,
+                                                          0xFF, 0xFF00, 0xFF0000, 0xFF000000)
+                               : nullptr,
                         &SDL_FreeSurface);
     if (!Ensure(Surface != nullptr, "Error creating pre-land surface")) return;
     ColorizeLand(Surface.get());

@@ -33,9 +33,10 @@ constexpr int32_t PerlinEdgeColumns = 200;
 // Marks land cells until the fill from the bottom decides which of them stay.
 constexpr uint16_t PerlinPendingLand = 127;
 
-// The noise position of every column (the same for every row) and the noise of one row.
+// The noise position of every column (the same for every row), its fraction and the fade of
+// that fraction, and what the edge columns add to their level.
 std::array<uint32_t, PerlinWidth> ColumnNoisePos;
-std::array<int32_t, PerlinWidth> RowNoise;
+std::array<int32_t, PerlinWidth> ColumnFraction, ColumnFade, ColumnEdgeLift;
 
 int32_t Fade(int32_t F) {
     const int32_t K = F >> 8;
@@ -52,6 +53,20 @@ int32_t MulShift12(int32_t P, int32_t Q) {
 int32_t Lerp(int32_t A, int32_t B, int32_t T) {
     return static_cast<int32_t>(static_cast<uint32_t>(A) + static_cast<uint32_t>(MulShift12(B - A, T)));
 }
+
+// PerlinGradient (H, U0, V0) = GradientU[H and 15] * U0 + GradientV[H and 15] * V0: the
+// gradient picks and signs the two offsets, so each corner of a lattice cell is a fixed sum.
+constexpr std::array<int32_t, 16> MakeGradientCoefficients(bool OfV) {
+    std::array<int32_t, 16> T{};
+    for (int32_t H = 0; H < 16; ++H) {
+        const int32_t SignU = (H & 1) ? -1 : 1, SignV = (H & 2) ? -1 : 1;
+        T[static_cast<size_t>(H)] =
+            OfV ? (H >= 8 ? SignU : 0) + (H < 4 ? SignV : 0) : (H < 8 ? SignU : 0) + (H == 12 || H == 14 ? SignV : 0);
+    }
+    return T;
+}
+constexpr std::array<int32_t, 16> GradientU = MakeGradientCoefficients(false);
+constexpr std::array<int32_t, 16> GradientV = MakeGradientCoefficients(true);
 
 }  // namespace
 
@@ -110,6 +125,44 @@ void PerlinNoiseRow(uint32_t R, const uint32_t* Cs, int32_t* Out, int32_t Count)
     }
 }
 
+namespace {
+
+// Row Y of the land from the noise at row position R, every column at once: PerlinNoise2D and
+// PerlinLevel of each cell, with the row's share and each column's share worked out once, and
+// within a lattice cell the four corner gradients as fixed sums of the column's fraction.
+void PerlinLandRow(uint32_t R, int32_t Y, int32_t Threshold, uint16_t LandMark) {
+    const uint32_t RI = (R >> 16) & 255;
+    const int32_t RF = static_cast<int32_t>(R & 65535);
+    const int32_t UR = Fade(RF);
+    const uint32_t PermA = PerlinPerm[RI], PermB = PerlinPerm[RI + 1];
+    // PerlinLevel (X, Y, N) for a middle column: the noise lifted by the row, cut to 16 bits,
+    // the tilt taken off.
+    const int32_t Lift = 4 * Y, Tilt = 8 * (PerlinHeight - Y);
+    uint16_t* Row = LandCollision[Y];
+    int32_t X = 0;
+    while (X < PerlinWidth) {
+        const uint32_t CI = (ColumnNoisePos[X] >> 16) & 255;
+        const uint32_t A = PermA + CI, B = PermB + CI;
+        const uint32_t H00 = PerlinPerm[PerlinPerm[A]] & 15, H10 = PerlinPerm[PerlinPerm[B]] & 15;
+        const uint32_t H01 = PerlinPerm[PerlinPerm[A + 1]] & 15, H11 = PerlinPerm[PerlinPerm[B + 1]] & 15;
+        // Corner G = K + V * CF: the row offset (RF or RF - 65536) and the column offset's
+        // constant part (0 or -65536) folded into K.
+        const int32_t V00 = GradientV[H00], V10 = GradientV[H10], V01 = GradientV[H01], V11 = GradientV[H11];
+        const int32_t K00 = GradientU[H00] * RF, K10 = GradientU[H10] * (RF - 65536);
+        const int32_t K01 = GradientU[H01] * RF - V01 * 65536, K11 = GradientU[H11] * (RF - 65536) - V11 * 65536;
+        for (; X < PerlinWidth && ((ColumnNoisePos[X] >> 16) & 255) == CI; ++X) {
+            const int32_t CF = ColumnFraction[X];
+            const int32_t N0 = Lerp(K00 + V00 * CF, K10 + V10 * CF, UR);
+            const int32_t N1 = Lerp(K01 + V01 * CF, K11 + V11 * CF, UR);
+            const int32_t N = Lerp(N0, N1, ColumnFade[X]);
+            const int32_t G = (((std::abs(N) + Lift) & 65535) - Tilt) / 256 + ColumnEdgeLift[X];
+            Row[X] = G < Threshold ? uint16_t{0} : LandMark;
+        }
+    }
+}
+
+}  // namespace
+
 int32_t PerlinThreshold(int32_t FeatureSize) {
     return std::clamp((26 - FeatureSize) * 4, 15, 85);
 }
@@ -150,17 +203,14 @@ void GeneratePerlinLand() {
 
     ShufflePerlinPermutation();
     const uint16_t LandMark = D == 0 ? PerlinPendingLand : lfBasic;
-    for (int32_t X = 0; X < PerlinWidth; ++X)
-        ColumnNoisePos[X] = static_cast<uint32_t>(static_cast<uint64_t>(X * Scale / 4096));
-    for (int32_t Y = PerlinFirstRow; Y < PerlinHeight; ++Y) {
-        uint16_t* Row = LandCollision[Y];
-        const uint32_t PY = static_cast<uint32_t>(static_cast<uint64_t>(Y * Scale / 2048));
-        PerlinNoiseRow(PY, ColumnNoisePos.data(), RowNoise.data(), PerlinWidth);
-        for (int32_t X = 0; X < PerlinWidth; ++X) {
-            const int32_t G = PerlinLevel(X, Y, RowNoise[X]);
-            Row[X] = G < Threshold ? uint16_t{0} : LandMark;
-        }
+    for (int32_t X = 0; X < PerlinWidth; ++X) {
+        const uint32_t C = ColumnNoisePos[X] = static_cast<uint32_t>(static_cast<uint64_t>(X * Scale / 4096));
+        ColumnFraction[X] = static_cast<int32_t>(C & 65535);
+        ColumnFade[X] = Fade(ColumnFraction[X]);
+        ColumnEdgeLift[X] = PerlinLevel(X, 0, 0) - PerlinLevel(PerlinWidth / 2, 0, 0);
     }
+    for (int32_t Y = PerlinFirstRow; Y < PerlinHeight; ++Y)
+        PerlinLandRow(static_cast<uint32_t>(static_cast<uint64_t>(Y * Scale / 2048)), Y, Threshold, LandMark);
     if (D == 0) {
         // Only land that reaches the bottom row stays.
         const int32_t Bottom = PerlinHeight - 1;
@@ -168,8 +218,7 @@ void GeneratePerlinLand() {
             if (LandCollision[Bottom][X] == PerlinPendingLand) FillLand(X, Bottom, 0, lfBasic);
         for (int32_t Y = PerlinFirstRow; Y < LAND_HEIGHT; ++Y) {
             uint16_t* Row = LandCollision[Y];
-            for (int32_t X = 0; X < LAND_WIDTH; ++X)
-                if (Row[X] == PerlinPendingLand) Row[X] = 0;
+            for (int32_t X = 0; X < LAND_WIDTH; ++X) Row[X] = Row[X] == PerlinPendingLand ? uint16_t{0} : Row[X];
         }
     }
     playWidth = PerlinWidth;

@@ -199,12 +199,12 @@ TEST_F(LinesTest, SweepLeavesTheSameLandAsThePlainRules) {
                 CarveExplosionHole(int32_t(Next(256)), int32_t(Next(256)), 5 + int32_t(Next(30)));
             for (int I = 0; I < 20; ++I) LandDirtyChunks[Next(8)][Next(8)] = 1;
 
-            const std::vector<uint16_t> Words = LandCollision.Cells;
-            const std::vector<uint32_t> Colors = LandColors.Cells;
-            const std::vector<uint8_t> Tags = LandDirtyChunks.Cells;
+            const auto Words = LandCollision.Cells;
+            const auto Colors = LandColors.Cells;
+            const auto Tags = LandDirtyChunks.Cells;
             const bool WantRemoved = ReferenceSweep();
-            const std::vector<uint16_t> WantWords = LandCollision.Cells;
-            const std::vector<uint32_t> WantColors = LandColors.Cells;
+            const auto WantWords = LandCollision.Cells;
+            const auto WantColors = LandColors.Cells;
 
             LandCollision.Cells = Words;
             LandColors.Cells = Colors;
