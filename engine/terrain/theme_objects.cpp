@@ -176,6 +176,32 @@ inline bool CellHoldsBits(int64_t X, int64_t Y, uint16_t Value) {
     return (RowOf(Y, Value)[X >> 6] >> (X & 63)) & 1;
 }
 
+// The bits K of a word with K = Q (mod Step), for each Q.
+template <int32_t Step>
+constexpr std::array<uint64_t, Step> LatticeMasks() {
+    std::array<uint64_t, Step> M{};
+    for (int32_t K = 0; K < 64; ++K) M[static_cast<std::size_t>(K % Step)] |= uint64_t(1) << K;
+    return M;
+}
+
+// The first bit at or after From, in steps of Step from From, that is set in Bits; Limit when
+// there is none before Limit (From >= 0; the bits below Limit exist).
+template <int32_t Step>
+int64_t NextLatticeBit(const uint64_t* Bits, int64_t From, int64_t Limit) {
+    static constexpr std::array<uint64_t, Step> Masks = LatticeMasks<Step>();
+    if (From >= Limit) return Limit;
+    // Bit 64 W + K is on the steps of From when K = From - 64 W (mod Step).
+    auto Steps = [From](int64_t W) { return Masks[static_cast<std::size_t>(((From - 64 * W) % Step + Step) % Step)]; };
+    int64_t W = From >> 6;
+    const int64_t LastWord = (Limit - 1) >> 6;
+    uint64_t M = Bits[W] & (~uint64_t(0) << (From & 63)) & Steps(W);
+    while (M == 0) {
+        if (++W > LastWord) return Limit;
+        M = Bits[W] & Steps(W);
+    }
+    return std::min(64 * W + LowestBit(M), Limit);
+}
+
 // ---- Spray maps ----
 // Where a spray of one size may go during a spray run: bit T of column X (laid out like the
 // column bitmaps) is set when TryPutSpray's outline test holds for the spray's top left corner
@@ -665,25 +691,6 @@ static void FindCornerRows(const TThemeObject& Obj, int64_t X, int64_t FromY, in
     }
 }
 
-// The first row at or after Y, in steps of 3 from Y, whose bit of CandidateRows is set; Limit
-// when there is none before Limit (Y and Limit inside the land, Limit at most LAND_HEIGHT).
-static int64_t NextCandidateRow(int64_t Y, int64_t Limit) {
-    // The rows 64 W + K with K of one residue modulo 3, for the three residues.
-    static constexpr uint64_t Lattice[3] = {0x9249249249249249ull, 0x2492492492492492ull, 0x4924924924924924ull};
-    if (Y >= Limit) return Limit;
-    const uint64_t* Rows = ColumnBits.CandidateRows.data();
-    // Row 64 W + K is on the steps of Y when K = Y - W (mod 3), since 64 = 1 (mod 3).
-    auto Steps = [Y](int64_t W) { return Lattice[static_cast<std::size_t>(((Y - W) % 3 + 3) % 3)]; };
-    int64_t W = Y >> 6;
-    const int64_t LastWord = (Limit - 1) >> 6;
-    uint64_t M = Rows[W] & (~uint64_t(0) << (Y & 63)) & Steps(W);
-    while (M == 0) {
-        if (++W > LastWord) return Limit;
-        M = Rows[W] & Steps(W);
-    }
-    return std::min(64 * W + LowestBit(M), Limit);
-}
-
 bool CheckCanPlaceObject(int32_t X, int32_t Y, const TThemeObject& Obj) {
     // A pure test: its parts are tried cheapest first (the outlines fail at once almost
     // everywhere), which gives the same answer as any other order.
@@ -744,8 +751,9 @@ bool TryPutThemeObject(TThemeObject& Obj) {
             } while (!OnBottom && Y < End && !Full);
         } else {
             FindCornerRows(Obj, X, FirstY, LastY);
-            for (int64_t Y = NextCandidateRow(FirstY, LastY + 1); Y <= LastY && !Full;
-                 Y = NextCandidateRow(Y + 3, LastY + 1))
+            const uint64_t* Rows = ColumnBits.CandidateRows.data();
+            for (int64_t Y = NextLatticeBit<3>(Rows, FirstY, LastY + 1); Y <= LastY && !Full;
+                 Y = NextLatticeBit<3>(Rows, Y + 3, LastY + 1))
                 Try(Y);
         }
         // A full list ends the search; the column step still draws.
@@ -803,45 +811,66 @@ bool TryPutSpray(TThemeSpray& Spray, SDL_Surface* Surface) {
     }
     const int64_t X0 = RandomBelow(static_cast<uint32_t>(LAND_WIDTH - Spray.Width));
     const int64_t Y0 = RandomBelow(static_cast<uint32_t>(LAND_HEIGHT - Spray.Height - 16));
-    const TThemeRect TestRect{0, 0, Spray.Width, Spray.Height + 16};
     // A full candidate list moves the scan here, past every limit, so the current passes end.
     constexpr int64_t PastTheLand = 0xFF000000;
-
-    const TSprayMap* Positions = SprayMapFor(Spray.Width, Spray.Height);
-    const int64_t Words = ColumnBits.Words;
-    auto Fits = [&](int64_t X, int64_t Y) {
-        if (Positions)
-            return ((Positions->Bits[static_cast<std::size_t>(X * Words + ((Y - 8) >> 6))] >> ((Y - 8) & 63)) & 1) != 0;
-        return OutlineHolds(TestRect, int32_t(X), int32_t(Y - 8), lfBasic) &&
-               !RectOverlapsPlaced(int32_t(X), int32_t(Y), Spray.Width, Spray.Height);
-    };
 
     int32_t Count = 0;
     int64_t X = X0, Y = Y0 + 8;
     int32_t XPass = 0;
-    do {
-        int32_t YPass = 0;
+    auto Take = [&](bool Fits) {
+        if (!Fits) return;
+        if (Count < MaxSprayCandidates - 1)
+            SprayCandidates[static_cast<std::size_t>(Count++)] = TCandidate{int32_t(X), int32_t(Y)};
+        else
+            X = Y = PastTheLand;
+    };
+    if (const TSprayMap* Positions = SprayMapFor(Spray.Width, Spray.Height)) {
+        // The same scan read from the map: a pass down a column tests its first row, then every
+        // 12th row while below its limit; only the set bits on those rows are visited, in order.
+        const int64_t Words = ColumnBits.Words;
+        const int64_t YEnd = int64_t(LAND_HEIGHT) - Spray.Height - 8;
+        auto Pass = [&](int64_t First, int64_t Limit) {
+            if (X >= LAND_WIDTH) return;
+            const uint64_t* Col = Positions->Bits.data() + X * Words;
+            auto Bit = [Col](int64_t T) { return ((Col[T >> 6] >> (T & 63)) & 1) != 0; };
+            Y = First;
+            Take(Bit(First - 8));
+            for (int64_t T = NextLatticeBit<12>(Col, First + 4, Limit - 8); T < Limit - 8 && X < LAND_WIDTH;
+                 T = NextLatticeBit<12>(Col, T + 12, Limit - 8)) {
+                Y = T + 8;
+                Take(true);
+            }
+        };
         do {
-            if (X < LAND_WIDTH && Y < LAND_HEIGHT && Fits(X, Y)) {
-                if (Count < MaxSprayCandidates - 1) {
-                    SprayCandidates[static_cast<std::size_t>(Count++)] = TCandidate{int32_t(X), int32_t(Y)};
-                } else {
-                    X = PastTheLand;
-                    Y = PastTheLand;
+            Pass(Y, YEnd);
+            Pass(8, std::min(YEnd, Y0 + 8));
+            Y = 8;
+            X += RandomBelow(12) + 12;
+            if (X >= int64_t(LAND_WIDTH) - Spray.Width || (XPass == 1 && X >= X0)) {
+                ++XPass;
+                X = 0;
+            }
+        } while (XPass != 2);
+    } else {
+        const TThemeRect TestRect{0, 0, Spray.Width, Spray.Height + 16};
+        do {
+            int32_t YPass = 0;
+            do {
+                Take(X < LAND_WIDTH && Y < LAND_HEIGHT && OutlineHolds(TestRect, int32_t(X), int32_t(Y - 8), lfBasic) &&
+                     !RectOverlapsPlaced(int32_t(X), int32_t(Y), Spray.Width, Spray.Height));
+                Y += 12;
+                if (Y >= int64_t(LAND_HEIGHT) - Spray.Height - 8 || (YPass == 1 && Y >= Y0 + 8)) {
+                    ++YPass;
+                    Y = 8;
                 }
+            } while (YPass != 2);
+            X += RandomBelow(12) + 12;
+            if (X >= int64_t(LAND_WIDTH) - Spray.Width || (XPass == 1 && X >= X0)) {
+                ++XPass;
+                X = 0;
             }
-            Y += 12;
-            if (Y >= int64_t(LAND_HEIGHT) - Spray.Height - 8 || (YPass == 1 && Y >= Y0 + 8)) {
-                ++YPass;
-                Y = 8;
-            }
-        } while (YPass != 2);
-        X += RandomBelow(12) + 12;
-        if (X >= int64_t(LAND_WIDTH) - Spray.Width || (XPass == 1 && X >= X0)) {
-            ++XPass;
-            X = 0;
-        }
-    } while (XPass != 2);
+        } while (XPass != 2);
+    }
 
     if (Count == 0) {
         Spray.MaxCount = 0;
