@@ -1,10 +1,12 @@
 // Rows of cells as bit masks: 64 cells of a grid row become one word (bit K for cell K) that says
 // whether each cell meets a test. The land scans and searches walk these words instead of the
 // cells, skip the words where nothing happens, and visit only the cells whose bit is set; the
-// 64 x 64 transpose turns the row masks of a block into the column masks of the same block.
+// 64 x 64 transpose turns the row masks of a block into the column masks of the same block. Runs
+// of cells are filled several words at a time.
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #if defined(__SSE2__)
@@ -82,6 +84,32 @@ inline uint64_t MaskOfClearAlpha(const uint32_t* P, int32_t Count) {
     uint64_t M = 0;
     for (int32_t I = 0; I < Count; ++I) M |= uint64_t((P[I] >> 24) == 0) << I;
     return M;
+}
+
+// Writes Value into the Count words from P, 8 at a time.
+inline void FillWords(uint16_t* P, std::size_t Count, uint16_t Value) {
+    std::size_t I = 0;
+#if defined(__SSE2__)
+    const __m128i V = _mm_set1_epi16(static_cast<short>(Value));
+    for (; I + 8 <= Count; I += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(P + I), V);
+#endif
+    for (; I < Count; ++I) P[I] = Value;
+}
+
+// Turns every A among the Count words from P into B and every B into A, 8 at a time.
+inline void SwapWords(uint16_t* P, std::size_t Count, uint16_t A, uint16_t B) {
+    std::size_t I = 0;
+#if defined(__SSE2__)
+    const __m128i VA = _mm_set1_epi16(static_cast<short>(A)), VB = _mm_set1_epi16(static_cast<short>(B));
+    for (; I + 8 <= Count; I += 8) {
+        const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + I));
+        const __m128i IsA = _mm_cmpeq_epi16(V, VA), IsB = _mm_cmpeq_epi16(V, VB);
+        const __m128i Swapped = _mm_or_si128(_mm_and_si128(IsA, VB), _mm_and_si128(IsB, VA));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(P + I),
+                         _mm_or_si128(_mm_andnot_si128(_mm_or_si128(IsA, IsB), V), Swapped));
+    }
+#endif
+    for (; I < Count; ++I) P[I] = P[I] == A ? B : P[I] == B ? A : P[I];
 }
 
 // Index of the lowest set bit of a non-zero word.
