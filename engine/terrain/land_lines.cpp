@@ -4,11 +4,13 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "core/bit_rows.h"
 #include "core/flags.h"
 #include "core/log.h"
 #include "core/variables.h"
@@ -275,9 +277,141 @@ uint32_t SweepCircleAlongLine(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, in
     return Count;
 }
 
+namespace {
+
+// The cells of a stroke: every point of the circle (the disc walk's points and their mirror
+// images) carried to every cell of the segment's walk. Carrying each point one by one writes
+// most cells many times; here the stroke is gathered line by line instead (rows for a flat
+// segment, columns for a steep one, so that the walk crosses few lines): the circle as runs on
+// each line offset, the walk as one run on each line it crosses, and on each line of the stroke
+// the union of the carried runs as bits, whose cells are then written once. Every cell of the
+// union ends as Value, and a cell counts when its word differed, as in the point by point sweep.
+struct TRun {
+    int32_t Lo, Hi;
+};
+std::vector<uint64_t> StrokeRingBits;  // the circle: line offset O (O + R) as bits of offsets -R .. R
+std::vector<TRun> StrokeRingRuns;      // the circle's runs, line offset by line offset
+std::vector<int32_t> StrokeRingStart;  // where line offset O's runs start in StrokeRingRuns (O + R)
+std::vector<TRun> StrokeWalk;          // the walk's run on each line it crosses
+std::vector<uint64_t> StrokeLine;      // one line of the stroke as bits
+
+void SetBitRange(uint64_t* Bits, int64_t From, int64_t To) {
+    for (int64_t W = From >> 6; W <= To >> 6; ++W) {
+        uint64_t M = ~uint64_t(0);
+        if (W == From >> 6) M &= ~uint64_t(0) << (From & 63);
+        if (W == To >> 6) M &= ~uint64_t(0) >> (63 - (To & 63));
+        Bits[W] |= M;
+    }
+}
+
+// The circle of the disc walk of Radius (at least 0) as runs per line offset. The circle is the
+// same along rows and along columns: with every point it holds the point with swapped axes.
+void BuildStrokeRing(int32_t Radius) {
+    const int64_t Side = 2 * int64_t(Radius) + 1, Words = (Side + 63) / 64;
+    StrokeRingBits.assign(static_cast<size_t>(Side * Words), 0);
+    auto Put = [&](int32_t Along, int32_t Offset) {
+        uint64_t& W = StrokeRingBits[static_cast<size_t>((Offset + Radius) * Words + (Along + Radius) / 64)];
+        W |= uint64_t(1) << ((Along + Radius) % 64);
+    };
+    WalkDisc(Radius, [&](int32_t DX, int32_t DY) {
+        for (const int32_t A : {DX, -DX})
+            for (const int32_t B : {DY, -DY}) {
+                Put(A, B);
+                Put(B, A);
+            }
+    });
+    StrokeRingRuns.clear();
+    StrokeRingStart.assign(static_cast<size_t>(Side + 1), 0);
+    for (int64_t O = 0; O < Side; ++O) {
+        StrokeRingStart[static_cast<size_t>(O)] = static_cast<int32_t>(StrokeRingRuns.size());
+        const uint64_t* Line = StrokeRingBits.data() + O * Words;
+        for (int64_t A = 0; A < Side;) {
+            if (!((Line[A / 64] >> (A % 64)) & 1)) {
+                ++A;
+                continue;
+            }
+            const int64_t Start = A;
+            while (A < Side && ((Line[A / 64] >> (A % 64)) & 1)) ++A;
+            StrokeRingRuns.push_back(TRun{int32_t(Start - Radius), int32_t(A - 1 - Radius)});
+        }
+    }
+    StrokeRingStart[static_cast<size_t>(Side)] = static_cast<int32_t>(StrokeRingRuns.size());
+}
+
+}  // namespace
+
 uint32_t DrawLandStroke(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t Radius, uint16_t Value) {
+    if (Radius < 0) return 0;  // the disc walk has no points
+    BuildStrokeRing(Radius);
+    // The walk of SweepCircleAlongLine: every cell it stands on, as runs along the lines.
+    const bool Flat = std::abs(X2 - X1) >= std::abs(Y2 - Y1);
+    const int32_t V1 = Flat ? Y1 : X1, V2 = Flat ? Y2 : X2;
+    const int32_t VMin = std::min(V1, V2), VMax = std::max(V1, V2);
+    StrokeWalk.assign(static_cast<size_t>(VMax - VMin + 1), TRun{INT32_MAX, INT32_MIN});
+    int32_t UMin = INT32_MAX, UMax = INT32_MIN;
+    auto Stand = [&](int32_t X, int32_t Y) {
+        const int32_t U = Flat ? X : Y;
+        TRun& Run = StrokeWalk[static_cast<size_t>((Flat ? Y : X) - VMin)];
+        Run.Lo = std::min(Run.Lo, U);
+        Run.Hi = std::max(Run.Hi, U);
+        UMin = std::min(UMin, U);
+        UMax = std::max(UMax, U);
+    };
+    {
+        const int32_t GX = std::abs(X2 - X1), SX = Sign(X2 - X1);
+        const int32_t GY = std::abs(Y2 - Y1), SY = Sign(Y2 - Y1);
+        const int32_t N = std::max(GX, GY);
+        int32_t EX = 0, EY = 0, X = X1, Y = Y1;
+        for (int32_t I = 0; I <= N; ++I) {
+            bool Moved = false;
+            if (EX + GX > N) {
+                X += SX;
+                Stand(X, Y);
+                EX += GX - N;
+                Moved = true;
+            } else {
+                EX += GX;
+            }
+            if (EY + GY > N) {
+                Y += SY;
+                Stand(X, Y);
+                EY += GY - N;
+                Moved = true;
+            } else {
+                EY += GY;
+            }
+            if (!Moved) Stand(X, Y);
+        }
+    }
+    // Each line of the stroke inside the land: the carried runs as bits from UBase on, then the
+    // cells of the set bits inside the land.
+    const int32_t Lines = Flat ? LAND_HEIGHT : LAND_WIDTH, Along = Flat ? LAND_WIDTH : LAND_HEIGHT;
+    const int64_t UBase = int64_t(UMin) - Radius, Width = int64_t(UMax) - UMin + 2 * int64_t(Radius) + 1;
+    const int64_t Words = (Width + 63) / 64;
+    StrokeLine.resize(static_cast<size_t>(Words));
     uint32_t Count = 0;
-    WalkDisc(Radius, [&](int32_t DX, int32_t DY) { Count += SweepCircleAlongLine(X1, Y1, X2, Y2, DX, DY, Value); });
+    for (int32_t V = std::max(VMin - Radius, 0); V <= std::min(VMax + Radius, Lines - 1); ++V) {
+        std::fill(StrokeLine.begin(), StrokeLine.end(), uint64_t(0));
+        for (int32_t P = std::max(VMin, V - Radius); P <= std::min(VMax, V + Radius); ++P) {
+            const TRun Walk = StrokeWalk[static_cast<size_t>(P - VMin)];
+            if (Walk.Lo > Walk.Hi) continue;
+            const size_t Offset = static_cast<size_t>(V - P + Radius);
+            for (int32_t K = StrokeRingStart[Offset]; K < StrokeRingStart[Offset + 1]; ++K) {
+                const TRun Ring = StrokeRingRuns[static_cast<size_t>(K)];
+                SetBitRange(StrokeLine.data(), Walk.Lo + Ring.Lo - UBase, Walk.Hi + Ring.Hi - UBase);
+            }
+        }
+        for (int64_t W = 0; W < Words; ++W)
+            for (uint64_t M = StrokeLine[static_cast<size_t>(W)]; M != 0; M &= M - 1) {
+                const int64_t At = UBase + 64 * W + LowestBit(M);
+                if (At < 0 || At >= Along) continue;
+                const int32_t U = static_cast<int32_t>(At);
+                uint16_t& Word = Flat ? LandCollision[V][U] : LandCollision[U][V];
+                if (Word == Value) continue;
+                Word = Value;
+                ++Count;
+            }
+    }
     return Count;
 }
 
