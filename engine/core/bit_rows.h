@@ -88,12 +88,13 @@ inline uint64_t MaskOfClearAlpha(const uint32_t* P, int32_t Count) {
 
 // Writes Value into the Count words from P, 8 at a time.
 inline void FillWords(uint16_t* P, std::size_t Count, uint16_t Value) {
-    std::size_t I = 0;
+    std::size_t Done = 0;
 #if defined(__SSE2__)
     const __m128i V = _mm_set1_epi16(static_cast<short>(Value));
-    for (; I + 8 <= Count; I += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(P + I), V);
+    Done = Count & ~std::size_t(7);
+    for (std::size_t I = 0; I < Done; I += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(P + I), V);
 #endif
-    for (; I < Count; ++I) P[I] = Value;
+    for (std::size_t I = Done; I < Count; ++I) P[I] = Value;
 }
 
 // Turns every A among the Count words from P into B and every B into A, 8 at a time.

@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -281,32 +282,29 @@ namespace {
 
 // The cells of a stroke: every point of the circle (the disc walk's points and their mirror
 // images) carried to every cell of the segment's walk. Carrying each point one by one writes
-// most cells many times; here the stroke is gathered line by line instead (rows for a flat
-// segment, columns for a steep one, so that the walk crosses few lines): the circle as runs on
-// each line offset, the walk as one run on each line it crosses, and on each line of the stroke
-// the union of the carried runs as bits, whose cells are then written once. Every cell of the
-// union ends as Value, and a cell counts when its word differed, as in the point by point sweep.
+// most cells many times; here the stroke is worked out line by line instead (rows for a flat
+// segment, columns for a steep one, so that the walk crosses few lines) from the circle's runs
+// on each line offset and the walk's run on each line it crosses, and each cell of the stroke
+// is written once. Every cell ends as Value, and a cell counts when its word differed, as in the
+// point by point sweep.
 struct TRun {
     int32_t Lo, Hi;
 };
 std::vector<uint64_t> StrokeRingBits;  // the circle: line offset O (O + R) as bits of offsets -R .. R
 std::vector<TRun> StrokeRingRuns;      // the circle's runs, line offset by line offset
 std::vector<int32_t> StrokeRingStart;  // where line offset O's runs start in StrokeRingRuns (O + R)
+std::vector<TRun> StrokeDisc;          // each line offset: the circle and what it encloses
+std::vector<TRun> StrokeInside;        // each line offset: what the circle encloses (maybe empty)
+bool StrokeRingSimple = false;         // every line of the circle is one or two runs
 std::vector<TRun> StrokeWalk;          // the walk's run on each line it crosses
-std::vector<uint64_t> StrokeLine;      // one line of the stroke as bits
 
-void SetBitRange(uint64_t* Bits, int64_t From, int64_t To) {
-    for (int64_t W = From >> 6; W <= To >> 6; ++W) {
-        uint64_t M = ~uint64_t(0);
-        if (W == From >> 6) M &= ~uint64_t(0) << (From & 63);
-        if (W == To >> 6) M &= ~uint64_t(0) >> (63 - (To & 63));
-        Bits[W] |= M;
-    }
-}
+int32_t StrokeRingRadius = -1;  // the circle the ring arrays hold
 
 // The circle of the disc walk of Radius (at least 0) as runs per line offset. The circle is the
 // same along rows and along columns: with every point it holds the point with swapped axes.
 void BuildStrokeRing(int32_t Radius) {
+    if (Radius == StrokeRingRadius) return;  // the strokes of a drawing share their width
+    StrokeRingRadius = Radius;
     const int64_t Side = 2 * int64_t(Radius) + 1, Words = (Side + 63) / 64;
     StrokeRingBits.assign(static_cast<size_t>(Side * Words), 0);
     auto Put = [&](int32_t Along, int32_t Offset) {
@@ -336,6 +334,47 @@ void BuildStrokeRing(int32_t Radius) {
         }
     }
     StrokeRingStart[static_cast<size_t>(Side)] = static_cast<int32_t>(StrokeRingRuns.size());
+    // The disc and the inside, line by line, from the one or two runs of each line.
+    StrokeRingSimple = true;
+    StrokeDisc.resize(static_cast<size_t>(Side));
+    StrokeInside.resize(static_cast<size_t>(Side));
+    for (int64_t O = 0; O < Side; ++O) {
+        const TRun* First = StrokeRingRuns.data() + StrokeRingStart[static_cast<size_t>(O)];
+        const int32_t Runs = StrokeRingStart[static_cast<size_t>(O + 1)] - StrokeRingStart[static_cast<size_t>(O)];
+        if (Runs < 1 || Runs > 2) {
+            StrokeRingSimple = false;
+            continue;
+        }
+        const TRun Last = First[Runs - 1];
+        StrokeDisc[static_cast<size_t>(O)] = TRun{First->Lo, Last.Hi};
+        StrokeInside[static_cast<size_t>(O)] = Runs == 2 ? TRun{First->Hi + 1, Last.Lo - 1} : TRun{1, 0};
+    }
+}
+
+// Writes Value into the cells From … To of line V (clipped to the land) and returns how many
+// differed.
+uint32_t WriteStrokeRun(bool Flat, int32_t V, int64_t From, int64_t To, uint16_t Value) {
+    From = std::max<int64_t>(From, 0);
+    To = std::min<int64_t>(To, (Flat ? LAND_WIDTH : LAND_HEIGHT) - 1);
+    if (From > To) return 0;
+    uint32_t Count = 0;
+    if (Flat) {
+        uint16_t* Row = LandCollision[V];
+        for (int64_t U = From; U <= To; U += 64) {
+            const int32_t N = static_cast<int32_t>(std::min<int64_t>(64, To - U + 1));
+            const uint64_t Inside = N == 64 ? ~uint64_t(0) : (uint64_t(1) << N) - 1;
+            Count += static_cast<uint32_t>(std::popcount(~MaskOfEqual(Row + U, N, Value) & Inside));
+        }
+        FillWords(Row + From, static_cast<size_t>(To - From + 1), Value);
+        return Count;
+    }
+    for (int64_t U = From; U <= To; ++U) {
+        uint16_t& Word = LandCollision[static_cast<int32_t>(U)][V];
+        if (Word == Value) continue;
+        Word = Value;
+        ++Count;
+    }
+    return Count;
 }
 
 }  // namespace
@@ -343,19 +382,23 @@ void BuildStrokeRing(int32_t Radius) {
 uint32_t DrawLandStroke(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t Radius, uint16_t Value) {
     if (Radius < 0) return 0;  // the disc walk has no points
     BuildStrokeRing(Radius);
+    uint32_t Count = 0;
+    if (!StrokeRingSimple) {
+        // The disc walk's circles have one or two runs on every line at every radius up to
+        // 1000, well past the widest stroke; another circle is carried point by point.
+        WalkDisc(Radius, [&](int32_t DX, int32_t DY) { Count += SweepCircleAlongLine(X1, Y1, X2, Y2, DX, DY, Value); });
+        return Count;
+    }
     // The walk of SweepCircleAlongLine: every cell it stands on, as runs along the lines.
     const bool Flat = std::abs(X2 - X1) >= std::abs(Y2 - Y1);
     const int32_t V1 = Flat ? Y1 : X1, V2 = Flat ? Y2 : X2;
     const int32_t VMin = std::min(V1, V2), VMax = std::max(V1, V2);
     StrokeWalk.assign(static_cast<size_t>(VMax - VMin + 1), TRun{INT32_MAX, INT32_MIN});
-    int32_t UMin = INT32_MAX, UMax = INT32_MIN;
     auto Stand = [&](int32_t X, int32_t Y) {
         const int32_t U = Flat ? X : Y;
         TRun& Run = StrokeWalk[static_cast<size_t>((Flat ? Y : X) - VMin)];
         Run.Lo = std::min(Run.Lo, U);
         Run.Hi = std::max(Run.Hi, U);
-        UMin = std::min(UMin, U);
-        UMax = std::max(UMax, U);
     };
     {
         const int32_t GX = std::abs(X2 - X1), SX = Sign(X2 - X1);
@@ -383,34 +426,44 @@ uint32_t DrawLandStroke(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t 
             if (!Moved) Stand(X, Y);
         }
     }
-    // Each line of the stroke inside the land: the carried runs as bits from UBase on, then the
-    // cells of the set bits inside the land.
-    const int32_t Lines = Flat ? LAND_HEIGHT : LAND_WIDTH, Along = Flat ? LAND_WIDTH : LAND_HEIGHT;
-    const int64_t UBase = int64_t(UMin) - Radius, Width = int64_t(UMax) - UMin + 2 * int64_t(Radius) + 1;
-    const int64_t Words = (Width + 63) / 64;
-    StrokeLine.resize(static_cast<size_t>(Words));
-    uint32_t Count = 0;
+    const int32_t Lines = Flat ? LAND_HEIGHT : LAND_WIDTH;
+    const TRun* Walks = StrokeWalk.data();
+    // A walk that reaches a cell of the circle around a cell is in the disc around it and not
+    // wholly inside the circle; a walk in the disc and not wholly inside it crosses the
+    // circle, since an 8-connected closed curve cannot be passed by 4-connected steps. So on
+    // each line the stroke is the disc carried along the walk (one run: the walk's runs on
+    // neighbouring lines meet) less the cells whose circle holds the whole walk (one run,
+    // only while the walk crosses fewer lines than the circle).
+    const TRun* Disc = StrokeDisc.data() + Radius;
+    const TRun* Inside = StrokeInside.data() + Radius;
     for (int32_t V = std::max(VMin - Radius, 0); V <= std::min(VMax + Radius, Lines - 1); ++V) {
-        std::fill(StrokeLine.begin(), StrokeLine.end(), uint64_t(0));
+        int64_t Lo = INT64_MAX, Hi = INT64_MIN;
         for (int32_t P = std::max(VMin, V - Radius); P <= std::min(VMax, V + Radius); ++P) {
-            const TRun Walk = StrokeWalk[static_cast<size_t>(P - VMin)];
-            if (Walk.Lo > Walk.Hi) continue;
-            const size_t Offset = static_cast<size_t>(V - P + Radius);
-            for (int32_t K = StrokeRingStart[Offset]; K < StrokeRingStart[Offset + 1]; ++K) {
-                const TRun Ring = StrokeRingRuns[static_cast<size_t>(K)];
-                SetBitRange(StrokeLine.data(), Walk.Lo + Ring.Lo - UBase, Walk.Hi + Ring.Hi - UBase);
+            const TRun Walk = Walks[P - VMin], Part = Disc[V - P];
+            Lo = std::min<int64_t>(Lo, int64_t(Walk.Lo) + Part.Lo);
+            Hi = std::max<int64_t>(Hi, int64_t(Walk.Hi) + Part.Hi);
+        }
+        int64_t HoleLo = 1, HoleHi = 0;
+        if (VMin >= V - Radius && VMax <= V + Radius) {
+            HoleLo = INT64_MIN;
+            HoleHi = INT64_MAX;
+            for (int32_t P = VMin; P <= VMax && HoleLo <= HoleHi; ++P) {
+                const TRun Walk = Walks[P - VMin], Part = Inside[V - P];
+                if (Part.Lo > Part.Hi) {
+                    HoleLo = 1;
+                    HoleHi = 0;
+                    break;
+                }
+                HoleLo = std::max<int64_t>(HoleLo, int64_t(Walk.Hi) + Part.Lo);
+                HoleHi = std::min<int64_t>(HoleHi, int64_t(Walk.Lo) + Part.Hi);
             }
         }
-        for (int64_t W = 0; W < Words; ++W)
-            for (uint64_t M = StrokeLine[static_cast<size_t>(W)]; M != 0; M &= M - 1) {
-                const int64_t At = UBase + 64 * W + LowestBit(M);
-                if (At < 0 || At >= Along) continue;
-                const int32_t U = static_cast<int32_t>(At);
-                uint16_t& Word = Flat ? LandCollision[V][U] : LandCollision[U][V];
-                if (Word == Value) continue;
-                Word = Value;
-                ++Count;
-            }
+        if (HoleLo > HoleHi) {
+            Count += WriteStrokeRun(Flat, V, Lo, Hi, Value);
+        } else {
+            Count += WriteStrokeRun(Flat, V, Lo, std::min(Hi, HoleLo - 1), Value);
+            Count += WriteStrokeRun(Flat, V, std::max(Lo, HoleHi + 1), Hi, Value);
+        }
     }
     return Count;
 }

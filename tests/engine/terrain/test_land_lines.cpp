@@ -290,12 +290,20 @@ TEST_F(LinesTest, StrokeIsTheCirclePointsCarriedAlongTheWalk) {
         Seed = Seed * 1103515245u + 12345u;
         return Lo + int32_t((Seed >> 8) % uint32_t(Hi - Lo + 1));
     };
-    for (int Case = 0; Case < 80; ++Case) {
+    for (int Case = 0; Case < 160; ++Case) {
         for (uint16_t& V : LandCollision.Cells) V = Next(0, 2) == 0 ? lfBasic : Next(0, 5) == 0 ? lfIndestructible : 0;
+        const int32_t R = Case % 9 == 0 ? 0 : Next(1, Case % 2 ? 90 : 12);
         const int32_t X1 = Next(-60, LAND_WIDTH + 60), Y1 = Next(-60, LAND_HEIGHT + 60);
-        const int32_t X2 = Case % 10 == 0 ? X1 : Next(-60, LAND_WIDTH + 60);
-        const int32_t Y2 = Case % 10 == 0 ? Y1 : Case % 7 == 0 ? Y1 + Next(-2, 2) : Next(-60, LAND_HEIGHT + 60);
-        const int32_t R = Case % 9 == 0 ? 0 : Next(1, 40);
+        int32_t X2 = Next(-60, LAND_WIDTH + 60), Y2 = Next(-60, LAND_HEIGHT + 60);
+        if (Case % 10 == 0) {  // a dot: the circle alone
+            X2 = X1;
+            Y2 = Y1;
+        } else if (Case % 4 == 1) {  // shorter than the circle is wide
+            X2 = X1 + Next(-2 * R, 2 * R);
+            Y2 = Y1 + Next(-2 * R, 2 * R);
+        } else if (Case % 7 == 0) {  // nearly flat
+            Y2 = Y1 + Next(-2, 2);
+        }
         const uint16_t Value = Case % 3 == 0 ? 0 : lfBasic;
         const auto Before = LandCollision.Cells;
         const uint32_t Count = DrawLandStroke(X1, Y1, X2, Y2, R, Value);
