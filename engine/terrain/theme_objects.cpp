@@ -47,6 +47,7 @@ std::array<TCandidate, MaxSprayCandidates> SprayCandidates;
 // ends; the capacity stays for the next game.
 struct TColumnBits {
     bool Live = false;
+    int32_t Width = 0, Height = 0;             // the land they were made for (0: none)
     int32_t Words = 0;                         // words per column
     int32_t RowWords = 0;                      // words per row
     std::vector<uint64_t> Solid, Empty;        // column X, rows 64 W ..: [X * Words + W]
@@ -94,8 +95,13 @@ void RefreshColumnBits(int64_t X0, int64_t Y0, int64_t X1, int64_t Y1) {
 }
 
 // The whole land in blocks of 64 x 64 cells: each row of a block is read as 64 bits at once
-// (the row bitmaps), and the block of row words turned into column words.
+// (the row bitmaps), and the block of row words turned into column words. The bitmaps kept from
+// the last run (the sprays' run, for the objects) are mostly still right: a block whose rows
+// read as before keeps its column words.
 void StartColumnBits() {
+    const bool Kept = ColumnBits.Width == LAND_WIDTH && ColumnBits.Height == LAND_HEIGHT;
+    ColumnBits.Width = LAND_WIDTH;
+    ColumnBits.Height = LAND_HEIGHT;
     const int32_t Words = (LAND_HEIGHT + 63) / 64, RowWords = (LAND_WIDTH + 63) / 64;
     ColumnBits.Words = Words;
     ColumnBits.RowWords = RowWords;
@@ -111,15 +117,20 @@ void StartColumnBits() {
         const int32_t Y0 = 64 * W, Rows = std::min(64, LAND_HEIGHT - Y0);
         for (int32_t J = 0; J < RowWords; ++J) {
             const int32_t X0 = 64 * J, Columns = std::min(64, LAND_WIDTH - X0);
+            bool Changed = !Kept;
             for (int32_t R = 0; R < 64; ++R) {
                 SolidBlock[R] = EmptyBlock[R] = 0;
                 if (R >= Rows) continue;
                 const uint16_t* Cells = LandCollision[Y0 + R] + X0;
                 const std::size_t I =
                     static_cast<std::size_t>(Y0 + R) * static_cast<std::size_t>(RowWords) + static_cast<std::size_t>(J);
-                ColumnBits.RowSolid[I] = SolidBlock[R] = MaskOfEqual(Cells, Columns, lfBasic);
-                ColumnBits.RowEmpty[I] = EmptyBlock[R] = MaskOfEqual(Cells, Columns, 0);
+                SolidBlock[R] = MaskOfEqual(Cells, Columns, lfBasic);
+                EmptyBlock[R] = MaskOfEqual(Cells, Columns, 0);
+                Changed |= ColumnBits.RowSolid[I] != SolidBlock[R] || ColumnBits.RowEmpty[I] != EmptyBlock[R];
+                ColumnBits.RowSolid[I] = SolidBlock[R];
+                ColumnBits.RowEmpty[I] = EmptyBlock[R];
             }
+            if (!Changed) continue;
             TransposeBits64(SolidBlock);
             TransposeBits64(EmptyBlock);
             for (int32_t C = 0; C < Columns; ++C) {
