@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/errors.h"
 #include "core/random.h"
 #include "core/variables.h"
@@ -37,6 +41,8 @@ constexpr uint16_t PerlinPendingLand = 127;
 // that fraction, and what the edge columns add to their level.
 std::array<uint32_t, PerlinWidth> ColumnNoisePos;
 std::array<int32_t, PerlinWidth> ColumnFraction, ColumnFade, ColumnEdgeLift;
+// The first column past the lattice cell of column X (the columns of one cell are neighbours).
+std::array<int32_t, PerlinWidth> ColumnCellEnd;
 
 int32_t Fade(int32_t F) {
     const int32_t K = F >> 8;
@@ -130,6 +136,27 @@ namespace {
 // Row Y of the land from the noise at row position R, every column at once: PerlinNoise2D and
 // PerlinLevel of each cell, with the row's share and each column's share worked out once, and
 // within a lattice cell the four corner gradients as fixed sums of the column's fraction.
+#if defined(__SSE2__)
+// MulShift12 in four lanes, for products within 32 bits and Q not negative: the magnitudes are
+// multiplied (two lanes at a time) and the sign put back, so the shift rounds towards minus
+// infinity as it does on the 64-bit product.
+inline __m128i MulShift12x4(__m128i P, __m128i Q) {
+    const __m128i Sign = _mm_srai_epi32(P, 31);
+    const __m128i Magnitude = _mm_sub_epi32(_mm_xor_si128(P, Sign), Sign);
+    const __m128i Even = _mm_mul_epu32(Magnitude, Q);
+    const __m128i Odd = _mm_mul_epu32(_mm_srli_epi64(Magnitude, 32), _mm_srli_epi64(Q, 32));
+    const __m128i Low = _mm_unpacklo_epi32(_mm_shuffle_epi32(Even, _MM_SHUFFLE(0, 0, 2, 0)),
+                                           _mm_shuffle_epi32(Odd, _MM_SHUFFLE(0, 0, 2, 0)));
+    return _mm_srai_epi32(_mm_sub_epi32(_mm_xor_si128(Low, Sign), Sign), 12);
+}
+#endif
+
+// Row Y of the land from the noise at row position R, every column at once: PerlinNoise2D and
+// PerlinLevel of each cell, with the row's share and each column's share worked out once, and
+// within a lattice cell the four corner gradients as fixed sums of the column's fraction. The
+// values stay far inside 32 bits (corner gradients within 2^17, their differences times a fade
+// within 2^31), so the products need no 64 bits, and eight columns are worked at a time where
+// the machine has the vectors for it.
 void PerlinLandRow(uint32_t R, int32_t Y, int32_t Threshold, uint16_t LandMark) {
     const uint32_t RI = (R >> 16) & 255;
     const int32_t RF = static_cast<int32_t>(R & 65535);
@@ -139,8 +166,7 @@ void PerlinLandRow(uint32_t R, int32_t Y, int32_t Threshold, uint16_t LandMark) 
     // the tilt taken off.
     const int32_t Lift = 4 * Y, Tilt = 8 * (PerlinHeight - Y);
     uint16_t* Row = LandCollision[Y];
-    int32_t X = 0;
-    while (X < PerlinWidth) {
+    for (int32_t X = 0; X < PerlinWidth;) {
         const uint32_t CI = (ColumnNoisePos[X] >> 16) & 255;
         const uint32_t A = PermA + CI, B = PermB + CI;
         const uint32_t H00 = PerlinPerm[PerlinPerm[A]] & 15, H10 = PerlinPerm[PerlinPerm[B]] & 15;
@@ -150,12 +176,49 @@ void PerlinLandRow(uint32_t R, int32_t Y, int32_t Threshold, uint16_t LandMark) 
         const int32_t V00 = GradientV[H00], V10 = GradientV[H10], V01 = GradientV[H01], V11 = GradientV[H11];
         const int32_t K00 = GradientU[H00] * RF, K10 = GradientU[H10] * (RF - 65536);
         const int32_t K01 = GradientU[H01] * RF - V01 * 65536, K11 = GradientU[H11] * (RF - 65536) - V11 * 65536;
-        for (; X < PerlinWidth && ((ColumnNoisePos[X] >> 16) & 255) == CI; ++X) {
-            const int32_t CF = ColumnFraction[X];
+        const int32_t End = ColumnCellEnd[static_cast<size_t>(X)];
+#if defined(__SSE2__)
+        // V * CF as (CF and M) with its sign flipped by S.
+        struct TCorner {
+            __m128i K, M, S;
+        };
+        auto Corner = [](int32_t K, int32_t V) {
+            return TCorner{_mm_set1_epi32(K), _mm_set1_epi32(V != 0 ? -1 : 0), _mm_set1_epi32(V < 0 ? -1 : 0)};
+        };
+        const TCorner C00 = Corner(K00, V00), C10 = Corner(K10, V10), C01 = Corner(K01, V01), C11 = Corner(K11, V11);
+        const __m128i FadeR = _mm_set1_epi32(UR), LiftV = _mm_set1_epi32(Lift), TiltV = _mm_set1_epi32(Tilt);
+        const __m128i Low16 = _mm_set1_epi32(65535), Low8 = _mm_set1_epi32(255);
+        const __m128i Below = _mm_set1_epi32(Threshold - 1);
+        const __m128i Mark = _mm_set1_epi16(static_cast<short>(LandMark));
+        auto Land = [&](int32_t At) {
+            const __m128i CF = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ColumnFraction.data() + At));
+            auto G = [&CF](const TCorner& C) {
+                return _mm_add_epi32(C.K, _mm_sub_epi32(_mm_xor_si128(_mm_and_si128(CF, C.M), C.S), C.S));
+            };
+            const __m128i G00 = G(C00), G01 = G(C01);
+            const __m128i N0 = _mm_add_epi32(G00, MulShift12x4(_mm_sub_epi32(G(C10), G00), FadeR));
+            const __m128i N1 = _mm_add_epi32(G01, MulShift12x4(_mm_sub_epi32(G(C11), G01), FadeR));
+            const __m128i UC = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ColumnFade.data() + At));
+            const __m128i N = _mm_add_epi32(N0, MulShift12x4(_mm_sub_epi32(N1, N0), UC));
+            const __m128i Sign = _mm_srai_epi32(N, 31);
+            const __m128i Abs = _mm_sub_epi32(_mm_xor_si128(N, Sign), Sign);
+            const __m128i V = _mm_sub_epi32(_mm_and_si128(_mm_add_epi32(Abs, LiftV), Low16), TiltV);
+            // V / 256 towards zero: negative values are raised by 255 before the shift.
+            const __m128i Q = _mm_srai_epi32(_mm_add_epi32(V, _mm_and_si128(_mm_srai_epi32(V, 31), Low8)), 8);
+            const __m128i Level =
+                _mm_add_epi32(Q, _mm_loadu_si128(reinterpret_cast<const __m128i*>(ColumnEdgeLift.data() + At)));
+            return _mm_cmpgt_epi32(Level, Below);
+        };
+        for (; X + 8 <= End; X += 8)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(Row + X),
+                             _mm_and_si128(_mm_packs_epi32(Land(X), Land(X + 4)), Mark));
+#endif
+        for (; X < End; ++X) {
+            const int32_t CF = ColumnFraction[static_cast<size_t>(X)];
             const int32_t N0 = Lerp(K00 + V00 * CF, K10 + V10 * CF, UR);
             const int32_t N1 = Lerp(K01 + V01 * CF, K11 + V11 * CF, UR);
-            const int32_t N = Lerp(N0, N1, ColumnFade[X]);
-            const int32_t G = (((std::abs(N) + Lift) & 65535) - Tilt) / 256 + ColumnEdgeLift[X];
+            const int32_t N = Lerp(N0, N1, ColumnFade[static_cast<size_t>(X)]);
+            const int32_t G = (((std::abs(N) + Lift) & 65535) - Tilt) / 256 + ColumnEdgeLift[static_cast<size_t>(X)];
             Row[X] = G < Threshold ? uint16_t{0} : LandMark;
         }
     }
@@ -209,6 +272,10 @@ void GeneratePerlinLand() {
         ColumnFade[X] = Fade(ColumnFraction[X]);
         ColumnEdgeLift[X] = PerlinLevel(X, 0, 0) - PerlinLevel(PerlinWidth / 2, 0, 0);
     }
+    for (int32_t X = PerlinWidth - 1; X >= 0; --X)
+        ColumnCellEnd[X] = X + 1 < PerlinWidth && ((ColumnNoisePos[X] ^ ColumnNoisePos[X + 1]) >> 16 & 255) == 0
+                               ? ColumnCellEnd[X + 1]
+                               : X + 1;
     for (int32_t Y = PerlinFirstRow; Y < PerlinHeight; ++Y)
         PerlinLandRow(static_cast<uint32_t>(static_cast<uint64_t>(Y * Scale / 2048)), Y, Threshold, LandMark);
     if (D == 0) {
