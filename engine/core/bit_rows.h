@@ -97,12 +97,29 @@ inline void FillWords(uint16_t* P, std::size_t Count, uint16_t Value) {
     for (std::size_t I = Done; I < Count; ++I) P[I] = Value;
 }
 
+// Turns every From among the Count words from P into To, 8 at a time.
+inline void ReplaceWords(uint16_t* P, std::size_t Count, uint16_t From, uint16_t To) {
+    std::size_t Done = 0;
+#if defined(__SSE2__)
+    const __m128i VF = _mm_set1_epi16(static_cast<short>(From)), VT = _mm_set1_epi16(static_cast<short>(To));
+    Done = Count & ~std::size_t(7);
+    for (std::size_t I = 0; I < Done; I += 8) {
+        const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + I));
+        const __m128i Is = _mm_cmpeq_epi16(V, VF);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(P + I),
+                         _mm_or_si128(_mm_andnot_si128(Is, V), _mm_and_si128(Is, VT)));
+    }
+#endif
+    for (std::size_t I = Done; I < Count; ++I) P[I] = P[I] == From ? To : P[I];
+}
+
 // Turns every A among the Count words from P into B and every B into A, 8 at a time.
 inline void SwapWords(uint16_t* P, std::size_t Count, uint16_t A, uint16_t B) {
-    std::size_t I = 0;
+    std::size_t Done = 0;
 #if defined(__SSE2__)
     const __m128i VA = _mm_set1_epi16(static_cast<short>(A)), VB = _mm_set1_epi16(static_cast<short>(B));
-    for (; I + 8 <= Count; I += 8) {
+    Done = Count & ~std::size_t(7);
+    for (std::size_t I = 0; I < Done; I += 8) {
         const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + I));
         const __m128i IsA = _mm_cmpeq_epi16(V, VA), IsB = _mm_cmpeq_epi16(V, VB);
         const __m128i Swapped = _mm_or_si128(_mm_and_si128(IsA, VB), _mm_and_si128(IsB, VA));
@@ -110,7 +127,7 @@ inline void SwapWords(uint16_t* P, std::size_t Count, uint16_t A, uint16_t B) {
                          _mm_or_si128(_mm_andnot_si128(_mm_or_si128(IsA, IsB), V), Swapped));
     }
 #endif
-    for (; I < Count; ++I) P[I] = P[I] == A ? B : P[I] == B ? A : P[I];
+    for (std::size_t I = Done; I < Count; ++I) P[I] = P[I] == A ? B : P[I] == B ? A : P[I];
 }
 
 // Index of the lowest set bit of a non-zero word.

@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/bit_rows.h"
 #include "core/errors.h"
 #include "core/random.h"
 #include "core/variables.h"
@@ -190,28 +191,31 @@ void PerlinLandRow(uint32_t R, int32_t Y, int32_t Threshold, uint16_t LandMark) 
         const __m128i Low16 = _mm_set1_epi32(65535), Low8 = _mm_set1_epi32(255);
         const __m128i Below = _mm_set1_epi32(Threshold - 1);
         const __m128i Mark = _mm_set1_epi16(static_cast<short>(LandMark));
-        auto Land = [&](int32_t At) {
-            const __m128i CF = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ColumnFraction.data() + At));
-            auto G = [&CF](const TCorner& C) {
-                return _mm_add_epi32(C.K, _mm_sub_epi32(_mm_xor_si128(_mm_and_si128(CF, C.M), C.S), C.S));
-            };
-            const __m128i G00 = G(C00), G01 = G(C01);
-            const __m128i N0 = _mm_add_epi32(G00, MulShift12x4(_mm_sub_epi32(G(C10), G00), FadeR));
-            const __m128i N1 = _mm_add_epi32(G01, MulShift12x4(_mm_sub_epi32(G(C11), G01), FadeR));
-            const __m128i UC = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ColumnFade.data() + At));
-            const __m128i N = _mm_add_epi32(N0, MulShift12x4(_mm_sub_epi32(N1, N0), UC));
-            const __m128i Sign = _mm_srai_epi32(N, 31);
-            const __m128i Abs = _mm_sub_epi32(_mm_xor_si128(N, Sign), Sign);
-            const __m128i V = _mm_sub_epi32(_mm_and_si128(_mm_add_epi32(Abs, LiftV), Low16), TiltV);
-            // V / 256 towards zero: negative values are raised by 255 before the shift.
-            const __m128i Q = _mm_srai_epi32(_mm_add_epi32(V, _mm_and_si128(_mm_srai_epi32(V, 31), Low8)), 8);
-            const __m128i Level =
-                _mm_add_epi32(Q, _mm_loadu_si128(reinterpret_cast<const __m128i*>(ColumnEdgeLift.data() + At)));
-            return _mm_cmpgt_epi32(Level, Below);
-        };
-        for (; X + 8 <= End; X += 8)
+        for (; X + 8 <= End; X += 8) {
+            __m128i Lands[2];
+            for (int32_t Half = 0; Half < 2; ++Half) {
+                const int32_t At = X + 4 * Half;
+                const __m128i CF = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ColumnFraction.data() + At));
+                auto G = [&CF](const TCorner& C) {
+                    return _mm_add_epi32(C.K, _mm_sub_epi32(_mm_xor_si128(_mm_and_si128(CF, C.M), C.S), C.S));
+                };
+                const __m128i G00 = G(C00), G01 = G(C01);
+                const __m128i N0 = _mm_add_epi32(G00, MulShift12x4(_mm_sub_epi32(G(C10), G00), FadeR));
+                const __m128i N1 = _mm_add_epi32(G01, MulShift12x4(_mm_sub_epi32(G(C11), G01), FadeR));
+                const __m128i UC = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ColumnFade.data() + At));
+                const __m128i N = _mm_add_epi32(N0, MulShift12x4(_mm_sub_epi32(N1, N0), UC));
+                const __m128i Sign = _mm_srai_epi32(N, 31);
+                const __m128i Abs = _mm_sub_epi32(_mm_xor_si128(N, Sign), Sign);
+                const __m128i V = _mm_sub_epi32(_mm_and_si128(_mm_add_epi32(Abs, LiftV), Low16), TiltV);
+                // V / 256 towards zero: negative values are raised by 255 before the shift.
+                const __m128i Q = _mm_srai_epi32(_mm_add_epi32(V, _mm_and_si128(_mm_srai_epi32(V, 31), Low8)), 8);
+                const __m128i Level =
+                    _mm_add_epi32(Q, _mm_loadu_si128(reinterpret_cast<const __m128i*>(ColumnEdgeLift.data() + At)));
+                Lands[Half] = _mm_cmpgt_epi32(Level, Below);
+            }
             _mm_storeu_si128(reinterpret_cast<__m128i*>(Row + X),
-                             _mm_and_si128(_mm_packs_epi32(Land(X), Land(X + 4)), Mark));
+                             _mm_and_si128(_mm_packs_epi32(Lands[0], Lands[1]), Mark));
+        }
 #endif
         for (; X < End; ++X) {
             const int32_t CF = ColumnFraction[static_cast<size_t>(X)];
@@ -285,7 +289,7 @@ void GeneratePerlinLand() {
             if (LandCollision[Bottom][X] == PerlinPendingLand) FillLand(X, Bottom, 0, lfBasic);
         for (int32_t Y = PerlinFirstRow; Y < LAND_HEIGHT; ++Y) {
             uint16_t* Row = LandCollision[Y];
-            for (int32_t X = 0; X < LAND_WIDTH; ++X) Row[X] = Row[X] == PerlinPendingLand ? uint16_t{0} : Row[X];
+            ReplaceWords(Row, static_cast<size_t>(LAND_WIDTH), PerlinPendingLand, 0);
         }
     }
     playWidth = PerlinWidth;

@@ -1,5 +1,6 @@
 // Rows of cells as bit masks: every mask agrees with the cell-by-cell test, for whole words and
-// for the short rows of small grids, and the block transpose moves every bit to its mirror place.
+// for the short rows of small grids, the block transpose moves every bit to its mirror place, and
+// the run fills change exactly their run.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,10 +12,11 @@
 namespace {
 
 // Cells that hit the tested values often, in every lane of a vector.
-std::array<uint16_t, 64> Words(uint32_t Seed) {
+template <size_t N = 64>
+std::array<uint16_t, N> Words(uint32_t Seed) {
     std::mt19937 Gen(Seed);
     static constexpr uint16_t Picks[] = {0, 0x8000, 0x8000, 0x2000, 0x4000, 0x0001, 0x8001, 0xFFFF, 0x0100};
-    std::array<uint16_t, 64> W{};
+    std::array<uint16_t, N> W{};
     for (uint16_t& V : W) V = Picks[Gen() % std::size(Picks)];
     return W;
 }
@@ -47,6 +49,26 @@ TEST(BitRows, AlphaMaskLooksOnlyAtTheTopByte) {
     }
     EXPECT_EQ(MaskOfClearAlpha(C.data(), 64), Clear);
     EXPECT_EQ(MaskOfClearAlpha(C.data(), 10), Clear & 0x3FF);
+}
+
+// Whole vectors and the cells after them: every count from 0 to 19 from an odd start.
+TEST(BitRows, FillReplaceAndSwapTouchExactlyTheirRun) {
+    for (size_t Count = 0; Count < 20; ++Count) {
+        std::array<uint16_t, 32> W = Words<32>(uint32_t(Count)), Want = W;
+        FillWords(W.data() + 3, Count, 0x1234);
+        for (size_t I = 0; I < Count; ++I) Want[3 + I] = 0x1234;
+        EXPECT_EQ(W, Want) << Count;
+
+        W = Want = Words<32>(uint32_t(Count) + 100);
+        ReplaceWords(W.data() + 3, Count, 0x8000, 0);
+        for (size_t I = 3; I < 3 + Count; ++I) Want[I] = Want[I] == 0x8000 ? 0 : Want[I];
+        EXPECT_EQ(W, Want) << Count;
+
+        W = Want = Words<32>(uint32_t(Count) + 200);
+        SwapWords(W.data() + 3, Count, 0, 0x8000);
+        for (size_t I = 3; I < 3 + Count; ++I) Want[I] = Want[I] == 0 ? 0x8000 : Want[I] == 0x8000 ? 0 : Want[I];
+        EXPECT_EQ(W, Want) << Count;
+    }
 }
 
 TEST(BitRows, TransposeMirrorsEveryBit) {
