@@ -37,6 +37,13 @@ struct TCandidate {
 };
 std::array<TCandidate, MaxObjectCandidates> ObjectCandidates;
 std::array<TCandidate, MaxSprayCandidates> SprayCandidates;
+// A spray search on a map counts the positions of a pass instead of listing them, and finds the
+// chosen one again from its pass: the column, the pass's first row and limit, and how many
+// positions came before.
+struct TSprayPass {
+    int32_t X, First, Limit, Before;
+};
+std::vector<TSprayPass> SprayPasses;
 
 // Bitmaps of the collision layer for the placement searches: a bit per cell says whether it
 // holds exactly lfBasic (Solid) or exactly 0 (Empty), the two values the searches compare
@@ -211,6 +218,22 @@ int64_t NextLatticeBit(const uint64_t* Bits, int64_t From, int64_t Limit) {
         M = Bits[W] & Steps(W);
     }
     return std::min(64 * W + LowestBit(M), Limit);
+}
+
+// How many bits from From up to Limit (not included), in steps of Step from From, are set.
+template <int32_t Step>
+int64_t CountLatticeBits(const uint64_t* Bits, int64_t From, int64_t Limit) {
+    static constexpr std::array<uint64_t, Step> Masks = LatticeMasks<Step>();
+    if (From >= Limit) return 0;
+    int64_t N = 0;
+    const int64_t W0 = From >> 6, W1 = (Limit - 1) >> 6;
+    for (int64_t W = W0; W <= W1; ++W) {
+        uint64_t M = Bits[W] & Masks[static_cast<std::size_t>(((From - 64 * W) % Step + Step) % Step)];
+        if (W == W0) M &= ~uint64_t(0) << (From & 63);
+        if (W == W1) M &= ~uint64_t(0) >> (63 - ((Limit - 1) & 63));
+        N += std::popcount(M);
+    }
+    return N;
 }
 
 // ---- Spray maps ----
@@ -835,22 +858,27 @@ bool TryPutSpray(TThemeSpray& Spray, SDL_Surface* Surface) {
         else
             X = Y = PastTheLand;
     };
-    if (const TSprayMap* Positions = SprayMapFor(Spray.Width, Spray.Height)) {
+    const TSprayMap* Positions = SprayMapFor(Spray.Width, Spray.Height);
+    const int64_t Words = ColumnBits.Words;
+    // The columns are at least 12 apart, and each has two passes.
+    SprayPasses.clear();
+    SprayPasses.reserve(static_cast<std::size_t>(2 * (LAND_WIDTH / 12 + 2)));
+    if (Positions) {
         // The same scan read from the map: a pass down a column tests its first row, then every
-        // 12th row while below its limit; only the set bits on those rows are visited, in order.
-        const int64_t Words = ColumnBits.Words;
+        // 12th row while below its limit. A pass is counted at once and kept for finding its
+        // candidates again; the pass in which the list fills keeps those that fit in the list,
+        // and the one after them ends the scan of the column as in the plain search.
         const int64_t YEnd = int64_t(LAND_HEIGHT) - Spray.Height - 8;
         auto Pass = [&](int64_t First, int64_t Limit) {
             if (X >= LAND_WIDTH) return;
             const uint64_t* Col = Positions->Bits.data() + X * Words;
-            auto Bit = [Col](int64_t T) { return ((Col[T >> 6] >> (T & 63)) & 1) != 0; };
-            Y = First;
-            Take(Bit(First - 8));
-            for (int64_t T = NextLatticeBit<12>(Col, First + 4, Limit - 8); T < Limit - 8 && X < LAND_WIDTH;
-                 T = NextLatticeBit<12>(Col, T + 12, Limit - 8)) {
-                Y = T + 8;
-                Take(true);
-            }
+            const int64_t Found = int64_t((Col[(First - 8) >> 6] >> ((First - 8) & 63)) & 1) +
+                                  CountLatticeBits<12>(Col, First + 4, Limit - 8);
+            const int64_t Room = MaxSprayCandidates - 1 - Count;
+            if (Found > 0 && Room > 0)
+                SprayPasses.push_back(TSprayPass{int32_t(X), int32_t(First), int32_t(Limit), Count});
+            Count += int32_t(std::min(Found, Room));
+            if (Found > Room) X = Y = PastTheLand;
         };
         do {
             Pass(Y, YEnd);
@@ -887,7 +915,21 @@ bool TryPutSpray(TThemeSpray& Spray, SDL_Surface* Surface) {
         Spray.MaxCount = 0;
         return false;
     }
-    const TCandidate C = SprayCandidates[RandomBelow(static_cast<uint32_t>(Count))];
+    const int32_t Chosen = static_cast<int32_t>(RandomBelow(static_cast<uint32_t>(Count)));
+    TCandidate C{};
+    if (!Positions) {
+        C = SprayCandidates[static_cast<std::size_t>(Chosen)];
+    } else {
+        // The last pass that starts at or before the chosen candidate holds it.
+        const TSprayPass& P = *(std::upper_bound(SprayPasses.begin(), SprayPasses.end(), Chosen,
+                                                 [](int32_t K, const TSprayPass& Q) { return K < Q.Before; }) -
+                                1);
+        const uint64_t* Col = Positions->Bits.data() + int64_t(P.X) * Words;
+        int64_t T = P.First - 8;
+        if (((Col[T >> 6] >> (T & 63)) & 1) == 0) T = NextLatticeBit<12>(Col, T + 12, P.Limit - 8);
+        for (int64_t Skip = Chosen - P.Before; Skip > 0; --Skip) T = NextLatticeBit<12>(Col, T + 12, P.Limit - 8);
+        C = TCandidate{P.X, int32_t(T + 8)};
+    }
     BlendSurfaceRect(Spray.Surf, Surface, 0, 0, Spray.Surf->w, Spray.Surf->h, C.X, C.Y);
     AddRect(C.X - 32, C.Y - 32, Spray.Width + 64, Spray.Height + 64);
     --Spray.MaxCount;
