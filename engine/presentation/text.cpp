@@ -40,26 +40,34 @@ bool Is32Bit(const SDL_Surface* S) {
 }
 
 // Four 8-bit channels filling 32 bits: SDL_GetRGBA and SDL_MapRGBA of such a format are plain
-// shifts, done here without a call per pixel.
-bool EightBitChannels(const SDL_PixelFormat* F) {
-    return F->BytesPerPixel == 4 && F->Rloss == 0 && F->Gloss == 0 && F->Bloss == 0 && F->Aloss == 0 &&
-           (F->Rmask | F->Gmask | F->Bmask | F->Amask) == 0xFFFFFFFFu;
+// shifts, done here without a call per pixel. The shifts are copied out of the format, which the
+// pixel writes could otherwise be taken to change.
+struct TChannels {
+    const SDL_PixelFormat* Format;
+    bool Direct;
+    uint8_t R, G, B, A;  // shifts
+};
+
+TChannels ChannelsOf(const SDL_PixelFormat* F) {
+    const bool Direct = F->BytesPerPixel == 4 && F->Rloss == 0 && F->Gloss == 0 && F->Bloss == 0 && F->Aloss == 0 &&
+                        (F->Rmask | F->Gmask | F->Bmask | F->Amask) == 0xFFFFFFFFu;
+    return TChannels{F, Direct, F->Rshift, F->Gshift, F->Bshift, F->Ashift};
 }
 
-void SplitChannels(uint32_t P, const SDL_PixelFormat* F, bool Direct, uint8_t& R, uint8_t& G, uint8_t& B, uint8_t& A) {
-    if (!Direct) {
-        SDL_GetRGBA(P, F, &R, &G, &B, &A);
+void SplitChannels(uint32_t P, const TChannels& C, uint8_t& R, uint8_t& G, uint8_t& B, uint8_t& A) {
+    if (!C.Direct) {
+        SDL_GetRGBA(P, C.Format, &R, &G, &B, &A);
         return;
     }
-    R = static_cast<uint8_t>(P >> F->Rshift);
-    G = static_cast<uint8_t>(P >> F->Gshift);
-    B = static_cast<uint8_t>(P >> F->Bshift);
-    A = static_cast<uint8_t>(P >> F->Ashift);
+    R = static_cast<uint8_t>(P >> C.R);
+    G = static_cast<uint8_t>(P >> C.G);
+    B = static_cast<uint8_t>(P >> C.B);
+    A = static_cast<uint8_t>(P >> C.A);
 }
 
-uint32_t JoinChannels(const SDL_PixelFormat* F, bool Direct, uint8_t R, uint8_t G, uint8_t B, uint8_t A) {
-    if (!Direct) return SDL_MapRGBA(F, R, G, B, A);
-    return uint32_t(R) << F->Rshift | uint32_t(G) << F->Gshift | uint32_t(B) << F->Bshift | uint32_t(A) << F->Ashift;
+uint32_t JoinChannels(const TChannels& C, uint8_t R, uint8_t G, uint8_t B, uint8_t A) {
+    if (!C.Direct) return SDL_MapRGBA(C.Format, R, G, B, A);
+    return uint32_t(R) << C.R | uint32_t(G) << C.G | uint32_t(B) << C.B | uint32_t(A) << C.A;
 }
 
 uint32_t MapOpaque(const SDL_Surface* S, uint32_t Rgb) {
@@ -296,8 +304,8 @@ void BlendSurfaceRect(SDL_Surface* Src, SDL_Surface* Dst, int32_t SrcX, int32_t 
     const int64_t Y1 = std::min({int64_t{Height}, int64_t{Src->h} - SrcY, int64_t{Dst->h} - DstY});
     if (X0 >= X1 || Y0 >= Y1) return;
     TSurfaceLock LockSrc(Src), LockDst(Dst);
-    const SDL_PixelFormat *SF = Src->format, *DF = Dst->format;
-    const bool Direct = EightBitChannels(SF) && EightBitChannels(DF);
+    TChannels SF = ChannelsOf(Src->format), DF = ChannelsOf(Dst->format);
+    SF.Direct = DF.Direct = SF.Direct && DF.Direct;
     for (int64_t oy = Y0; oy < Y1; ++oy) {
         const uint32_t* SRow = PixelRow(Src, static_cast<int32_t>(SrcY + oy));
         uint32_t* DRow = PixelRow(Dst, static_cast<int32_t>(DstY + oy));
@@ -305,14 +313,14 @@ void BlendSurfaceRect(SDL_Surface* Src, SDL_Surface* Dst, int32_t SrcX, int32_t 
             const uint32_t Sp = SRow[SrcX + ox];
             uint32_t& D = DRow[DstX + ox];
             uint8_t sr, sg, sb, sa, dr, dg, db, da;
-            SplitChannels(Sp, SF, Direct, sr, sg, sb, sa);
-            SplitChannels(D, DF, Direct, dr, dg, db, da);
+            SplitChannels(Sp, SF, sr, sg, sb, sa);
+            SplitChannels(D, DF, dr, dg, db, da);
             if (sa == 255 || da == 0) {
-                D = JoinChannels(DF, Direct, sr, sg, sb, sa);
+                D = JoinChannels(DF, sr, sg, sb, sa);
                 continue;
             }
             auto Mix = [sa](uint8_t dv, uint8_t sv) { return static_cast<uint8_t>((dv * (255 - sa) + sv * sa) / 255); };
-            D = JoinChannels(DF, Direct, Mix(dr, sr), Mix(dg, sg), Mix(db, sb),
+            D = JoinChannels(DF, Mix(dr, sr), Mix(dg, sg), Mix(db, sb),
                              static_cast<uint8_t>((255 - da) * sa / 255 + da));
         }
     }

@@ -51,15 +51,20 @@ inline uint32_t ColourWithoutAlpha(uint32_t Pixel) {
 // transparency and read only opaque pixels, which nothing writes, so only the pixels where
 // transparency changes from the one before or to the one below do anything; the row is read 64
 // pixels at a time as bits and only those pixels are visited, in order.
-void FillRowNeighbours(uint32_t* Row, uint32_t* Below, uint32_t Width) {
+// Masks holds the row's transparency as bits on entry and the row below's on return (the row
+// below is read once, for both of its passes).
+void FillRowNeighbours(uint32_t* Row, uint32_t* Below, uint32_t Width, uint64_t* Masks) {
     uint64_t Before = 0;  // the transparency of the pixel before the current word
     for (uint32_t X0 = 0; X0 < Width; X0 += 64) {
         const int32_t Count = static_cast<int32_t>(std::min<uint32_t>(64, Width - X0));
         const uint64_t Inside = Count == 64 ? ~uint64_t(0) : (uint64_t(1) << Count) - 1;
-        const uint64_t Clear = MaskOfClearAlpha(Row + X0, Count);
+        const uint64_t Clear = Masks[X0 / 64];
         const uint64_t ClearBefore = (Clear << 1) | Before;
         uint64_t Visit = (Clear ^ ClearBefore) & Inside & (X0 == 0 ? ~uint64_t(1) : ~uint64_t(0));
-        if (Below) Visit |= Clear ^ MaskOfClearAlpha(Below + X0, Count);
+        if (Below) {
+            Masks[X0 / 64] = MaskOfClearAlpha(Below + X0, Count);
+            Visit |= Clear ^ Masks[X0 / 64];
+        }
         Before = (Clear >> (Count - 1)) & 1;
         for (; Visit != 0; Visit &= Visit - 1) {
             const int32_t K = LowestBit(Visit);
@@ -189,8 +194,14 @@ void ConvertToGrayscale(SDL_Surface* Surface) {
 
 void FillTransparentNeighbours(uint32_t* Pixels, uint32_t RowCount, uint32_t Width) {
     if (!Pixels || RowCount == 0 || Width == 0) return;
-    for (uint32_t y = 0; y + 1 < RowCount; ++y) FillRowNeighbours(Pixels + y * Width, Pixels + (y + 1) * Width, Width);
-    FillRowNeighbours(Pixels + (RowCount - 1) * Width, nullptr, Width);
+    // The transparency of the row being worked, 64 pixels to a word; the capacity is kept.
+    static std::vector<uint64_t> Masks;
+    Masks.resize((Width + 63) / 64);
+    for (uint32_t X0 = 0; X0 < Width; X0 += 64)
+        Masks[X0 / 64] = MaskOfClearAlpha(Pixels + X0, static_cast<int32_t>(std::min<uint32_t>(64, Width - X0)));
+    for (uint32_t y = 0; y + 1 < RowCount; ++y)
+        FillRowNeighbours(Pixels + y * Width, Pixels + (y + 1) * Width, Width, Masks.data());
+    FillRowNeighbours(Pixels + (RowCount - 1) * Width, nullptr, Width, Masks.data());
 }
 
 void FillTransparentNeighbours(SDL_Surface* Surface) {
