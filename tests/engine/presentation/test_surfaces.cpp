@@ -100,6 +100,51 @@ TEST(FillTransparentNeighbours, ColoursTheRimButKeepsItTransparent) {
     EXPECT_EQ(row[2], clear);
 }
 
+// Wide rows, where changes of transparency fall at and across every 64th pixel: each pixel as
+// the rule takes them one by one, left to right and row by row.
+TEST(FillTransparentNeighbours, WideRowsAsPixelByPixel) {
+    const uint32_t W = 150, H = 7;
+    std::vector<uint32_t> px(W * H);
+    uint32_t Seed = 3;
+    for (uint32_t& p : px) {
+        Seed = Seed * 1103515245u + 12345u;
+        p = (Seed >> 9) & 0x00FFFFFF;
+        if ((Seed >> 20) % 3 == 0) p |= ((Seed >> 4) % 255 + 1) << 24;  // some alpha
+    }
+    px[63] |= 0xFF000000u;  // changes right at the word edges
+    px[64] &= 0x00FFFFFFu;
+    px[W + 127] &= 0x00FFFFFFu;
+    px[W + 128] |= 0x01000000u;
+    std::vector<uint32_t> want = px;
+    auto Clear = [](uint32_t p) { return (p >> 24) == 0; };
+    for (uint32_t y = 0; y < H; ++y) {
+        uint32_t* row = want.data() + y * W;
+        uint32_t* below = y + 1 < H ? row + W : nullptr;
+        bool before = false;
+        for (uint32_t x = 0; x < W; ++x) {
+            const bool clear = Clear(row[x]);
+            bool skipBelow = false;
+            if (x > 0 && clear != before) {
+                if (clear) {
+                    row[x] = row[x - 1] & 0x00FFFFFF;
+                    skipBelow = true;
+                } else {
+                    row[x - 1] = row[x] & 0x00FFFFFF;
+                }
+            }
+            if (below && !skipBelow && Clear(below[x]) != clear) {
+                if (clear)
+                    row[x] = below[x] & 0x00FFFFFF;
+                else
+                    below[x] = row[x] & 0x00FFFFFF;
+            }
+            before = clear;
+        }
+    }
+    FillTransparentNeighbours(px.data(), H, W);
+    EXPECT_EQ(px, want);
+}
+
 TEST(TextureList, ReleaseUnlinksFromEitherEnd) {
     InitModules({modTextures});
     PTexture a = CreateTexture(1, 1, nullptr);
