@@ -40,6 +40,25 @@ inline uint64_t MaskOfEqual(const uint16_t* P, int32_t Count, uint16_t Value) {
     return M;
 }
 
+// MaskOfEqual for two values at once, reading the cells once.
+inline void MasksOfEqual(const uint16_t* P, int32_t Count, uint16_t A, uint16_t B, uint64_t& OfA, uint64_t& OfB) {
+#if defined(__SSE2__)
+    if (Count == 64) {
+        const __m128i VA = _mm_set1_epi16(static_cast<short>(A)), VB = _mm_set1_epi16(static_cast<short>(B));
+        OfA = OfB = 0;
+        for (int32_t I = 0; I < 4; ++I) {
+            const __m128i L = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + 16 * I));
+            const __m128i H = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + 16 * I + 8));
+            OfA |= ByteMaskBits(_mm_packs_epi16(_mm_cmpeq_epi16(L, VA), _mm_cmpeq_epi16(H, VA))) << (16 * I);
+            OfB |= ByteMaskBits(_mm_packs_epi16(_mm_cmpeq_epi16(L, VB), _mm_cmpeq_epi16(H, VB))) << (16 * I);
+        }
+        return;
+    }
+#endif
+    OfA = MaskOfEqual(P, Count, A);
+    OfB = MaskOfEqual(P, Count, B);
+}
+
 // Bits of the Count cells from P (Count at most 64) whose word shares a bit with Bits.
 inline uint64_t MaskOfAnyBits(const uint16_t* P, int32_t Count, uint16_t Bits) {
 #if defined(__SSE2__)

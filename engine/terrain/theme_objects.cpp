@@ -131,8 +131,7 @@ void StartColumnBits() {
                 const uint16_t* Cells = LandCollision[Y0 + R] + X0;
                 const std::size_t I =
                     static_cast<std::size_t>(Y0 + R) * static_cast<std::size_t>(RowWords) + static_cast<std::size_t>(J);
-                SolidBlock[R] = MaskOfEqual(Cells, Columns, lfBasic);
-                EmptyBlock[R] = MaskOfEqual(Cells, Columns, 0);
+                MasksOfEqual(Cells, Columns, lfBasic, 0, SolidBlock[R], EmptyBlock[R]);
                 Changed |= ColumnBits.RowSolid[I] != SolidBlock[R] || ColumnBits.RowEmpty[I] != EmptyBlock[R];
                 ColumnBits.RowSolid[I] = SolidBlock[R];
                 ColumnBits.RowEmpty[I] = EmptyBlock[R];
@@ -177,17 +176,6 @@ inline bool ColumnHolds(int64_t X, int64_t Y0, int64_t Y1, uint16_t Value) {
 // The same for row Y from column X0 to column X1.
 inline bool RowHolds(int64_t Y, int64_t X0, int64_t X1, uint16_t Value) {
     return BitsAllSet(RowOf(Y, Value), X0, X1);
-}
-
-// 64 cells of a column bitmap from row Y0 down as bits (bit K for row Y0 + K); rows outside the
-// land hold nothing.
-inline uint64_t ShiftedColumnWord(const uint64_t* Col, int64_t Y0) {
-    if (Y0 >= LAND_HEIGHT || Y0 <= -64) return 0;
-    const int64_t W = Y0 >> 6;  // floor, also for negative rows
-    const unsigned Off = unsigned(Y0 & 63);
-    auto Word = [Col](int64_t I) { return I < 0 || I >= ColumnBits.Words ? uint64_t(0) : Col[I]; };
-    const uint64_t Lo = Word(W) >> Off;
-    return Off == 0 ? Lo : Lo | (Word(W + 1) << (64 - Off));
 }
 
 inline bool CellHoldsBits(int64_t X, int64_t Y, uint16_t Value) {
@@ -691,11 +679,13 @@ static bool OutlineHolds(const TThemeRect& Rect, int32_t X, int32_t Y, uint16_t 
 // CandidateRows, read from the column bitmaps 64 rows at a time. A clear bit is a position
 // CheckCanPlaceObject refuses; a set bit still needs the test.
 static void FindCornerRows(const TThemeObject& Obj, int64_t X, int64_t FromY, int64_t ToY) {
-    // Each corner as a column bitmap and a row offset; a word of rows stops at the first corner
-    // that fails all of them (in the air the inland corners fail, in the ground the outland ones).
+    // Each corner as a column bitmap and a row offset (whole words and bits); a word of rows
+    // stops at the first corner that fails all of them (in the air the inland corners fail, in
+    // the ground the outland ones). Rows outside the land read as clear.
     struct TCorner {
         const uint64_t* Column;
-        int64_t Offset;
+        int64_t Words;
+        unsigned Bits;
     };
     std::array<TCorner, 8 * MaxThemeRects> Corners;
     std::size_t Count = 0;
@@ -708,19 +698,26 @@ static void FindCornerRows(const TThemeObject& Obj, int64_t X, int64_t FromY, in
             return;
         }
         const uint64_t *Left = ColumnOf(L, Value), *Right = ColumnOf(Rt, Value);
-        const int64_t B = int64_t(R.Y) + R.H;
-        Corners[Count++] = TCorner{Left, R.Y};
-        Corners[Count++] = TCorner{Right, R.Y};
-        Corners[Count++] = TCorner{Left, B};
-        Corners[Count++] = TCorner{Right, B};
+        for (const int64_t Offset : {int64_t(R.Y), int64_t(R.Y) + R.H}) {
+            Corners[Count++] = TCorner{Left, Offset >> 6, unsigned(Offset & 63)};
+            Corners[Count++] = TCorner{Right, Offset >> 6, unsigned(Offset & 63)};
+        }
     };
     for (int32_t I = 0; I < Obj.InlandCount; ++I) Add(Obj.InlandRects[static_cast<std::size_t>(I)], lfBasic);
     for (int32_t I = 0; I < Obj.OutlandCount; ++I) Add(Obj.OutlandRects[static_cast<std::size_t>(I)], 0);
     uint64_t* Rows = ColumnBits.CandidateRows.data();
+    const uint64_t Words = static_cast<uint64_t>(ColumnBits.Words);
+    auto Read = [Words](const uint64_t* Column, int64_t I) {
+        return static_cast<uint64_t>(I) < Words ? Column[I] : uint64_t(0);
+    };
     for (int64_t W = FromY >> 6; W <= ToY >> 6; ++W) {
         uint64_t M = Possible ? ~uint64_t(0) : 0;
-        for (std::size_t I = 0; I < Count && M; ++I)
-            M &= ShiftedColumnWord(Corners[I].Column, 64 * W + Corners[I].Offset);
+        for (std::size_t I = 0; I < Count && M; ++I) {
+            const TCorner& C = Corners[I];
+            const int64_t At = W + C.Words;
+            const uint64_t Low = Read(C.Column, At);
+            M &= C.Bits == 0 ? Low : (Low >> C.Bits) | (Read(C.Column, At + 1) << (64 - C.Bits));
+        }
         Rows[W] = M;
     }
 }

@@ -34,6 +34,10 @@ TEST(BitRows, WordMasksAgreeWithTheCellTests) {
             EXPECT_EQ(MaskOfEqual(W.data(), Count, 0), Equal) << Seed << " " << Count;
             EXPECT_EQ(MaskOfEqual(W.data(), Count, 0x8000), Basic) << Seed << " " << Count;
             EXPECT_EQ(MaskOfAnyBits(W.data(), Count, 0xFF00), Any) << Seed << " " << Count;
+            uint64_t OfBasic = 0, OfZero = 0;
+            MasksOfEqual(W.data(), Count, 0x8000, 0, OfBasic, OfZero);
+            EXPECT_EQ(OfBasic, Basic);
+            EXPECT_EQ(OfZero, Equal);
         }
     }
 }
