@@ -141,11 +141,31 @@ void DrawLandBorderImage(SDL_Surface* Surface) {
     // Every vertical run of cells with a Mask bit, rows Top .. Bottom, gets the bottom half of
     // the border over its last 16 rows (unless it reaches the last row or is 16 rows or
     // shorter), then the top half over its first rows (unless it starts in row 0). Runs of one
-    // column never overlap, so they are found row by row, which keeps the scan in cache order.
-    auto Decorate = [&](int32_t X, int32_t Top, int32_t Bottom) {
+    // column never overlap, so they are found row by row, which keeps the scan in cache order;
+    // neighbouring columns whose runs start and end in the same rows are decorated together
+    // (while their columns of the image are neighbours too).
+    auto Decorate = [&](int32_t X, int32_t Columns, int32_t Top, int32_t Bottom) {
         if (Bottom < LAND_HEIGHT - 1 && Bottom - Top > 15)
-            BlendSurfaceRect(Border.get(), Surface, X % BW, 16, 1, 16, X, Bottom - 15);
-        if (Top > 0) BlendSurfaceRect(Border.get(), Surface, X % BW, 0, 1, std::min(Bottom - Top + 1, 16), X, Top);
+            BlendSurfaceRect(Border.get(), Surface, X % BW, 16, Columns, 16, X, Bottom - 15);
+        if (Top > 0)
+            BlendSurfaceRect(Border.get(), Surface, X % BW, 0, Columns, std::min(Bottom - Top + 1, 16), X, Top);
+    };
+    struct TGroup {
+        int32_t X = 0, Columns = 0, Top = 0;
+    } Group;
+    auto Flush = [&](int32_t Bottom) {
+        if (Group.Columns > 0) Decorate(Group.X, Group.Columns, Group.Top, Bottom);
+        Group.Columns = 0;
+    };
+    auto End = [&](int32_t X, int32_t Bottom) {
+        const int32_t Top = RunTops[static_cast<size_t>(X)];
+        RunTops[static_cast<size_t>(X)] = -1;
+        if (Group.Columns > 0 && X == Group.X + Group.Columns && Top == Group.Top && X % BW != 0) {
+            ++Group.Columns;
+            return;
+        }
+        Flush(Bottom);
+        Group = TGroup{X, 1, Top};
     };
     // A row is read 64 cells at a time as bits; only the columns where a run starts or ends
     // are visited.
@@ -158,18 +178,16 @@ void DrawLandBorderImage(SDL_Surface* Surface) {
             const int32_t X0 = 64 * J;
             uint64_t& Open = RunBits[static_cast<size_t>(J)];
             const uint64_t Land = MaskOfAnyBits(Cells + X0, std::min(64, LAND_WIDTH - X0), Mask);
+            for (uint64_t Ends = Open & ~Land; Ends != 0; Ends &= Ends - 1) End(X0 + LowestBit(Ends), Y - 1);
             for (uint64_t Starts = Land & ~Open; Starts != 0; Starts &= Starts - 1)
                 RunTops[static_cast<size_t>(X0 + LowestBit(Starts))] = Y;
-            for (uint64_t Ends = Open & ~Land; Ends != 0; Ends &= Ends - 1) {
-                const int32_t X = X0 + LowestBit(Ends);
-                Decorate(X, RunTops[static_cast<size_t>(X)], Y - 1);
-                RunTops[static_cast<size_t>(X)] = -1;
-            }
             Open = Land;
         }
+        Flush(Y - 1);
     }
     for (int32_t X = 0; X < LAND_WIDTH; ++X)
-        if (RunTops[static_cast<size_t>(X)] >= 0) Decorate(X, RunTops[static_cast<size_t>(X)], LAND_HEIGHT - 1);
+        if (RunTops[static_cast<size_t>(X)] >= 0) End(X, LAND_HEIGHT - 1);
+    Flush(LAND_HEIGHT - 1);
 }
 
 void CopySurfaceToLand(SDL_Surface* Surface) {
