@@ -1,16 +1,18 @@
 // One whole decision of the strongest computer player on a 4096 x 2048 land of rolling hills with
 // eight hedgehogs: targets, the move search with its walks and jumps, and every weapon test at
-// every place it tries, on the think thread. The game thread only waits for it.
+// every place it tries, on the think thread, while the game thread runs the driver's ticks. Searched for the
+// bot alone, and with switches in stock (every hedgehog of its team searched) and a row of 30
+// barrels whose chain reactions every nearby blast sets off.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstdint>
-#include <thread>
 
 #include "ai/driver.h"
 #include "ai/plan.h"
 #include "ai/targets.h"
 #include "ai/weapon_tests.h"
+#include "ai/world_view.h"
 #include "bench_support.h"
 #include "core/commands.h"
 #include "core/variables.h"
@@ -35,7 +37,7 @@ int32_t SurfaceAt(int32_t X) {
     return 1500 - Rise * 2 / 5;
 }
 
-PGear MakeWorld() {
+PGear MakeWorld(bool Switches, int32_t Barrels) {
     PreInitVariables();
     InitVariables();
     InitCommandModule();
@@ -52,7 +54,7 @@ PGear MakeWorld() {
     InitAIMisc();
     std::array<TAmmo, amCount> Ammos{};
     for (size_t A = 1; A < amCount; ++A) {
-        if (AIWeaponTests[A].Test == nullptr && A != amSkip) continue;
+        if (AIWeaponTests[A].Test == nullptr && A != amSkip && !(Switches && A == amSwitch)) continue;
         Ammos[A].AmmoType = static_cast<TAmmoType>(A);
         Ammos[A].Count = AMMO_INFINITE;
     }
@@ -82,6 +84,11 @@ PGear MakeWorld() {
             if (T == 0 && I == 0) Bot = G;
         }
     }
+    // In a row on the land between the hedgehogs, close enough for each blast to reach the next.
+    for (int32_t I = 0; I < Barrels; ++I) {
+        const int32_t X = 520 + I * 40;
+        AddGear(X, SurfaceAt(X) - 17, gtExplosives, 0, zb_0, zb_0, 0);
+    }
     CurrentHedgehog = Bot->Hedgehog;
     ActiveTeam = &BenchTeams[0];
     TurnTime = 45000;
@@ -93,18 +100,38 @@ PGear MakeWorld() {
 }
 
 void BM_StrongestBotDecision(benchmark::State& State) {
-    const PGear Bot = MakeWorld();
+    const PGear Bot = MakeWorld(State.range(0) != 0, static_cast<int32_t>(State.range(1)));
     int64_t Planned = 0;
     for (auto _ : State) {
         Bot->State = gstHHDriven;
         Bot->Message = 0;
         if (!BeginThinking(Bot)) State.SkipWithError("no decision started");
-        while (BotHoldsTheWorld()) std::this_thread::yield();
+        // The driver's ticks without the world's: the thread's waits in game time pass at once,
+        // and a gear no longer driven plays nothing of the plan.
+        Bot->State &= ~gstHHDriven;
+        const uint32_t Start = GameTime;
+        while (BotIsThinking()) {
+            RunBotTick();
+            ++GameTime;
+        }
+        GameTime = Start;
         Planned += BotPlan.Count;
         FreeActionsList();
     }
     State.counters["actions"] = benchmark::Counter(static_cast<double>(Planned), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_StrongestBotDecision)->Unit(benchmark::kMillisecond)->UseRealTime();
+// {switches in stock, barrels}
+BENCHMARK(BM_StrongestBotDecision)->Args({0, 0})->Args({1, 30})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the game thread pays when a decision starts: the copy of the collision land, the gear
+// records and the game variables that the think thread reads.
+void BM_ThinkingViewOfTheWorld(benchmark::State& State) {
+    MakeWorld(false, 30);
+    for (auto _ : State) {
+        FreezeAIWorld();
+        ThawAIWorld();
+    }
+}
+BENCHMARK(BM_ThinkingViewOfTheWorld)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -67,10 +67,14 @@ void BM_OutlineLargeTemplate(benchmark::State& state) {
     const landgen::outline_template_based::TemplatedLandGenerator g(
         first_template<mapgen::OutlineTemplate>("map_templates.yaml", "large"));
     uint32_t seed = 0;
+    uint64_t cells = 0;
     for (auto _ : state) {
         lfprng::LaggedFibonacciPRNG random(std::to_string(seed++));
-        benchmark::DoNotOptimize(g.generate_land(outline_settings(), random));
+        const auto land = g.generate_land(outline_settings(), random);
+        cells += land.size().area();
+        benchmark::DoNotOptimize(land);
     }
+    state.SetItemsProcessed(int64_t(cells));  // land cells made per second
 }
 BENCHMARK(BM_OutlineLargeTemplate)->Unit(benchmark::kMillisecond);
 
@@ -79,10 +83,14 @@ void BM_MazeSmallCells(benchmark::State& state) {
         first_template<mapgen::MazeTemplate>("maze_templates.yaml", "small_tunnels"));
     uint32_t seed = 0;
     const QuietStdout quiet;
+    uint64_t cells = 0;
     for (auto _ : state) {
         lfprng::LaggedFibonacciPRNG random(std::to_string(seed++));
-        benchmark::DoNotOptimize(g.generate_land(outline_settings(), random));
+        const auto land = g.generate_land(outline_settings(), random);
+        cells += land.size().area();
+        benchmark::DoNotOptimize(land);
     }
+    state.SetItemsProcessed(int64_t(cells));
 }
 BENCHMARK(BM_MazeSmallCells)->Unit(benchmark::kMillisecond);
 
@@ -96,10 +104,14 @@ void BM_WfcLargeTemplate(benchmark::State& state) {
     s.distance_divisor = 12;
     s.solid_value = 0x8000;
     uint32_t seed = 0;
+    uint64_t cells = 0;
     for (auto _ : state) {
         lfprng::LaggedFibonacciPRNG random(std::to_string(seed++));
-        benchmark::DoNotOptimize(generator.generate_land(s, random));
+        const auto land = generator.generate_land(s, random);
+        cells += land.size().area();
+        benchmark::DoNotOptimize(land);
     }
+    state.SetItemsProcessed(int64_t(cells));
 }
 BENCHMARK(BM_WfcLargeTemplate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -131,11 +143,14 @@ void whole_land_with_texture(benchmark::State& state, const char* file, const ch
     const mapgen::MapGenerator<mapgen::NoTemplates> g(ZB_BENCH_DATA_DIR);
     const QuietStdout quiet;
     uint32_t seed = 0;
+    uint64_t cells = 0;
     for (auto _ : state) {
         lfprng::LaggedFibonacciPRNG random(std::to_string(seed++));
         const auto land = gen.generate_land(outline_settings(), random);
+        cells += land.size().area();
         benchmark::DoNotOptimize(mapgen::make_texture(g, land, outline_settings(), nature()));
     }
+    state.SetItemsProcessed(int64_t(cells));  // land cells made and coloured per second
 }
 
 void BM_WholeOutlineLandWithTexture(benchmark::State& state) {
@@ -177,6 +192,7 @@ void BM_WfcSolverBacktracking(benchmark::State& state) {
         }
     }
     state.counters["backtracks"] = benchmark::Counter(double(backtracks) / double(state.iterations()));
+    state.SetItemsProcessed(int64_t(state.iterations()) * side * 2 * side);  // grid cells decided per second
 }
 BENCHMARK(BM_WfcSolverBacktracking)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
 

@@ -23,18 +23,18 @@ inline constexpr uint64_t kSaturated = ~uint64_t{0};
 
 // Exact floor of the square root by the bitwise digit method: from the highest non-zero pair of
 // bits down, the root doubles and gains a one when (2 * root + 1)^2 still fits the number shifted
-// to that pair. The remainder form below does the same test without multiplications.
+// to that pair. The remainder form below does the same test without multiplications, and takes
+// each digit through a mask rather than a branch: the digits of a root follow no pattern a branch
+// predictor could learn.
 template <typename U>
 constexpr U digit_sqrt(U n, int top_pair_shift) {
     U root = 0;
     U bit = U{1} << top_pair_shift;
     while (bit != 0) {
-        if (n >= root + bit) {
-            n -= root + bit;
-            root = (root >> 1) + bit;
-        } else {
-            root >>= 1;
-        }
+        const U trial = root + bit;
+        const U one = U{0} - U{n >= trial};  // all ones when the digit is 1
+        n -= trial & one;
+        root = (root >> 1) + (bit & one);
         bit >>= 2;
     }
     return root;

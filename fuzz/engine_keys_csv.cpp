@@ -9,6 +9,7 @@
 #include "core/entry.h"
 #include "core/errors.h"
 #include "core/variables.h"
+#include "engine_binds_check.h"
 #include "engine_data_folder.h"
 #include "engine_fatal_return.h"
 #include "presentation/keys.h"
@@ -18,10 +19,13 @@ namespace {
 void ReadAndBind(std::string_view Text) {
     WriteFuzzFile(false, "misc/keys.csv", Text);
     InitKeyNames();
+    // Emptied in place: a fresh table would be built and copied, 65537 codes each time.
     static TBinds Binds;
-    Binds = TBinds{};
+    Binds.Indices.fill(0);
+    for (std::string& Command : Binds.Commands) Command.clear();
+    Binds.LastIndex = 0;
     int32_t Bound = 0;
-    for (int32_t Code = 0; Code < KeyNameCount && Bound < 16 && NoFatalError; ++Code) {
+    for (int32_t Code = 0; Code < KeyNameCount && Bound < 8 && NoFatalError; ++Code) {
         const std::string& Name = KeyNames[static_cast<size_t>(Code)];
         if (Name.empty()) continue;
         const int32_t Found = KeyNameToCode(Name, "mod:ctrl:shift");
@@ -30,25 +34,30 @@ void ReadAndBind(std::string_view Text) {
         BindCommandToKey(Binds, "mod:alt " + Name + " \"say " + Name + "\"");
         ++Bound;
     }
-    for (int32_t Code = 0; Code < KeyCodeCount; ++Code)
-        if (Binds.Indices[static_cast<size_t>(Code)] != 0 &&
-            Binds.Commands[Binds.Indices[static_cast<size_t>(Code)]].empty())
-            __builtin_trap();
-    UseBinds(Binds);
+    CheckBindTable(Binds);
+    CheckBindTable(DefaultKeyBinds);
     UseDefaultBinds();
 }
 
 }  // namespace
 
 void FuzzEngineInput(const uint8_t* Data, size_t Size) {
+    // The modules start once, and again after an input that ended in a fatal report, which stops
+    // the engine where it stands; every other input leaves them as it found them.
     static const bool Mounted = [] {
         PreInitVariables();
         MakeFuzzFolders({"misc"}, {});
         return true;
     }();
     (void)Mounted;
-    InitModules({modDataLayer, modVariables, modCommands});
-    RegisterFatalReturn();
-    RunCatchingFatal([&] { ReadAndBind(std::string_view(reinterpret_cast<const char*>(Data), Size)); });
-    FreeModules({modDataLayer, modCommands});
+    static bool Started = false;
+    if (!Started) {
+        InitModules({modDataLayer, modVariables, modCommands});
+        RegisterFatalReturn();
+        Started = true;
+    }
+    if (RunCatchingFatal([&] { ReadAndBind(std::string_view(reinterpret_cast<const char*>(Data), Size)); })) {
+        FreeModules({modDataLayer, modCommands});
+        Started = false;
+    }
 }

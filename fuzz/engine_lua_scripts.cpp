@@ -63,9 +63,10 @@ void InitOnce() {
     static bool Done = false;
     if (Done) return;
     Done = true;
-    char DataDir[] = "/tmp/zb_fuzz_lua_data_XXXXXX";
-    char UserDir[] = "/tmp/zb_fuzz_lua_user_XXXXXX";
-    if (mkdtemp(DataDir) == nullptr || mkdtemp(UserDir) == nullptr) std::abort();
+    // In memory where that is possible: a file is written for every input.
+    const std::string Base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string DataDir = Base + "/zb_fuzz_lua_data_XXXXXX", UserDir = Base + "/zb_fuzz_lua_user_XXXXXX";
+    if (mkdtemp(DataDir.data()) == nullptr || mkdtemp(UserDir.data()) == nullptr) std::abort();
     PreInitVariables();
     DataPrefix = DataDir;
     UserPrefix = UserDir;
@@ -76,7 +77,6 @@ void InitOnce() {
 }
 
 void FreshState() {
-    FreeModules({modScripting});
     InitModules({modScripting});
     if (LuaState == nullptr) std::abort();
     lua_atpanic(LuaState, PanicThrows);
@@ -94,25 +94,30 @@ void FuzzEngineInput(const uint8_t* Data, size_t Size) {
     InitOnce();
     FreshState();
     const std::string_view Text(reinterpret_cast<const char*>(Data) + 1, Size - 1);
-    try {
-        switch (Data[0] % 3) {
-            case 0:
-                WriteDataFile("fuzz.lua", Text);
-                LoadScript("fuzz.lua", false);
-                break;
-            case 1:
-                WriteDataFile("Locale/fuzz.lua", Text);
-                LoadScript("Locale/fuzz.lua", false);
-                break;
-            default:
-                ParseLuaInput(Text);
-                break;
+    RunCatchingFatal([&] {
+        try {
+            switch (Data[0] % 3) {
+                case 0:
+                    WriteDataFile("fuzz.lua", Text);
+                    LoadScript("fuzz.lua", false);
+                    break;
+                case 1:
+                    WriteDataFile("Locale/fuzz.lua", Text);
+                    LoadScript("Locale/fuzz.lua", false);
+                    break;
+                default:
+                    ParseLuaInput(Text);
+                    break;
+            }
+            ScriptActive = true;
+            CallScriptHook("onGameTick");
+            CallScriptHook4("onGearDamage", 1, INT32_MIN, INT32_MAX, -1);
+            PullTickGlobals();
+        } catch (const TFuzzStop&) {
+            // Stopped by the budget or a Lua panic.
         }
-        ScriptActive = true;
-        CallScriptHook("onGameTick");
-        CallScriptHook4("onGearDamage", 1, INT32_MIN, INT32_MAX, -1);
-        PullTickGlobals();
-    } catch (const TFuzzStop&) {
-        // Stopped by the budget or a Lua panic: the state is started anew.
-    }
+    });
+    // The state goes with the input that made it, a fatal report's included: what an input
+    // allocates it frees, so the fuzzer has no leak to look for after it.
+    FreeModules({modScripting});
 }

@@ -13,6 +13,7 @@
 #include "core/entry.h"
 #include "core/errors.h"
 #include "core/variables.h"
+#include "engine_binds_check.h"
 #include "engine_data_folder.h"
 #include "engine_fatal_return.h"
 #include "presentation/fonts.h"
@@ -26,30 +27,25 @@ constexpr std::string_view KeyTable =
     "4,\"a\"\n5,\"b\"\n6,\"c\"\n40,\"return\"\n44,\"space\"\n58,\"f1\"\n59,\"f2\"\n"
     "80,\"left\"\n79,\"right\"\n";
 
-void CheckBinds(const TBinds& Binds) {
-    for (int32_t Code = 0; Code < KeyCodeCount; ++Code) {
-        const uint8_t Slot = Binds.Indices[static_cast<size_t>(Code)];
-        if (Slot != 0 && Binds.Commands[Slot].empty()) __builtin_trap();
-    }
-    if (!Binds.Commands[0].empty()) __builtin_trap();
-}
+// The default bindings of the key table alone, before any settings file: the key names are read
+// once, and only the default bindings depend on an input.
+TBinds BuiltInBinds;
 
 void ReadSettings(std::string_view Text) {
     WriteFuzzFile(true, "settings.ini", Text);
     LoadDefaultClanColors("/Config/settings.ini");
-    InitKeyNames();
-    CheckBinds(DefaultKeyBinds);
+    InitDefaultBinds();
+    CheckBindTable(DefaultKeyBinds);
     UseDefaultBinds();
 }
 
 void ReadTeamBinds(std::string_view Text) {
     WriteFuzzFile(true, "Teams/Fuzz.zbt", Text);
-    InitKeyNames();
+    DefaultKeyBinds = BuiltInBinds;
     ConfigPhaseOpen = true;
     ExecuteCommand("addteam p1 16711680 Fuzz", true);
     if (ActiveTeam == nullptr) __builtin_trap();
-    CheckBinds(ActiveTeam->Binds);
-    UseBinds(ActiveTeam->Binds);
+    CheckBindTable(ActiveTeam->Binds);
 }
 
 }  // namespace
@@ -63,16 +59,30 @@ void FuzzEngineInput(const uint8_t* Data, size_t Size) {
         return true;
     }();
     (void)Mounted;
-    InitModules({modDataLayer, modVariables, modCommands, modCommandHandlers, modTeams});
+    // The data layer starts once, and again after an input that ended in a fatal report, which
+    // stops the engine where it stands; the settings, commands and teams an input changes start
+    // afresh for each input.
+    static bool DataLayerUp = false;
+    if (!DataLayerUp) InitModules({modDataLayer});
+    DataLayerUp = true;
+    InitModules({modVariables, modCommands, modCommandHandlers, modTeams});
     RegisterFatalReturn();
+    static const bool NamesRead = [] {
+        HeadlessMode = true;
+        InitKeyNames();
+        BuiltInBinds = DefaultKeyBinds;
+        return true;
+    }();
+    (void)NamesRead;
     // The readers skip these files in a run without a window.
     HeadlessMode = false;
     const std::string_view Text(reinterpret_cast<const char*>(Data) + 1, Size - 1);
-    RunCatchingFatal([&] {
+    const bool Fatal = RunCatchingFatal([&] {
         if (Data[0] % 2 == 0)
             ReadSettings(Text);
         else
             ReadTeamBinds(Text);
     });
-    FreeModules({modDataLayer, modCommands, modTeams});
+    DataLayerUp = !Fatal;
+    FreeModules(Fatal ? ModuleSet({modDataLayer, modCommands, modTeams}) : ModuleSet({modCommands, modTeams}));
 }

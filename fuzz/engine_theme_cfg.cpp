@@ -9,9 +9,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/entry.h"
 #include "core/errors.h"
@@ -65,11 +66,16 @@ void ReadAndPlace(std::string_view Text, TThemeObjects& Objects, TThemeSprays& S
     }
 
     if (!Broken) {
-        // Place each object and spray once on a land with some ground, from a fixed seed.
-        std::fill(LandCollision.Cells.begin(), LandCollision.Cells.end(), uint16_t(0));
-        std::fill(LandColors.Cells.begin(), LandColors.Cells.end(), 0u);
-        for (int32_t Y = 64; Y < LAND_HEIGHT; ++Y)
-            for (int32_t X = 0; X < LAND_WIDTH; ++X) LandCollision[Y][X] = lfBasic;
+        // Place each object and spray once on a land with some ground, from a fixed seed. The
+        // land starts as the copy made once of a land with ground below row 64.
+        static const std::vector<uint16_t> Ground = [] {
+            std::vector<uint16_t> Cells(LandCollision.Cells.size(), 0);
+            for (int32_t Y = 64; Y < LAND_HEIGHT; ++Y)
+                for (int32_t X = 0; X < LAND_WIDTH; ++X) Cells[size_t(Y) * size_t(LAND_WIDTH) + size_t(X)] = lfBasic;
+            return Cells;
+        }();
+        std::memcpy(LandCollision.Cells.data(), Ground.data(), Ground.size() * sizeof(uint16_t));
+        std::memset(LandColors.Cells.data(), 0, LandColors.Cells.size() * sizeof(uint32_t));
         LeftX = 0;
         RightX = LAND_WIDTH - 1;
         TopY = 0;
@@ -81,14 +87,15 @@ void ReadAndPlace(std::string_view Text, TThemeObjects& Objects, TThemeSprays& S
             ResetPlacedRects();
             TryPutThemeObject(O);
         }
-        // Freed also when a spray ends in a fatal report.
-        const std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> Surface(
-            SDL_CreateRGBSurface(0, LAND_WIDTH, LAND_HEIGHT, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000), SDL_FreeSurface);
+        // The surface sprays are drawn on, made once and cleared for each input.
+        static SDL_Surface* const Surface =
+            SDL_CreateRGBSurface(0, LAND_WIDTH, LAND_HEIGHT, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
+        if (Surface != nullptr) SDL_FillRect(Surface, nullptr, 0);
         for (int32_t I = 0; Surface && I < Sprays.Count; ++I) {
             TThemeSpray& S = Sprays.Sprays[size_t(I)];
             S.MaxCount = 1;
             ResetPlacedRects();
-            TryPutSpray(S, Surface.get());
+            TryPutSpray(S, Surface);
         }
         ResetPlacedRects();
     }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <type_traits>
 #include <utility>
@@ -31,6 +32,60 @@ inline constexpr uint32_t MAX_PLAY_SIDE = 8192;
 [[noreturn]] void fail_size_too_large(Size play_size);
 [[noreturn]] void fail_not_power_of_two(Size size, Size expected);
 
+namespace detail {
+
+// The flood fill's cell tests and stores, a chunk of cells at a time: each loop below has a fixed
+// count, so it compiles to a few vector compares or stores, and the scalar tail finds the exact
+// cell within the last chunk.
+inline constexpr int32_t kFillChunk = 32;
+
+template <class T>
+struct Fillable {
+    T border, fill;
+    bool operator()(T v) const { return v != border && v != fill; }
+    bool any_unfillable(const T* p) const {
+        T hit = 0;
+        for (int32_t i = 0; i < kFillChunk; ++i) hit |= T((p[i] == border) | (p[i] == fill));
+        return hit != 0;
+    }
+    bool any_fillable(const T* p) const {
+        T hit = 0;
+        for (int32_t i = 0; i < kFillChunk; ++i) hit |= T((p[i] != border) & (p[i] != fill));
+        return hit != 0;
+    }
+    // The first cell in from .. to that is not fillable, or to + 1.
+    int32_t first_unfillable(const T* row, int32_t from, int32_t to) const {
+        int32_t i = from;
+        while (i + kFillChunk - 1 <= to && !any_unfillable(row + i)) i += kFillChunk;
+        while (i <= to && (*this)(row[i])) ++i;
+        return i;
+    }
+    // The first fillable cell in from .. to, or to + 1.
+    int32_t first_fillable(const T* row, int32_t from, int32_t to) const {
+        int32_t i = from;
+        while (i + kFillChunk - 1 <= to && !any_fillable(row + i)) i += kFillChunk;
+        while (i <= to && !(*this)(row[i])) ++i;
+        return i;
+    }
+    // The last cell in to .. from (going down) that is not fillable, or to - 1.
+    int32_t last_unfillable(const T* row, int32_t from, int32_t to) const {
+        int32_t i = from;
+        while (i - kFillChunk + 1 >= to && !any_unfillable(row + i - kFillChunk + 1)) i -= kFillChunk;
+        while (i >= to && (*this)(row[i])) --i;
+        return i;
+    }
+};
+
+template <class T>
+void set_run(T* p, int32_t count, T value) {
+    int32_t i = 0;
+    for (; i + kFillChunk <= count; i += kFillChunk)
+        for (int32_t k = 0; k < kFillChunk; ++k) p[i + k] = value;
+    for (; i < count; ++i) p[i] = value;
+}
+
+}  // namespace detail
+
 template <class T>
 class Land2D {
     static_assert(std::is_unsigned_v<T>, "land cells are unsigned words");
@@ -44,17 +99,26 @@ class Land2D {
         if (play_size.width > MAX_PLAY_SIDE || play_size.height > MAX_PLAY_SIDE) fail_size_too_large(play_size);
         const Size grid_size = play_size.next_power_of_two();
         Land2D land;
-        land.grid_ = Vec2D<T>::create(grid_size, T(0));
         const int32_t left = int32_t((grid_size.width - play_size.width) / 2);
         land.play_box_ = Rect(left, int32_t(grid_size.height - play_size.height), left + int32_t(play_size.width) - 1,
                               int32_t(grid_size.height) - 1);
-        land.set_masks();
-        if (value != T(0)) {
-            for (int32_t y = land.play_box_.top; y <= land.play_box_.bottom; ++y) {
-                T* row = &land.grid_.at(0, std::size_t(y));
-                for (int32_t x = land.play_box_.left; x <= land.play_box_.right; ++x) row[x] = value;
-            }
+        if (value == T(0) || land.play_box_.is_empty()) {
+            land.grid_ = Vec2D<T>::create(grid_size, T(0));
+        } else {
+            // Every cell written once: the rows above the box 0, the box's rows 0 beside it and
+            // value in it, each a copy of the first.
+            land.grid_ = Vec2D<T>::create_for_overwrite(grid_size);
+            const Rect& box = land.play_box_;
+            const std::size_t width = grid_size.width;
+            T* const cells = land.grid_.data();
+            std::memset(cells, 0, std::size_t(box.top) * width * sizeof(T));
+            T* const first = cells + std::size_t(box.top) * width;
+            std::memset(first, 0, width * sizeof(T));
+            detail::set_run(first + box.left, int32_t(box.width()), value);
+            for (int32_t y = box.top + 1; y <= box.bottom; ++y)
+                std::memcpy(cells + std::size_t(y) * width, first, width * sizeof(T));
         }
+        land.set_masks();
         return land;
     }
 
@@ -149,7 +213,7 @@ void Land2D<T>::fill(int32_t x, int32_t y, T border_value, T fill_value) {
     if (y > box.top) stack.push_back({seed_left, x, y - 1, -1});
     if (y < box.bottom) stack.push_back({seed_left, x, y + 1, 1});
 
-    const auto fillable = [border_value, fill_value](T v) { return v != border_value && v != fill_value; };
+    const detail::Fillable<T> fillable{border_value, fill_value};
     const std::size_t stride = grid_.width();
     T* const cells = grid_.data();
 
@@ -160,36 +224,22 @@ void Land2D<T>::fill(int32_t x, int32_t y, T border_value, T fill_value) {
         int32_t l = s.left;
         int32_t r = s.right;
 
-        if (l > box.left) {
-            while (fillable(row[l])) {
-                --l;
-                if (l <= box.left) {
-                    // The cell at the left edge joins the span untested.
-                    l = box.left;
-                    break;
-                }
-            }
-        }
-        if (r < box.right) {
-            while (fillable(row[r])) {
-                ++r;
-                if (r == box.right) break;
-            }
-        }
+        // Widen the span over fillable cells: to the left down to the first cell that is not
+        // (the cell at the box's left edge joins untested), to the right up to the first that is
+        // not (the cell at the right edge likewise).
+        if (l > box.left) l = fillable.last_unfillable(row, l, box.left + 1);
+        if (r < box.right) r = fillable.first_unfillable(row, r, box.right - 1);
         if (l >= r) continue;
 
         const int32_t ahead = s.y + s.dir;
         const int32_t back = s.y - s.dir;
         const bool ahead_in = ahead >= box.top && ahead <= box.bottom;
         const bool back_in = back >= box.top && back <= box.bottom;
-        int32_t j = l;
-        while (j <= r) {
-            if (!fillable(row[j])) {
-                ++j;
-                continue;
-            }
-            int32_t k = j;
-            while (k <= r && fillable(row[k])) row[k++] = fill_value;
+        for (int32_t j = l;;) {
+            j = fillable.first_fillable(row, j, r);
+            if (j > r) break;
+            const int32_t k = fillable.first_unfillable(row, j + 1, r);
+            detail::set_run(row + j, k - j, fill_value);
             if (ahead_in) stack.push_back({j, k - 1, ahead, s.dir});
             // Going back toward the row we came from lets the fill turn round overhangs; cells
             // already filled stop it there.

@@ -222,34 +222,36 @@ void OutlinePoints::distort(uint32_t distance_divisor, uint32_t factor, lfprng::
                     else
                         behind = std::min(behind, hit->second);
                 };
-                auto each_edge = [&](const std::vector<Polygon>& polys) {
-                    for (const Polygon& poly : polys) {
-                        const auto& pts = poly.points();
-                        for (std::size_t e = 0; e + 1 < pts.size(); ++e) {
-                            const Point a = pts[e], c = pts[e + 1];
-                            if (a == p0 && c == p1) continue;
-                            int32_t sa = wsub(wmul(wsub(a.x, mid.x), n.y), wmul(wsub(a.y, mid.y), n.x));
-                            int32_t sc = wsub(wmul(wsub(c.x, mid.x), n.y), wmul(wsub(c.y, mid.y), n.x));
-                            if (sign(sa) != sign(sc)) lower(solve_intersection(clamp_box, mid, n, a, c));
-                        }
-                    }
-                };
-                each_edge(islands);
-                each_edge(walls);
-                auto each_point = [&](Point q) {
+                // Which side of the normal line each point lies on: for an edge, its two ends on
+                // different sides; for a point Q beside the edge, Q - p0 and Q - p1 on different
+                // sides of the edge's direction, which is the same as Q's side value lying
+                // between those of p0 and p1 (the differences, wrapping like the rest). Every
+                // stored point's value is found once and serves its edges and itself as a point.
+                auto side_of = [&](Point a) { return wsub(wmul(wsub(a.x, mid.x), n.y), wmul(wsub(a.y, mid.y), n.x)); };
+                const int32_t side0 = side_of(p0), side1 = side_of(p1);
+                auto beside = [&](Point q, int32_t side) {
                     if (q == p0 || q == p1) return;
-                    int32_t s0 = wadd(wmul(wsub(p0.x, q.x), n.y), wmul(wsub(q.y, p0.y), n.x));
-                    int32_t s1 = wadd(wmul(wsub(p1.x, q.x), n.y), wmul(wsub(q.y, p1.y), n.x));
-                    if (sign(s0) != sign(s1)) {
+                    if (sign(wsub(side0, side)) != sign(wsub(side1, side))) {
                         lower(solve_intersection(clamp_box, mid, n, p0, q));
                         lower(solve_intersection(clamp_box, mid, n, p1, q));
                     }
                 };
-                for (const Polygon& poly : islands)
-                    for (Point q : poly.iter()) each_point(q);
-                for (const Polygon& poly : walls)
-                    for (Point q : poly.iter()) each_point(q);
-                for (Point q : fill_points) each_point(q);
+                for (const auto* polys : {&islands, &walls}) {
+                    for (const Polygon& poly : *polys) {
+                        const auto& pts = poly.points();
+                        if (pts.size() < 2) continue;  // no edge, no corner
+                        int32_t sa = side_of(pts[0]);
+                        for (std::size_t e = 0; e + 1 < pts.size(); ++e) {
+                            const Point a = pts[e], c = pts[e + 1];
+                            const int32_t sc = side_of(c);
+                            beside(a, sa);
+                            if (!(a == p0 && c == p1) && sign(sa) != sign(sc))
+                                lower(solve_intersection(clamp_box, mid, n, a, c));
+                            sa = sc;
+                        }
+                    }
+                }
+                for (Point q : fill_points) beside(q, side_of(q));
 
                 const uint32_t cap = (len * 128u) / factor;
                 const uint32_t ahead_c = std::min(ahead, cap), behind_c = std::min(behind, cap);

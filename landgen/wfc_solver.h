@@ -57,7 +57,7 @@ class WavefrontCollapse {
   public:
     explicit WavefrontCollapse(bool wrap);
 
-    void set_rules(std::vector<CollapseRule> rules) { rules_ = std::move(rules); }
+    void set_rules(std::vector<CollapseRule> rules);
     // Replaces the grid by size.width x size.height new cells and decides them.
     void generate_map(integral_geometry::Size size, lfprng::LaggedFibonacciPRNG& random);
     // The cell at (y, x), or an outside cell beyond the grid; one less than 0 is passed as the
@@ -70,8 +70,8 @@ class WavefrontCollapse {
     void apply_all(const std::vector<Change>& changes);
     void invalidate_neighbours_cache(std::size_t x, std::size_t y);
 
-    uint32_t width() const { return grid_.width(); }
-    uint32_t height() const { return grid_.height(); }
+    uint32_t width() const { return size_.width; }
+    uint32_t height() const { return size_.height; }
     // Backtracking steps taken by the last generate_map.
     uint32_t backtracks() const { return backtracks_; }
 
@@ -79,13 +79,32 @@ class WavefrontCollapse {
     // Columns one before the first and one after the last wrap round when the grid wraps.
     std::size_t wrapped_column(std::size_t x) const;
     Tile tile_at(std::size_t y, std::size_t x) const;
-    void compute_possibilities(std::size_t y, std::size_t x, std::vector<std::pair<uint32_t, Tile>>& out) const;
+    std::size_t cell_count() const { return std::size_t(size_.width) * size_.height; }
+
+    // A cell's cache: the rules (by index) whose tiles its neighbours allow, in rule order, with
+    // the running sums of their weights, in flat arrays of one slot per rule and cell, and the
+    // weighted choice over them. None of it is allocated per cell.
+    struct Cache {
+        uint32_t count = 0;     // possible tiles
+        bool cached = false;    // the cell's possibilities are cached
+        bool monotonic = true;  // no running sum wrapped
+    };
+    // What a scan reads of each cell it draws for.
+    struct Draw {
+        uint32_t total = 0;  // the weights added up, modulo 2^32; 0 makes the choice uniform
+        uint32_t zone = 0;   // the weighted draw's rejection bound for total
+    };
+    void compute_possibilities(std::size_t index);
+    void clear_cache(std::size_t x, std::size_t y);
 
     // The scan of a collapse step visits, in row-major order, exactly the undecided cells whose
     // count of possible tiles is at most the best count so far (only those draw). A tree of
     // minimum counts over the cells finds the next such cell without walking the others; its
     // leaves are the scan keys below, kept current after every change.
     static constexpr uint32_t kSkipped = UINT32_MAX;
+    // Once the best count is small, as it soon is, the cells whose key is at most it are also
+    // kept as bits, one set per bound below this, where the next one is a count of zeros away.
+    static constexpr uint32_t kSmallBounds = 16;
     uint32_t scan_key(std::size_t index) const;
     void set_key(std::size_t index, uint32_t key);
     void build_keys();
@@ -93,21 +112,29 @@ class WavefrontCollapse {
     // are ignored.
     void refresh(std::size_t x, std::size_t y);
     void refresh_around(std::size_t x, std::size_t y);
-    // Computes the possibilities of cell (x, y) and the weighted choice over them.
-    void cache_possibilities(std::size_t x, std::size_t y);
     // The first cell at or after index whose key is at most bound, or SIZE_MAX.
-    std::size_t next_candidate(std::size_t index, uint32_t bound) const;
+    std::size_t next_candidate_in_tree(std::size_t index, uint32_t bound) const;
+    // The scan of one collapse step: lists in list (count entries) the cells with the fewest
+    // possibilities, each with its draw, or, once a cell without possibilities is met, the
+    // neighbours to reset; returns that fewest count (0 when resetting).
+    uint32_t scan(uint64_t* list, std::size_t& count, lfprng::LaggedFibonacciPRNG& random) const;
 
     std::vector<CollapseRule> rules_;
-    vec2d::Vec2D<Cell> grid_;
+    // What the caches refer to, taken from the rules when the grid is made: each rule's weight
+    // squared (modulo 2^32) and its tile. The caches hold rule indices, one slot per rule.
+    std::vector<std::pair<uint32_t, Tile>> options_of_rule_;
+    integral_geometry::Size size_{1, 1};
     bool wrap_;
     uint32_t backtracks_ = 0;
-    std::vector<uint32_t> keys_;  // the tree of minimum keys: leaves from index leaves_
+    std::vector<Tile> tiles_;        // per cell, row-major
+    std::vector<Cache> caches_;      // per cell
+    std::vector<Draw> draws_;        // per cell
+    std::vector<uint32_t> options_;  // per cell, one slot per rule: the possible rules
+    std::vector<uint32_t> sums_;     // per cell, one slot per rule: their running weights
+    std::vector<uint32_t> keys_;     // the tree of minimum keys: leaves from index leaves_, and one past
     std::size_t leaves_ = 0;
-    // Per cell, the weighted choice over its cached possibilities, built when the cache is;
-    // none when their weights add up to zero (the choice is then uniform).
-    std::vector<std::optional<lfprng::WeightedIndex>> choosers_;
-    std::vector<uint32_t> weights_;
+    std::vector<uint64_t> small_;  // per bound below kSmallBounds, small_words_ words of cell bits
+    std::size_t small_words_ = 0;
 };
 
 }  // namespace landgen::wavefront_collapse

@@ -2,7 +2,10 @@
 #include "map_generator.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdio>
+#include <cstring>
 
 #include "base/base.h"
 #include "mapgen/template_limits.h"
@@ -189,50 +192,121 @@ void process_shoppa_row_pair(std::span<const uint8_t> source, std::span<uint8_t>
 
 namespace {
 
-// The horizontal half of the distance map: every cell becomes the least of r[x + d] + |d| over
-// the row. Since no cell holds more than 8 and r[x] itself counts, offsets up to 7 decide it;
-// three doubling steps (1, 2, 4) reach exactly those, each a pass that reads a copy of the row,
-// so the passes run over many bytes at once. The result equals a left-to-right pass followed by
-// a right-to-left pass.
-void spread_along_row(uint8_t* __restrict row, uint8_t* __restrict copy, uint32_t width) {
-    for (uint32_t k = 1; k <= 4; k <<= 1) {
-        if (k >= width) break;
-        std::copy(row, row + width, copy);
-        const uint8_t step = uint8_t(k);
-        const uint8_t* __restrict left = copy;
-        const uint8_t* __restrict right = copy + k;
-        uint8_t* __restrict shifted = row + k;
-        for (uint32_t x = 0; x < width - k; ++x) {
-            const uint8_t a = uint8_t(left[x] + step);
-            shifted[x] = a < shifted[x] ? a : shifted[x];
+// Texturing needs of the distance map only whether a solid cell lies at least 8 steps from open
+// land (it shows the texture) or closer (it shows the band): every distance from 1 to 7 paints
+// the same stripe. So the land is kept as bits, one word for 64 cells of a row, and "at least 8
+// steps" is found by eroding the solid bits 7 times by a cross (a cell stays while it and its
+// four neighbours do): after k rounds a cell stands exactly when no open cell lies within k
+// steps, since a shortest path between two cells of the grid never leaves it. Cells beyond the
+// grid stand for ever, as they do not count as open land.
+class CellBits {
+  public:
+    CellBits(uint32_t width, uint32_t height)
+        : width_(width),
+          height_(height),
+          words_(width >= 64 ? width / 64 : 1),
+          // Bits past a row narrower than a word lie beyond the grid: always standing.
+          pad_(width >= 64 ? 0 : ~uint64_t(0) << width),
+          bits_(size_t(words_) * height),
+          outside_(words_, ~uint64_t(0)) {}
+
+    uint64_t* row(uint32_t y) { return bits_.data() + size_t(y) * words_; }
+    const uint64_t* row(uint32_t y) const { return bits_.data() + size_t(y) * words_; }
+    uint32_t words() const { return words_; }
+    uint64_t pad() const { return pad_; }
+
+    // Bit x of row y: the land cell equals value. Widths are powers of two, so a row is whole
+    // words or one part word.
+    void set_equal(const land2d::Land2D<uint16_t>& land, uint16_t value) {
+        for (uint32_t y = 0; y < height_; ++y) {
+            const uint16_t* cells = land.grid().data() + size_t(y) * width_;
+            uint64_t* out = row(y);
+            if (width_ < 64) {
+                uint64_t m = pad_;
+                for (uint32_t x = 0; x < width_; ++x) m |= uint64_t(cells[x] == value) << x;
+                out[0] = m;
+                continue;
+            }
+            for (uint32_t k = 0; k < words_; ++k) out[k] = equal_bits(cells + size_t(k) * 64, value);
         }
-        for (uint32_t x = 0; x < width - k; ++x) {
-            const uint8_t a = uint8_t(right[x] + step);
-            row[x] = a < row[x] ? a : row[x];
+    }
+
+    // One round: a cell stays while it and its four neighbours stand.
+    void erode_into(CellBits& out) const {
+        for (uint32_t y = 0; y < height_; ++y) {
+            const uint64_t* up = y > 0 ? row(y - 1) : outside_.data();
+            const uint64_t* here = row(y);
+            const uint64_t* down = y + 1 < height_ ? row(y + 1) : outside_.data();
+            uint64_t* dst = out.row(y);
+            for (uint32_t k = 0; k < words_; ++k) {
+                // The neighbour to the left of bit 0 is the last bit of the word before; beyond
+                // the row's ends stands the outside.
+                const uint64_t before = k > 0 ? here[k - 1] >> 63 : 1;
+                const uint64_t after = k + 1 < words_ ? here[k + 1] << 63 : uint64_t(1) << 63;
+                const uint64_t left = (here[k] << 1) | before;
+                const uint64_t right = (here[k] >> 1) | after;
+                dst[k] = (up[k] & here[k] & down[k] & left & right) | pad_;
+            }
         }
+    }
+
+  private:
+    // 64 cells compared at once, then each group of 8 byte flags gathered into 8 bits by one
+    // multiplication (byte i lands in bit 56 + i; the partial products never carry that far).
+    static uint64_t equal_bits(const uint16_t* cells, uint16_t value) {
+        uint8_t flags[64];
+        for (int i = 0; i < 64; ++i) flags[i] = cells[i] == value;
+        uint64_t bits = 0;
+        for (int g = 0; g < 8; ++g) {
+            uint64_t v;
+            std::memcpy(&v, flags + 8 * g, 8);
+            bits |= ((v * 0x0102040810204080ull) >> 56) << (8 * g);
+        }
+        return bits;
+    }
+
+    uint32_t width_, height_, words_;
+    uint64_t pad_;
+    std::vector<uint64_t> bits_;
+    std::vector<uint64_t> outside_;  // the rows above and below the grid: all standing
+};
+
+// 64 pixels copied; a loop of fixed count, so it compiles to vector moves rather than a string
+// instruction that costs more to start than to run at this size.
+void copy_word(uint32_t* __restrict out, const uint32_t* __restrict in) {
+    for (uint32_t i = 0; i < 64; ++i) out[i] = in[i];
+}
+
+// For each byte of a cell mask, eight words: all ones where its bit is set, so that a mask picks
+// 8 pixels at once without a branch per cell.
+constexpr std::array<std::array<uint32_t, 8>, 256> kLaneMasks = [] {
+    std::array<std::array<uint32_t, 8>, 256> masks{};
+    for (uint32_t m = 0; m < 256; ++m)
+        for (uint32_t j = 0; j < 8; ++j) masks[m][j] = (m >> j) & 1 ? ~uint32_t(0) : 0;
+    return masks;
+}();
+
+// 64 pixels of a word: the texel where textured, the stripe where band, 0 elsewhere.
+void paint_word(uint32_t* __restrict out, const uint32_t* __restrict texels, const uint32_t* __restrict stripes,
+                uint64_t textured, uint64_t band) {
+    for (uint32_t g = 0; g < 8; ++g) {
+        const uint32_t* __restrict t = kLaneMasks[(textured >> (8 * g)) & 0xFF].data();
+        const uint32_t* __restrict b = kLaneMasks[(band >> (8 * g)) & 0xFF].data();
+        for (uint32_t j = 0; j < 8; ++j) out[8 * g + j] = (texels[8 * g + j] & t[j]) | (stripes[8 * g + j] & b[j]);
     }
 }
 
-// One run of a row: open cells 0, the band's stripes within 7 steps of open land, the texture
-// row beyond. first is x + y of the run's first cell.
-void paint_run(const uint8_t* __restrict dist, const uint32_t* __restrict texture, uint32_t* __restrict out,
-               uint32_t run, uint32_t first) {
-    for (uint32_t i = 0; i < run; ++i) {
-        const uint8_t v = dist[i];
-        const uint32_t stripe = ((first + i) & 8) ? 0xFF00FFFFu : 0xFF000000u;
-        out[i] = v == 0 ? 0u : v >= 8 ? texture[i] : stripe;
-    }
-}
+constexpr uint32_t kStripeYellow = 0xFF00FFFFu;
+constexpr uint32_t kStripeBlack = 0xFF000000u;
 
 }  // namespace
 
 vec2d::Vec2D<uint32_t> make_texture(const MapGenerator<NoTemplates>&, const land2d::Land2D<uint16_t>& land,
                                     const landgen::CollisionSettings& settings, const theme::Theme& theme) {
     const uint32_t W = land.width(), H = land.height();
-    const uint16_t S = settings.solid_value;
-    auto result = vec2d::Vec2D<uint32_t>::create(Size(W, H), 0);
-    const uint16_t* cells = land.grid().data();
-    uint32_t* out = result.data();
+    // Every pixel is written below, once.
+    auto result = vec2d::Vec2D<uint32_t>::create_for_overwrite(Size(W, H));
+    if (W == 0 || H == 0) return result;
 
     const theme::ThemeSprite* texture = nullptr;
     if (!theme.land_texture) {
@@ -244,26 +318,55 @@ vec2d::Vec2D<uint32_t> make_texture(const MapGenerator<NoTemplates>&, const land
             texture = &tex;
     }
 
-    // Distance to the nearest non-solid cell, capped at 8: 8 on solid cells and 0 elsewhere,
-    // lowered by a pass downwards, one upwards and the two along every row.
-    std::vector<uint8_t> dist(size_t(W) * H);
-    for (size_t i = 0; i < dist.size(); ++i) dist[i] = cells[i] == S ? 8 : 0;
-    auto row = [&](uint32_t y) { return std::span<uint8_t>(dist.data() + size_t(y) * W, W); };
-    for (uint32_t y = 1; y < H; ++y) process_shoppa_row_pair(row(y - 1), row(y));
-    for (uint32_t y = H - 1; y-- > 0;) process_shoppa_row_pair(row(y + 1), row(y));
-    std::vector<uint8_t> copy(W);
-    for (uint32_t y = 0; y < H; ++y) spread_along_row(dist.data() + size_t(y) * W, copy.data(), W);
+    CellBits solid(W, H), deep(W, H), scratch(W, H);
+    solid.set_equal(land, settings.solid_value);
+    solid.erode_into(deep);
+    for (int round = 1; round < 7; round += 2) {
+        deep.erode_into(scratch);
+        scratch.erode_into(deep);
+    }
 
     // Open cells stay 0; solid cells within 7 steps of open land get the striped band (black
-    // and yellow diagonals 8 cells wide), the others the texture repeated from the grid's corner.
-    const std::vector<uint32_t> no_texture(texture ? 0 : W, 0u);
-    const uint32_t tw = texture ? texture->size.width : W;
+    // and yellow diagonals 8 cells wide), the others the texture repeated from the grid's corner
+    // (0 without one). A word of open land is cleared, a word of texture alone copied, and any
+    // other painted 8 cells at a time from lane masks.
+    const uint32_t tw = texture ? texture->size.width : 0;
+    alignas(16) uint32_t stripes[64], wrapped[64], painted[64];
+    alignas(16) static constexpr uint32_t kNoTexture[64] = {};
     for (uint32_t y = 0; y < H; ++y) {
-        const uint8_t* d = dist.data() + size_t(y) * W;
-        uint32_t* orow = out + size_t(y) * W;
-        const uint32_t* trow =
-            texture ? texture->pixels.data() + size_t(y % texture->size.height) * tw : no_texture.data();
-        for (uint32_t x0 = 0; x0 < W; x0 += tw) paint_run(d + x0, trow, orow + x0, std::min(tw, W - x0), x0 + y);
+        const uint64_t* s = solid.row(y);
+        const uint64_t* d = deep.row(y);
+        uint32_t* const row = result.data() + size_t(y) * W;
+        const uint32_t* trow = texture ? texture->pixels.data() + size_t(y % texture->size.height) * tw : nullptr;
+        // Words start at multiples of 64 (8 stripes), so every word of the row has these.
+        for (uint32_t i = 0; i < 64; ++i) stripes[i] = ((i + y) & 8) ? kStripeYellow : kStripeBlack;
+        uint32_t tx = 0;  // the texture column of the word's first cell
+        for (uint32_t k = 0; k < solid.words(); ++k) {
+            const uint64_t shown = s[k] & ~solid.pad();
+            const uint64_t textured = shown & d[k];
+            const uint64_t band = shown & ~d[k];
+            const uint32_t* texels = kNoTexture;
+            if (trow && textured != 0) {
+                if (tx + 64 <= tw) {
+                    texels = trow + tx;
+                } else {
+                    for (uint32_t i = 0, c = tx; i < 64; ++i, c = c + 1 == tw ? 0 : c + 1) wrapped[i] = trow[c];
+                    texels = wrapped;
+                }
+            }
+            // A row narrower than a word is painted aside and copied.
+            uint32_t* const out = W >= 64 ? row + size_t(k) * 64 : painted;
+            if (textured == shown && band == 0 && (shown == 0 || shown == ~uint64_t(0))) {
+                copy_word(out, shown ? texels : kNoTexture);
+            } else {
+                paint_word(out, texels, stripes, textured, band);
+            }
+            if (W < 64) std::memcpy(row, painted, W * sizeof(uint32_t));
+            if (trow) {
+                tx += 64;
+                if (tx >= tw) tx = tw > 64 ? tx - tw : tx % tw;
+            }
+        }
     }
     return result;
 }

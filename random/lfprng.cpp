@@ -12,24 +12,11 @@ namespace {
 
 __extension__ typedef unsigned __int128 u128;
 
-// The quick rejection zone of the range draws: (r << lz(r)) - 1, wrapping. Callers never draw
-// from an empty range; one that slips through stops cleanly instead of shifting by the width.
-uint32_t quick_zone32(uint32_t r) {
-    if (r == 0) zbf_fail("uniform draw from an empty range");
-    return (r << std::countl_zero(r)) - 1;
-}
+// The quick rejection zone of the machine-word draws: (r << lz(r)) - 1, wrapping, as for the
+// 32-bit ones.
 uint64_t quick_zone64(uint64_t r) {
     if (r == 0) zbf_fail("uniform draw from an empty range");
     return (r << std::countl_zero(r)) - 1;
-}
-
-// Offset in 0 .. r - 1 for a non-zero span r.
-uint32_t sample_span32(LaggedFibonacciPRNG& rng, uint32_t r) {
-    const uint32_t zone = quick_zone32(r);
-    for (;;) {
-        uint64_t p = static_cast<uint64_t>(rng.next_u32()) * r;
-        if (static_cast<uint32_t>(p) <= zone) return static_cast<uint32_t>(p >> 32);
-    }
 }
 
 uint64_t sample_span64(LaggedFibonacciPRNG& rng, uint64_t r) {
@@ -41,6 +28,10 @@ uint64_t sample_span64(LaggedFibonacciPRNG& rng, uint64_t r) {
 }
 
 }  // namespace
+
+void fail_empty_range() {
+    zbf_fail("uniform draw from an empty range");
+}
 
 LaggedFibonacciPRNG::LaggedFibonacciPRNG(std::span<const uint8_t> seed) {
     state_.fill(kFill);
@@ -68,10 +59,6 @@ void LaggedFibonacciPRNG::fill_bytes(std::span<uint8_t> dest) {
         uint32_t v = step();
         for (int k = 0; i < dest.size(); ++i, ++k) dest[i] = static_cast<uint8_t>(v >> (8 * k));
     }
-}
-
-uint32_t LaggedFibonacciPRNG::random_range_u32(uint32_t low, uint32_t high) {
-    return low + sample_span32(*this, high - low);
 }
 
 int32_t LaggedFibonacciPRNG::random_range_i32(int32_t low, int32_t high) {
@@ -108,24 +95,43 @@ std::optional<WeightedIndex> WeightedIndex::create(std::span<const uint32_t> wei
     }
     if (sum == 0) return std::nullopt;
     w.total_ = sum;
-    w.zone_ = 0xFFFFFFFFu - ((0u - sum) % sum);
+    w.zone_ = zone_of(sum);
     return w;
 }
 
-std::size_t WeightedIndex::sample(LaggedFibonacciPRNG& rng) const {
-    uint32_t u;
-    for (;;) {
-        uint64_t p = static_cast<uint64_t>(rng.next_u32()) * total_;
-        if (static_cast<uint32_t>(p) <= zone_) {
-            u = static_cast<uint32_t>(p >> 32);
-            break;
-        }
+std::size_t WeightedIndex::index_of(std::span<const uint32_t> cumulative, bool monotonic, uint32_t u) {
+    // A few sums are counted outright; many sorted ones are searched.
+    if (cumulative.size() <= 16 || !monotonic) {
+        std::size_t n = 0;
+        for (uint32_t c : cumulative) n += c <= u;
+        return n;
     }
-    if (monotonic_)
-        return static_cast<std::size_t>(std::upper_bound(cumulative_.begin(), cumulative_.end(), u) -
-                                        cumulative_.begin());
-    return static_cast<std::size_t>(
-        std::count_if(cumulative_.begin(), cumulative_.end(), [u](uint32_t c) { return c <= u; }));
+    return static_cast<std::size_t>(std::upper_bound(cumulative.begin(), cumulative.end(), u) - cumulative.begin());
+}
+
+WordRun::WordRun(LaggedFibonacciPRNG& rng) : rng_(rng), index_(rng.index_) {
+    constexpr std::size_t n = LaggedFibonacciPRNG::kRingSize;
+    for (std::size_t k = 0; k < n; ++k) line_[k] = rng.state_[(index_ + 1 + k) % n];
+}
+
+WordRun::~WordRun() {
+    constexpr std::size_t n = LaggedFibonacciPRNG::kRingSize;
+    const std::size_t taken = std::size_t(newest_ - (line_.data() + n - 1));
+    rng_.index_ = uint32_t((index_ + taken) % n);
+    for (std::size_t k = 0; k < n; ++k) rng_.state_[(rng_.index_ + 1 + k) % n] = line_[taken + k];
+}
+
+void WordRun::make_block() {
+    constexpr std::size_t n = LaggedFibonacciPRNG::kRingSize;
+    // The ring as the steps taken left it moves to the front; the block after it is made anew.
+    // Lags 55 and 24 read only words at least 24 places back, so the loop runs many at once.
+    uint32_t* const line = line_.data();
+    const std::size_t taken = std::size_t(newest_ - (line + n - 1));
+    std::copy(line + taken, line + taken + n, line);
+    index_ = (index_ + taken) % n;
+    for (std::size_t t = 0; t < kBlock; ++t) line[n + t] = line[n + t - 55] + line[n + t - 24];
+    newest_ = line + n - 1;
+    last_ = newest_ + kBlock;
 }
 
 }  // namespace lfprng

@@ -1,18 +1,25 @@
 // AI driver and think thread.
 //
-// While the think thread runs, the game thread does not step the world (RunBotTick answers false
-// and the tick loop stops for the frame), so the land, gears and teams the thread reads are the
-// ones of the decision's start and nothing changes them under it. The thread writes only the
-// AI's own state (the plan, the target and bonus lists, the search state); what it has to change
-// in the bot's gear it leaves in ThinkResult, which the game thread applies when it collects the
-// thread. Waiting that the decision needs in game time (the least thinking time, settling
-// projectiles) is played as idle time in the plan, with the world running.
+// When a decision starts, the game thread copies what the search reads into the AI's view of the
+// world (ai/world_view.h: the collision land, the gear records, the game variables) and copies of
+// the team's hedgehogs with their ammo, and starts the thread. The thread reads only those copies
+// while the game thread goes on stepping the world: the turn clock runs, gears fly, the window
+// draws. When the thread must wait in game time (the least thinking time, a retreat looking again
+// at a world that has moved) it hands the wait to the game thread, which wakes it when the time
+// has passed and, where the thread asks for it, refreshes the view first. What the thread has to
+// change in the bot's gear it leaves in ThinkResult; the game thread applies it when it collects
+// the finished thread, and only then reads the plan.
+//
+// A Lua test steps the world as fast as it can, so a thread racing it would make its bot games
+// differ from run to run: there the game thread waits for the thread's work, and the world moves
+// only while the thread waits in game time.
 #include "ai/driver.h"
 
 #include <pthread.h>
 
 #include <algorithm>
-#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "ai/marks.h"
@@ -21,6 +28,7 @@
 #include "ai/ratings.h"
 #include "ai/targets.h"
 #include "ai/weapon_tests.h"
+#include "ai/world_view.h"
 #include "core/cmd_settings.h"
 #include "core/commands.h"
 #include "core/errors.h"
@@ -36,21 +44,25 @@ uint32_t ThinkStartTime = 0;
 
 namespace {
 
-// AIHints bit set by the ammo store when a bot's ammo changed.
-constexpr uint32_t aihNewAmmo = 4;
 constexpr uint32_t HeldControlBits = gmLeft | gmRight | gmUp | gmDown | gmAttack | gmPrecise;
-// A decision takes at least this much game time, so a bot never answers instantly.
+// A decision that took less game time than this waits LeastThinkWait more, so a bot never answers
+// at once.
 constexpr uint32_t LeastThinkTicks = 1500;
-// Game time a retreat waits before it looks again, for projectiles to settle.
-constexpr uint32_t SettleWaitTicks = 100;
-constexpr uint32_t RetreatWaitTicks = 400;
+constexpr uint32_t LeastThinkWait = 700;
+// Game time between the looks of a retreat, so each sees the world move.
+constexpr uint32_t RetreatWait = 100;
+constexpr int32_t RetreatTries = 4;
 
-// What the decision starts from, taken on the game thread.
+// What the decision starts from, taken on the game thread. The hedgehogs the search may plan for
+// are copies, with copies of their gears and ammo, so the thread reads nothing the game changes.
 struct TThinkStart {
     PGear Gear = nullptr;
     TGear Me;
     std::array<TGear, MaxHedgehogsPerTeam> Hogs{};
     std::array<bool, MaxHedgehogsPerTeam> HogReady{};
+    std::array<THedgehog, MaxHedgehogsPerTeam> HogCopies{};
+    std::array<TGear, MaxHedgehogsPerTeam> HogGears{};
+    std::array<THHAmmo, MaxHedgehogsPerTeam> HogAmmo{};
     uint32_t HogCount = 0;
     uint32_t StartIndex = 0;
     bool Switching = false;
@@ -63,17 +75,42 @@ struct TThinkStart {
 // What the thread hands back to the game thread.
 struct TThinkResult {
     bool ClearNewAmmo = false;
-    bool FullDecision = false;
-    uint32_t WaitTicks = 0;
 };
+
+// The thread's state as both threads see it, under ThinkMutex.
+enum TThinkPhase : uint8_t { tpWorking, tpWaiting, tpFinished };
 
 TThinkStart ThinkStart;
 TThinkResult ThinkResult;
 std::thread* ThinkThread = nullptr;
-std::atomic<bool> ThinkFinished{false};
-std::chrono::steady_clock::time_point ThinkWallStart;
+std::mutex ThinkMutex;
+std::condition_variable ThinkChanged;
+TThinkPhase ThinkPhase = tpFinished;
+uint32_t ThinkWakeTime = 0;
+uint8_t ThinkRefresh = 0;
 bool NoTargetsReported = false;
 uint64_t DecisionCount = 0;
+
+// What the game thread refreshes before it wakes a waiting thread.
+enum TViewRefresh : uint8_t { vrNone, vrGears, vrGearsAndLand };
+
+// Think thread: waits until the world has gone on for Ticks of game time (or the decision is
+// aborted); the game thread refreshes the view as asked before waking it.
+void WaitInGameTime(uint32_t Ticks, TViewRefresh Refresh) {
+    std::unique_lock<std::mutex> lock(ThinkMutex);
+    ThinkPhase = tpWaiting;
+    ThinkWakeTime = AIGameTime() + Ticks;
+    ThinkRefresh = Refresh;
+    ThinkChanged.notify_all();
+    ThinkChanged.wait(lock, [] { return ThinkPhase == tpWorking || AbortThinking.load(); });
+    ThinkPhase = tpWorking;
+}
+
+// Think thread: the view changed; the flights' block map and memory follow it.
+void FollowTheView() {
+    ForgetAIFlights();
+    PrepareAIFlights();
+}
 
 void SearchFromHog(const TThinkStart& S, uint32_t Index, uint32_t Switches) {
     TGear me = S.Hogs[Index];
@@ -100,11 +137,13 @@ void FullDecision(const TThinkStart& S) {
         } while (index != S.StartIndex && !S.HogReady[index]);
         ++switches;
     } while ((S.Switching || S.SwitchStock > 0) && !AbortThinking && index != S.StartIndex && !BotPlan.HeadsForBonus);
-    ThinkResult.FullDecision = true;
+    if (AIGameTime() - ThinkStartTime < LeastThinkTicks && !AbortThinking) WaitInGameTime(LeastThinkWait, vrNone);
     if (BotPlan.Score < -1023 && !BotPlan.HeadsForBonus) {
-        // Nothing worth doing: travel in time or give up the turn.
+        // Nothing worth doing: travel in time or give up the turn, unless something still moves.
         BotPlan.Count = 0;
         BotPlan.Pos = 0;
+        // Only the gears are looked at again, to see whether anything still moves.
+        WaitInGameTime(0, vrGears);
         CollectBonuses(false);
         if (!AIBonuses.Unsettled && !S.NewAmmo) {
             if (S.MayUseTardis && AIRandom(4) < 3) {
@@ -120,18 +159,19 @@ void FullDecision(const TThinkStart& S) {
 }
 
 void RetreatDecision(const TThinkStart& S) {
-    for (int32_t tries = 4; !AbortThinking && BotPlan.Count == 0 && tries > 0; --tries) {
+    int32_t tries = RetreatTries;
+    while (!AbortThinking && BotPlan.Count == 0 && tries > 0) {
         CollectBonuses(true);
-        if (AIBonuses.Unsettled) {
-            // Something still flies or ticks: let the world run a little and look again.
-            ThinkResult.WaitTicks = SettleWaitTicks;
-            return;
-        }
         TGear me = S.Me;
         TAIPlan plan;
         ExploreMoves(me, plan);
+        // While something still flies or ticks the bot keeps looking.
+        if (!AIBonuses.Unsettled) --tries;
+        if (AbortThinking) break;
+        const bool again = BotPlan.Count == 0 && tries > 0;
+        WaitInGameTime(RetreatWait, again ? vrGearsAndLand : vrNone);
+        if (again && !AbortThinking) FollowTheView();
     }
-    if (BotPlan.Count == 0) ThinkResult.WaitTicks = RetreatWaitTicks;
 }
 
 void ThinkThreadMain() {
@@ -142,7 +182,9 @@ void ThinkThreadMain() {
     else
         FullDecision(ThinkStart);
     ForgetAIFlights();
-    ThinkFinished.store(true, std::memory_order_release);
+    std::lock_guard<std::mutex> lock(ThinkMutex);
+    ThinkPhase = tpFinished;
+    ThinkChanged.notify_all();
 }
 
 // Collects a finished (or aborted) thread and applies its results on the game thread.
@@ -151,20 +193,34 @@ void CollectThinkThread() {
     ThinkThread->join();
     delete ThinkThread;
     ThinkThread = nullptr;
-    ThinkFinished.store(false, std::memory_order_relaxed);
+    ThawAIWorld();
     const PGear g = ThinkStart.Gear;
     if (g != nullptr) {
         g->State &= ~gstHHThinking;
         if (ThinkResult.ClearNewAmmo) g->AIHints &= ~aihNewAmmo;
     }
-    const bool aborted = AbortThinking.load();
-    uint32_t wait = ThinkResult.WaitTicks;
-    if (ThinkResult.FullDecision && !aborted) wait = std::max(wait, LeastThinkTicks);
-    if (wait > 0) {
-        if (BotPlan.Count == 0)
-            AppendAction(BotPlan, akIdle, 0, wait);
-        else if (BotPlan.Pos == 0)
-            BotPlan.Actions[0].Time += wait;
+}
+
+// Game thread, every tick while a thread runs: publishes the clock, wakes a thread whose wait is
+// over (refreshing its view first when it asked), and collects a finished one. Answers whether
+// the thread is still working; a Lua test first waits until it is not.
+void ServeThinkThread() {
+    PublishAIClock();
+    std::unique_lock<std::mutex> lock(ThinkMutex);
+    for (;;) {
+        if (ThinkPhase == tpFinished) {
+            lock.unlock();
+            CollectThinkThread();
+            return;
+        }
+        if (ThinkPhase == tpWaiting && (GameTime >= ThinkWakeTime || AbortThinking)) {
+            // The thread waits and reads nothing: the view may change under the lock.
+            if (ThinkRefresh != vrNone && !AbortThinking) FreezeAIWorld(ThinkRefresh == vrGearsAndLand);
+            ThinkPhase = tpWorking;
+            ThinkChanged.notify_all();
+        }
+        if (!LuaTestMode || ThinkPhase == tpWaiting) return;
+        ThinkChanged.wait(lock, [] { return ThinkPhase != tpWorking; });
     }
 }
 
@@ -172,7 +228,11 @@ void CollectThinkThread() {
 
 void StopThinking() {
     if (ThinkThread == nullptr) return;
-    AbortThinking = true;
+    {
+        std::lock_guard<std::mutex> lock(ThinkMutex);
+        AbortThinking = true;
+        ThinkChanged.notify_all();
+    }
     CollectThinkThread();
 }
 
@@ -186,28 +246,49 @@ uint64_t DecisionSeed() {
     return CosmeticRandom64(UINT64_MAX);
 }
 
+// Hedgehog I of the start: a copy of its gear that points at a copy of the hedgehog, which
+// points at copies of the gear and the ammo.
+void CopyHog(TThinkStart& S, uint32_t I, const THedgehog& Hog, const TGear& Gear) {
+    S.HogCopies[I] = Hog;
+    S.HogGears[I] = Gear;
+    S.HogCopies[I].Gear = &S.HogGears[I];
+    if (Hog.AmmoSlots != nullptr) {
+        S.HogAmmo[I] = *Hog.AmmoSlots;
+        S.HogCopies[I].AmmoSlots = &S.HogAmmo[I];
+    }
+    S.Hogs[I] = Gear;
+    S.Hogs[I].Hedgehog = &S.HogCopies[I];
+    S.HogGears[I].Hedgehog = &S.HogCopies[I];
+}
+
 void TakeThinkStart(PGear G) {
     TThinkStart& s = ThinkStart;
-    s = TThinkStart{};
     s.Gear = G;
-    s.Me = *G;
+    s.HogReady.fill(false);
     const PTeam team = ActiveTeam;
     s.HogCount = team != nullptr ? std::min<uint32_t>(team->HedgehogCount, MaxHedgehogsPerTeam) : 0;
     s.StartIndex = team != nullptr ? team->CurHogIndex : 0;
-    if (s.HogCount == 0 || s.StartIndex >= s.HogCount) {
+    const bool alone = s.HogCount == 0 || s.StartIndex >= s.HogCount || G->Hedgehog == nullptr;
+    if (alone) {
         // Only the thinking hedgehog is known: search from it alone.
         s.HogCount = 1;
         s.StartIndex = 0;
-        s.Hogs[0] = *G;
         s.HogReady[0] = true;
+        if (G->Hedgehog != nullptr)
+            CopyHog(s, 0, *G->Hedgehog, *G);
+        else
+            s.Hogs[0] = *G;
     } else {
         for (uint32_t i = 0; i < s.HogCount; ++i) {
             const THedgehog& h = team->Hedgehogs[i];
             s.HogReady[i] = h.Gear != nullptr && h.Effects[heFrozen] == 0;
-            if (h.Gear != nullptr) s.Hogs[i] = *h.Gear;
+            if (i == s.StartIndex)
+                CopyHog(s, i, *G->Hedgehog, *G);
+            else if (h.Gear != nullptr)
+                CopyHog(s, i, h, *h.Gear);
         }
-        s.Hogs[s.StartIndex] = *G;
     }
+    s.Me = s.Hogs[s.StartIndex];
     s.Switching = ActiveWeaponGear != nullptr && ActiveWeaponGear->GearType == gtSwitcher;
     const PHedgehog hog = G->Hedgehog;
     s.SwitchStock = hog == nullptr || hog->BotLevel >= 5 ? 0 : UsableAmmoCount(*hog, amSwitch);
@@ -244,15 +325,6 @@ bool BotIsThinking() {
     return ThinkThread != nullptr;
 }
 
-bool BotHoldsTheWorld() {
-    if (ThinkThread == nullptr || ThinkFinished.load(std::memory_order_acquire)) return false;
-    // A Lua test waits for the whole search, so that its games repeat exactly.
-    if (!LuaTestMode &&
-        std::chrono::steady_clock::now() - ThinkWallStart > std::chrono::milliseconds(std::max(AIThinkTimeLimit, 0)))
-        AbortThinking = true;
-    return true;
-}
-
 void YieldThinking() {
     std::this_thread::yield();
 }
@@ -279,34 +351,41 @@ bool BeginThinking(PGear G) {
     AIDamageScale = zbFloatDivInt(zbFloatMulInt(DamageFactor, DamagePercent), 100);
     TakeThinkStart(G);
     SeedAIRandom(DecisionSeed());
-    ThinkWallStart = std::chrono::steady_clock::now();
-    ThinkFinished.store(false, std::memory_order_relaxed);
+    ThinkStartTime = GameTime;
+    FreezeAIWorld();
+    ThinkPhase = tpWorking;
     ThinkThread = new std::thread(ThinkThreadMain);
     return true;
 }
 
-bool RunBotTick() {
-    if (CurrentHedgehog == nullptr) return true;
+void RunBotTick() {
+    if (ThinkThread != nullptr) ServeThinkThread();
+    if (CurrentHedgehog == nullptr) return;
     const PGear g = CurrentHedgehog->Gear;
-    if (g == nullptr || (g->State & gstHHDriven) == 0) return true;
-    if (int64_t{TurnTime} - 50 <= TurnTimeLeft && TurnTimeLeft <= int64_t{TurnTime}) return true;
+    if (g == nullptr || (g->State & gstHHDriven) == 0) return;
+    if (int64_t{TurnTime} - 50 <= TurnTimeLeft && TurnTimeLeft <= int64_t{TurnTime}) return;
     if (ThinkThread != nullptr) {
-        if (BotHoldsTheWorld()) return false;
-        CollectThinkThread();
+        // Thinking too long, or the turn is about to end: the best plan so far is played.
+        if (GameTime - ThinkStartTime > static_cast<uint32_t>(std::max(AIThinkTimeLimit, 0)) || TurnTimeLeft <= 40) {
+            std::lock_guard<std::mutex> lock(ThinkMutex);
+            AbortThinking = true;
+            ThinkChanged.notify_all();
+        }
+        return;
     }
     if (BotPlan.Pos < BotPlan.Count || TurnTimeLeft <= 40) {
         ExecutePlan(BotPlan, g);
-        return true;
+        return;
     }
     if (g->Message != 0) {
         ReleaseHeldControl(g->Message);
         if (g->Message & gmPrecise) ExecuteCommand("-precise", true);
-        // A control that a release did not clear only delays the next decision.
-        if (g->Message & HeldControlBits) return true;
+        // A key the release did not let go would make the replay of this game differ.
+        if (CheckOrReport((g->Message & HeldControlBits) == 0, "Engine bug: AI may break demos playing", true)) return;
     }
-    if (g->Message != 0) return true;
+    if (g->Message != 0) return;
     ThinkStartTime = GameTime;
-    return !BeginThinking(g);
+    BeginThinking(g);
 }
 
 void FreeActionsList() {

@@ -1,6 +1,7 @@
 // The computer player's driver on the game thread: the per-tick step, the start of a decision on
-// the "think" thread, and stopping it. The thread decides on a plan; only the game thread plays
-// it, as the same commands a player's keys produce, and only the game thread changes gears.
+// the "think" thread, and stopping it. The thread decides on a plan from its own view of the
+// world while the game thread goes on stepping the world; only the game thread plays the plan,
+// as the same commands a player's keys produce, and only the game thread changes gears.
 #pragma once
 
 #include <atomic>
@@ -15,9 +16,10 @@ extern uint32_t ThinkStartTime;
 
 void InitAI();
 void FreeAI();
-// The bot's step, once per game tick while a local bot plays. False while the bot thinks: the
-// world then stands still, so the thread sees exactly the world of the decision's start.
-bool RunBotTick();
+// The bot's step, once per game tick while a local bot plays. While the bot thinks the world
+// goes on; only a Lua test waits here for the thread's work between its waits in game time, so
+// that its games repeat exactly.
+void RunBotTick();
 // Starts a decision for the bot's gear; true when a think thread was started.
 bool BeginThinking(PGear Gear);
 // Tells a running decision to stop and collects its thread (the plan stays); safe when no AI runs.
@@ -26,8 +28,5 @@ void StopThinking();
 void FreeActionsList();
 // True while a think thread runs or waits to be collected.
 bool BotIsThinking();
-// True while a think thread is still at work: the game thread then changes nothing. Outside Lua
-// tests a search that takes longer than the think time limit in real time is told to stop.
-bool BotHoldsTheWorld();
 // Lets the game thread run; called by the search between targets.
 void YieldThinking();

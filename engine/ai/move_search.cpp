@@ -9,6 +9,7 @@
 #include "ai/ratings.h"
 #include "ai/targets.h"
 #include "ai/weapon_tests.h"
+#include "ai/world_view.h"
 #include "core/cmd_settings.h"
 #include "core/variables.h"
 #include "world/teams.h"
@@ -38,7 +39,7 @@ uint32_t Usable(const TGear& Me, TAmmoType A) {
 }
 
 uint32_t ShotsThisTurn() {
-    return CurrentHedgehog != nullptr ? CurrentHedgehog->ShotsThisTurn : 0;
+    return AIWorld().CurrentShots;
 }
 
 uint32_t AIDelay(uint32_t Base, uint32_t Spread) {
@@ -57,10 +58,12 @@ uint32_t Abs32(int32_t V) {
 
 void AppendAttack(TAIPlan& Plan, const TGear& Me, TAmmoType A, uint32_t TestFlags, const TAIShot& Shot) {
     if (ShotsThisTurn() == 0 && Me.Hedgehog != nullptr) {
-        if (UsableWeapons[amInvulnerable] && Me.Hedgehog->Effects[heInvulnerable] == 0)
+        // Utilities have no weapon test, so they are asked of the store, not of UsableWeapons.
+        const TAIWorld& w = AIWorld();
+        if (Usable(Me, amInvulnerable) > 0 && Me.Hedgehog->Effects[heInvulnerable] == 0)
             AppendUtility(Plan, amInvulnerable);
-        if (UsableWeapons[amExtraDamage] && DamageFactor != zb_1_5) AppendUtility(Plan, amExtraDamage);
-        if (UsableWeapons[amVampiric] && !VampiricOn) AppendUtility(Plan, amVampiric);
+        if (Usable(Me, amExtraDamage) > 0 && w.DamageFactor != zb_1_5) AppendUtility(Plan, amExtraDamage);
+        if (Usable(Me, amVampiric) > 0 && !w.VampiricOn) AppendUtility(Plan, amVampiric);
     }
     const uint32_t props = Props(A);
     AppendAction(Plan, akSelectWeapon, A, AIDelay(300, 400));
@@ -137,7 +140,7 @@ uint32_t SearchStateCount() {
 void TryWeaponsHere(const TAIPlan& Plan, TGear& Me, bool Moved) {
     if (Me.Hedgehog == nullptr) return;
     const int32_t level = LevelOf(Me);
-    AIWindSpeed = zbFloatToDouble(WindSpeed);
+    AIWindSpeed = zbFloatToDouble(AIWorld().WindSpeed);
     bool copied = false;
     const TAmmoType start = Me.Hedgehog->CurAmmoType < amCount ? Me.Hedgehog->CurAmmoType : amNothing;
     for (uint32_t i = 0; i < AITargets.Count && i < MaxAITargets && !AbortThinking; ++i) {
@@ -184,9 +187,10 @@ void ExploreMoves(TGear& Me, TAIPlan& Plan) {
     for (size_t a = 0; a < amCount; ++a)
         UsableWeapons[a] = AIWeaponTests[a].Test != nullptr && Usable(Me, static_cast<TAmmoType>(a)) > 0;
     const int32_t level = LevelOf(Me);
-    bool walkOnly = (Me.State & gstAttacked) != 0 && (GameFlags & gfInfAttack) == 0;
-    const int64_t maxTime = std::max<int64_t>(
-        0, walkOnly ? int64_t{TurnTimeLeft} - 500 : int64_t{TurnTimeLeft} - 5000 - int64_t{level} * 4000);
+    const TAIWorld& world = AIWorld();
+    bool walkOnly = (Me.State & gstAttacked) != 0 && (world.GameFlags & gfInfAttack) == 0;
+    const int64_t turnLeft = AITurnTimeLeft();
+    const int64_t maxTime = std::max<int64_t>(0, walkOnly ? turnLeft - 500 : turnLeft - 5000 - int64_t{level} * 4000);
     if (!walkOnly) TryWeaponsHere(Plan, Me, false);
     int32_t bestBonus = RateBonusesAt(&Me);
     const int32_t floor = std::max(0, bestBonus);
@@ -194,8 +198,8 @@ void ExploreMoves(TGear& Me, TAIPlan& Plan) {
         Me.Hedgehog != nullptr && Me.Hedgehog->CurAmmoType < amCount ? Me.Hedgehog->CurAmmoType : amNothing;
     if (Props(cur) & apTargetPoint) AppendAction(Plan, akSelectWeapon, amSkip, AIDelay(100, 200));
     if (ShotsThisTurn() != 0 && (Props(cur) & apStayPut)) return;
-    if (CurrentHedgehog != nullptr && CurrentHedgehog->Effects[heArtillery] != 0) return;
-    if (!(GravityDbl > 0 || GravityDbl < 0)) return;
+    if (world.CurrentArtillery != 0) return;
+    if (!(world.GravityDbl > 0 || world.GravityDbl < 0)) return;
 
     const uint32_t d = 1 + AIRandom(2);
     PushSearchState(Plan, Me, d);
@@ -213,9 +217,10 @@ void ExploreMoves(TGear& Me, TAIPlan& Plan) {
             const bool canGo = SimulateHogMove(Me, alt, step);
             const uint32_t prevTime = Plan.WalkTime;
             Plan.WalkTime += static_cast<uint32_t>(std::max(step.Ticks, 0));
-            if (Plan.WalkTime > maxTime || int64_t{BotPlan.WalkTime} + 5000 > TurnTimeLeft) {
+            const int64_t turnNow = AITurnTimeLeft();
+            if (Plan.WalkTime > maxTime || int64_t{BotPlan.WalkTime} + 5000 > turnNow) {
                 // Short of time with an attack in hand: buy more time and think again.
-                if (level < 5 && !walkOnly && BotPlan.Score > 0 && TurnTimeLeft < int64_t{BotPlan.WalkTime} + 5000 &&
+                if (level < 5 && !walkOnly && BotPlan.Score > 0 && turnNow < int64_t{BotPlan.WalkTime} + 5000 &&
                     Usable(Me, amExtraTime) > 0) {
                     BotPlan.Count = 0;
                     BotPlan.Pos = 0;

@@ -2,6 +2,7 @@
 #include "ai/move_sim.h"
 
 #include "ai/targets.h"
+#include "ai/world_view.h"
 #include "core/utils.h"
 #include "core/variables.h"
 #include "terrain/land.h"
@@ -18,8 +19,9 @@ constexpr int32_t BackFlipTick = 350;
 constexpr int32_t JumpLandingTicks = 600;
 
 bool InWaterOrSea(const TGear& Gear) {
-    if (Gear.Y + zbFloatFromInt(9) > zbFloatFromInt(WaterLine)) return true;
-    return WorldEdge == weSea && (Gear.X < zbFloatFromInt(LeftX) || Gear.X > zbFloatFromInt(RightX));
+    const TAIWorld& w = AIWorld();
+    if (Gear.Y + zbFloatFromInt(9) > zbFloatFromInt(w.WaterLine)) return true;
+    return w.WorldEdge == weSea && (Gear.X < zbFloatFromInt(w.LeftX) || Gear.X > zbFloatFromInt(w.RightX));
 }
 
 void NoteWalkDanger(const TGear& Gear, int32_t X, int32_t Y, int32_t Radius, int32_t Value) {
@@ -30,8 +32,8 @@ void NoteWalkDanger(const TGear& Gear, int32_t X, int32_t Y, int32_t Radius, int
 // As the hedgehog does: a body falling with ground one pixel under its feet settles onto it.
 bool SettlesOnGround(TGear& Gear) {
     if (Gear.dY.IsNeg && Gear.dY.Magnitude != 0) return false;
-    if (LandContactY(&Gear, 1) != 0) return true;
-    if (LandContactYShifted(&Gear, 0, 1, 1, true) == 0) return false;
+    if (LandContactY(&Gear, 1, AILand()) != 0) return true;
+    if (LandContactYShifted(&Gear, 0, 1, 1, true, AILand()) == 0) return false;
     Gear.Y = Gear.Y + zb_1;
     return true;
 }
@@ -48,7 +50,7 @@ bool SimulateJump(TGear& Gear, int32_t Kind, TAIStepInfo& Step) {
     Step.JumpKind = 0;
     const zbFloat startX = Gear.X, startY = Gear.Y;
     if (Kind == 1) {
-        if (LandContactY(&Gear, -1) != 0) return false;
+        if (LandContactY(&Gear, -1, AILand()) != 0) return false;
         Gear.dY = zbFloatRaw(zb_0_2.Magnitude, true);
         Gear.dX = Smallest(Gear.dX);
         Gear.State |= gstMoving | gstHHJumping;
@@ -56,14 +58,14 @@ bool SimulateJump(TGear& Gear, int32_t Kind, TAIStepInfo& Step) {
         const int32_t dir = Gear.dX.IsNeg ? -1 : 1;
         // As the hedgehog does: under an open sky it first lifts itself by up to two pixels
         // where the side ahead is free.
-        if (LandContactY(&Gear, -1) == 0) {
-            if (LandContactXShifted(&Gear, zb_0, -2, dir, true) == 0)
+        if (LandContactY(&Gear, -1, AILand()) == 0) {
+            if (LandContactXShifted(&Gear, zb_0, -2, dir, true, AILand()) == 0)
                 Gear.Y = Gear.Y - zb_2;
-            else if (LandContactXShifted(&Gear, zb_0, -1, dir, true) == 0)
+            else if (LandContactXShifted(&Gear, zb_0, -1, dir, true, AILand()) == 0)
                 Gear.Y = Gear.Y - zb_1;
         }
-        if (LandContactX(&Gear, dir) != 0) return false;
-        if (LandContactY(&Gear, -1) != 0) return false;
+        if (LandContactX(&Gear, dir, AILand()) != 0) return false;
+        if (LandContactY(&Gear, -1, AILand()) != 0) return false;
         Gear.dY = zbFloatRaw(zb_0_15.Magnitude, true);
         Gear.dX = zbFloatRaw(zb_0_15.Magnitude, Gear.dX.IsNeg);
         Gear.State |= gstMoving | gstHHJumping;
@@ -79,12 +81,12 @@ bool SimulateJump(TGear& Gear, int32_t Kind, TAIStepInfo& Step) {
             Gear.dY = zbFloatRaw(zb_0_25.Magnitude, true);
             Gear.dX = zbFloatRaw(zb_0_02.Magnitude, Gear.dX.IsNeg);
         }
-        if (LandContactX(&Gear, Gear.dX.IsNeg ? -1 : 1) != 0) Gear.dX = Smallest(Gear.dX);
+        if (LandContactX(&Gear, Gear.dX.IsNeg ? -1 : 1, AILand()) != 0) Gear.dX = Smallest(Gear.dX);
         Gear.X = Gear.X + Gear.dX;
         ++Step.Ticks;
-        Gear.dY = Gear.dY + Gravity;
+        Gear.dY = Gear.dY + AIWorld().Gravity;
         if (Gear.dY > zb_0_4) return false;
-        if (Gear.dY.IsNeg && Gear.dY.Magnitude != 0 && LandContactY(&Gear, -1) != 0) Gear.dY = zb_0;
+        if (Gear.dY.IsNeg && Gear.dY.Magnitude != 0 && LandContactY(&Gear, -1, AILand()) != 0) Gear.dY = zb_0;
         Gear.Y = Gear.Y + Gear.dY;
         landed = SettlesOnGround(Gear);
     }
@@ -119,7 +121,7 @@ bool SimulateHogMove(TGear& Gear, TGear& AltGear, TAIStepInfo& Step) {
         }
         if (Gear.State & gstMoving) {
             ++Step.Ticks;
-            Gear.dY = Gear.dY + Gravity;
+            Gear.dY = Gear.dY + AIWorld().Gravity;
             if (Gear.dY > zb_0_4) {
                 Step.FallPixels = 0;
                 SimulateJump(AltGear, 2, Step);
@@ -136,7 +138,7 @@ bool SimulateHogMove(TGear& Gear, TGear& AltGear, TAIStepInfo& Step) {
             }
         } else {
             Gear.dX = Smallest(Gear.dX);
-            if (WalkStepOverTerrain(&Gear)) Step.Ticks += 29;
+            if (WalkStepOverTerrain(&Gear, AILand())) Step.Ticks += 29;
             if (Gear.X != px && (Gear.State & gstMoving) == 0) return true;
             if (Gear.X == px && Gear.Y == py && (Gear.State & gstMoving) == 0) {
                 SimulateJump(AltGear, 1, Step);

@@ -6,6 +6,7 @@
 
 #include "ai/driver.h"
 #include "ai/targets.h"
+#include "ai/world_view.h"
 #include "core/commands.h"
 #include "core/link_in.h"
 #include "core/variables.h"
@@ -52,7 +53,7 @@ void AppendAction(TAIPlan& Plan, uint32_t Kind, int32_t Param, uint32_t DelayTic
     a.X = X;
     a.Y = Y;
     a.Param = Param;
-    a.Time = Plan.Count == 0 ? GameTime + DelayTicks : DelayTicks;
+    a.Time = Plan.Count == 0 ? AIGameTime() + DelayTicks : DelayTicks;
     ++Plan.Count;
 }
 

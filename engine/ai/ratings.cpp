@@ -2,9 +2,14 @@
 #include "ai/ratings.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "ai/targets.h"
+#include "ai/weapon_tests.h"
+#include "ai/world_view.h"
 #include "core/cmd_settings.h"
 #include "core/variables.h"
 #include "terrain/land.h"
@@ -19,6 +24,27 @@ constexpr int32_t KillBonus = 204800;
 // Below this sideways speed a killed hedgehog is taken to blow up where it was thrown.
 constexpr zbFloat zb_0_035 = zbFloatRaw(0x08F5C28F);
 
+// The four corner words of the probe square on Land, or false when a corner lies outside the
+// land.
+template <typename Test>
+bool ProbeCornersOn(const TCollisionArray& Land, int32_t X, int32_t Y, int32_t R, Test Hit) {
+    const int64_t l = int64_t{X} - R, r = int64_t{X} + R, t = int64_t{Y} - R, b = int64_t{Y} + R;
+    if (Land.Empty()) return false;
+    for (int64_t v : {l, r})
+        if (v < 0 || v > INT32_MAX || !IsLandX(static_cast<int32_t>(v))) return false;
+    for (int64_t v : {t, b})
+        if (v < 0 || v > INT32_MAX || !IsLandY(static_cast<int32_t>(v))) return false;
+    for (int64_t cy : {t, b})
+        for (int64_t cx : {l, r})
+            if (Hit(Land[static_cast<int32_t>(cy)][static_cast<int32_t>(cx)])) return true;
+    return false;
+}
+
+// A terrain bit; gear stamps alone do not count.
+bool SolidWord(uint16_t W) {
+    return W > 255;
+}
+
 int32_t RoundNearest(zbFloat V) {
     const int32_t r = zbFloatRound(zbFloatAbs(V) + zb_0_5);
     return V.IsNeg ? -r : r;
@@ -28,26 +54,33 @@ int32_t Scaled(int32_t Damage) {
     return zbFloatRound(zbFloatFromInt(Damage) * AIDamageScale);
 }
 
+// The whole part of the length of (Dx, Dy): the square root of zbFloat squares, whose fraction
+// never reaches the whole part, is the integer square root of the integer sum.
 int32_t TruncDistance(int32_t Dx, int32_t Dy) {
-    const zbFloat dx = zbFloatFromInt(std::abs(Dx)), dy = zbFloatFromInt(std::abs(Dy));
-    return zbFloatRound(zbFloatSqrt(zbFloatSquare(dx) + zbFloatSquare(dy)));
+    const uint64_t sum = static_cast<uint64_t>(int64_t{Dx} * Dx) + static_cast<uint64_t>(int64_t{Dy} * Dy);
+    uint64_t r = static_cast<uint64_t>(std::sqrt(static_cast<double>(sum)));
+    while (r * r > sum) --r;
+    while ((r + 1) * (r + 1) <= sum) ++r;
+    return static_cast<int32_t>(r);
 }
 
 zbFloat WrapX(zbFloat X) {
-    if (WorldEdge != weWrap) return X;
-    const zbFloat width = zbFloatFromInt(RightX - LeftX);
-    if (X < zbFloatFromInt(LeftX))
+    const TAIWorld& w = AIWorld();
+    if (w.WorldEdge != weWrap) return X;
+    const zbFloat width = zbFloatFromInt(w.RightX - w.LeftX);
+    if (X < zbFloatFromInt(w.LeftX))
         X = X + width;
-    else if (X > zbFloatFromInt(RightX))
+    else if (X > zbFloatFromInt(w.RightX))
         X = X - width;
     return X;
 }
 
 bool Drowned(zbFloat PX, zbFloat PY) {
-    if (RoundNearest(PY) > WaterLine) return true;
-    if (WorldEdge == weSea) {
+    const TAIWorld& w = AIWorld();
+    if (RoundNearest(PY) > w.WaterLine) return true;
+    if (w.WorldEdge == weSea) {
         const int32_t x = RoundNearest(PX);
-        return x < LeftX || x > RightX;
+        return x < w.LeftX || x > w.RightX;
     }
     return false;
 }
@@ -56,7 +89,8 @@ bool Drowned(zbFloat PX, zbFloat PY) {
 // land away under a thrown target.
 bool IndestructibleBelow(int32_t X, int32_t Y) {
     const int32_t y = Y + 11;
-    return IsLandCell(X, y) && !LandCollision.Empty() && (LandCollision[y][X] & lfIndestructible) != 0;
+    const TCollisionArray& land = AILand();
+    return IsLandCell(X, y) && !land.Empty() && (land[y][X] & lfIndestructible) != 0;
 }
 
 bool IsStandingBarrel(const TAITarget& T) {
@@ -85,6 +119,47 @@ int32_t ImpactDamage(const TAITarget& T, zbFloat VX, zbFloat VY, zbFloat VX0, zb
     return 0;
 }
 
+int64_t SignedRaw(zbFloat V) {
+    return V.IsNeg ? -static_cast<int64_t>(V.Magnitude) : static_cast<int64_t>(V.Magnitude);
+}
+
+zbFloat FromSignedRaw(int64_t V) {
+    return V < 0 ? zbFloatRaw(static_cast<uint64_t>(-V), true) : zbFloatRaw(static_cast<uint64_t>(V));
+}
+
+// Takes up to Limit ticks of a flight at once where the block map shows open air all around, and
+// answers how many it took (0 when it cannot). Positions and speeds are sums of whole raw steps,
+// so the ticks taken at once land exactly where ticking one by one would; they are taken only
+// when no probe on the way can meet land and the path stays above the water (under gravity
+// that is not negative the height is highest at one of the two ends).
+uint32_t LeapThroughAir(zbFloat& PX, zbFloat& PY, zbFloat VX, zbFloat& VY, int32_t Radius, uint32_t Limit) {
+    const double clear =
+        weapon_test_detail::FlightClearance(zbFloatRound(PX), zbFloatRound(PY), std::max(Radius, 0)) - 1;
+    if (clear < 4 || Limit < 2) return 0;
+    const double speed = std::max(zbFloatToDouble(zbFloatAbs(VX)), zbFloatToDouble(zbFloatAbs(VY)));
+    const zbFloat gravity = AIWorld().Gravity;
+    const double g = zbFloatToDouble(gravity);
+    double k = g > 0 ? std::floor((std::sqrt(speed * speed + 2 * g * clear) - speed) / g)
+                     : (speed > 0 ? std::floor(clear / speed) : static_cast<double>(Limit));
+    k = std::min(k - 1, static_cast<double>(Limit));
+    if (!(k >= 2)) return 0;
+    const int64_t n = static_cast<int64_t>(k);
+    const int64_t px = SignedRaw(PX), py = SignedRaw(PY), vx = SignedRaw(VX), vy = SignedRaw(VY),
+                  gr = SignedRaw(gravity);
+    const auto at = [&](int64_t J, zbFloat& X, zbFloat& Y) {
+        X = FromSignedRaw(px + J * vx);
+        Y = FromSignedRaw(py + J * vy + gr * (J * (J - 1) / 2));
+    };
+    zbFloat x1, y1, xn, yn;
+    at(1, x1, y1);
+    at(n, xn, yn);
+    if (Drowned(x1, y1) || Drowned(xn, yn)) return 0;
+    PX = xn;
+    PY = yn;
+    VY = FromSignedRaw(vy + n * gr);
+    return static_cast<uint32_t>(n);
+}
+
 int32_t Fly(int32_t X, int32_t Y, zbFloat& PX, zbFloat& PY, zbFloat VX, zbFloat VY, int32_t EraseRadius,
             const TAITarget& T, bool BlastRules) {
     const zbFloat vx0 = VX, vy0 = VY;
@@ -92,20 +167,77 @@ int32_t Fly(int32_t X, int32_t Y, zbFloat& PX, zbFloat& PY, zbFloat VX, zbFloat 
     const zbFloat erase = zbFloatFromInt(EraseRadius);
     const zbFloat e75 = zbFloatMulInt(erase, 3) * zb_0_25;
     const zbFloat cx = zbFloatFromInt(X), cy = zbFloatFromInt(Y);
-    for (uint32_t step = 0; step < MaxFlightSteps; ++step) {
-        PX = WrapX(PX);
+    const TAIWorld& w = AIWorld();
+    const TCollisionArray& land = AILand();
+    const zbFloat gravity = w.Gravity;
+    const bool wrap = w.WorldEdge == weWrap, sea = w.WorldEdge == weSea;
+    const bool mayLeap = !wrap && !gravity.IsNeg;
+    uint32_t step = 0;
+    while (step < MaxFlightSteps) {
+        // A leap always leaves the last tick to the loop.
+        if (mayLeap && !nearCentre) step += LeapThroughAir(PX, PY, VX, VY, T.Radius, MaxFlightSteps - step - 1);
+        ++step;
+        if (wrap) PX = WrapX(PX);
         PX = PX + VX;
         PY = PY + VY;
-        VY = VY + Gravity;
+        VY = VY + gravity;
         if (nearCentre) {
             const zbFloat ax = zbFloatAbs(cx - PX), ay = zbFloatAbs(cy - PY);
             nearCentre = ax + ay < erase && (ax < e75 || ay < e75);
         }
-        if (!nearCentre && LandProbeSolid(zbFloatRound(PX), zbFloatRound(PY), T.Radius))
+        if (!nearCentre && ProbeCornersOn(land, zbFloatRound(PX), zbFloatRound(PY), T.Radius, SolidWord))
             return ImpactDamage(T, VX, VY, vx0, vy0, BlastRules);
-        if (Drowned(PX, PY)) return -1;
+        // Drowned, with the view's water and edges looked up once.
+        if (RoundNearest(PY) > w.WaterLine) return -1;
+        if (sea) {
+            const int32_t x = RoundNearest(PX);
+            if (x < w.LeftX || x > w.RightX) return -1;
+        }
     }
     return 0;
+}
+
+// Flights already worked out in this decision. A flight depends only on where and how it starts,
+// on the thrown target's size and kind, and on the land, which stays the same through a decision
+// (the memory is used only while the block map of the decision's land is ready): chain reactions
+// throw the same neighbours from the same blasts over and over.
+struct TFlightMemo {
+    std::array<uint64_t, 7> Key{};
+    uint32_t Generation = 0;
+    int32_t Fall = 0;
+    zbFloat PX, PY;
+};
+constexpr size_t FlightMemoSize = size_t{1} << 15;
+std::vector<TFlightMemo> FlightMemo;
+uint32_t FlightMemoGeneration = 0;
+bool FlightMemoOn = false;
+
+int32_t RememberedFly(int32_t X, int32_t Y, zbFloat& PX, zbFloat& PY, zbFloat VX, zbFloat VY, int32_t EraseRadius,
+                      const TAITarget& T, bool BlastRules) {
+    if (!FlightMemoOn) return Fly(X, Y, PX, PY, VX, VY, EraseRadius, T, BlastRules);
+    const std::array<uint64_t, 7> key{
+        (static_cast<uint64_t>(static_cast<uint32_t>(X)) << 32) | static_cast<uint32_t>(Y),
+        static_cast<uint64_t>(SignedRaw(PX)),
+        static_cast<uint64_t>(SignedRaw(PY)),
+        static_cast<uint64_t>(SignedRaw(VX)),
+        static_cast<uint64_t>(SignedRaw(VY)),
+        (static_cast<uint64_t>(static_cast<uint32_t>(EraseRadius)) << 32) | static_cast<uint32_t>(T.Radius),
+        (uint64_t{T.GearType} << 8) | (IsRollingBarrel(T) ? 2u : 0u) | (BlastRules ? 1u : 0u)};
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    for (uint64_t k : key) h = (h ^ k) * 0xBF58476D1CE4E5B9ull;
+    TFlightMemo& m = FlightMemo[(h ^ (h >> 29)) & (FlightMemoSize - 1)];
+    if (m.Generation == FlightMemoGeneration && m.Key == key) {
+        PX = m.PX;
+        PY = m.PY;
+        return m.Fall;
+    }
+    const int32_t fall = Fly(X, Y, PX, PY, VX, VY, EraseRadius, T, BlastRules);
+    m.Key = key;
+    m.Generation = FlightMemoGeneration;
+    m.Fall = fall;
+    m.PX = PX;
+    m.PY = PY;
+    return fall;
 }
 
 void FillSelf(PGear Me) {
@@ -121,7 +253,7 @@ void FillSelf(PGear Me) {
     self.GearType = gtHedgehog;
     self.PushDivisor = zb_1;
     self.Radius = 9;
-    self.Value = ThinkingGear != nullptr ? -ThinkingGear->Health : 0;
+    self.Value = ThinkingGear != nullptr ? -AIWorld().ThinkingHealth : 0;
 }
 
 int32_t OwnKillPenalty() {
@@ -155,9 +287,9 @@ void ClearGoneMarks() {
 }
 
 int32_t ScoreExplosion(PGear Me, int32_t X, int32_t Y, int32_t Radius, uint32_t Flags) {
-    if (WorldEdge == weWrap) X = RoundNearest(WrapX(zbFloatFromInt(X)));
+    if (AIWorld().WorldEdge == weWrap) X = RoundNearest(WrapX(zbFloatFromInt(X)));
     FillSelf(Me);
-    const int32_t eraseRadius = (Flags & rfErasesLand) != 0 && (GameFlags & gfSolidLand) == 0 ? Radius : 0;
+    const int32_t eraseRadius = (Flags & rfErasesLand) != 0 && (AIWorld().GameFlags & gfSolidLand) == 0 ? Radius : 0;
     bool notMattering = false;
     int64_t rate = 0;
     const uint32_t last = std::min(AITargets.Count, MaxAITargets);
@@ -299,7 +431,7 @@ int32_t ScoreShove(PGear Me, int32_t X, int32_t Y, int32_t Radius, int32_t Power
 
 int32_t ScoreShotgunHit(PGear Me, zbFloat DirX, zbFloat DirY, int32_t X, int32_t Y) {
     constexpr int32_t pelletRadius = 35;
-    const int32_t eraseRadius = (GameFlags & gfSolidLand) != 0 ? 0 : 22;
+    const int32_t eraseRadius = (AIWorld().GameFlags & gfSolidLand) != 0 ? 0 : 22;
     FillSelf(Me);
     bool notMattering = false;
     int64_t points = 0;
@@ -357,34 +489,38 @@ int32_t ScoreHammerHit(PGear Me) {
 
 int32_t SimulateBlastFlight(int32_t X, int32_t Y, zbFloat& PX, zbFloat& PY, zbFloat VX, zbFloat VY, int32_t EraseRadius,
                             const TAITarget& Target) {
-    return Fly(X, Y, PX, PY, VX, VY, EraseRadius, Target, true);
+    return RememberedFly(X, Y, PX, PY, VX, VY, EraseRadius, Target, true);
 }
 
 int32_t SimulateShoveFlight(zbFloat& PX, zbFloat& PY, zbFloat VX, zbFloat VY, const TAITarget& Target) {
-    return Fly(0, 0, PX, PY, VX, VY, 0, Target, false);
+    return RememberedFly(0, 0, PX, PY, VX, VY, 0, Target, false);
+}
+
+void BeginFlightMemo() {
+    if (FlightMemo.empty()) FlightMemo.resize(FlightMemoSize);
+    // A new generation forgets every flight of the last decision without touching the table.
+    if (++FlightMemoGeneration == 0) {
+        for (TFlightMemo& m : FlightMemo) m.Generation = 0;
+        FlightMemoGeneration = 1;
+    }
+    FlightMemoOn = true;
+}
+
+void EndFlightMemo() {
+    FlightMemoOn = false;
 }
 
 namespace {
 
-// The four corner words of the probe square, or false when a corner lies outside the land.
 template <typename Test>
 bool ProbeCorners(int32_t X, int32_t Y, int32_t R, Test Hit) {
-    const int64_t l = int64_t{X} - R, r = int64_t{X} + R, t = int64_t{Y} - R, b = int64_t{Y} + R;
-    if (LandCollision.Empty()) return false;
-    for (int64_t v : {l, r})
-        if (v < 0 || v > INT32_MAX || !IsLandX(static_cast<int32_t>(v))) return false;
-    for (int64_t v : {t, b})
-        if (v < 0 || v > INT32_MAX || !IsLandY(static_cast<int32_t>(v))) return false;
-    for (int64_t cy : {t, b})
-        for (int64_t cx : {l, r})
-            if (Hit(LandCollision[static_cast<int32_t>(cy)][static_cast<int32_t>(cx)])) return true;
-    return false;
+    return ProbeCornersOn(AILand(), X, Y, R, Hit);
 }
 
 }  // namespace
 
 bool LandProbeSolid(int32_t X, int32_t Y, int32_t R) {
-    return ProbeCorners(X, Y, R, [](uint16_t W) { return W > 255; });
+    return ProbeCorners(X, Y, R, SolidWord);
 }
 
 bool LandProbeNotSelf(int32_t X, int32_t Y, int32_t R) {
@@ -392,9 +528,10 @@ bool LandProbeNotSelf(int32_t X, int32_t Y, int32_t R) {
 }
 
 bool LandProbeAwayFromSelf(PGear Gear, int32_t X, int32_t Y, int32_t R) {
-    if (IsLandCell(X, Y) && !LandCollision.Empty()) {
+    const TCollisionArray& land = AILand();
+    if (IsLandCell(X, Y) && !land.Empty()) {
         const int64_t dx = int64_t{X} - zbFloatRound(Gear->X), dy = int64_t{Y} - zbFloatRound(Gear->Y);
-        if (dx * dx + dy * dy < 256 && (LandCollision[Y][X] & 0x7F) == 0) return false;
+        if (dx * dx + dy * dy < 256 && (land[Y][X] & 0x7F) == 0) return false;
     }
     return ProbeCorners(X, Y, R, [](uint16_t W) { return W != 0; });
 }

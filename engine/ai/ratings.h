@@ -32,6 +32,9 @@ int32_t ScoreHammerHit(PGear Me);
 int32_t SimulateBlastFlight(int32_t X, int32_t Y, zbFloat& PX, zbFloat& PY, zbFloat VX, zbFloat VY, int32_t EraseRadius,
                             const TAITarget& Target);
 int32_t SimulateShoveFlight(zbFloat& PX, zbFloat& PY, zbFloat VX, zbFloat VY, const TAITarget& Target);
+// While the land stays as it is (one decision), flights are worked out once and remembered.
+void BeginFlightMemo();
+void EndFlightMemo();
 
 // Probes of the four corner words of a square of half-size R; a corner outside the land answers
 // false.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "ai/marks.h"
+#include "ai/world_view.h"
 #include "core/variables.h"
 #include "world/teams.h"
 
@@ -17,7 +18,7 @@ PGear ThinkingGear = nullptr;
 
 namespace {
 
-PClan ClanOf(PGear Gear) {
+PClan ClanOf(const TGear* Gear) {
     if (Gear == nullptr || Gear->Hedgehog == nullptr || Gear->Hedgehog->Team == nullptr) return nullptr;
     return Gear->Hedgehog->Team->Clan;
 }
@@ -148,66 +149,81 @@ void CollectTargets() {
         AllyDamageWeight = std::max(300 - friends * 80 / std::max(enemies, 1), 30);
 }
 
+namespace {
+
+void NoteBonusesOf(const TGear* g, bool Thinking, PClan ThinkingClan, bool AfterAttack, const TAIWorld& W) {
+    const int32_t x = zbFloatRound(g->X), y = zbFloatRound(g->Y);
+    if (IsFlyingWeapon(g->GearType)) {
+        AIBonuses.Unsettled = true;
+        return;
+    }
+    switch (g->GearType) {
+        case gtCase:
+            if ((g->AIHints & aihDoesntMatter) == 0) AddBonus(x, y + 3, 37, 25);
+            break;
+        case gtFlame:
+            if (g->State & gsttmpFlag) AddBonus(x, y, 20, -50);
+            break;
+        case gtMine:
+            if (g->State & gstMoving) AIBonuses.Unsettled = true;
+            if (g->State & gstAttacking)
+                AddBonus(x, y, 100, -50);
+            else if (W.MineDudPercent < 90 || ((g->State & gstWait) && g->Health != 0) ||
+                     (AfterAttack && g->Health == 0 && g->Damage > 30))
+                AddBonus(x, y, 50, -50);
+            break;
+        case gtAirMine:
+            if ((g->State & gstFrozen) == 0) AddBonus(x, y, static_cast<int32_t>(g->AimAngle) + 5, -30);
+            break;
+        case gtExplosives:
+            if (AfterAttack) AddBonus(x, y, 75, g->Health - 60);
+            break;
+        case gtSMine:
+            if (g->State & (gstMoving | gstAttacking)) AIBonuses.Unsettled = true;
+            AddBonus(x, y, 50, -30);
+            break;
+        case gtDynamite:
+            AIBonuses.Unsettled = true;
+            AddBonus(x, y, 150, -75);
+            break;
+        case gtHedgehog: {
+            if ((!Thinking && (g->State & (gstHHDeath | gstMoving | gstDrowning)) != 0) || g->Health == 0 ||
+                g->Health <= g->Damage)
+                AIBonuses.Unsettled = true;
+            if (g->Damage >= g->Health) {
+                AddBonus(x, y, 60, -25);
+            } else if (AfterAttack && !Thinking && zbFloatAbs(g->dX) + zbFloatAbs(g->dY) < zb_0_1) {
+                if (W.ClansCount > 2 || (ThinkingClan != nullptr && ClanOf(g) == ThinkingClan))
+                    AddBonus(x, y, 150, -3);
+                else
+                    AddBonus(x, y, 100, 3);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
 void CollectBonuses(bool AfterAttack) {
     AIBonuses.Count = 0;
     AIBonuses.Unsettled = false;
+    const TAIWorld& w = AIWorld();
+    // The clan is looked up through the team records, which no one changes while a game runs.
     const PClan thinkingClan = ClanOf(ThinkingGear);
-    for (PGear g = GearListHead; g != nullptr; g = g->Next) {
-        const int32_t x = zbFloatRound(g->X), y = zbFloatRound(g->Y);
-        if (IsFlyingWeapon(g->GearType)) {
-            AIBonuses.Unsettled = true;
-            continue;
-        }
-        switch (g->GearType) {
-            case gtCase:
-                if ((g->AIHints & aihDoesntMatter) == 0) AddBonus(x, y + 3, 37, 25);
-                break;
-            case gtFlame:
-                if (g->State & gsttmpFlag) AddBonus(x, y, 20, -50);
-                break;
-            case gtMine:
-                if (g->State & gstMoving) AIBonuses.Unsettled = true;
-                if (g->State & gstAttacking)
-                    AddBonus(x, y, 100, -50);
-                else if (MineDudPercent < 90 || ((g->State & gstWait) && g->Health != 0) ||
-                         (AfterAttack && g->Health == 0 && g->Damage > 30))
-                    AddBonus(x, y, 50, -50);
-                break;
-            case gtAirMine:
-                if ((g->State & gstFrozen) == 0) AddBonus(x, y, static_cast<int32_t>(g->AimAngle) + 5, -30);
-                break;
-            case gtExplosives:
-                if (AfterAttack) AddBonus(x, y, 75, g->Health - 60);
-                break;
-            case gtSMine:
-                if (g->State & (gstMoving | gstAttacking)) AIBonuses.Unsettled = true;
-                AddBonus(x, y, 50, -30);
-                break;
-            case gtDynamite:
-                AIBonuses.Unsettled = true;
-                AddBonus(x, y, 150, -75);
-                break;
-            case gtHedgehog: {
-                if ((g != ThinkingGear && (g->State & (gstHHDeath | gstMoving | gstDrowning)) != 0) || g->Health == 0 ||
-                    g->Health <= g->Damage)
-                    AIBonuses.Unsettled = true;
-                if (g->Damage >= g->Health) {
-                    AddBonus(x, y, 60, -25);
-                } else if (AfterAttack && g != ThinkingGear && zbFloatAbs(g->dX) + zbFloatAbs(g->dY) < zb_0_1) {
-                    if (ClansCount > 2 || (thinkingClan != nullptr && ClanOf(g) == thinkingClan))
-                        AddBonus(x, y, 150, -3);
-                    else
-                        AddBonus(x, y, 100, 3);
-                }
-                break;
-            }
-            default:
-                break;
-        }
+    const uint32_t thinkingUid = ThinkingGear != nullptr ? ThinkingGear->Uid : 0;
+    if (w.Gears != nullptr) {
+        for (const TGear& g : *w.Gears)
+            NoteBonusesOf(&g, ThinkingGear != nullptr && g.Uid == thinkingUid, thinkingClan, AfterAttack, w);
+    } else {
+        for (PGear g = GearListHead; g != nullptr; g = g->Next)
+            NoteBonusesOf(g, g == ThinkingGear, thinkingClan, AfterAttack, w);
     }
     if (AfterAttack) {
-        if (NotedExplosion.Radius > 0)
-            AddBonus(NotedExplosion.X, NotedExplosion.Y, NotedExplosion.Radius + 10, -NotedExplosion.Radius);
+        const TNotedExplosion& noted = w.NotedExplosion;
+        if (noted.Radius > 0) AddBonus(noted.X, noted.Y, noted.Radius + 10, -noted.Radius);
         for (uint32_t i = 0; i < WalkDangers.Count && i < MaxWalkDangers; ++i) {
             const TAIBonus& b = WalkDangers.Items[i];
             AddBonus(b.X, b.Y, b.Radius, b.Value);

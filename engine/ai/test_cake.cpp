@@ -2,6 +2,7 @@
 // pure walk, and the bot plans to detonate it where the blast rates best.
 #include "ai/ratings.h"
 #include "ai/weapon_tests.h"
+#include "ai/world_view.h"
 #include "gears/cake.h"
 #include "world/gears.h"
 
@@ -16,7 +17,7 @@ void SimulateCakeWalk(PGear Me, TGear& Cake, TAIShot& Shot) {
     while (!LandProbeNotSelf(zbFloatRound(Cake.X), zbFloatRound(Cake.Y), 6) && zbFloatRound(Cake.Y) < LAND_HEIGHT)
         Cake.Y = zbFloatAdd(Cake.Y, zbFloatFromInt(1));
     for (int32_t Step = 0; Step < CakeWalkSteps; ++Step) {
-        StepCakeAlongLand(&Cake);
+        StepCakeAlongLand(&Cake, AILand());
         const int32_t X = zbFloatRound(Cake.X), Y = zbFloatRound(Cake.Y);
         const int32_t R = weapon_test_detail::Explosion(Me, X, Y, CakeBlastRadius, rfTrackFall);
         if (R > Shot.Power) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ai/ratings.h"
+#include "ai/world_view.h"
 #include "core/cmd_settings.h"
 #include "core/variables.h"
 #include "terrain/land.h"
@@ -66,14 +67,16 @@ bool AirBlocksReady = false;
 }  // namespace
 
 void PrepareAIFlights() {
+    EndFlightMemo();
     const int32_t w = static_cast<int32_t>(LAND_WIDTH), h = static_cast<int32_t>(LAND_HEIGHT);
     AirBlocksReady = false;
-    if (LandCollision.Empty() || LandCollision.Width != w || LandCollision.Height != h) return;
+    const TCollisionArray& land = AILand();
+    if (land.Empty() || land.Width != w || land.Height != h) return;
     AirBlocksWide = (w + 7) >> AirBlockShift;
     const int32_t high = (h + 7) >> AirBlockShift;
     AirBlocks.assign(static_cast<size_t>(AirBlocksWide) * static_cast<size_t>(high), 0);
     for (int32_t y = 0; y < h; ++y) {
-        const uint16_t* row = LandCollision[y];
+        const uint16_t* row = land[y];
         uint8_t* blocks =
             AirBlocks.data() + static_cast<size_t>(y >> AirBlockShift) * static_cast<size_t>(AirBlocksWide);
         for (int32_t bx = 0; bx < AirBlocksWide; ++bx) {
@@ -115,10 +118,12 @@ void PrepareAIFlights() {
             at(bx, by) = d;
         }
     AirBlocksReady = true;
+    BeginFlightMemo();
 }
 
 void ForgetAIFlights() {
     AirBlocksReady = false;
+    EndFlightMemo();
 }
 
 void SeedAIRandom(uint64_t NewSeed) {
@@ -165,26 +170,51 @@ PGear ShooterGear(PGear Me) {
 }
 
 bool FlightHits(PGear Shooter, int32_t X, int32_t Y, int32_t R) {
-    if (AirBlocksReady) {
-        const int64_t l = int64_t{X} - R, r = int64_t{X} + R, t = int64_t{Y} - R, b = int64_t{Y} + R;
-        // A square that leaves the land never hits, one in empty blocks neither.
-        if (l < 0 || t < 0 || r >= LandCollision.Width || b >= LandCollision.Height) return false;
-        bool any = false;
-        for (int64_t by = t >> AirBlockShift; by <= b >> AirBlockShift; ++by)
-            for (int64_t bx = l >> AirBlockShift; bx <= r >> AirBlockShift; ++bx)
-                any = any || AirBlocks[static_cast<size_t>(by * AirBlocksWide + bx)] == 0;
-        if (!any) return false;
-    }
-    return LandProbeAwayFromSelf(Shooter, X, Y, R);
+    return TFlightProbe(Shooter, R).Hits(X, Y);
 }
 
 double FlightClearance(int32_t X, int32_t Y, int32_t R) {
-    if (!AirBlocksReady || X < 0 || Y < 0 || X >= LandCollision.Width || Y >= LandCollision.Height) return 0;
-    const uint8_t d = AirBlocks[static_cast<size_t>(Y >> AirBlockShift) * static_cast<size_t>(AirBlocksWide) +
-                                static_cast<size_t>(X >> AirBlockShift)];
+    return TFlightProbe(nullptr, R).Clearance(X, Y);
+}
+
+TFlightProbe::TFlightProbe(PGear Shooter, int32_t R) : Land(AILand()), Radius(R) {
+    if (Shooter != nullptr) {
+        ShooterX = zbFloatRound(Shooter->X);
+        ShooterY = zbFloatRound(Shooter->Y);
+    }
+    if (AirBlocksReady) {
+        Blocks = AirBlocks.data();
+        BlocksWide = AirBlocksWide;
+    }
+}
+
+bool TFlightProbe::Hits(int32_t X, int32_t Y) const {
+    // LandProbeAwayFromSelf on the view's land: the four corners, none of them outside the land,
+    // and near the shooter only where its centre has gear stamps. The corners come first: in
+    // open air they alone decide.
+    if (Land.Empty()) return false;
+    const int64_t l = int64_t{X} - Radius, r = int64_t{X} + Radius, t = int64_t{Y} - Radius, b = int64_t{Y} + Radius;
+    if (l < 0 || t < 0 || r > INT32_MAX || b > INT32_MAX) return false;
+    if (!IsLandX(static_cast<int32_t>(l)) || !IsLandX(static_cast<int32_t>(r)) || !IsLandY(static_cast<int32_t>(t)) ||
+        !IsLandY(static_cast<int32_t>(b)))
+        return false;
+    const uint16_t* top = Land[static_cast<int32_t>(t)];
+    const uint16_t* bottom = Land[static_cast<int32_t>(b)];
+    if ((top[l] | top[r] | bottom[l] | bottom[r]) == 0) return false;
+    if (IsLandCell(X, Y)) {
+        const int64_t dx = int64_t{X} - ShooterX, dy = int64_t{Y} - ShooterY;
+        if (dx * dx + dy * dy < 256 && (Land[Y][X] & 0x7F) == 0) return false;
+    }
+    return true;
+}
+
+double TFlightProbe::Clearance(int32_t X, int32_t Y) const {
+    if (Blocks == nullptr || X < 0 || Y < 0 || X >= Land.Width || Y >= Land.Height) return 0;
+    const uint8_t d = Blocks[static_cast<size_t>(Y >> AirBlockShift) * static_cast<size_t>(BlocksWide) +
+                             static_cast<size_t>(X >> AirBlockShift)];
     // Cells of a block d blocks away lie at least (d - 1) * 8 + 1 cells off; one more for the
     // truncation of a moving point.
-    return d <= 1 ? 0 : (d - 1) * 8 + 1 - R - 2;
+    return d <= 1 ? 0 : (d - 1) * 8 + 1 - Radius - 2;
 }
 
 int32_t AimAngle(double VX, double VY) {
@@ -221,10 +251,11 @@ bool TooStrong(double VX, double VY) {
 // Flies until the probe hits or the end rule stops it; true on a hit. On the timer the flight
 // stops when T falls below TimerFloor.
 bool Fly(PGear Me, TFlight& F, bool Wind, int32_t Probe, TFlightEnd End, int32_t TimerFloor) {
-    const PGear shooter = ShooterGear(Me);
-    const bool wrap = WorldEdge == weWrap;
-    const double left = LeftX, right = RightX, width = RightX - LeftX;
-    const double wind = Wind ? AIWindSpeed : 0, gravity = GravityDbl, water = WaterLine;
+    const TFlightProbe probe(ShooterGear(Me), Probe);
+    const bool wrap = AIWorld().WorldEdge == weWrap;
+    const TAIWorld& world = AIWorld();
+    const double left = world.LeftX, right = world.RightX, width = world.RightX - world.LeftX;
+    const double wind = Wind ? AIWindSpeed : 0, gravity = AIWorld().GravityDbl, water = AIWorld().WaterLine;
     const double pull = std::max(std::fabs(wind), std::fabs(gravity));
     double x = F.X, y = F.Y, vx = F.VX, vy = F.VY;
     int32_t t = F.T;
@@ -271,11 +302,11 @@ bool Fly(PGear Me, TFlight& F, bool Wind, int32_t Probe, TFlightEnd End, int32_t
         --t;
         if (clear <= 0) {
             const int32_t hx = Trunc(x), hy = Trunc(y);
-            if (FlightHits(shooter, hx, hy, Probe)) {
+            if (probe.Hits(hx, hy)) {
                 hit = true;
                 break;
             }
-            clear = FlightClearance(hx, hy, Probe);
+            clear = probe.Clearance(hx, hy);
         }
         if (End == feOnTimer && t < TimerFloor) break;
         if (End != feOnTimer && y > water) break;
@@ -291,12 +322,12 @@ bool Fly(PGear Me, TFlight& F, bool Wind, int32_t Probe, TFlightEnd End, int32_t
 }
 
 int32_t WrapImage(double MX, int32_t TX) {
-    return MX > TX ? TX + (RightX - LeftX) : TX - (RightX - LeftX);
+    return MX > TX ? TX + (AIWorld().RightX - AIWorld().LeftX) : TX - (AIWorld().RightX - AIWorld().LeftX);
 }
 
 // The target's x or, under a wrapping edge on a coin flip, its mirror across the wrap.
 int32_t AimX(double MX, const TAITarget& Target) {
-    if (WorldEdge == weWrap && AIRandom(2) == 0) return WrapImage(MX, Target.X);
+    if (AIWorld().WorldEdge == weWrap && AIRandom(2) == 0) return WrapImage(MX, Target.X);
     return Target.X;
 }
 
@@ -320,7 +351,7 @@ bool IsEnemyHog(const TAITarget& Target) {
 // A rocket that harms nothing near an enemy still earns a little for coming close.
 int32_t NearMiss(int32_t R, const TAITarget& Target, int32_t HX, int32_t HY) {
     if (R != 0 || !IsEnemyHog(Target)) return R;
-    if (GameFlags & gfSolidLand) return RatingRejected;
+    if (AIWorld().GameFlags & gfSolidLand) return RatingRejected;
     return 1024 - BoxDistance(HX - Target.X, HY - Target.Y) / 64;
 }
 
@@ -341,7 +372,7 @@ int32_t AITestBazooka(PGear Me, const TAITarget& Target, int32_t Level, TAIShot&
         const int32_t aim = AimX(mX, Target) + PlusMinus(2) + LevelOneSpread(Target, Level);
         TFlight f{mX, mY, 0, 0, T, 0, 0};
         f.VX = (aim - mX) / T - AIWindSpeed * T / 2;
-        f.VY = (Target.Y + 1 - mY) / T - GravityDbl * T / 2;
+        f.VY = (Target.Y + 1 - mY) / T - AIWorld().GravityDbl * T / 2;
         if (TooStrong(f.VX, f.VY)) continue;
         const double vx = f.VX, vy = f.VY;
         Fly(Me, f, true, 5, feOnTimer, -300);
@@ -374,7 +405,7 @@ int32_t AITestDrill(PGear Me, const TAITarget& Target, int32_t Level, TAIShot& S
         const int32_t aim = AimX(mX, Target) + PlusMinus(2);
         TFlight f{mX, mY, 0, 0, T, 0, 0};
         f.VX = (aim - mX) / T - AIWindSpeed * T / 2;
-        f.VY = (Target.Y - 35 - mY) / T - GravityDbl * T / 2;
+        f.VY = (Target.Y - 35 - mY) / T - AIWorld().GravityDbl * T / 2;
         if (TooStrong(f.VX, f.VY)) continue;
         const double vx = f.VX, vy = f.VY;
         Fly(Me, f, true, 5, feBelowWater, 0);
@@ -397,7 +428,7 @@ int32_t AITestDrill(PGear Me, const TAITarget& Target, int32_t Level, TAIShot& S
             f.HY = Trunc(f.Y);
         }
         // A drill that would come out into the open away from the target is no use at all.
-        if (f.HY < WaterLine - 5 && steps > 0 && BoxDistance(f.HX - Target.X, f.HY - Target.Y) > 21)
+        if (f.HY < AIWorld().WaterLine - 5 && steps > 0 && BoxDistance(f.HX - Target.X, f.HY - Target.Y) > 21)
             return RatingRejected;
         const int32_t r = Explosion(Me, f.HX, f.HY, 101, BlastFlags(Level));
         if (r >= best) {
@@ -424,7 +455,7 @@ int32_t AITestGrenade(PGear Me, const TAITarget& Target, int32_t Level, TAIShot&
         const int32_t aim = AimX(mX, Target) + LevelOneSpread(Target, Level);
         TFlight f{mX, mY, 0, 0, T, 0, 0};
         f.VX = (aim - mX) / (T + 24);
-        f.VY = (Target.Y - mY) / (T + 24) - GravityDbl * ((T + 24) / 2);
+        f.VY = (Target.Y - mY) / (T + 24) - AIWorld().GravityDbl * ((T + 24) / 2);
         if (TooStrong(f.VX, f.VY)) continue;
         const double vx = f.VX, vy = f.VY;
         Fly(Me, f, false, 5, feOnTimer, 1);
@@ -454,7 +485,7 @@ int32_t AITestClusterBomb(PGear Me, const TAITarget& Target, int32_t Level, TAIS
         const int32_t aim = mX < Target.X ? Target.X + 10 : Target.X - 10;
         TFlight f{mX, mY, 0, 0, T, 0, 0};
         f.VX = (aim - mX) / (T + 24);
-        f.VY = (Target.Y - 50 - mY) / (T + 24) - GravityDbl * ((T + 24) / 2);
+        f.VY = (Target.Y - 50 - mY) / (T + 24) - AIWorld().GravityDbl * ((T + 24) / 2);
         if (TooStrong(f.VX, f.VY)) continue;
         const double vx = f.VX, vy = f.VY;
         Fly(Me, f, false, 5, feOnTimer, 1);
@@ -483,7 +514,7 @@ int32_t AITestWatermelon(PGear Me, const TAITarget& Target, int32_t Level, TAISh
         const int32_t aim = AimX(mX, Target);
         TFlight f{mX, mY, 0, 0, T, 0, 0};
         f.VX = (aim - mX) / (T + 24);
-        f.VY = (Target.Y - 50 - mY) / (T + 24) - GravityDbl * ((T + 24) / 2);
+        f.VY = (Target.Y - 50 - mY) / (T + 24) - AIWorld().GravityDbl * ((T + 24) / 2);
         if (TooStrong(f.VX, f.VY)) continue;
         const double vx = f.VX, vy = f.VY;
         Fly(Me, f, false, 5, feOnTimer, 1);
@@ -514,7 +545,7 @@ int32_t AITestMolotov(PGear Me, const TAITarget& Target, int32_t Level, TAIShot&
         const int32_t aim = AimX(mX, Target);
         TFlight f{mX, mY, 0, 0, T, 0, 0};
         f.VX = (aim - mX) / T;
-        f.VY = (Target.Y - mY) / T - GravityDbl * (T / 2);
+        f.VY = (Target.Y - mY) / T - AIWorld().GravityDbl * (T / 2);
         if (TooStrong(f.VX, f.VY)) continue;
         const double vx = f.VX, vy = f.VY;
         Fly(Me, f, false, 5, feOnTimer, 1);
@@ -533,7 +564,7 @@ int32_t AITestMolotov(PGear Me, const TAITarget& Target, int32_t Level, TAIShot&
 }
 
 int32_t MortarFlightTime(int32_t TX, int32_t TY, int32_t MX, int32_t MY) {
-    const double g = GravityDbl;
+    const double g = AIWorld().GravityDbl;
     if (!(g > 0) && !(g < 0)) return 0;
     const double dy = static_cast<double>(TY) - MY, dx = static_cast<double>(TX) - MX;
     const double b = -g * dy - 1;
@@ -550,11 +581,11 @@ int32_t AITestMortar(PGear Me, const TAITarget& Target, int32_t Level, TAIShot& 
     if (T <= 0) return RatingRejected;
     TFlight f{mX, mY, 0, 0, T, 0, 0};
     f.VX = (Target.X - mX) / T;
-    f.VY = (Target.Y - mY) / T - GravityDbl * (T / 2);
+    f.VY = (Target.Y - mY) / T - AIWorld().GravityDbl * (T / 2);
     const double vx = f.VX, vy = f.VY;
     Fly(Me, f, false, 4, feBelowWater, 0);
     // A shell still rising when it hits meets something on the way up, not the target.
-    if (f.HY >= WaterLine || f.VY < 0) return RatingRejected;
+    if (f.HY >= AIWorld().WaterLine || f.VY < 0) return RatingRejected;
     const int32_t r = Explosion(Me, f.HX, f.HY, 91, 0);
     if (r <= 0) return RatingRejected;
     Shot.Angle = AimAngle(vx, vy) + PlusMinus(static_cast<int32_t>(AIRandom(static_cast<uint32_t>(Level))));
@@ -569,7 +600,7 @@ namespace {
 
 int32_t SimulateBeeFlight(PGear Me, double X, double Y, double VX, double VY, int32_t TX, int32_t TY, int32_t& HX,
                           int32_t& HY) {
-    const PGear shooter = ShooterGear(Me);
+    const TFlightProbe probe(ShooterGear(Me), 5);
     auto rate = [&] {
         HX = Trunc(X);
         HY = Trunc(Y);
@@ -578,9 +609,9 @@ int32_t SimulateBeeFlight(PGear Me, double X, double Y, double VX, double VY, in
     for (int32_t n = 0; n < 500; ++n) {
         X += VX;
         Y += VY;
-        VY += GravityDbl;
-        if (FlightHits(shooter, Trunc(X), Trunc(Y), 5)) return rate();
-        if (Y >= WaterLine) break;
+        VY += AIWorld().GravityDbl;
+        if (probe.Hits(Trunc(X), Trunc(Y))) return rate();
+        if (Y >= AIWorld().WaterLine) break;
     }
     const double speed = std::sqrt(VX * VX + VY * VY);
     for (int32_t c = 5000; c > 0; --c) {
@@ -595,7 +626,7 @@ int32_t SimulateBeeFlight(PGear Me, double X, double Y, double VX, double VY, in
         }
         X += VX;
         Y += VY;
-        if (FlightHits(shooter, Trunc(X), Trunc(Y), 5)) return rate();
+        if (probe.Hits(Trunc(X), Trunc(Y))) return rate();
     }
     return RatingRejected;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "ai/targets.h"
+#include "terrain/land.h"
 #include "world/ammo.h"
 #include "world/gears.h"
 
@@ -43,8 +44,9 @@ void SeedAIRandom(uint64_t NewSeed);
 uint32_t AIRandom(uint32_t N);
 
 // A coarse map of the land's empty blocks that lets flights through open air skip the land
-// words. Built from the land as it stands when a decision starts (the land does not change while
-// the bot thinks) and forgotten when it ends; without it every probe reads the land itself.
+// words, and the memory of the thrown targets' flights (ratings.h). Built from the land of the
+// AI's view when a decision starts (that land does not change while the thread reads it) and
+// forgotten when it ends or the view is refreshed; without it every probe reads the land itself.
 void PrepareAIFlights();
 void ForgetAIFlights();
 
@@ -83,11 +85,23 @@ int32_t PlusMinus(int32_t N);
 int32_t Explosion(PGear Me, int32_t X, int32_t Y, int32_t Radius, uint32_t Flags);
 // The hedgehog's real gear, which the land probes leave out near the launch point.
 PGear ShooterGear(PGear Me);
-// LandProbeAwayFromSelf, with open air answered from the block map.
+// LandProbeAwayFromSelf on the view's land.
 bool FlightHits(PGear Shooter, int32_t X, int32_t Y, int32_t R);
 // How many pixels a point may move from (X, Y) before a probe of half-size R could hit; 0 when
 // unknown.
 double FlightClearance(int32_t X, int32_t Y, int32_t R);
+// The two of them for one flight, with what they read looked up once.
+struct TFlightProbe {
+    TFlightProbe(PGear Shooter, int32_t R);
+    bool Hits(int32_t X, int32_t Y) const;
+    double Clearance(int32_t X, int32_t Y) const;
+
+    const TCollisionArray& Land;
+    int32_t Radius;
+    int32_t ShooterX = 0, ShooterY = 0;
+    const uint8_t* Blocks = nullptr;
+    int32_t BlocksWide = 0;
+};
 int32_t AimAngle(double VX, double VY);
 int32_t BoxDistance(int32_t DX, int32_t DY);
 }  // namespace weapon_test_detail

@@ -7,6 +7,7 @@
 
 #include "ai/ratings.h"
 #include "ai/weapon_tests.h"
+#include "ai/world_view.h"
 #include "core/cmd_settings.h"
 #include "core/variables.h"
 #include "terrain/land.h"
@@ -72,16 +73,16 @@ int32_t AITestShotgun(PGear Me, const TAITarget& Target, int32_t Level, TAIShot&
     const double mX = zbFloatToDouble(Me->X), mY = zbFloatToDouble(Me->Y);
     const double vx = (Target.X - mX) / 1024, vy = (Target.Y - mY) / 1024;
     Shot.Angle = AimAngle(vx, vy);
-    const PGear shooter = ShooterGear(Me);
+    const TFlightProbe probe(ShooterGear(Me), 2);
     double x = mX, y = mY;
     for (int32_t n = 0; n < MaxLineSteps; ++n) {
         x += vx;
         y += vy;
         const int32_t hx = Trunc(x), hy = Trunc(y);
-        if (FlightHits(shooter, hx, hy, 2)) {
+        if (probe.Hits(hx, hy)) {
             int64_t r = ScoreShotgunHit(Me, ToZb(vx), ToZb(vy), hx, hy);
             if (r == 0 && IsHog(Target) && Target.Value > 0) {
-                if (GameFlags & gfSolidLand) return RatingRejected;
+                if (AIWorld().GameFlags & gfSolidLand) return RatingRejected;
                 r = 1024 - BoxDistance(hx - Target.X, hy - Target.Y) / 64;
             } else {
                 r -= int64_t{Level} * 4000;
@@ -111,7 +112,7 @@ int32_t AITestDEagle(PGear Me, const TAITarget& Target, int32_t Level, TAIShot& 
     if (IsLandCell(Trunc(x), Trunc(y))) {
         for (int32_t n = 0; n < MaxLineSteps; ++n) {
             const int32_t cx = Trunc(x), cy = Trunc(y);
-            if (IsLandCell(cx, cy) && !LandCollision.Empty() && LandCollision[cy][cx] != 0) ++land;
+            if (IsLandCell(cx, cy) && !AILand().Empty() && AILand()[cy][cx] != 0) ++land;
             x += vx;
             y += vy;
             if (BoxDistance(Trunc(x) - Target.X, Trunc(y) - Target.Y) < 5 || x < 0 || y < 0 ||
@@ -143,7 +144,7 @@ int32_t AITestSniperRifle(PGear Me, const TAITarget& Target, int32_t Level, TAIS
         x += vx;
         y += vy;
         const int32_t cx = Trunc(x), cy = Trunc(y);
-        if (IsLandCell(cx, cy) && !LandCollision.Empty() && LandCollision[cy][cx] != 0) ++land;
+        if (IsLandCell(cx, cy) && !AILand().Empty() && AILand()[cy][cx] != 0) ++land;
         if (BoxDistance(cx - Target.X, cy - Target.Y) < 4 || OutsideLand(x, y) || land > 22) break;
     }
     if (BoxDistance(Trunc(x) - Target.X, Trunc(y) - Target.Y) >= 4) return RatingRejected;
@@ -261,13 +262,13 @@ int32_t AITestHammer(PGear Me, const TAITarget&, int32_t, TAIShot& Shot) {
 int32_t AITestAirAttack(PGear Me, const TAITarget& Target, int32_t Level, TAIShot& Shot) {
     Shot.BlastRadius = 0;
     Shot.FuseTime = 0;
-    if (Level > 3 || !(GravityDbl > 0 || GravityDbl < 0)) return RatingRejected;
+    if (Level > 3 || !(AIWorld().GravityDbl > 0 || AIWorld().GravityDbl < 0)) return RatingRejected;
     Shot.Angle = 0;
     Shot.PutX = Target.X;
     Shot.PutY = Target.Y;
     constexpr int32_t bombs = 10;
     const double bombSpeed = zbFloatToDouble(zbFloatRaw(0x19999999));
-    const double fallRoom = (Target.Y + 128) * 2 / GravityDbl;
+    const double fallRoom = (Target.Y + 128) * 2 / AIWorld().GravityDbl;
     double x = Target.X - 139 - (fallRoom > 0 ? std::sqrt(fallRoom) : 0) * bombSpeed;
     double y = -128, vy = 0;
     std::array<bool, bombs> alive{};
@@ -276,10 +277,10 @@ int32_t AITestAirAttack(PGear Me, const TAITarget& Target, int32_t Level, TAISho
     for (int32_t n = 0; n < 200000; ++n) {
         bool anyAlive = false;
         for (bool a : alive) anyAlive = anyAlive || a;
-        if (!anyAlive || y > WaterLine) break;
+        if (!anyAlive || y > AIWorld().WaterLine) break;
         x += bombSpeed;
         y += vy;
-        vy += GravityDbl;
+        vy += AIWorld().GravityDbl;
         for (int32_t k = 0; k < bombs; ++k) {
             if (!alive[static_cast<size_t>(k)]) continue;
             if (!LandProbeNotSelf(Trunc(x) + 30 * k, Trunc(y), 4)) continue;
@@ -311,7 +312,7 @@ int32_t AITestDynamite(PGear Me, const TAITarget&, int32_t Level, TAIShot& Shot)
     double vy = 0;
     for (int32_t n = 0; n < 5000; ++n) {
         x += vx;
-        vy += GravityDbl;
+        vy += AIWorld().GravityDbl;
         y += vy;
         if (LandProbeNotSelf(Trunc(x), Trunc(y), 3)) break;
     }

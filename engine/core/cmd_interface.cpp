@@ -85,7 +85,8 @@ void FindHedgehog(std::string&) {
     } else {
         AddCaption(MsgTexts[sidAutoCameraOn], AutoCameraCaptionColor, capgrpMessage);
         HogPointerShown = true;
-        CameraTargetGear = CurrentHedgehog->Gear;
+        // A hedgehog still waiting to be placed has no place to look at yet.
+        if (!CurrentHedgehog->NeedsPlacement) CameraTargetGear = CurrentHedgehog->Gear;
         AutoCameraOn = true;
     }
 }

@@ -92,8 +92,6 @@ int32_t FrameTickBudget(int32_t Lag) {
 void AdvanceGameTicks(int32_t Lag) {
     Housekeeping(Lag);
     if (GamePaused) return;
-    // While the bot thinks nothing may change the world, queued commands included.
-    if (BotHoldsTheWorld()) return;
     if (ActiveTeamIsLocal()) {
         RunQueuedCommands();
         if (!NoFatalError) return;
@@ -106,8 +104,7 @@ void AdvanceGameTicks(int32_t Lag) {
     PlayNextQueuedVoice();
     for (int32_t i = 1; i <= Ticks && EngineState != esExit && NoFatalError; ++i) {
         if (ActiveTeamIsLocal()) {
-            // While the bot thinks the world stands still.
-            if (CurrentHedgehog != nullptr && CurrentHedgehog->BotLevel != 0 && !RunBotTick()) return;
+            if (CurrentHedgehog != nullptr && CurrentHedgehog->BotLevel != 0) RunBotTick();
             StepGameWorld();
             continue;
         }

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/utils.h"
 #include "core/variables.h"
+#include "gears/fall_bounce.h"
 #include "gears/step_table.h"
 #include "presentation/sound.h"
 #include "presentation/visual_gears.h"
@@ -108,7 +110,7 @@ bool BulletWaterCheck(PGear Gear) {
 
 void BulletBubbles(PGear Gear) {
     if ((Gear->State & gstDrowning) == 0 || Gear->Health <= 0) return;
-    if (WaterOpacity < 255) {
+    if (WaterSeeThrough()) {
         const int64_t N = int64_t{Gear->Health} * (Gear->GearType == gtMinigunBullet ? 100 : 4);
         for (int64_t k = 0; k <= N; ++k) {
             if (CosmeticRandom(6) == 0) AddVisualGear(zbFloatRound(Gear->X), zbFloatRound(Gear->Y), vgtBubble);
@@ -143,8 +145,11 @@ void BulletTrail(PGear Gear, zbFloat X2, zbFloat Y2, bool FirstSegment) {
     if (Gear->TeleportCount == 0) {
         const PGear HH = CurrentHedgehog != nullptr ? CurrentHedgehog->Gear : nullptr;
         if (HH == nullptr) return;
-        SX = zbFloatToDouble(HH->X);
-        SY = zbFloatToDouble(HH->Y);
+        // From the muzzle: the hedgehog's centre moved by its weapon's launch offset at its aim.
+        const int32_t Aim = AimIndex(HH->AimAngle);
+        const int32_t Ammo = static_cast<int32_t>(CurrentHedgehog->CurAmmoType);
+        SX = zbFloatToDouble(HH->X) + LaunchOffsetX(Ammo, zbFloatSignInt(HH->dX), Aim);
+        SY = zbFloatToDouble(HH->Y) + LaunchOffsetY(Ammo, Aim);
     } else {
         SX = zbFloatToDouble(Gear->Elasticity);
         SY = zbFloatToDouble(Gear->Friction);

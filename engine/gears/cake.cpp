@@ -262,8 +262,10 @@ void Confetti(PGear Cake, int64_t Count) {
         if (V == nullptr) continue;
         V->dX = (static_cast<double>(CosmeticRandom(100)) - 50) * 0.008;
         V->dY = (static_cast<double>(CosmeticRandom(100)) - 50) * 0.002 - 0.3;
-        const uint32_t Grey = 45 + CosmeticRandom(210);
-        V->Tint = (Grey << 24) | (Grey << 16) | (Grey << 8) | 0xFF;
+        const uint32_t R = 45 + CosmeticRandom(210);
+        const uint32_t G = 45 + CosmeticRandom(210);
+        const uint32_t B = 45 + CosmeticRandom(210);
+        V->Tint = (R << 24) | (G << 16) | (B << 8) | 0xFF;
         V->Rotation = CosmeticRandom(360);
     }
     GearCinematicMode = true;

@@ -178,9 +178,11 @@ void doStepCase(PGear Gear) {
             if (Gear->dY.Magnitude < zb_0_001.Magnitude)
                 Gear->dY = zb_0;
             else if (Gear->dY.Magnitude > zb_0_03.Magnitude)
-                PlaySfx(Gear->HitSound);
+                PlaySfx(HitSoundOf(*Gear));
         }
-        if (!HandleGearInWater(Gear)) return;
+        // A hidden crate, barrel or target that went under is deleted by the check.
+        HandleGearInWater(Gear);
+        if (Gear == nullptr) return;
         if ((Gear->State & gstDrowning) != 0) Gear->ShowHealth = false;
     }
     if (zbFloatIsZero(Gear->dY))

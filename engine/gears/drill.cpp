@@ -69,9 +69,7 @@ void doStepDrill(PGear Gear) {
         const int32_t x = zbFloatRound(Gear->X), y = zbFloatRound(Gear->Y);
         AddVisualGear(x, y, PointInWater(x, y) ? vgtBubble : vgtSmokeTrace);
     }
-    // Sinking belongs to the drowning step from the next tick on.
-    if ((Gear->State & gstDrowning) != 0) return;
-
+    // A drill that went under this tick still finishes it; the drowning step runs from the next.
     if ((Gear->State & gstCollision) != 0) {
         Gear->X = oX;
         Gear->Y = oY;

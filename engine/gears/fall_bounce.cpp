@@ -50,10 +50,6 @@ PVoicepack VoicepackOf(PHedgehog Hog) {
     return (Hog != nullptr && Hog->Team != nullptr) ? Hog->Team->Voicepack : nullptr;
 }
 
-bool WaterSeeThrough() {
-    return SuddenDeathLook ? SDWaterOpacity < 255 : WaterOpacity < 255;
-}
-
 // How deep a sinking gear goes before it is gone: the sprite's size from the sprite table (never
 // from a loaded image, so a headless game sinks exactly as a windowed one).
 int32_t SinkDepth(PGear Gear) {
@@ -74,6 +70,10 @@ int32_t SinkDepth(PGear Gear) {
 }
 
 }  // namespace
+
+bool WaterSeeThrough() {
+    return SuddenDeathLook ? SDWaterOpacity < 255 : WaterOpacity < 255;
+}
 
 bool FallAndBounce(PGear Gear) {
     const int32_t x = zbFloatRound(Gear->X), y = zbFloatRound(Gear->Y);
@@ -284,7 +284,9 @@ void HideHedgehog(PHedgehog HH) {
     RemoveCollisionCircle(Gear);
     if (CameraTargetGear == Gear) CameraTargetGear = nullptr;
     if (LastGearByUid == Gear) LastGearByUid = nullptr;
-    Gear->Message |= gmRemoveFromList;
+    // Restored and hidden again in one tick, the gear may still carry the restore's request to
+    // be linked again: hidden, it only leaves the list.
+    Gear->Message = (Gear->Message | gmRemoveFromList) & ~gmAddToList;
     Gear->ZOrder = 1000;
     Gear->Awake = false;
     Gear->State &= ~(gstHHDriven | gstAttacked | gstAttacking);

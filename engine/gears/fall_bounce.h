@@ -20,5 +20,8 @@ void MoveGearPixelByPixel(PGear Gear, TGearStepProcedure TestProc, bool MoveWhen
 void PlayHogsWorried(zbFloat X, zbFloat Y, int32_t Radius, TGearType Kind);
 // Takes the hedgehog's gear out of play and keeps it in HiddenGear.
 void HideHedgehog(PHedgehog HH);
+// Whether the water lets sinking gears and their bubbles be seen, in the look the game has now
+// (the sudden-death water has an opacity of its own).
+bool WaterSeeThrough();
 // The sinking gear: down at DrownSpeed until deep enough (at once under opaque water).
 void doStepDrown(PGear Gear);

@@ -37,6 +37,12 @@ void SmokePuffs(int32_t x, int32_t y, uint32_t Extra) {
     for (uint32_t i = 0; i < n; ++i) AddVisualGear(x - 3 + static_cast<int32_t>(CosmeticRandom(6)), y - 2, vgtSmoke);
 }
 
+// The flame's Tag as its cycle lengths read it: 0 to 31. Scripts may hand a flame any Tag, and
+// read it back, so the Tag itself is left as it is.
+uint32_t CycleTag(PGear Gear) {
+    return static_cast<uint32_t>(Gear->Tag) % 32;
+}
+
 bool InWater(int32_t x, int32_t y) {
     return y > WaterLine || (WorldEdge == weSea && (x < LeftX || x > RightX));
 }
@@ -51,7 +57,7 @@ bool Fly(PGear Gear) {
         if (Fire != nullptr) {
             Fire->dX = 0;
             Fire->dY = 0;
-            Fire->FrameTicks = 1800 / static_cast<uint32_t>(Gear->Tag % 3 + 2);
+            Fire->FrameTicks = 1800 / (CycleTag(Gear) % 3 + 2);
         }
     }
     if (Gear->dX.Magnitude > zb_2.Magnitude || Gear->dY.Magnitude > zb_2.Magnitude) {
@@ -101,7 +107,7 @@ bool Burn(PGear Gear, uint16_t w, bool Sticky) {
         return true;
     }
     const int32_t x = zbFloatRound(Gear->X), y = zbFloatRound(Gear->Y);
-    const uint32_t Tag = static_cast<uint32_t>(Gear->Tag);
+    const uint32_t Tag = CycleTag(Gear);
     if (!Sticky) {
         if (GameTime % 2 == 0)
             Scorch(Gear, 3 * static_cast<int32_t>(Gear->BlastRadius), 100, LandScorchSpeed);
@@ -128,8 +134,6 @@ void doStepFlame(PGear Gear) {
     if (Gear->FlightTime > 0) --Gear->FlightTime;
     const bool Sticky = (Gear->State & gsttmpFlag) != 0;
     if (!Sticky) AllGearsIdle = false;
-    // Scripts may hand a flame any Tag; the cycle lengths assume 0 to 31.
-    if (Gear->Tag < 0 || Gear->Tag > 31) Gear->Tag = static_cast<int32_t>(static_cast<uint32_t>(Gear->Tag) % 32);
     const uint16_t w = LandContactY(Gear, 1);
     if (w == 0) {
         if (!Fly(Gear)) return;

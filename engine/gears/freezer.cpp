@@ -326,7 +326,10 @@ void doStepIceGun(PGear Gear) {
     if (std::llabs(int64_t(x) - TX) < 2 && std::llabs(int64_t(y) - TY) < 2) HeadBack(Gear, HH);
 
     if (Gear->Timer == ModeLand && GameTime - Gear->ThrowPower > LandFreezeMs) FreezeLand(Gear, TX, TY, ax, ay);
-    if (Gear->Timer == ModeWater && GameTime - Gear->ThrowPower > WaterFreezeMs) FreezeWater(Gear, TX, TY);
-    FreezeHogsNear(HH, TX, TY, Scaled(R, 2));
+    // Freezing an air mine by the border restarts the beam: what follows reads the target anew.
+    if (Gear->Timer == ModeWater && GameTime - Gear->ThrowPower > WaterFreezeMs)
+        FreezeWater(Gear, Gear->Target.X, Gear->Target.Y);
+    // A restarted beam holds no target, so no hedgehog freezes on this tick.
+    if (Gear->Target.X != AimNone) FreezeHogsNear(HH, Gear->Target.X, Gear->Target.Y, Scaled(R, 2));
     ++Gear->Pos;
 }

@@ -137,7 +137,9 @@ void Finish(PGear Gear, PGear HH) {
         const TAmmo* Entry = LookUpAmmoEntry(*Hog, amJetpack);
         const bool Selectable =
             Hog->CurAmmoType < amCount && (AmmoProps[Hog->CurAmmoType].Ammo.Props & apFromRide) != 0;
-        if (Entry != nullptr && Entry->Count >= 1 && Selectable && Hog->ShotsThisTurn == 0)
+        // The lookup falls back to the unlimited empty weapon once the last jetpack is used.
+        if (Entry != nullptr && Entry->AmmoType == amJetpack && Entry->Count >= 1 && Selectable &&
+            Hog->ShotsThisTurn == 0)
             Hog->CurAmmoType = amJetpack;
         TargetCursorShown = false;
         RefreshSelectedWeapon(*Hog);

@@ -56,7 +56,7 @@ void doStepKnife(PGear Gear) {
 
     if ((Gear->State & gstMoving) == 0 || (Gear->State & gstCollision) != 0) {
         if (Gear->CollisionIndex == -1 && Gear->Timer == 0) {
-            if (Gear->Health > 0) PlaySfx(Gear->HitSound);
+            if (Gear->Health > 0) PlaySfx(HitSoundOf(*Gear));
             const double C30 = static_cast<double>(CosmeticRandom(30));
             Gear->Rotation =
                 (C30 - 15.0) + std::atan2(zbFloatToDouble(Gear->dX), zbFloatToDouble(Gear->dY)) * 180.0 / Pi;

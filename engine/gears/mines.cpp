@@ -220,10 +220,9 @@ void doStepSMine(PGear Gear) {
         return;
     }
     if ((Gear->State & gstFrozen) != 0) return;
-    if ((Gear->State & gstAttacking) == 0) {
-        if (GameTime % 32 == 0 && HedgehogClose(Gear)) Gear->State |= gstAttacking;
-        return;
-    }
+    // The fuse starts on the tick the mine notices a hedgehog.
+    if ((Gear->State & gstAttacking) == 0 && GameTime % 32 == 0 && HedgehogClose(Gear)) Gear->State |= gstAttacking;
+    if ((Gear->State & gstAttacking) == 0) return;
     AllGearsIdle = false;
     if (Gear->Timer == 0) {
         ExplodeAndDelete(Gear);

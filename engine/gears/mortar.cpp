@@ -35,9 +35,12 @@ void EndKamikaze(PGear Gear) {
     DeleteGear(Gear);
 }
 
-uint32_t GreyTint() {
-    const uint32_t c = 45 + CosmeticRandom(210);
-    return (c << 24) | (c << 16) | (c << 8) | 0xFF;
+// A bright colour: each of red, green and blue drawn on its own, opaque.
+uint32_t ConfettiTint() {
+    const uint32_t R = 45 + CosmeticRandom(210);
+    const uint32_t G = 45 + CosmeticRandom(210);
+    const uint32_t B = 45 + CosmeticRandom(210);
+    return (R << 24) | (G << 16) | (B << 8) | 0xFF;
 }
 
 }  // namespace
@@ -118,7 +121,7 @@ void doStepKamikazeWork(PGear Gear) {
     if (Coloured && GameTime % 2 == 0) {
         const PVisualGear Dust = AddVisualGear(zbFloatRound(Gear->X), zbFloatRound(Gear->Y), vgtDust, 1);
         if (Dust != nullptr) {
-            Dust->Tint = GreyTint();
+            Dust->Tint = ConfettiTint();
             Dust->Rotation = CosmeticRandom(360);
         }
     }
@@ -157,7 +160,7 @@ void doStepKamikazeWork(PGear Gear) {
             for (int k = 0; k < 32; ++k) {
                 const PVisualGear Spark = AddVisualGear(x, y, vgtStraightShot);
                 if (Spark == nullptr) continue;
-                Spark->Tint = GreyTint();
+                Spark->Tint = ConfettiTint();
                 Spark->Rotation = CosmeticRandom(360);
                 Spark->dX = CosmeticRandom(200) * 0.001 * (CosmeticRandom(2) == 0 ? 1 : -1);
                 Spark->dY = CosmeticRandom(200) * 0.001 * (CosmeticRandom(2) == 0 ? 1 : -1);

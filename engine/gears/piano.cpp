@@ -54,17 +54,35 @@ void Impact(PGear Gear, zbFloat d0) {
     ++Gear->Pos;
 }
 
-// The piano reached the water: the rider goes under at its X and the turn ends.
-void Sink(PGear Gear, zbFloat PianoX) {
+// Who goes down with a piano: the hedgehog it carried off (parked and waiting to be placed), and
+// whether its hedgehog fired it (it is the hedgehog's running weapon). A piano a script made may
+// carry nobody; then no hedgehog goes under, and no ammo is used up.
+struct TPianoRide {
+    PHedgehog Rider = nullptr;
+    bool Fired = false;
+};
+
+TPianoRide RideOf(PGear Gear) {
+    TPianoRide Ride;
+    const PHedgehog H = Gear->Hedgehog;
+    if (H != nullptr && H->Gear != nullptr && H->NeedsPlacement) Ride.Rider = H;
+    Ride.Fired = Gear == ActiveWeaponGear && H != nullptr && H == CurrentHedgehog;
+    return Ride;
+}
+
+// The piano reached the water: its rider goes under at its X and, when that is the hedgehog on
+// turn, the turn ends.
+void Sink(PGear Gear, zbFloat PianoX, const TPianoRide& Ride) {
     if (Gear != nullptr) Gear->Y += zbFloatFromInt(SinkBy);
-    if (CurrentHedgehog != nullptr) {
-        ConsumeCurrentAmmo(*CurrentHedgehog);
-        StatMarkSacrifice(*CurrentHedgehog);
-        if (const PGear Rider = CurrentHedgehog->Gear; Rider != nullptr) {
-            Rider->Awake = true;
-            Rider->X = PianoX;
-            Rider->Y = zbFloatFromInt(ClampInt(int64_t{WaterLine} + RiderDepth));
-            CurrentHedgehog->NeedsPlacement = false;
+    if (Ride.Fired) ConsumeCurrentAmmo(*CurrentHedgehog);
+    if (Ride.Rider != nullptr && Ride.Rider == CurrentHedgehog) StatMarkSacrifice(*CurrentHedgehog);
+    if (Ride.Rider != nullptr && Ride.Rider->Gear != nullptr) {
+        const PGear Body = Ride.Rider->Gear;
+        Body->Awake = true;
+        Body->X = PianoX;
+        Body->Y = zbFloatFromInt(ClampInt(int64_t{WaterLine} + RiderDepth));
+        Ride.Rider->NeedsPlacement = false;
+        if (Ride.Rider == CurrentHedgehog) {
             if (SavedTurnTime == 0) SavedTurnTime = TurnTimeLeft;
             TurnTimeLeft = 0;
         }
@@ -112,21 +130,22 @@ void doStepPianoWork(PGear Gear) {
     }
 
     const zbFloat PianoX = Gear->X;
+    const TPianoRide Ride = RideOf(Gear);
     if (Gear->Pos >= FallThroughAfter) {
         Gear->dY += ExtraGravity();
         Gear->Y += Gear->dY;
         PGear G = Gear;
-        if (HandleGearInWater(G)) Sink(G, PianoX);
+        if (HandleGearInWater(G)) Sink(G, PianoX, Ride);
         return;
     }
 
     const zbFloat d0 = Gear->dY;
     if (!FallAndBounce(Gear)) {
-        Sink(nullptr, PianoX);
+        Sink(nullptr, PianoX, Ride);
         return;
     }
     if ((Gear->State & gstDrowning) != 0) {
-        Sink(Gear, Gear->X);
+        Sink(Gear, Gear->X, Ride);
     } else if ((Gear->State & gstCollision) != 0) {
         Impact(Gear, d0);
     } else {

@@ -58,7 +58,7 @@ void doStepPickHammer(PGear Gear) {
         Span.Left = x - R - a;
         Span.Right = x + R + b;
     }
-    CarveRowHoles(Spans.data(), 3, y - 18, 2, ShaftRows - 1);
+    CarveRowHoles(Spans.data(), 3, y - 18, 2, ShaftRows);
     if (const PGear HH = OwnerGear(Gear); HH != nullptr) {
         Gear->dY = HH->dY;
         RemoveCollisionCircle(HH);

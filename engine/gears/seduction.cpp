@@ -128,8 +128,10 @@ void doStepSeductionWork(PGear Gear) {
 }
 
 void doStepWaterUp(PGear Gear) {
-    // A count or a water line that a script set below zero ends the flood like reaching the top.
-    if (Gear->Tag <= 0 || WaterLine <= 0) {
+    // Done when no rows are left or the water is at the top. A script may set the count and the
+    // water line below zero: a water line above the top only stops the rising, and with a
+    // negative count as well nothing would ever end the flood.
+    if (Gear->Tag == 0 || WaterLine == 0 || (Gear->Tag < 0 && WaterLine < 0)) {
         DeleteGear(Gear);
         return;
     }
@@ -144,10 +146,13 @@ void doStepWaterUp(PGear Gear) {
         ClearCollisionColumn(LeftX);
         ClearCollisionColumn(RightX);
     }
-    --WaterLine;
-    // A script may have put the water line below the land: the row then lies outside it.
-    if (IsLandY(WaterLine))
-        for (int32_t x = 0; x < LAND_WIDTH; ++x) LandCollision[WaterLine][x] = 0;
-    WakeAllGears();
-    --Gear->Tag;
+    if (WaterLine > 0) {
+        --WaterLine;
+        // A script may have put the water line below the land: the row then lies outside it.
+        if (IsLandY(WaterLine))
+            for (int32_t x = 0; x < LAND_WIDTH; ++x) LandCollision[WaterLine][x] = 0;
+        WakeAllGears();
+    }
+    // Counted as the game counts it, wrapping at the bottom of the range.
+    Gear->Tag = static_cast<int32_t>(static_cast<uint32_t>(Gear->Tag) - 1u);
 }

@@ -219,7 +219,7 @@ void doStepGrave(PGear Gear) {
             Gear->Awake = false;
             return;
         }
-        if (Gear->dY < -GraveSoundSpeed) PlaySfx(Gear->HitSound);
+        if (Gear->dY < -GraveSoundSpeed) PlaySfx(HitSoundOf(*Gear));
     }
     Gear->Y += Gear->dY;
     PGear Alive = Gear;

@@ -22,7 +22,9 @@
 #include "presentation/window.h"
 #include "presentation/world_frame.h"
 #include "terrain/land.h"
+#include "world/ammo.h"
 #include "world/gears.h"
+#include "world/placement.h"
 #include "world/teams.h"
 
 int32_t PrevCursorX = 0, PrevCursorY = 0;
@@ -38,6 +40,15 @@ bool MenuShown() {
 
 bool ActiveTeamRemote() {
     return ActiveTeam && ActiveTeam->RemoteDriven;
+}
+
+// Under infinite attack a hedgehog with a targeted weapon aims again while its shot flies, so
+// the view stays with the player rather than follow the shot.
+bool AimingOnUnderInfiniteAttack() {
+    constexpr uint32_t TargetedKind = 0x4;
+    if ((GameFlags & gfInfAttack) == 0 || !CurrentHedgehog || CurrentHedgehog->CurAmmoType >= amCount) return false;
+    return (AmmoProps[CurrentHedgehog->CurAmmoType].Ammo.Props & TargetedKind) != 0 &&
+           CurrentHedgehog->Gear != CameraTargetGear;
 }
 
 // The lowest camera offset that keeps the view from sinking below the water and the bars.
@@ -78,7 +89,8 @@ void MoveCamera() {
         ApplyMouseDelta();
     const auto lead = static_cast<int32_t>(std::lround(200.0 / static_cast<double>(ZoomNow)));
 
-    if (AutoCameraOn && CameraTargetGear && !TargetCursorShown && !MenuShown() && !SpectateCatchUp) {
+    if (AutoCameraOn && !HogPlacementPhase && CameraTargetGear && !TargetCursorShown && !MenuShown() &&
+        !SpectateCatchUp && !AimingOnUnderInfiniteAttack()) {
         if (std::abs(CursorScreenX - PrevCursorX) + std::abs(CursorScreenY - PrevCursorY) > 4) {
             CameraTargetGear = nullptr;
             PrevCursorX = CursorScreenX;

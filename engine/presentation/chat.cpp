@@ -387,12 +387,13 @@ void CmdChat(std::string& Arg) {
     }
 }
 
+// Chat is the player's own voice: it stays open during a remote or bot turn and while paused.
 constexpr std::array<TCommandSpec, 5> ChatCommands = {{
-    {"chatmsg", CmdChatMsg, false, false},
-    {"say", CmdSay, false, false},
-    {"team", CmdTeam, false, false},
-    {"history", CmdHistory, false, false},
-    {"chat", CmdChat, false, false},
+    {"chatmsg", CmdChatMsg, true, false},
+    {"say", CmdSay, true, false},
+    {"team", CmdTeam, true, false},
+    {"history", CmdHistory, true, false},
+    {"chat", CmdChat, true, false},
 }};
 
 }  // namespace

@@ -140,21 +140,21 @@ void LoadDefaultClanColors(std::string_view FileName) {
         const size_t Eq = Line.find('=');
         const std::string Key = Line.substr(0, Eq);
         if (Key.rfind("color", 0) != 0) continue;
-        // An entry is used only when it names one of the palette's own slots and a colour in
-        // hexadecimal; anything else is reported and changes nothing, so a stray entry never
-        // lands in another slot.
-        const std::string IndexText = Key.substr(5);
+        // The index is the number after "color" (a malformed one reads 0), of which the low
+        // byte counts. A colour that is not hexadecimal is reported and changes nothing, rather
+        // than turn the clan black.
+        const auto Index = static_cast<uint8_t>(TextToInt(std::string_view(Key).substr(5)));
         std::string Value = Eq == std::string::npos ? std::string() : Line.substr(Eq + 1);
         if (Value.size() >= 2 && Value.front() == '"' && Value.back() == '"') Value = Value.substr(1, Value.size() - 2);
-        const bool IndexOk = IndexText.size() == 1 && IndexText[0] >= '0' && IndexText[0] <= '9';
-        const bool ValueOk = Value.size() >= 2 && Value.size() <= 9 && Value[0] == '#' &&
+        if (Value.empty() || Value[0] != '#') continue;
+        const bool ValueOk = Value.size() >= 2 && Value.size() <= 9 &&
                              Value.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
-        if (!IndexOk || !ValueOk) {
+        if (!ValueOk) {
             ConsoleWriteLine("Ignoring clan colour entry: " + Line);
             continue;
         }
-        ClanColorPalette[static_cast<size_t>(IndexText[0] - '0')] =
-            static_cast<uint32_t>(TextToInt("$" + Value.substr(1)));
+        if (Index >= ClanColorPalette.size()) continue;
+        ClanColorPalette[Index] = static_cast<uint32_t>(TextToInt("$" + Value.substr(1)));
     }
     CloseDataFile(F);
 }

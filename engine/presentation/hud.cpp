@@ -498,7 +498,8 @@ void RefreshAmmoNameTexture(TAmmoType Ammo, std::string_view Name, std::string_v
     ScriptAmmoNames[id] = std::string(Name.substr(0, 255));
     const std::string text = ScriptAmmoNames[id].empty() ? AmmoNameTexts[id] : ScriptAmmoNames[id];
     if (CheckOrReport(!text.empty(), "No default text/translation found for ammo type #" + number + "!", true)) return;
-    const PTexture tex = RenderString(text, 0xFFFFFFFF, static_cast<TFontIndex>(PickFontForText(text, fntNormal)));
+    // Plain white text, as the store renders every other ammo name.
+    const PTexture tex = RenderPlainWhiteText(text);
     if (CheckOrReport(tex != nullptr, "Name-texture creation for ammo type #" + number + " failed!", true)) return;
     ReleaseTexture(AmmoProps[Ammo].NameTex);
     AmmoProps[Ammo].NameTex = tex;

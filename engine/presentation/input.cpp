@@ -13,6 +13,7 @@
 #include "core/utils.h"
 #include "core/variables.h"
 #include "presentation/sound.h"
+#include "presentation/video_rec.h"
 #include "world/teams.h"
 
 std::array<uint8_t, KeyCodeCount> KeyStates{};
@@ -235,6 +236,10 @@ void HandleControllerButton(int32_t Controller, int32_t Button, bool Pressed) {
 }
 
 void HandleFocusChange() {
+    // A player who leaves the window is asked whether to quit; coming back does not undo it.
+    if (!WindowFocused && EngineState != esQuitAsked) ExecuteCommand("quit", true);
+    // A video being pre-recorded keeps its sound as it is.
+    if (DemoPreRecording) return;
     if (WindowFocused)
         UndampenVolume();
     else

@@ -4,6 +4,8 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <unordered_map>
+#include <vector>
 
 #include "core/commands.h"
 #include "core/data_layer.h"
@@ -155,21 +157,68 @@ std::string KeyBindToName(std::string_view Command) {
     return name;
 }
 
-void AddDefaultBind(TBinds& Binds, std::string_view KeyName, std::string_view Command) {
+namespace {
+
+void AddDefaultBindToCode(TBinds& Binds, int32_t Code, std::string_view Command) {
     if (CheckOrReport(Binds.LastIndex != 255, "Too many key bindings", true)) return;
-    const size_t code = static_cast<size_t>(KeyNameToCode(KeyName, ""));
+    const size_t code = static_cast<size_t>(Code);
     if (Binds.Indices[code] == 0) Binds.Indices[code] = ++Binds.LastIndex;
     Binds.Commands[Binds.Indices[code]] = std::string(Command);
 }
 
+// The default bindings in the order they take their slots: key name and command.
+struct TDefaultBinds {
+    std::vector<std::string> Keys, Commands;
+    std::unordered_map<std::string_view, std::vector<size_t>> ByKey;  // the indices of each key name
+};
+
+const TDefaultBinds& DefaultBinds() {
+    static const TDefaultBinds Binds = [] {
+        TDefaultBinds B;
+        auto Add = [&](std::string Key, std::string Command) {
+            B.Keys.push_back(std::move(Key));
+            B.Commands.push_back(std::move(Command));
+        };
+        for (const TDefaultBind& b : DefaultBindsHead) Add(b.Key, b.Command);
+        for (int i = 1; i <= 10; ++i) Add("f" + std::to_string(i), std::string("slot ") + static_cast<char>('0' + i));
+        for (int i = 1; i <= 5; ++i) Add(std::to_string(i), std::string("timer ") + static_cast<char>('0' + i));
+        for (const TDefaultBind& b : DefaultBindsTail) Add(b.Key, b.Command);
+        for (size_t i = 0; i < B.Keys.size(); ++i) B.ByKey[B.Keys[i]].push_back(i);
+        return B;
+    }();
+    return Binds;
+}
+
+// The code KeyNameToCode gives each default key (all lower case and non-empty), found in one
+// pass over the name table rather than a pass per key: the defaults are built on every start.
+std::vector<int32_t> DefaultKeyCodes(const TDefaultBinds& Binds) {
+    std::vector<int32_t> Codes(Binds.Keys.size(), UnknownKeyCode);
+    size_t Unfound = Codes.size();
+    for (int32_t Code = 0; Code < KeyNameCount && Unfound > 0; ++Code) {
+        const std::string& Name = KeyNames[static_cast<size_t>(Code)];
+        if (Name.empty()) continue;
+        const auto Same = Binds.ByKey.find(Name);
+        if (Same == Binds.ByKey.end()) continue;
+        for (const size_t i : Same->second)
+            if (Codes[i] == UnknownKeyCode) {
+                Codes[i] = Code;
+                --Unfound;
+            }
+    }
+    return Codes;
+}
+
+}  // namespace
+
+void AddDefaultBind(TBinds& Binds, std::string_view KeyName, std::string_view Command) {
+    AddDefaultBindToCode(Binds, KeyNameToCode(KeyName, ""), Command);
+}
+
 void InitDefaultBinds() {
     DefaultKeyBinds = TBinds{};
-    for (const TDefaultBind& b : DefaultBindsHead) AddDefaultBind(DefaultKeyBinds, b.Key, b.Command);
-    for (int i = 1; i <= 10; ++i)
-        AddDefaultBind(DefaultKeyBinds, "f" + std::to_string(i), std::string("slot ") + static_cast<char>('0' + i));
-    for (int i = 1; i <= 5; ++i)
-        AddDefaultBind(DefaultKeyBinds, std::to_string(i), std::string("timer ") + static_cast<char>('0' + i));
-    for (const TDefaultBind& b : DefaultBindsTail) AddDefaultBind(DefaultKeyBinds, b.Key, b.Command);
+    const TDefaultBinds& Binds = DefaultBinds();
+    const std::vector<int32_t> Codes = DefaultKeyCodes(Binds);
+    for (size_t i = 0; i < Codes.size(); ++i) AddDefaultBindToCode(DefaultKeyBinds, Codes[i], Binds.Commands[i]);
     LoadBindsFile("dbind", DataPaths[dpConfig] + "/settings.ini");
 }
 

@@ -79,9 +79,11 @@ void LoadVoiceChunk(TSound Sound, TVoicepack& Pack) {
     }
     ConsoleWrite("Loading " + p + " ... ");
     SDL_RWops* stream = OpenDataRWopsForRead(p);
+    // A line neither the pack nor its stand-in has is looked for in the row's second folder,
+    // without the pack's name: the poison sounds in the default pack, the others at the data
+    // root, where no voice lies, so the pack stays silent rather than speak in another voice.
     if (stream == nullptr) {
-        p = DataPaths[dpDefaultVoice] + "/" + SoundFiles[Sound].FileName;
-        if (!DataFileExists(p)) p = DataPaths[dpDefaultVoice] + "/" + SoundFiles[e].FileName;
+        p = DataPaths[SoundFiles[e].AltPath] + "/" + SoundFiles[e].FileName;
         ConsoleWrite("Loading " + p + " ... ");
         stream = OpenDataRWopsForRead(p);
     }

@@ -19,6 +19,7 @@
 #include "presentation/fonts.h"
 #include "presentation/gl.h"
 #include "presentation/gl_setup.h"
+#include "presentation/keys.h"
 #include "presentation/text.h"
 #include "presentation/window.h"
 #include "world/ammo.h"
@@ -37,18 +38,6 @@ bool IsSkyRow(TSprite S) {
 // A message texture in yellow with the big font.
 PTexture RenderMessage(const std::string& Text) {
     return RenderString(Text, 0xFFFFFF00, fntBig);
-}
-
-// Opaque white text in the normal font (or its CJK twin), converted for upload; nil on failure.
-SDL_Surface* RenderWhiteText(const std::string& Text) {
-    const int32_t Font = PickFontForText(Text, fntNormal);
-    if (Font < 0 || Font >= fntCount || !Fonts[static_cast<size_t>(Font)].Handle) return nullptr;
-    SDL_Surface* Raw =
-        TTF_RenderUTF8_Blended(Fonts[static_cast<size_t>(Font)].Handle, Text.c_str(), SDL_Color{255, 255, 255, 255});
-    if (!Raw) return nullptr;
-    SDL_Surface* Converted = SDL_ConvertSurfaceFormat(Raw, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(Raw);
-    return Converted;
 }
 
 void LoadSprite(TSprite S, bool Reload) {
@@ -100,6 +89,25 @@ void LoadSprite(TSprite S, bool Reload) {
 }
 
 }  // namespace
+
+PTexture RenderPlainWhiteText(const std::string& Text) {
+    if (HeadlessMode) return nullptr;
+    const int32_t Font = PickFontForText(Text, fntNormal);
+    if (Font < 0 || Font >= fntCount || !Fonts[static_cast<size_t>(Font)].Handle) return nullptr;
+    SDL_Surface* Raw =
+        TTF_RenderUTF8_Blended(Fonts[static_cast<size_t>(Font)].Handle, Text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!Raw) return nullptr;
+    SDL_Surface* Converted = SDL_ConvertSurfaceFormat(Raw, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(Raw);
+    if (!Converted) return nullptr;
+    PTexture Tex = Surface2Tex(Converted, false);
+    SDL_FreeSurface(Converted);
+    return Tex;
+}
+
+std::string ConfirmPromptText() {
+    return FillPlaceholdersCore(MsgTexts[sidConfirm], {KeyBindToName("confirm"), KeyBindToName("quit")});
+}
 
 void InitStoreModule() {
     CachedHatName = "NoHat";
@@ -272,8 +280,7 @@ void StoreLoad(bool Reload) {
 
     PauseTexture = RenderMessage(MsgTexts[sidPaused]);
     AfkTexture = RenderMessage(MsgTexts[sidAFK]);
-    // The key table keeps no names yet, so the confirm text names no keys.
-    ConfirmTexture = RenderMessage(FillPlaceholdersCore(MsgTexts[sidConfirm], {"", ""}));
+    ConfirmTexture = RenderMessage(ConfirmPromptText());
     SyncTexture = RenderMessage(MsgTexts[sidSync]);
     if (!Reload) DrawLoadingProgress();
 
@@ -283,24 +290,22 @@ void StoreLoad(bool Reload) {
         if (CheckOrReport(!Name.empty(), "No default text/translation found for ammo type #" + std::to_string(a) + "!",
                           true))
             return;
-        SDL_Surface* Img = RenderWhiteText(Name);
-        if (CheckOrReport(Img != nullptr, "Name-texture creation for ammo type #" + std::to_string(a) + " failed!",
+        const PTexture Tex = RenderPlainWhiteText(Name);
+        if (CheckOrReport(Tex != nullptr, "Name-texture creation for ammo type #" + std::to_string(a) + " failed!",
                           true))
             return;
         ReleaseTexture(AmmoProps[a].NameTex);
-        AmmoProps[a].NameTex = Surface2Tex(Img, false);
-        SDL_FreeSurface(Img);
+        AmmoProps[a].NameTex = Tex;
     }
 
     for (size_t n = 0; n < CountDigitTextures.size(); ++n) {
         const std::string Text = FillPlaceholdersCore(MsgTexts[sidAmmoCount], {std::to_string(n)});
-        SDL_Surface* Img = RenderWhiteText(Text);
-        if (CheckOrReport(Img != nullptr, "Number texture creation for ammo type #" + std::to_string(n) + " failed!",
+        const PTexture Tex = RenderPlainWhiteText(Text);
+        if (CheckOrReport(Tex != nullptr, "Number texture creation for ammo type #" + std::to_string(n) + " failed!",
                           true))
             return;
         ReleaseTexture(CountDigitTextures[n]);
-        CountDigitTextures[n] = Surface2Tex(Img, false);
-        SDL_FreeSurface(Img);
+        CountDigitTextures[n] = Tex;
     }
     if (!Reload) DrawLoadingProgress();
     IMG_Quit();

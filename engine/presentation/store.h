@@ -585,6 +585,11 @@ int32_t SpriteLoadFlags(TSprite Sprite);
 bool StoreSkipsSprite(TSprite Sprite);
 
 void LoadCrosshair();
+// The quit prompt's text: the locale's confirmation with the keys bound to "confirm" and "quit".
+std::string ConfirmPromptText();
+// Text in opaque white without a box, in the normal font or its CJK twin (the ammo names and
+// counts); nil when it cannot be rendered.
+PTexture RenderPlainWhiteText(const std::string& Text);
 // Loads every graphic of a game (Reload false), or remakes every texture from the kept surfaces
 // after a video mode change (Reload true).
 void StoreLoad(bool Reload);

@@ -10,6 +10,7 @@
 #include "core/zbfloat.h"
 #include "presentation/camera.h"
 #include "presentation/fonts.h"
+#include "presentation/hog_draw.h"
 #include "presentation/hud.h"
 #include "presentation/sound.h"
 #include "presentation/store.h"
@@ -316,12 +317,14 @@ bool HasHogOnField(const TTeam& Team) {
 
 void doStepVisualTeamHealthSorter(PVisualGear G, uint32_t) {
     const int32_t n = SorterTeamCount();
-    SorterSlots = {};
+    // The slots are kept from the sort before: a slot whose team has no bar this time keeps the
+    // target it was given then, so that bar does not slide to the top of the screen.
     for (int32_t i = 0; i < n; ++i) {
         TSorterSlot& s = SorterSlots[static_cast<size_t>(i)];
         const PTeam team = TeamSlots[static_cast<size_t>(i)];
         s.Team = team;
         s.GraphicsIndex = i;
+        s.SortKey = 0;
         if (!team) continue;
         s.StartY = TeamGraphics[static_cast<size_t>(i)].HealthBarY;
         s.HealthDelta = team->BarHealth - team->TotalHealth;
@@ -431,7 +434,8 @@ void EndBubble(PVisualGear G) {
 }
 
 void doStepVisualHealthTag(PVisualGear G, uint32_t Steps) {
-    G->Tex = RenderString(std::to_string(G->State), 0xFFFFFFFF, fntNormal);
+    // A hedgehog's damage is shown in its clan's colour.
+    G->Tex = RenderString(std::to_string(G->State), G->Hedgehog ? ClanColorOf(G->Hedgehog) : 0xFFFFFFFF, fntNormal);
     G->StepHandler = RoundI(G->Y) > WaterLine && G->Frame == 0 && G->FrameTicks == 0
                          ? doStepVisualHealthTagWorkUnderWater
                          : doStepVisualHealthTagWork;
@@ -673,6 +677,7 @@ void doStepVisualHealthTagWorkUnderWater(PVisualGear G, uint32_t Steps) {
 void InitVisualGearStepTable() {
     VisualGearStepTable = VisualGearStepTableDefault;
     TeamHealthSorterGear = nullptr;
+    SorterSlots = {};
     SmoothWindBarGear = nullptr;
     WindBarWidth = 0;
 }

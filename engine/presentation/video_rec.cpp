@@ -34,6 +34,9 @@ constexpr size_t MaxDescriptionLength = 255;
 constexpr int32_t ThumbnailSide = 400;
 // A camera track is outside input: positions far outside any land are pulled back in.
 constexpr int32_t MaxCameraOffset = 1000000;
+// Bounds far beyond any real track's zoom (window widths of 640 to 16384 pixels scale it by 1/26 to
+// 26); they keep a damaged track's screen arithmetic in range.
+constexpr float MinTrackZoom = 1.0f / 1024.0f, MaxTrackZoom = 1024.0f;
 
 // Pre-recording.
 bool ThumbnailSaved = false;
@@ -343,13 +346,12 @@ bool ReadCameraRecord(uint32_t& RealMs, uint32_t& GameTicks) {
         LastCameraTicks = Record.RealTicks;
         CameraOffsetX = std::clamp(Record.X, -MaxCameraOffset, MaxCameraOffset);
         CameraOffsetY = std::clamp(Record.Y, -MaxCameraOffset, MaxCameraOffset) + ScreenHeight / 2;
+        // The zoom is kept relative to the window width, so a video wider than the game's window
+        // shows the same view, beyond the interactive zoom limits. A damaged zoom keeps the one
+        // before; one far outside any window's reach is bounded so the screen arithmetic stays
+        // in range.
         const float Zoom = static_cast<float>(ScreenWidth) * Record.Zoom;
-        // A damaged zoom keeps the one before.
-        if (std::isfinite(Zoom) && Zoom > 0.0f) {
-            const auto Lowest = static_cast<float>(std::min(ZoomLowest, ZoomHighest));
-            const auto Highest = static_cast<float>(std::max(ZoomLowest, ZoomHighest));
-            ZoomNow = ZoomTarget = std::clamp(Zoom, Lowest, Highest);
-        }
+        if (std::isfinite(Zoom) && Zoom > 0.0f) ZoomNow = ZoomTarget = std::clamp(Zoom, MinTrackZoom, MaxTrackZoom);
         ++CameraRecordsRead;
         LastRealTicks = Record.RealTicks;
         LastGameTicks = Record.GameTicks;

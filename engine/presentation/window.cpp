@@ -40,26 +40,32 @@ namespace {
 constexpr char WindowTitle[] = "Zanbor";
 constexpr char HiddenWindowTitle[] = "zanbor video rendering (SDL2 hidden window)";
 
-// Every texture that depends on the context goes before a mode change.
+}  // namespace
+
 void ReleaseContextTextures() {
     AmmoMenuRebuild = true;
     SetWorldScale(2.0f);
     FreeStoreGraphics(true);
     FreeLandTileTextures();
+    FreeWorldTextures();
     LogLine("Freeing old primary surface...");
 }
 
 void RestoreAfterModeChange() {
     ClearFrame();
-    if ((QualityFlags & 0x4u) != 0)
+    // Sudden death keeps its darker sky across the change.
+    if (SuddenDeathLook)
+        SetSkyColor(SDTint.r / 255.0 * ClearColorRed / 255.0, SDTint.g / 255.0 * ClearColorGreen / 255.0,
+                    SDTint.b / 255.0 * ClearColorBlue / 255.0);
+    else if ((QualityFlags & 0x4u) != 0)
         SetSkyColor(RQSkyColorRed / 255.0, RQSkyColorGreen / 255.0, RQSkyColorBlue / 255.0);
     else
         SetSkyColor(SkyColor.r / 255.0, SkyColor.g / 255.0, SkyColor.b / 255.0);
-    StoreLoad(true);
+    ReloadCaptions(false);
     RerenderChatLines();
+    StoreLoad(true);
     UpdateLandTexture(0, LAND_WIDTH, 0, LAND_HEIGHT, false);
 }
-}  // namespace
 
 void InitWindowModule() {
     RegisterCommand("fullscr", chFullScr, true);

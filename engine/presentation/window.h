@@ -24,6 +24,10 @@ void FreeWindowModule();
 
 // "fullscr": "1" fullscreen, other text windowed, nothing toggles.
 void chFullScr(std::string& Arg);
+// The two halves of a video mode change around the new window: every texture bound to the old
+// context goes, then the clear colour, captions, chat lines, store and land are made again.
+void ReleaseContextTextures();
+void RestoreAfterModeChange();
 // A hidden window and GL context for rendering a video without showing it.
 void CreateHiddenWindow();
 void CreateGLContext();

@@ -208,10 +208,14 @@ void InitWorldModule() {
     InitHudModule();
 }
 
-void FreeWorldModule() {
+void FreeWorldTextures() {
     ReleaseTexture(MissionPanelTexture);
     FreeHudTextures();
     AmmoMenuRebuild = true;
+}
+
+void FreeWorldModule() {
+    FreeWorldTextures();
 }
 
 void InitWorld() {

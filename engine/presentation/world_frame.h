@@ -24,6 +24,9 @@ extern int32_t RemoteCursorX, RemoteCursorY;
 
 void InitWorldModule();
 void FreeWorldModule();
+// Releases the world's own textures (panel, clocks, recording mark, menu); a video mode change
+// does this before the context goes.
+void FreeWorldTextures();
 // Team order, mission panel, HUD metrics, camera and fade-in at game start.
 void InitWorld();
 // Eases the zoom, moves the camera and draws one frame (both eyes in stereo); Lag is the real

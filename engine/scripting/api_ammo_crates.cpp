@@ -12,6 +12,7 @@
 #include "presentation/hud.h"
 #include "presentation/world_frame.h"
 #include "scripting/api_gears.h"
+#include "scripting/hooks.h"
 #include "scripting/lua_args.h"
 #include "world/ammo.h"
 #include "world/find_place.h"
@@ -24,10 +25,6 @@ namespace {
 enum TCrateKind : int32_t { ckHealth, ckAmmo, ckUtility };
 
 constexpr int32_t LastAmmoType = amCount - 1;
-// Where a crate asked for at (0, 0) is made while the tick loop walks the gears: away from the
-// point that asks for placement, which may have to delete it.
-constexpr int32_t DeferredPlacementY = 1;
-
 void RunSetWeapon(uint8_t AmmoType) {
     std::string Command = "setweap ";
     Command += static_cast<char>(AmmoType);
@@ -52,19 +49,15 @@ int PushCrate(lua_State* L, PGear Crate) {
     return 1;
 }
 
-// A crate at (0, 0) is placed on a free spot, and deleted when there is none. During the gear
-// walk it may not be freed at once: it is made off the placement point, placed here, and only
-// marked for the tick loop when no spot is found.
+// A crate at (0, 0) is placed on a free spot and deleted when there is none; where the engine may
+// still be using gears it is only marked, and the tick loop frees it.
 template <typename TSpawn>
 PGear SpawnAndPlace(int32_t X, int32_t Y, TSpawn Spawn) {
-    if (X != 0 || Y != 0 || SteppingGear == nullptr) return Spawn(X, Y);
-    const PGear Crate = Spawn(0, DeferredPlacementY);
-    if (Crate == nullptr) return nullptr;
-    Crate->X = zbFloatFromInt(0);
-    Crate->Y = zbFloatFromInt(0);
-    if (TryFindPlace(Crate, true, 0, LAND_WIDTH, false)) return Crate;
-    Crate->Message |= gmDelete;
-    return nullptr;
+    const bool Saved = DeferUnplacedGearDeletion;
+    DeferUnplacedGearDeletion = !ScriptMayFreeGearsNow();
+    const PGear Crate = Spawn(X, Y);
+    DeferUnplacedGearDeletion = Saved;
+    return Crate;
 }
 
 int SpawnRealCrate(lua_State* L, TCrateKind Kind, std::string_view Call, std::string_view Params) {

@@ -130,6 +130,44 @@ void BuildScriptAmmoStores() {
     }
 }
 
+bool NumberAmmoStores() {
+    // Builds one more store when Number names none yet.
+    const auto Ensure = [](uint32_t Number) { return Number < AmmoStoreCount || CreateAmmoStoreFromScheme(); };
+    const int32_t Clans = std::clamp<int32_t>(ClansCount, 0, static_cast<int32_t>(ClanSlots.size()));
+    const int32_t Teams = std::clamp<int32_t>(TeamsCount, 0, static_cast<int32_t>(TeamSlots.size()));
+    if ((GameFlags & SharedAmmoFlag) != 0) {
+        for (int32_t I = 0; I < Clans; ++I) {
+            const PClan Clan = ClanSlots[static_cast<size_t>(I)];
+            if (Clan == nullptr) continue;
+            const uint32_t Number = static_cast<uint32_t>(Clan->ClanIndex);
+            const uint32_t ClanTeams = std::min<uint32_t>(Clan->TeamCount, static_cast<uint32_t>(Clan->Teams.size()));
+            for (uint32_t T = 0; T < ClanTeams; ++T)
+                if (Clan->Teams[T] != nullptr) GiveStoreToTeam(*Clan->Teams[T], Number);
+            if (!Ensure(Number)) return false;
+        }
+    } else if ((GameFlags & PerHogAmmoFlag) != 0) {
+        uint32_t Number = 0;
+        for (int32_t I = 0; I < Teams; ++I) {
+            const PTeam Team = TeamSlots[static_cast<size_t>(I)];
+            if (Team == nullptr) continue;
+            const uint32_t Hogs =
+                std::min<uint32_t>(Team->HedgehogCount, static_cast<uint32_t>(Team->Hedgehogs.size()));
+            for (uint32_t J = 0; J < Hogs; ++J, ++Number) {
+                Team->Hedgehogs[J].AmmoStoreIndex = Number;
+                if (!Ensure(Number)) return false;
+            }
+        }
+    } else {
+        for (int32_t I = 0; I < Teams; ++I) {
+            const PTeam Team = TeamSlots[static_cast<size_t>(I)];
+            if (Team == nullptr) continue;
+            GiveStoreToTeam(*Team, static_cast<uint32_t>(I));
+            if (!Ensure(static_cast<uint32_t>(I))) return false;
+        }
+    }
+    return true;
+}
+
 void SetUpScriptAmmoStores() {
     const bool InitDefined = ScriptHookDefined("onAmmoStoreInit");
     if (!InitDefined && !ScriptHookDefined("onNewAmmoStore")) return;

@@ -28,6 +28,10 @@ void RecordScriptAmmoDelay(uint8_t AmmoType, uint32_t Turns);
 void BuildScriptAmmoStores();
 // The game-start step: only when the script defines one of the two hooks.
 void SetUpScriptAmmoStores();
+// Gives every hedgehog its store number by the flags the game-start exchange left (shared: its
+// clan's; per hedgehog: a running number; else its team's) and builds the stores those numbers
+// name that do not exist yet from the current scheme. False when a build stopped the game.
+bool NumberAmmoStores();
 
 int LuaSetAmmo(lua_State* L);
 int LuaSetAmmoDelay(lua_State* L);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/variables.h"
+#include "scripting/hooks.h"
 #include "scripting/lua_args.h"
 #include "world/collisions.h"
 #include "world/explosions.h"
@@ -44,11 +45,6 @@ void SetRadius(PGear Gear, int32_t Radius) {
     if (Stamped) AddCollisionCircle(Gear);
 }
 
-// Sound numbers index the sound table: anything outside it is silence.
-TSound SoundFromScript(int32_t V) {
-    return V >= 0 && V < SoundCount ? static_cast<TSound>(V) : sndNone;
-}
-
 using TGearValueSetter = void (*)(lua_State* L, int Index, PGear Gear);
 
 // Argument 2 .. 14 of SetGearValues, in order.
@@ -61,31 +57,13 @@ constexpr std::array<TGearValueSetter, GearValueCount> GearValueSetters{{
     [](lua_State* L, int I, PGear G) { G->AuxValue = LuaArgInt32(L, I); },
     [](lua_State* L, int I, PGear G) { G->Rotation = lua_tonumber(L, I); },
     [](lua_State* L, int I, PGear G) { G->ExtendedBounce = LuaArgUInt32(L, I); },
-    [](lua_State* L, int I, PGear G) { G->HitSound = SoundFromScript(LuaArgInt32(L, I)); },
+    // Stored as given; where it is played, a number that names no sound is silence.
+    [](lua_State* L, int I, PGear G) { G->HitSound = LuaArgInt32(L, I); },
     [](lua_State* L, int I, PGear G) { G->HitSoundCount = static_cast<uint16_t>(LuaArgUInt32(L, I)); },
     [](lua_State* L, int I, PGear G) { G->Tint = LuaArgUInt32(L, I); },
     [](lua_State* L, int I, PGear G) { G->Damage = LuaArgInt32(L, I); },
     [](lua_State* L, int I, PGear G) { G->BlastRadius = LuaArgUInt32(L, I); },
 }};
-
-// The outermost Lua frame of the running call: the main chunk or the hook the engine called.
-bool OutermostFrame(lua_State* L, lua_Debug& Outer) {
-    bool Found = false;
-    for (int Level = 0;; ++Level) {
-        lua_Debug Ar{};
-        if (lua_getstack(L, Level, &Ar) == 0) break;
-        Outer = Ar;
-        Found = true;
-    }
-    return Found;
-}
-
-// The outermost Lua frame of the running call is a main chunk (what "main"), not a hook.
-bool CalledFromMainChunk(lua_State* L) {
-    lua_Debug Outer{};
-    if (!OutermostFrame(L, Outer) || lua_getinfo(L, "S", &Outer) == 0 || Outer.what == nullptr) return false;
-    return std::string_view(Outer.what) == "main";
-}
 
 }  // namespace
 
@@ -107,25 +85,6 @@ zbFloat LuaArgVelocity(lua_State* L, int Index) {
 
 int32_t LuaArgCoordinate(lua_State* L, int Index) {
     return std::clamp(LuaArgInt32(L, Index), -MaxScriptCoordinate, MaxScriptCoordinate);
-}
-
-bool GearMayBeFreedNow(lua_State* L) {
-    return SteppingGear == nullptr && CalledFromMainChunk(L);
-}
-
-bool GearBeingDeleted(lua_State* L, PGear Gear) {
-    lua_Debug Outer{};
-    if (Gear == nullptr || !OutermostFrame(L, Outer) || lua_getinfo(L, "f", &Outer) == 0) return false;
-    lua_getglobal(L, "onGearDelete");
-    const bool InHook = lua_rawequal(L, -1, -2) != 0;
-    lua_pop(L, 2);
-    if (!InHook) return false;
-    // The hook's first parameter is the uid of the gear going.
-    const char* Name = lua_getlocal(L, &Outer, 1);
-    if (Name == nullptr) return false;
-    const bool Same = lua_type(L, -1) == LUA_TNUMBER && LuaArgUInt32(L, -1) == Gear->Uid;
-    lua_pop(L, 1);
-    return Same;
 }
 
 int LuaAddGear(lua_State* L) {
@@ -195,14 +154,15 @@ int LuaFindPlace(lua_State* L) {
     // A gear already marked for deletion is gone for the script.
     if (Gear == nullptr || (Gear->Message & gmDelete) != 0) return 0;
     const bool TryHarder = lua_gettop(L) == 5 && LuaArgBool(L, 5);
-    if (TryFindPlace(Gear, LuaArgBool(L, 2), LuaArgInt32(L, 3), LuaArgInt32(L, 4), TryHarder)) {
+    // The band is clamped like a position: a search across the whole 32-bit range would scan
+    // millions of columns.
+    if (TryFindPlace(Gear, LuaArgBool(L, 2), LuaArgCoordinate(L, 3), LuaArgCoordinate(L, 4), TryHarder)) {
         PushUnsigned(L, Gear->Uid);
         return 1;
     }
-    // No spot: the gear goes. From a hook the engine may be in the middle of using it (adding it,
-    // stepping it, deleting it), so there it is only marked and the tick loop frees it.
+    // No spot: the gear goes, at once where nothing in the engine may still be using it.
     if (Gear->GearType == gtHedgehog && Gear->Hedgehog != nullptr) Gear->Hedgehog->Effects[heResurrectable] = 0;
-    if (GearMayBeFreedNow(L))
+    if (ScriptMayFreeGearsNow())
         DeleteGear(Gear);
     else
         Gear->Message |= gmDelete;

@@ -22,13 +22,6 @@ zbFloat LuaArgVelocity(lua_State* L, int Index);
 // land so that the gear steps' sums of position and radius stay inside 32 bits.
 int32_t LuaArgCoordinate(lua_State* L, int Index);
 
-// True when a gear may be freed at once: the call comes from a script's main chunk (loading or a
-// chat line) and no gear walk is running. Everywhere else engine code may still hold the gear.
-bool GearMayBeFreedNow(lua_State* L);
-// True when the running call comes from the "onGearDelete" hook of this very gear: the engine
-// frees it when the hook returns.
-bool GearBeingDeleted(lua_State* L, PGear Gear);
-
 int LuaAddGear(lua_State* L);
 int LuaDeleteGear(lua_State* L);
 int LuaGetGearValues(lua_State* L);

@@ -367,8 +367,8 @@ int LuaHideHog(lua_State* L) {
     const PGear Gear = LuaArgGear(L, 1);
     const PHedgehog Hog = Gear != nullptr ? Gear->Hedgehog : nullptr;
     if (Hog == nullptr || Hog->Gear == nullptr) return PushFlag(L, false);
-    // A gear that is being deleted cannot wait hidden: it is freed when the hook returns.
-    if (GearBeingDeleted(L, Hog->Gear)) return PushFlag(L, false);
+    // A gear that is being deleted cannot wait hidden: it is freed when its deletion ends.
+    if (GearIsBeingDeleted(Hog->Gear)) return PushFlag(L, false);
     HideHedgehog(Hog);
     return PushFlag(L, true);
 }
@@ -405,10 +405,17 @@ int LuaAddMissionHog(lua_State* L) {
         return 0;
     }
     // Without an active team there is no slot to take the template from.
-    if (ActiveTeam == nullptr || ActiveTeam->HedgehogCount >= MaxHedgehogsPerTeam) {
+    if (ActiveTeam == nullptr) {
         ReportError("Lua error: AddMissionHog: Error adding hog. Maybe function was called outside of onGameInit.",
                     true);
         return 0;
+    }
+    // A full team has no template slot left: the "addhh" handler refuses the hedgehog with its own
+    // message, as it does for any ninth hedgehog.
+    if (ActiveTeam->HedgehogCount >= MaxHedgehogsPerTeam) {
+        RunSetupCommand("addhh 0 " + LuaArgText(L, 1) + " ");
+        return ReturnAddedHog(
+            L, "Lua error: AddMissionHog: Error adding hog. Maybe function was called outside of onGameInit.");
     }
     const THedgehog& Template = MissionTeam->Hedgehogs[ActiveTeam->HedgehogCount];
     RunSetupCommand("addhh " + std::to_string(Template.BotLevel) + " " + LuaArgText(L, 1) + " " + Template.Name);

@@ -63,15 +63,11 @@ int GetVar(lua_State* L, std::string_view CallName, char Kind, const std::string
         const std::string Name = LuaArgLongString(L, 1);
         std::string Msg = std::string(1, Kind) + "?" + Name;
         Msg += '\0';
-        if (VarMessageFits(Name, nullptr, Msg.size(), CallName, Params)) {
-            // Without a front end (a Lua test, a replay of a record file) or with a link that has
-            // stopped sending, nobody will ever answer, and waiting would never end.
-            if (IpcSocket == nullptr || IpcSendBroken) {
-                lua_pushnil(L);
-                return 1;
-            }
+        // Without a front end (a Lua test, a replay of a record file) or with a link that has
+        // stopped sending, nobody will ever answer and waiting would never end: the script gets
+        // the value received last, as when the front end answers without a value.
+        if (VarMessageFits(Name, nullptr, Msg.size(), CallName, Params) && IpcSocket != nullptr && !IpcSendBroken)
             PostIpcAndWaitPong(Msg);
-        }
     }
     lua_pushlstring(L, Reply.data(), Reply.size());
     return 1;

@@ -15,6 +15,7 @@
 #include "scripting/api_ammo_store.h"
 #include "scripting/lua_args.h"
 #include "scripting/lua_host.h"
+#include "scripting/lua_sandbox.h"
 #include "terrain/land.h"
 #include "world/gears.h"
 #include "world/stats.h"
@@ -29,6 +30,36 @@ constexpr int32_t NoCursor = INT32_MIN;
 constexpr int32_t LastAmmoType = 59;
 
 int32_t LastCursorX = 0, LastCursorY = 0;
+
+// Hooks raised where the engine holds no gear across the call: the game's and the turn's own
+// steps, outside the gear walk, and the input commands, which raise theirs last.
+constexpr auto GearFreeHooks = std::to_array<std::string_view>({
+    "onGameInit", "onPreviewInit", "onScreenResize", "onParameters", "onAmmoStoreInit", "onNewAmmoStore", "onGameStart",
+    "onGameTick", "onGameTick20",  "onNewTurn",      "onEndTurn",    "onCaseDrop",      "onSkipTurn",     "onLeft",
+    "onLeftUp",   "onRight",       "onRightUp",      "onUp",         "onUpUp",          "onDown",         "onDownUp",
+    "onPrecise",  "onPreciseUp",   "onLJump",        "onHJump",      "onAttack",        "onAttackUp",     "onSwitch",
+    "onTimer",    "onSlot",        "onSetWeapon",
+});
+// Hooks now running that were raised by a routine holding gears.
+int32_t GearHoldingHooks = 0;
+
+// One hook call: its budget (shared with the call it is nested in) and whether it holds gears.
+class THookCall {
+  public:
+    explicit THookCall(std::string_view Name)
+        : Call(Name), HoldsGears(std::find(GearFreeHooks.begin(), GearFreeHooks.end(), Name) == GearFreeHooks.end()) {
+        if (HoldsGears) ++GearHoldingHooks;
+    }
+    ~THookCall() {
+        if (HoldsGears) --GearHoldingHooks;
+    }
+    THookCall(const THookCall&) = delete;
+    THookCall& operator=(const THookCall&) = delete;
+
+  private:
+    TScriptCall Call;
+    bool HoldsGears;
+};
 
 // A game variable exchanged with scripts at game start: signed, unsigned, or of an enumerated
 // type (read and written through its own pair of routines, as the number scripts see).
@@ -107,7 +138,7 @@ void ReadBackSeed() {
 bool PushHook(std::string_view Name) {
     if (!ScriptHookDefined(Name)) return false;
     PushTickGlobals();
-    lua_getglobal(LuaState, ShortToCString(Name));
+    PushLuaGlobal(Name);
     return true;
 }
 
@@ -124,19 +155,29 @@ void ResetHookState() {
     PendingTurnTimeLeft = PendingReadyTimeLeft = 0;
     PendingTurnTimeSet = PendingReadyTimeSet = false;
     LastCursorX = LastCursorY = 0;
+    GearHoldingHooks = 0;
 }
 
 bool ScriptHookDefined(std::string_view Name) {
     if (!ScriptActive || LuaState == nullptr) return false;
-    lua_getglobal(LuaState, ShortToCString(Name));
+    PushLuaGlobal(Name);
     const bool Defined = !lua_isnil(LuaState, -1);
     lua_pop(LuaState, 1);
     return Defined;
 }
 
+bool ScriptMayFreeGearsNow() {
+    return SteppingGear == nullptr && GearHoldingHooks == 0;
+}
+
 void CallScriptHook(std::string_view Name) {
     if (!PushHook(Name)) return;
-    if (lua_pcall(LuaState, 0, 0, 0) != 0) {
+    int Status = 0;
+    {
+        THookCall Call(Name);
+        Status = lua_pcall(LuaState, 0, 0, 0);
+    }
+    if (Status != 0) {
         ReportHookError(Name);
         lua_pop(LuaState, 1);
     }
@@ -147,7 +188,12 @@ int32_t CallScriptHook4(std::string_view Name, int32_t A, int32_t B, int32_t C, 
     if (!PushHook(Name)) return 0;
     for (int32_t Arg : {A, B, C, D}) lua_pushnumber(LuaState, Arg);
     int32_t Result = 0;
-    if (lua_pcall(LuaState, 4, 1, 0) != 0)
+    int Status = 0;
+    {
+        THookCall Call(Name);
+        Status = lua_pcall(LuaState, 4, 1, 0);
+    }
+    if (Status != 0)
         ReportHookError(Name);
     else
         Result = LuaArgInt32(LuaState, -1);
@@ -281,8 +327,9 @@ void RunGameInit() {
     if (!NewTheme.empty()) RunTrustedExternal("theme " + NewTheme);
     Goals = GetLuaGlobalAnsiString("Goals");
 
-    // Every hedgehog got its store number for the front end's scheme when it was added.
-    SetUpScriptAmmoStores();
+    // The script may have added teams or changed the ammo flags: the store numbers follow the
+    // flags it left, and a script-made game needs no store from the front end.
+    if (NumberAmmoStores()) SetUpScriptAmmoStores();
 
     SetLuaGlobalInteger("ClansCount", ClansCount);
     SetLuaGlobalInteger("TeamsCount", TeamsCount);

@@ -26,3 +26,9 @@ void RunScreenResize();
 
 // Resets the pending times and the last published cursor (with the state).
 void ResetHookState();
+
+// Whether a gear a script has done with may be freed at once: no gear step runs and no hook
+// raised by a routine that goes on using gears after it (adding, deleting, damaging, hiding one)
+// is running. Elsewhere the gear is only marked and the tick loop frees it. FindPlace and the
+// crate functions follow this one rule.
+bool ScriptMayFreeGearsNow();

@@ -15,6 +15,7 @@
 #include "presentation/chat.h"
 #include "scripting/hooks.h"
 #include "scripting/lua_host.h"
+#include "scripting/lua_sandbox.h"
 
 namespace {
 
@@ -174,10 +175,15 @@ void ParseLuaInput(std::string_view Text) {
     LogLine("[Lua] input string: " + std::string(Text));
     AddChatLine(std::string(1, ChatColourInput) + "[Lua] > " + std::string(Text));
     const std::string Chunk(Text);
-    const bool Failed =
-        luaL_loadbuffer(LuaState, Chunk.data(), Chunk.size(), Chunk.c_str()) != 0 || lua_pcall(LuaState, 0, 0, 0) != 0;
+    // Like every other loader, the chat line runs text only: a precompiled chunk is refused.
+    bool Failed = !Chunk.empty() && Chunk[0] == LUA_SIGNATURE[0];
+    if (!Failed) {
+        TScriptCall Call("/lua");
+        Failed = luaL_loadbuffer(LuaState, Chunk.data(), Chunk.size(), Chunk.c_str()) != 0 ||
+                 lua_pcall(LuaState, 0, 0, 0) != 0;
+        if (Failed) lua_pop(LuaState, 1);
+    }
     if (Failed) {
-        lua_pop(LuaState, 1);
         LogLine("[Lua] input string parsing error!");
         AddChatLine(std::string(1, ChatColourError) + "[Lua] Error while parsing!");
         return;

@@ -20,6 +20,8 @@
 #include "scripting/api_utilities.h"
 #include "scripting/api_visual_gears.h"
 #include "scripting/lua_args.h"
+#include "scripting/lua_sandbox.h"
+#include "scripting/lua_strings.h"
 
 lua_State* LuaState = nullptr;
 bool ScriptActive = false;
@@ -145,18 +147,18 @@ constexpr std::array<TEnumNames, 10> PublishedEnums{{
 // Every API function, the one place where one is registered. Functions of families that have
 // not landed yet are added here as they land.
 constexpr auto ApiFunctions = std::to_array<TLuaApiEntry>({
-    {"ZanborScriptLoad", LuaZanborScriptLoad},
-    {"band", LuaBand},
-    {"bor", LuaBor},
-    {"bnot", LuaBnot},
-    {"div", LuaDiv},
-    {"GetInputMask", LuaGetInputMask},
+    {"ZanborScriptLoad", LuaZanborScriptLoad, 1},
+    {"band", LuaBand, 1},
+    {"bor", LuaBor, 1},
+    {"bnot", LuaBnot, 1},
+    {"div", LuaDiv, 1},
+    {"GetInputMask", LuaGetInputMask, 1},
     {"SetInputMask", LuaSetInputMask},
     {"WriteLnToConsole", LuaWriteLnToConsole},
     {"WriteLnToChat", LuaWriteLnToChat},
     {"ParseCommand", LuaParseCommand},
     {"SetCinematicMode", LuaSetCinematicMode},
-    {"GetRandom", LuaGetRandom},
+    {"GetRandom", LuaGetRandom, 1},
     {"EndLuaTest", LuaEndLuaTest},
     {"SendStat", LuaSendStat},
     {"SendGameResultOff", LuaSendGameResultOff},
@@ -174,155 +176,169 @@ constexpr auto ApiFunctions = std::to_array<TLuaApiEntry>({
     {"EnableGameFlags", LuaEnableGameFlags},
     {"DisableGameFlags", LuaDisableGameFlags},
     {"ClearGameFlags", LuaClearGameFlags},
-    {"GetGameFlag", LuaGetGameFlag},
+    {"GetGameFlag", LuaGetGameFlag, 1},
     {"SetMaxBuildDistance", LuaSetMaxBuildDistance},
     {"SetTurnTimeLeft", LuaSetTurnTimeLeft},
     {"SetReadyTimeLeft", LuaSetReadyTimeLeft},
     {"Retreat", LuaRetreat},
     {"SetZoom", LuaSetZoom},
-    {"GetZoom", LuaGetZoom},
+    {"GetZoom", LuaGetZoom, 1},
     {"EndTurn", LuaEndTurn},
     {"SkipTurn", LuaSkipTurn},
     {"SetGravity", LuaSetGravity},
-    {"GetGravity", LuaGetGravity},
+    {"GetGravity", LuaGetGravity, 1},
     {"SetWind", LuaSetWind},
-    {"GetWind", LuaGetWind},
-    {"MapHasBorder", LuaMapHasBorder},
+    {"GetWind", LuaGetWind, 1},
+    {"MapHasBorder", LuaMapHasBorder, 1},
     {"EndGame", LuaEndGame},
     {"SetTurnTimePaused", LuaSetTurnTimePaused},
-    {"GetTurnTimePaused", LuaGetTurnTimePaused},
+    {"GetTurnTimePaused", LuaGetTurnTimePaused, 1},
     {"SetWaterLine", LuaSetWaterLine},
     {"AddCaption", LuaAddCaption},
     {"SaveCampaignVar", LuaSaveCampaignVar},
-    {"GetCampaignVar", LuaGetCampaignVar},
+    {"GetCampaignVar", LuaGetCampaignVar, 1},
     {"SaveMissionVar", LuaSaveMissionVar},
-    {"GetMissionVar", LuaGetMissionVar},
+    {"GetMissionVar", LuaGetMissionVar, 1},
     {"ShowMission", LuaShowMission},
     {"HideMission", LuaHideMission},
     {"PlaySound", LuaPlaySound},
     {"PlayMusicSound", LuaPlayMusicSound},
     {"StopMusicSound", LuaStopMusicSound},
     {"SetSoundMask", LuaSetSoundMask},
-    {"PlaceSprite", LuaPlaceSprite},
+    {"PlaceSprite", LuaPlaceSprite, 1},
     {"EraseSprite", LuaEraseSprite},
-    {"PlaceGirder", LuaPlaceGirder},
-    {"PlaceRubber", LuaPlaceRubber},
-    {"TestRectForObstacle", LuaTestRectForObstacle},
+    {"PlaceGirder", LuaPlaceGirder, 1},
+    {"PlaceRubber", LuaPlaceRubber, 1},
+    {"TestRectForObstacle", LuaTestRectForObstacle, 1},
     {"AddPoint", LuaAddPoint},
     {"FlushPoints", LuaFlushPoints},
-    {"AddVisualGear", LuaAddVisualGear},
-    {"DeleteVisualGear", LuaDeleteVisualGear},
-    {"GetVisualGearType", LuaGetVisualGearType},
-    {"GetVisualGearValues", LuaGetVisualGearValues},
+    {"AddVisualGear", LuaAddVisualGear, 1},
+    {"DeleteVisualGear", LuaDeleteVisualGear, 1},
+    {"GetVisualGearType", LuaGetVisualGearType, 1},
+    {"GetVisualGearValues", LuaGetVisualGearValues, 11},
     {"SetVisualGearValues", LuaSetVisualGearValues},
     // Gears: creation, deletion, values and single fields.
-    {"AddGear", LuaAddGear},
+    {"AddGear", LuaAddGear, 1},
     {"DeleteGear", LuaDeleteGear},
-    {"GetGearValues", LuaGetGearValues},
+    {"GetGearValues", LuaGetGearValues, 13},
     {"SetGearValues", LuaSetGearValues},
-    {"Explode", LuaExplode},
-    {"FindPlace", LuaFindPlace},
-    {"GetGearType", LuaGetGearType},
-    {"GetGearMessage", LuaGetGearMessage},
+    {"Explode", LuaExplode, 1},
+    {"FindPlace", LuaFindPlace, 1},
+    {"GetGearType", LuaGetGearType, 1},
+    {"GetGearMessage", LuaGetGearMessage, 1},
     {"SetGearMessage", LuaSetGearMessage},
-    {"GetGearPos", LuaGetGearPos},
+    {"GetGearPos", LuaGetGearPos, 1},
     {"SetGearPos", LuaSetGearPos},
-    {"GetGearCollisionMask", LuaGetGearCollisionMask},
+    {"GetGearCollisionMask", LuaGetGearCollisionMask, 1},
     {"SetGearCollisionMask", LuaSetGearCollisionMask},
-    {"GetTimer", LuaGetTimer},
+    {"GetTimer", LuaGetTimer, 1},
     {"SetTimer", LuaSetTimer},
-    {"GetFlightTime", LuaGetFlightTime},
+    {"GetFlightTime", LuaGetFlightTime, 1},
     {"SetFlightTime", LuaSetFlightTime},
-    {"GetHealth", LuaGetHealth},
+    {"GetHealth", LuaGetHealth, 1},
     {"SetHealth", LuaSetHealth},
-    {"GetState", LuaGetState},
+    {"GetState", LuaGetState, 1},
     {"SetState", LuaSetState},
-    {"GetTag", LuaGetTag},
+    {"GetTag", LuaGetTag, 1},
     {"SetTag", LuaSetTag},
-    {"GetGearRadius", LuaGetGearRadius},
+    {"GetGearRadius", LuaGetGearRadius, 1},
     {"SetGearAIHints", LuaSetGearAIHints},
-    {"GetGearTarget", LuaGetGearTarget},
+    {"GetGearTarget", LuaGetGearTarget, 2},
     {"SetGearTarget", LuaSetGearTarget},
-    {"GetGearElasticity", LuaGetGearElasticity},
+    {"GetGearElasticity", LuaGetGearElasticity, 1},
     {"SetGearElasticity", LuaSetGearElasticity},
-    {"GetGearFriction", LuaGetGearFriction},
+    {"GetGearFriction", LuaGetGearFriction, 1},
     {"SetGearFriction", LuaSetGearFriction},
-    {"GetX", LuaGetX},
-    {"GetY", LuaGetY},
-    {"GetGearPosition", LuaGetGearPosition},
+    {"GetX", LuaGetX, 1},
+    {"GetY", LuaGetY, 1},
+    {"GetGearPosition", LuaGetGearPosition, 2},
     {"SetGearPosition", LuaSetGearPosition},
-    {"GetGearVelocity", LuaGetGearVelocity},
+    {"GetGearVelocity", LuaGetGearVelocity, 2},
     {"SetGearVelocity", LuaSetGearVelocity},
     {"CopyPV", LuaCopyPV},
     {"FollowGear", LuaFollowGear},
-    {"GetFollowGear", LuaGetFollowGear},
+    {"GetFollowGear", LuaGetFollowGear, 1},
     // Hedgehogs, teams and clans.
-    {"GetHogLevel", LuaGetHogLevel},
+    {"GetHogLevel", LuaGetHogLevel, 1},
     {"SetHogLevel", LuaSetHogLevel},
-    {"GetHogClan", LuaGetHogClan},
-    {"GetHogName", LuaGetHogName},
+    {"GetHogClan", LuaGetHogClan, 1},
+    {"GetHogName", LuaGetHogName, 1},
     {"SetHogName", LuaSetHogName},
-    {"GetHogTeamName", LuaGetHogTeamName},
-    {"SetHogTeamName", LuaSetHogTeamName},
-    {"GetHogGrave", LuaGetHogGrave},
-    {"GetHogFlag", LuaGetHogFlag},
-    {"GetHogFort", LuaGetHogFort},
-    {"GetHogVoicepack", LuaGetHogVoicepack},
-    {"GetHogHat", LuaGetHogHat},
+    {"GetHogTeamName", LuaGetHogTeamName, 1},
+    {"SetHogTeamName", LuaSetHogTeamName, 1},
+    {"GetHogGrave", LuaGetHogGrave, 1},
+    {"GetHogFlag", LuaGetHogFlag, 1},
+    {"GetHogFort", LuaGetHogFort, 1},
+    {"GetHogVoicepack", LuaGetHogVoicepack, 1},
+    {"GetHogHat", LuaGetHogHat, 1},
     {"SetHogHat", LuaSetHogHat},
-    {"IsHogLocal", LuaIsHogLocal},
-    {"IsHogAlive", LuaIsHogAlive},
+    {"IsHogLocal", LuaIsHogLocal, 1},
+    {"IsHogAlive", LuaIsHogAlive, 1},
     {"HogTurnLeft", LuaHogTurnLeft},
-    {"GetEffect", LuaGetEffect},
+    {"GetEffect", LuaGetEffect, 1},
     {"SetEffect", LuaSetEffect},
     {"HealHog", LuaHealHog},
-    {"HogSay", LuaHogSay},
+    {"HogSay", LuaHogSay, 1},
     {"SwitchHog", LuaSwitchHog},
-    {"EnableSwitchHog", LuaEnableSwitchHog},
-    {"HideHog", LuaHideHog},
+    {"EnableSwitchHog", LuaEnableSwitchHog, 1},
+    {"HideHog", LuaHideHog, 1},
     {"RestoreHog", LuaRestoreHog},
-    {"IsHogHidden", LuaIsHogHidden},
-    {"AddHog", LuaAddHog},
-    {"AddMissionHog", LuaAddMissionHog},
-    {"GetVampiric", LuaGetVampiric},
+    {"IsHogHidden", LuaIsHogHidden, 1},
+    {"AddHog", LuaAddHog, 1},
+    {"AddMissionHog", LuaAddMissionHog, 1},
+    {"GetVampiric", LuaGetVampiric, 1},
     {"SetVampiric", LuaSetVampiric},
-    {"GetLaserSight", LuaGetLaserSight},
+    {"GetLaserSight", LuaGetLaserSight, 1},
     {"SetLaserSight", LuaSetLaserSight},
-    {"AddTeam", LuaAddTeam},
-    {"AddMissionTeam", LuaAddMissionTeam},
-    {"GetTeamName", LuaGetTeamName},
-    {"GetTeamIndex", LuaGetTeamIndex},
-    {"GetTeamClan", LuaGetTeamClan},
-    {"GetTeamStats", LuaGetTeamStats},
-    {"SetTeamLabel", LuaSetTeamLabel},
-    {"SetTeamPassive", LuaSetTeamPassive},
+    {"AddTeam", LuaAddTeam, 2},
+    {"AddMissionTeam", LuaAddMissionTeam, 2},
+    {"GetTeamName", LuaGetTeamName, 1},
+    {"GetTeamIndex", LuaGetTeamIndex, 1},
+    {"GetTeamClan", LuaGetTeamClan, 1},
+    {"GetTeamStats", LuaGetTeamStats, 1},
+    {"SetTeamLabel", LuaSetTeamLabel, 1},
+    {"SetTeamPassive", LuaSetTeamPassive, 1},
     {"DismissTeam", LuaDismissTeam},
-    {"GetClanColor", LuaGetClanColor},
+    {"GetClanColor", LuaGetClanColor, 1},
     {"SetClanColor", LuaSetClanColor},
     // Weapons, ammo and crates.
     {"SetWeapon", LuaSetWeapon},
     {"SetNextWeapon", LuaSetNextWeapon},
-    {"GetCurAmmoType", LuaGetCurAmmoType},
+    {"GetCurAmmoType", LuaGetCurAmmoType, 1},
     {"AddAmmo", LuaAddAmmo},
-    {"GetAmmoCount", LuaGetAmmoCount},
-    {"GetAmmoTimer", LuaGetAmmoTimer},
-    {"GetAmmoName", LuaGetAmmoName},
+    {"GetAmmoCount", LuaGetAmmoCount, 1},
+    {"GetAmmoTimer", LuaGetAmmoTimer, 1},
+    {"GetAmmoName", LuaGetAmmoName, 1},
     {"SetAmmoTexts", LuaSetAmmoTexts},
     {"SetAmmoDescriptionAppendix", LuaSetAmmoDescriptionAppendix},
     {"SetAmmoSlot", LuaSetAmmoSlot},
-    {"SpawnHealthCrate", LuaSpawnHealthCrate},
-    {"SpawnAmmoCrate", LuaSpawnAmmoCrate},
-    {"SpawnUtilityCrate", LuaSpawnUtilityCrate},
-    {"SpawnSupplyCrate", LuaSpawnSupplyCrate},
-    {"SpawnFakeHealthCrate", LuaSpawnFakeHealthCrate},
-    {"SpawnFakeAmmoCrate", LuaSpawnFakeAmmoCrate},
-    {"SpawnFakeUtilityCrate", LuaSpawnFakeUtilityCrate},
+    {"SpawnHealthCrate", LuaSpawnHealthCrate, 1},
+    {"SpawnAmmoCrate", LuaSpawnAmmoCrate, 1},
+    {"SpawnUtilityCrate", LuaSpawnUtilityCrate, 1},
+    {"SpawnSupplyCrate", LuaSpawnSupplyCrate, 1},
+    {"SpawnFakeHealthCrate", LuaSpawnFakeHealthCrate, 1},
+    {"SpawnFakeAmmoCrate", LuaSpawnFakeAmmoCrate, 1},
+    {"SpawnFakeUtilityCrate", LuaSpawnFakeUtilityCrate, 1},
 });
+
+// The engine reads and writes globals raw: a script may give the globals table a metatable
+// whose handlers raise errors, and the engine's own accesses run outside any protected call.
+void PushGlobalName(std::string_view Name) {
+    const std::string_view Short = Name.substr(0, MaxShortStringLength);
+    lua_pushlstring(LuaState, Short.data(), Short.size());
+}
+
+// Stores the value on top of the stack as global Name and pops it.
+void SetGlobalFromTop(std::string_view Name) {
+    PushGlobalName(Name);
+    lua_insert(LuaState, -2);
+    lua_rawset(LuaState, LUA_GLOBALSINDEX);
+}
 
 void SetGlobalNumber(std::string_view Name, double Value) {
     if (!LuaState) return;
     lua_pushnumber(LuaState, Value);
-    lua_setglobal(LuaState, ShortToCString(Name));
+    SetGlobalFromTop(Name);
 }
 
 void PublishConstant(const TLuaConstant& C) {
@@ -413,14 +429,19 @@ void OpenSandboxedLibraries() {
         lua_call(LuaState, 1, 0);
     }
     // Scripts reach files only through the engine's loader, and never run precompiled chunks.
+    // A proxy's collection handler runs with the count hook switched off, wherever the collector
+    // happens to run, so scripts get no proxies.
     ClearLuaGlobal("dofile");
     ClearLuaGlobal("loadfile");
+    ClearLuaGlobal("newproxy");
     lua_getglobal(LuaState, LUA_STRLIBNAME);
     lua_pushnil(LuaState);
     lua_setfield(LuaState, -2, "dump");
     lua_pop(LuaState, 1);
     lua_register(LuaState, "loadstring", LuaTextLoadString);
     lua_register(LuaState, "load", LuaTextLoad);
+    OpenBoundedStringFunctions(LuaState);
+    OpenSandboxedCollector(LuaState);
 }
 
 }  // namespace
@@ -431,7 +452,7 @@ const TLuaApiEntry* LuaApiFunctions(size_t& Count) {
 }
 
 void InitScripting() {
-    LuaState = luaL_newstate();
+    LuaState = NewSandboxedLuaState();
     if (!Ensure(LuaState != nullptr, "lua_open failed")) return;
     OpenSandboxedLibraries();
 
@@ -454,10 +475,8 @@ void InitScripting() {
     PublishConstant(NoGravityConstant);
     PublishConstants(HintLandExplosionConstants);
 
-    for (const TLuaApiEntry& Entry : ApiFunctions) {
-        lua_pushcfunction(LuaState, Entry.Function);
-        lua_setglobal(LuaState, ShortToCString(Entry.Name));
-    }
+    for (const TLuaApiEntry& Entry : ApiFunctions)
+        RegisterApiFunction(LuaState, Entry.Name, Entry.Function, Entry.NilResults);
     SetLuaGlobalInteger("TEST_SUCCESSFUL", 0);
     SetLuaGlobalInteger("TEST_FAILED", 60);
 
@@ -472,6 +491,7 @@ void FreeScripting() {
     if (LuaState) lua_close(LuaState);
     LuaState = nullptr;
     ScriptActive = false;
+    FreeSandboxAccounting();
 }
 
 void ClearLuaStack() {
@@ -490,18 +510,23 @@ void SetLuaGlobalString(std::string_view Name, std::string_view Value) {
     if (!LuaState) return;
     const std::string_view Short = Value.substr(0, MaxShortStringLength);
     lua_pushlstring(LuaState, Short.data(), Short.size());
-    lua_setglobal(LuaState, ShortToCString(Name));
+    SetGlobalFromTop(Name);
 }
 
 void ClearLuaGlobal(std::string_view Name) {
     if (!LuaState) return;
     lua_pushnil(LuaState);
-    lua_setglobal(LuaState, ShortToCString(Name));
+    SetGlobalFromTop(Name);
+}
+
+void PushLuaGlobal(std::string_view Name) {
+    PushGlobalName(Name);
+    lua_rawget(LuaState, LUA_GLOBALSINDEX);
 }
 
 int32_t GetLuaGlobalInteger(std::string_view Name) {
     if (!LuaState) return 0;
-    lua_getglobal(LuaState, ShortToCString(Name));
+    PushLuaGlobal(Name);
     const int32_t Value = LuaArgInt32(LuaState, -1);
     lua_pop(LuaState, 1);
     return Value;
@@ -509,7 +534,7 @@ int32_t GetLuaGlobalInteger(std::string_view Name) {
 
 std::string GetLuaGlobalAnsiString(std::string_view Name) {
     if (!LuaState) return {};
-    lua_getglobal(LuaState, ShortToCString(Name));
+    PushLuaGlobal(Name);
     std::string Value = LuaArgLongString(LuaState, -1);
     lua_pop(LuaState, 1);
     return Value;

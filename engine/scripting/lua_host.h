@@ -19,10 +19,13 @@ extern lua_State* LuaState;
 // Set once a script has been loaded and run; hooks and the game-start exchange need it.
 extern bool ScriptActive;
 
-// One API function as the registration table lists it.
+// One API function as the registration table lists it. A function with results that gives none
+// (a misused call, a uid that finds nothing) hands back NilResults nils: a script always gets as
+// many values as the function has, so "returns nil" is one nil, not an empty list.
 struct TLuaApiEntry {
     std::string_view Name;
     lua_CFunction Function;
+    int NilResults = 0;
 };
 
 // Creates the state (fatal "lua_open failed" when it cannot) with the base, string, math and
@@ -40,6 +43,8 @@ int32_t GetLuaGlobalInteger(std::string_view Name);
 // String conversion cut at 255 characters; nil reads as "".
 std::string GetLuaGlobalString(std::string_view Name);
 std::string GetLuaGlobalAnsiString(std::string_view Name);
+// Pushes global Name (read raw, as every routine here reads and writes).
+void PushLuaGlobal(std::string_view Name);
 
 // The registered API functions, in registration order.
 const TLuaApiEntry* LuaApiFunctions(size_t& Count);

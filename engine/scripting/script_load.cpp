@@ -14,6 +14,7 @@
 #include "core/variables.h"
 #include "scripting/lua_args.h"
 #include "scripting/lua_host.h"
+#include "scripting/lua_sandbox.h"
 
 namespace {
 
@@ -142,7 +143,12 @@ bool LoadScript(std::string_view Name, bool MustExist) {
         Read.Inner = DataChunkReader;
     else
         SeedRandom(Seed, true);
-    int Status = lua_load(LuaState, GuardedReader, &Read, Path.c_str());
+    int Status = 0;
+    {
+        // A huge script is refused by the memory limit while it is compiled.
+        TScriptCall Call(Name);
+        Status = lua_load(LuaState, GuardedReader, &Read, Path.c_str());
+    }
     CloseDataFile(File);
     physfsReaderSetBuffer(nullptr);
     if (Status == 0 && Read.Binary) {
@@ -160,8 +166,22 @@ bool LoadScript(std::string_view Name, bool MustExist) {
         return false;
     }
     ConsoleWriteLine("Lua: " + std::string(Name) + " loaded");
-    // A main chunk that fails at run time still counts as loaded.
-    if (lua_pcall(LuaState, 0, 0, 0) != 0) lua_pop(LuaState, 1);
+    // A main chunk that fails at run time still counts as loaded; only the sandbox stopping it is
+    // reported, or an endless main chunk would end without a word.
+    int RunStatus = 0;
+    {
+        TScriptCall Call(Name);
+        RunStatus = lua_pcall(LuaState, 0, 0, 0);
+    }
+    if (RunStatus != 0) {
+        if (SandboxStoppedScript()) {
+            size_t Len = 0;
+            const char* Message = lua_tolstring(LuaState, -1, &Len);
+            ScriptError("Error while running " + std::string(Name) + ": " +
+                        (Message ? std::string(Message, Len) : std::string()));
+        }
+        lua_pop(LuaState, 1);
+    }
     ScriptActive = true;
     return true;
 }

@@ -2,6 +2,8 @@
 // packing, counts and the selected weapon.
 #include "world/ammo.h"
 
+#include <algorithm>
+
 #include "core/cmd_settings.h"
 #include "core/commands.h"
 #include "core/errors.h"
@@ -148,17 +150,10 @@ std::array<TAmmo, amCount> EmptyAmmoSet() {
     return Ammos;
 }
 
-// A scheme character as a number: its code minus 48. Characters below "0" would turn counts
-// and delays into huge unsigned values, so they are refused.
-bool SchemeDigit(const std::string& Scheme, std::string_view What, size_t Index, uint32_t& Value) {
-    const uint8_t C = static_cast<uint8_t>(Scheme[Index]);
-    if (CheckOrReport(C >= '0',
-                      "Invalid ammo scheme character " + PrintableCharText(C) + " at position " +
-                          std::to_string(Index + 1) + " of the " + std::string(What) + " string",
-                      true))
-        return false;
-    Value = C - 48u;
-    return true;
+// A scheme character as a number: its code minus 48, so any character is taken; a character
+// below "0" gives a negative number, which the uses below clamp.
+int32_t SchemeValue(const std::string& Scheme, size_t Index) {
+    return static_cast<int32_t>(static_cast<uint8_t>(Scheme[Index])) - 48;
 }
 
 bool TeamIsLocal(const THedgehog& Hedgehog) {
@@ -226,21 +221,27 @@ bool CreateAmmoStoreFromScheme() {
         return false;
     if (CheckOrReport(AmmoStoreCount < MaxAmmoStores, "Ammo stores overflow", true)) return false;
 
-    // Every character is checked before the table changes, so a bad scheme leaves no half-built
-    // properties behind.
+    // The probability characters are checked before the table changes, so a bad scheme leaves
+    // no half-built properties behind. The other three strings take any character.
     std::array<uint32_t, amCount> Loadout{}, Delays{}, Reinforcement{}, Probability{};
     for (size_t i = 0; i < SchemeLength; ++i) {
         const size_t a = i + 1;
-        if (!SchemeDigit(SchemeLoadout, "loadout", i, Loadout[a]) || !SchemeDigit(SchemeDelay, "delay", i, Delays[a]) ||
-            !SchemeDigit(SchemeReinforcement, "reinforcement", i, Reinforcement[a]) ||
-            !SchemeDigit(SchemeProbability, "probability", i, Probability[a]))
-            return false;
-        if (CheckOrReport(Probability[a] < ProbabilityDigits.size(),
+        // Counts run from 0 to AMMO_INFINITE; delays and crate amounts are never negative.
+        Loadout[a] = static_cast<uint32_t>(
+            std::clamp<int32_t>(SchemeValue(SchemeLoadout, i), 0, static_cast<int32_t>(AMMO_INFINITE)));
+        Delays[a] = static_cast<uint32_t>(std::max<int32_t>(SchemeValue(SchemeDelay, i), 0));
+        Reinforcement[a] = static_cast<uint32_t>(std::max<int32_t>(SchemeValue(SchemeReinforcement, i), 0));
+        const int32_t Digit = SchemeValue(SchemeProbability, i);
+        // The message is built only for a refused character: a scheme holds hundreds of good ones.
+        if (Digit < 0 || static_cast<size_t>(Digit) >= ProbabilityDigits.size()) {
+            CheckOrReport(false,
                           "Invalid ammo scheme character " +
                               PrintableCharText(static_cast<uint8_t>(SchemeProbability[i])) + " at position " +
                               std::to_string(i + 1) + " of the probability string",
-                          true))
+                          true);
             return false;
+        }
+        Probability[a] = static_cast<uint32_t>(Digit);
     }
 
     const uint32_t StoreIndex = AmmoStoreCount;
@@ -447,8 +448,7 @@ void RefreshSelectedWeapon(THedgehog& Hedgehog) {
     if (New->AmmoType != OldKind) Hedgehog.WeaponChangeAnim = 10;
     ApplyAimAngleLimits(Hedgehog, New->AmmoType);
 
-    const TAmmoStrId NameId = AmmoProps[New->AmmoType].NameStrId;
-    std::string Caption = NameId < sidAmmoStrCount ? AmmoNameTexts[NameId] : std::string();
+    std::string Caption = AmmoShownName(New->AmmoType);
     if (New->Count != AMMO_INFINITE && TeamIsLocal(Hedgehog) && Hedgehog.BotLevel == 0)
         Caption += " (" + std::to_string(New->Count) + ")";
     if ((New->Props & apTimer) != 0)
@@ -466,6 +466,14 @@ void RefreshSelectedWeapon(THedgehog& Hedgehog) {
             Gear->State &= ~gstChooseTarget;
     }
     TargetCursorShown = NeedsTarget;
+}
+
+std::string AmmoShownName(TAmmoType AmmoType) {
+    if (AmmoType >= amCount) return std::string();
+    const TAmmoStrId NameId = AmmoProps[AmmoType].NameStrId;
+    if (NameId >= sidAmmoStrCount) return std::string();
+    if (NameId < ScriptAmmoNames.size() && !ScriptAmmoNames[NameId].empty()) return ScriptAmmoNames[NameId];
+    return AmmoNameTexts[NameId];
 }
 
 void IssueSetWeaponCommand(TAmmoType AmmoType) {

@@ -167,6 +167,8 @@ uint32_t UsableAmmoCount(const THedgehog& Hedgehog, TAmmoType AmmoType);
 void ApplyAimAngleLimits(THedgehog& Hedgehog, TAmmoType AmmoType);
 void SelectFirstUsableWeapon(THedgehog& Hedgehog);
 void RefreshSelectedWeapon(THedgehog& Hedgehog);
+// The name a kind is shown by: the one a script set for it, else the locale's.
+std::string AmmoShownName(TAmmoType AmmoType);
 void IssueSetWeaponCommand(TAmmoType AmmoType);
 // Takes out of every store the weapons that cannot be used with a land border.
 void RemoveWeaponsUnusableWithBorder();

@@ -91,7 +91,9 @@ bool StepInSlot(PGear Gear, uint32_t Depth) {
         return E.Count > 0 && E.AmmoType < amCount && AmmoProps[E.AmmoType].SkipTurns < Turns;
     };
     int Found = -1;
-    if (Prev < amCount && AmmoProps[Prev].Slot == S) {
+    // The weapon held now: ending the shots of a multi-shot weapon above may have used it up.
+    const TAmmoType Held = H->CurAmmoType;
+    if (Held < amCount && AmmoProps[Held].Slot == S) {
         for (int K = I + 1;; ++K) {
             if (K > 5) {
                 H->CurAmmoType = amNothing;
@@ -151,9 +153,9 @@ void ChooseWeaponTimer(PGear Gear) {
     TAmmo* E = SelectedAmmoEntry(*H);
     if (E == nullptr) return;
     const uint32_t L = Gear->MessageArg;
-    // Levels come from the "timer" command as 1..5, but scripts can write any number here.
-    if (L < 1 || L > 5) return;
     if ((Gear->Message & gmPrecise) != 0 && (E->Props & apBounce) != 0) {
+        // Bounce levels index a table of five; a script may write any number here.
+        if (L < 1 || L > 5) return;
         const uint32_t Color = H->Team != nullptr && H->Team->Clan != nullptr ? H->Team->Clan->Color : 0xFFFFFFFF;
         AddCaption(FillPlaceholdersLong(MsgTexts[sidBounce], MsgTexts[sidBounce1 + L - 1]), Color, capgrpAmmostate);
         E->BounceStrength = BounceStrengths[L - 1];

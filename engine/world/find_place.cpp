@@ -116,7 +116,10 @@ uint32_t RunPass(const TPassRules& Rules, PGear Gear, bool Fall, int32_t Left, i
 
 void DeleteUnplacedGear(PGear& Gear) {
     if (Gear->GearType == gtHedgehog && Gear->Hedgehog != nullptr) Gear->Hedgehog->Effects[heResurrectable] = 0;
-    DeleteGear(Gear);
+    if (DeferUnplacedGearDeletion)
+        Gear->Message |= gmDelete;
+    else
+        DeleteGear(Gear);
     Gear = nullptr;
 }
 
@@ -140,6 +143,8 @@ bool PickRandomHogSpot(PGear Gear, int32_t Left, int32_t Right) {
 }
 
 }  // namespace
+
+bool DeferUnplacedGearDeletion = false;
 
 uint32_t CountLandRunInRow(int32_t X, int32_t Y, int32_t HalfWidth, int32_t N, uint16_t MaskIn, uint16_t MaskOut) {
     if (!IsLandY(Y) || Y >= LandCollision.Height || N <= 0) return 0;

@@ -12,6 +12,9 @@
 // is found the gear is deleted and Gear becomes nil (a hedgehog at game start first gets random
 // tries).
 void FindPlace(PGear& Gear, bool Fall, int32_t Left, int32_t Right, bool TryHarder = false);
+// While set, FindPlace only marks a gear it cannot place for the tick loop (gmDelete) and still
+// makes Gear nil: set around a script's call at a point where no gear may be freed.
+extern bool DeferUnplacedGearDeletion;
 // The same search without the deletion: false when no spot was found and the gear is left where
 // it was, for callers that may not free a gear at this point.
 bool TryFindPlace(PGear Gear, bool Fall, int32_t Left, int32_t Right, bool TryHarder = false);

@@ -131,14 +131,18 @@ void MarkSolidLandContact(PGear Gear) {
 }
 
 bool WalkStepOverTerrain(PGear Gear) {
+    return WalkStepOverTerrain(Gear, LandCollision);
+}
+
+bool WalkStepOverTerrain(PGear Gear, const TCollisionArray& Land) {
     const int32_t Dir = SignOf(Gear->dX);
-    bool Blocked = LandContactX(Gear, Dir) != 0;
+    bool Blocked = LandContactX(Gear, Dir, Land) != 0;
     if (Blocked) {
         const zbFloat StartY = Gear->Y;
         for (int32_t Lift = 0; Lift < 6 && Blocked; ++Lift) {
-            if (LandContactY(Gear, -1) != 0) break;
+            if (LandContactY(Gear, -1, Land) != 0) break;
             Gear->Y -= zb_1;
-            Blocked = LandContactX(Gear, Dir) != 0;
+            Blocked = LandContactX(Gear, Dir, Land) != 0;
         }
         if (Blocked) Gear->Y = StartY;
     }
@@ -148,11 +152,11 @@ bool WalkStepOverTerrain(PGear Gear) {
         Moved = true;
     }
     int32_t Down = 0;
-    while (Down < 6 && LandContactY(Gear, 1) == 0) {
+    while (Down < 6 && LandContactY(Gear, 1, Land) == 0) {
         Gear->Y += zb_1;
         ++Down;
     }
-    if (Down == 6 && LandContactY(Gear, 1) == 0) {
+    if (Down == 6 && LandContactY(Gear, 1, Land) == 0) {
         Gear->Y -= zb_6;
         Gear->dY = zb_0;
         Gear->State |= gstMoving;

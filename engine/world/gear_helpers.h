@@ -8,6 +8,7 @@
 
 #include "core/variables.h"
 #include "core/zbfloat.h"
+#include "terrain/land.h"
 #include "world/collisions.h"
 #include "world/gears.h"
 
@@ -28,6 +29,8 @@ void MarkSolidLandContact(PGear Gear);
 // One pixel sideways in the direction of dX, climbing up to 6 pixels and stepping down up to 6;
 // deeper ground makes the gear fall. True when it moved sideways.
 bool WalkStepOverTerrain(PGear Gear);
+// The same step on another copy of the collision words (the computer player's view of the land).
+bool WalkStepOverTerrain(PGear Gear, const TCollisionArray& Land);
 
 // Damage and push of one shotgun pellet to the gears around it, and its small hole.
 void ShotgunPelletImpact(PGear Gear);

@@ -52,8 +52,14 @@ bool InCircle(zbFloat DX, zbFloat DY, zbFloat R2) {
     return !(zbFloatMul(DX, DX) + zbFloatMul(DY, DY) > R2);
 }
 
-PGear NewCrate(uint32_t Pos, TEventId Caption) {
+// A dropped crate of the class Pos. A weapon or utility crate makes one draw below Weights whose
+// value goes unused, between making the crate and choosing the caption's text.
+PGear NewCrate(uint32_t Pos, TEventId Caption, uint64_t Weights = 0) {
     const PGear Crate = AddGear(0, 0, gtCase, 0, zb_0, zb_0, 0);
+    if (Weights != 0) {
+        RandomBelow(static_cast<uint32_t>(std::min<uint64_t>(Weights, UINT32_MAX)));
+        Crate->AmmoType = amNothing;
+    }
     Crate->Pos = Pos;
     AddCaption(RandomEventText(Caption), 0xFFFFFFFF, capgrpAmmoinfo);
     return Crate;
@@ -144,15 +150,9 @@ PGear MaybeDropCrate() {
         Crate->Health = HealthCaseAmount;
         Crate->Radius = 14;
     } else if (R < A + H) {
-        if (W > 0) {
-            Crate = NewCrate(CrateAmmo, eidNewAmmoPack);
-            RandomBelow(static_cast<uint32_t>(std::min<uint64_t>(W, UINT32_MAX)));
-            Crate->AmmoType = amNothing;
-        }
+        if (W > 0) Crate = NewCrate(CrateAmmo, eidNewAmmoPack, W);
     } else if (U > 0) {
-        Crate = NewCrate(CrateUtility, eidNewUtilityPack);
-        RandomBelow(static_cast<uint32_t>(std::min<uint64_t>(U, UINT32_MAX)));
-        Crate->AmmoType = amNothing;
+        Crate = NewCrate(CrateUtility, eidNewUtilityPack, U);
     }
     if (Crate == nullptr) return nullptr;
     CameraTargetGear = Crate;

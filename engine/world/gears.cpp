@@ -660,7 +660,40 @@ PGear AddGear(int32_t X, int32_t Y, TGearType Kind, uint32_t State, zbFloat dX, 
     return Gear;
 }
 
+namespace {
+
+// The deletions now running, innermost first: a hook of one may delete another gear.
+struct TDeletion {
+    PGear Gear;
+    const TDeletion* Outer;
+};
+const TDeletion* Deletions = nullptr;
+
+class TDeletionScope {
+  public:
+    explicit TDeletionScope(PGear Gear) : This{Gear, Deletions} { Deletions = &This; }
+    ~TDeletionScope() { Deletions = This.Outer; }
+    TDeletionScope(const TDeletionScope&) = delete;
+    TDeletionScope& operator=(const TDeletionScope&) = delete;
+
+  private:
+    TDeletion This;
+};
+
+bool GearIsLinked(PGear Gear) {
+    return Gear == GearListHead || Gear->Next != nullptr || Gear->Prev != nullptr;
+}
+
+}  // namespace
+
+bool GearIsBeingDeleted(PGear Gear) {
+    for (const TDeletion* D = Deletions; D != nullptr; D = D->Outer)
+        if (D->Gear == Gear) return true;
+    return false;
+}
+
 void DeleteGear(PGear Gear) {
+    TDeletionScope Scope(Gear);
     CallScriptHook1("onGearDelete", static_cast<int32_t>(Gear->Uid));
     RemoveCollisionCircle(Gear);
     DropCollectedGear(Gear);
@@ -687,9 +720,10 @@ void DeleteGear(PGear Gear) {
     if (CameraTargetGear == Gear) CameraTargetGear = nullptr;
     if (LastGearByUid == Gear) LastGearByUid = nullptr;
 
-    if (Gear->Hedgehog != nullptr && Gear->Hedgehog->HiddenGear == Gear)
-        Gear->Hedgehog->HiddenGear = nullptr;
-    else
-        UnlinkGear(Gear);
+    // A hedgehog hidden in this very tick is still linked until the tick loop takes it out:
+    // whatever is still in the list leaves it before the record is freed.
+    const bool Hidden = Gear->Hedgehog != nullptr && Gear->Hedgehog->HiddenGear == Gear;
+    if (Hidden) Gear->Hedgehog->HiddenGear = nullptr;
+    if (!Hidden || GearIsLinked(Gear)) UnlinkGear(Gear);
     FreeGearRecord(Gear);
 }

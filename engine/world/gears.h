@@ -32,7 +32,8 @@ inline constexpr uint32_t gstDrowning = 0x1, gstHHDriven = 0x2, gstMoving = 0x4,
 inline constexpr uint32_t gstBeyondEdge = 0x2000000;
 
 // AI hint bits (TGear::AIHints).
-inline constexpr uint32_t aihUsualProcessing = 0, aihDoesntMatter = 1;
+// aihNewAmmo: the ammo store changed a bot's ammo; the bot thinks afresh after its attack.
+inline constexpr uint32_t aihUsualProcessing = 0, aihDoesntMatter = 1, aihNewAmmo = 2;
 
 // The gear kinds; the order is fixed (scripts see the ordinals).
 enum TGearType : uint8_t {
@@ -140,7 +141,7 @@ struct TGear {
     bool StickToLand = false;
     zbFloat Elasticity, Friction;
     zbFloat Mass = zb_1;
-    TSound HitSound = sndNone;
+    int32_t HitSound = sndNone;  // a TSound ordinal; a script may store any 32-bit value here
     uint16_t HitSoundCount = 0;
     int32_t Health = 0;
     int32_t Damage = 0;
@@ -188,6 +189,12 @@ PGear AddGear(int32_t X, int32_t Y, TGearType Kind, uint32_t State, zbFloat dX, 
 // Announces, cleans up, unlinks and frees a gear. During the tick loop's walk only the stepping
 // gear may be deleted this way; others get gmDelete.
 void DeleteGear(PGear Gear);
+// The gear's hit sound, or silence when the stored number names no sound.
+inline TSound HitSoundOf(const TGear& Gear) {
+    return Gear.HitSound >= 0 && Gear.HitSound < sndCount ? static_cast<TSound>(Gear.HitSound) : sndNone;
+}
+// Whether Gear is being deleted now: its onGearDelete hook, or the clean-up after it, runs.
+bool GearIsBeingDeleted(PGear Gear);
 // Links a gear before the first gear whose ZOrder is not below its own.
 void InsertGearByZ(PGear Gear);
 // Takes a gear out of the list; a gear that is not linked is only logged.

@@ -99,7 +99,7 @@ void ShowPickupCaption(THedgehog Hedgehog, TAmmoType AmmoType, uint32_t Amount, 
     else
         AddCrateAmmo(Hedgehog, AmmoType);
     if (!IsHogLocal(&Hedgehog)) return;
-    const std::string& Name = AmmoNameTexts[AmmoProps[AmmoType].NameStrId];
+    const std::string Name = AmmoShownName(AmmoType);
     if (Amount == 0) Amount = AmmoProps[AmmoType].NumberInCrate;
     std::string Text;
     if (AmmoType == amNothing || Amount == 0)

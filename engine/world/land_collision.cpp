@@ -51,14 +51,14 @@ int32_t EdgeOf(int32_t Centre, int32_t Radius, int32_t Dir, int32_t Size) {
 
 // Probes the edge column (or, when Row, the edge row) for the direction; cells outside the land
 // never count.
-uint16_t ProbeEdge(PGear Gear, int32_t Dir, bool Row, TProbeRule Rule) {
+uint16_t ProbeEdge(PGear Gear, int32_t Dir, bool Row, TProbeRule Rule, const TCollisionArray& Land) {
     const int32_t X = zbFloatRound(Gear->X), Y = zbFloatRound(Gear->Y), R = Gear->Radius;
     const int32_t Fixed = Row ? EdgeOf(Y, R, Dir, LAND_HEIGHT) : EdgeOf(X, R, Dir, LAND_WIDTH);
     if (Fixed < 0) return 0;
     const TProbeRun Run = Row ? ProbeRun(X, R, LAND_WIDTH) : ProbeRun(Y, R, LAND_HEIGHT);
     const uint16_t Mask = Gear->CollisionMask;
     for (int32_t i = Run.First; i <= Run.Last; ++i) {
-        const uint16_t W = static_cast<uint16_t>((Row ? LandCollision[Fixed][i] : LandCollision[i][Fixed]) & Mask);
+        const uint16_t W = static_cast<uint16_t>((Row ? Land[Fixed][i] : Land[i][Fixed]) & Mask);
         if (Rule == prAny ? W != 0 : (W & lfLandMask) != 0) return W;
     }
     return 0;
@@ -76,12 +76,12 @@ void ReleaseOwnerMask(PGear Gear, bool AlongX) {
     if (H + HR + 16 < C - R || C + R < H - HR - 16) Gear->CollisionMask = 0xFFFF;
 }
 
-uint16_t ContactX(PGear Gear, int32_t Dir, TProbeRule Rule) {
-    return ProbeEdge(Gear, Dir, false, Rule);
+uint16_t ContactX(PGear Gear, int32_t Dir, TProbeRule Rule, const TCollisionArray& Land = LandCollision) {
+    return ProbeEdge(Gear, Dir, false, Rule, Land);
 }
 
-uint16_t ContactY(PGear Gear, int32_t Dir, TProbeRule Rule) {
-    return ProbeEdge(Gear, Dir, true, Rule);
+uint16_t ContactY(PGear Gear, int32_t Dir, TProbeRule Rule, const TCollisionArray& Land = LandCollision) {
+    return ProbeEdge(Gear, Dir, true, Rule, Land);
 }
 
 bool InReach(const TCollisionCircle& C, int32_t X, int32_t Y, int32_t R) {
@@ -196,6 +196,16 @@ uint16_t LandContactY(PGear Gear, int32_t Dir) {
     return ContactY(Gear, Dir, prAny);
 }
 
+uint16_t LandContactX(PGear Gear, int32_t Dir, const TCollisionArray& Land) {
+    ReleaseOwnerMask(Gear, true);
+    return ContactX(Gear, Dir, prAny, Land);
+}
+
+uint16_t LandContactY(PGear Gear, int32_t Dir, const TCollisionArray& Land) {
+    ReleaseOwnerMask(Gear, false);
+    return ContactY(Gear, Dir, prAny, Land);
+}
+
 uint16_t SolidLandContactX(PGear Gear, int32_t Dir) {
     return ContactX(Gear, Dir, prSolid);
 }
@@ -278,6 +288,28 @@ uint16_t LandContactYShifted(PGear Gear, int32_t ShiftX, int32_t ShiftY, int32_t
     Gear->X += DX;
     Gear->Y += DY;
     const uint16_t Result = WithGear ? LandContactY(Gear, Dir) : SolidLandContactY(Gear, Dir);
+    Gear->X -= DX;
+    Gear->Y -= DY;
+    return Result;
+}
+
+uint16_t LandContactXShifted(PGear Gear, zbFloat ShiftX, int32_t ShiftY, int32_t Dir, bool WithGear,
+                             const TCollisionArray& Land) {
+    const zbFloat DY = zbFloatFromInt(ShiftY);
+    Gear->X += ShiftX;
+    Gear->Y += DY;
+    const uint16_t Result = WithGear ? LandContactX(Gear, Dir, Land) : ContactX(Gear, Dir, prSolid, Land);
+    Gear->X -= ShiftX;
+    Gear->Y -= DY;
+    return Result;
+}
+
+uint16_t LandContactYShifted(PGear Gear, int32_t ShiftX, int32_t ShiftY, int32_t Dir, bool WithGear,
+                             const TCollisionArray& Land) {
+    const zbFloat DX = zbFloatFromInt(ShiftX), DY = zbFloatFromInt(ShiftY);
+    Gear->X += DX;
+    Gear->Y += DY;
+    const uint16_t Result = WithGear ? LandContactY(Gear, Dir, Land) : ContactY(Gear, Dir, prSolid, Land);
     Gear->X -= DX;
     Gear->Y -= DY;
     return Result;

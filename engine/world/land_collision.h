@@ -8,6 +8,7 @@
 #include "core/variables.h"
 #include "core/zbfloat.h"
 #include "presentation/store.h"
+#include "terrain/land.h"
 
 // Edge tests: 0 when free, otherwise the masked collision word that blocks. Dir < 0 tests the
 // left (upper) edge, anything else the right (lower) edge.
@@ -23,6 +24,13 @@ uint16_t LandContactYPush(PGear Gear, int32_t Dir);
 // Without WithGear only solid land counts.
 uint16_t LandContactXShifted(PGear Gear, zbFloat ShiftX, int32_t ShiftY, int32_t Dir, bool WithGear = true);
 uint16_t LandContactYShifted(PGear Gear, int32_t ShiftX, int32_t ShiftY, int32_t Dir, bool WithGear = true);
+// The same tests on another copy of the collision words (the computer player's view of the land).
+uint16_t LandContactX(PGear Gear, int32_t Dir, const TCollisionArray& Land);
+uint16_t LandContactY(PGear Gear, int32_t Dir, const TCollisionArray& Land);
+uint16_t LandContactXShifted(PGear Gear, zbFloat ShiftX, int32_t ShiftY, int32_t Dir, bool WithGear,
+                             const TCollisionArray& Land);
+uint16_t LandContactYShifted(PGear Gear, int32_t ShiftX, int32_t ShiftY, int32_t Dir, bool WithGear,
+                             const TCollisionArray& Land);
 
 // Any cell of the rectangle (both ends included) with land (landOnly) or with anything at all.
 bool RectHasLandObstacle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool landOnly);

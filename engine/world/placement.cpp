@@ -277,8 +277,8 @@ void HogSayCommand(std::string& S) {
     std::string Text;
     uint32_t T = 0, N = 0;
     if (K < 4) {
-        if (S.size() < 2) return;
-        T = static_cast<uint8_t>(S[1]);
+        // A kind byte alone names no team: it reads as team 0, with the empty text.
+        T = S.size() > 1 ? static_cast<uint8_t>(S[1]) : 0;
         if (S.size() > 2 && S[2] >= '1' && S[2] <= '8') N = static_cast<uint32_t>(S[2] - '0');
         const size_t From = N != 0 ? 3 : 2;
         Text = S.size() > From ? S.substr(From) : std::string();

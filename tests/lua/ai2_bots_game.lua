@@ -1,6 +1,7 @@
 -- Two teams of computer players play a whole game by themselves: the game must reach its result
 -- and the same course every run. The script prints each turn's start and every hedgehog's end, so
--- two runs can be compared line by line.
+-- two runs can be compared line by line, and at the end the harm each team did on its turns to
+-- the other side and to its own.
 local function weapons()
     -- Unlimited grenades, bazookas, shotguns and skips; nothing else.
     local loadout = {}
@@ -46,7 +47,25 @@ function onGearDelete(gear)
     WriteLnToConsole("gone " .. gear .. " at " .. GameTime)
 end
 
+local harm = {}
+
+function onGearDamage(gear, damage)
+    if CurrentHedgehog == nil or GetGearType(gear) ~= gtHedgehog then return end
+    local by = GetHogTeamName(CurrentHedgehog)
+    local h = harm[by] or { enemy = 0, own = 0 }
+    harm[by] = h
+    if GetHogTeamName(gear) == by then
+        h.own = h.own + damage
+    else
+        h.enemy = h.enemy + damage
+    end
+end
+
 function onGameResult(clan)
+    for _, name in ipairs({ "Red", "Blue" }) do
+        local h = harm[name] or { enemy = 0, own = 0 }
+        WriteLnToConsole("harm " .. name .. " enemy " .. h.enemy .. " own " .. h.own)
+    end
     WriteLnToConsole("winner " .. clan .. " at " .. GameTime)
     EndLuaTest(TEST_SUCCESSFUL)
 end

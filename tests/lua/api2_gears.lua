@@ -39,9 +39,12 @@ SetGearValues(u, nil, nil, nil, nil, nil, nil, 45.5)
 eq(({GetGearValues(u)})[7], 45.5, "rotation kept exactly")
 SetGearValues(u, nil, nil, nil, nil, nil, nil, nil, nil, nil, 65537)
 eq(({GetGearValues(u)})[10], 1, "hit sound count keeps its low 16 bits")
--- A sound number outside the sound table is silence; a radius out of reach is brought back.
+-- A sound number outside the sound table is kept as given (and is silence when the gear hits
+-- something); a radius out of reach is brought back.
 SetGearValues(u, nil, nil, nil, nil, nil, nil, nil, nil, 5000)
-eq(({GetGearValues(u)})[9], sndNone, "an unknown hit sound")
+eq(({GetGearValues(u)})[9], 5000, "an unknown hit sound")
+SetGearValues(u, nil, nil, nil, nil, nil, nil, nil, nil, 2^32 - 3)
+eq(({GetGearValues(u)})[9], -3, "a hit sound keeps its low 32 bits")
 SetGearValues(u, nil, nil, nil, nil, nil, nil, nil, nil, sndPlaneWater)
 eq(({GetGearValues(u)})[9], sndPlaneWater, "the last sound is kept")
 SetGearValues(u, nil, nil, nil, -7)
@@ -110,8 +113,9 @@ function onGameInit()
     Theme = "Nature"
 end
 
--- From a hook a gear without a spot is only marked: the engine may still hold it (here AddGear,
--- which hands it back after raising onGearAdd).
+-- A gear without a spot is only marked where the engine may still hold it (here AddGear, which
+-- hands it back after raising onGearAdd); from a hook of the tick's own (onGameTick) it goes at
+-- once, as from the main chunk.
 local placeOnAdd = false
 function onGearAdd(uid)
     if placeOnAdd then
@@ -125,8 +129,8 @@ function onGameTick()
     ticks = ticks + 1
     if ticks == 1 then
         marked = AddGear(100, 100, gtGrenade, 0, 0, 0, 0)
-        eq(FindPlace(marked, false, -50, -40), nil, "FindPlace from a hook without a spot")
-        eq(GetGearType(marked), gtGrenade, "the gear waits for the tick loop")
+        eq(FindPlace(marked, false, -50, -40), nil, "FindPlace from onGameTick without a spot")
+        eq(GetGearType(marked), nil, "the gear is gone at once")
         placeOnAdd = true
         markedOnAdd = AddGear(100, 100, gtMine, 0, 0, 0, 0)
         eq(GetGearType(markedOnAdd), gtMine, "AddGear still hands back the gear it made")
@@ -134,8 +138,7 @@ function onGameTick()
         eq(GetHealth(gone), nil, "the deleted gear is freed by the next tick")
         eq(select("#", GetGearValues(gone)), 13, "thirteen nils for a freed gear")
         eq(GetFollowGear(), nil, "the camera is free again")
-        eq(GetGearType(marked), nil, "the unplaced gear is freed by the tick loop")
-        eq(GetGearType(markedOnAdd), nil, "and so is the one placed from onGearAdd")
+        eq(GetGearType(markedOnAdd), nil, "the one placed from onGearAdd is freed by the tick loop")
         EndLuaTest(TEST_SUCCESSFUL)
     end
 end

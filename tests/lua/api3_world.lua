@@ -58,12 +58,16 @@ function onGameStart()
     eq(select("#", GetVisualGearValues(1)), 11, "eleven values")
     eq(DeleteVisualGear(1), false, "nothing to delete")
 
-    eq(GetCampaignVar("Progress"), nil, "no front end to ask")
-    eq(GetMissionVar("Progress"), nil, "no front end to ask")
-    SaveCampaignVar("Progress", 3)
-    PlaySound(sndBoring)
-    SetSoundMask(sndBoring, true)
-    ShowMission("Caption", "Sub", string.rep("x", 1000), 1, 0)
+    -- Without a front end nothing is asked: the value received last comes back, "" at first, so
+    -- a script may join it to text.
+    eq(GetCampaignVar("Progress"), "", "no front end to ask")
+    eq("at " .. GetMissionVar("Progress"), "at ", "no front end to ask")
+    eq(select("#", SaveCampaignVar("Progress", 3)), 0, "SaveCampaignVar gives nothing back")
+    eq(GetCampaignVar("Progress"), "", "a value sent is not a value received")
+    eq(select("#", PlaySound(sndBoring)), 0, "PlaySound gives nothing back")
+    eq(select("#", SetSoundMask(sndBoring, true)), 0, "SetSoundMask gives nothing back")
+    eq(select("#", PlaySound(sndBoring)), 0, "a masked sound is still the script's to play")
+    eq(select("#", ShowMission("Caption", "Sub", string.rep("x", 1000), 1, 0)), 0, "ShowMission takes long text")
     HideMission()
     EndLuaTest(TEST_SUCCESSFUL)
 end

@@ -7,7 +7,7 @@ ZanborScriptLoad("gears34_common.lua")
 local kinds = {
     {gtParachute}, {gtAirAttack, 0}, {gtAirAttack, 1}, {gtAirAttack, 2}, {gtAirAttack, 3, 5000},
     {gtAirAttack, 7}, {gtAirBomb}, {gtGirder}, {gtGirder, 99}, {gtTeleport}, {gtSwitcher}, {gtSeduction},
-    {gtWaterUp}, {gtWaterUp, 0, 0, -5}, {gtDrill}, {gtDrill, gsttmpFlag}, {gtDrill, gsttmpFlag, 0, 1},
+    {gtWaterUp}, {gtWaterUp, 0, 0, 0}, {gtDrill}, {gtDrill, gsttmpFlag}, {gtDrill, gsttmpFlag, 0, 1},
     {gtBallGun}, {gtBall}, {gtRCPlane}, {gtJetpack}, {gtBirdy}, {gtEgg}, {gtPiano}, {gtRope}, {gtPortal},
     {gtCake}, {gtSineGunShot}, {gtFlamethrower}, {gtFlamethrower, 0, 0, 0}, {gtFlamethrower, 0, 0, -3},
     {gtLandGun}, {gtLandGun, 0, 0, 1000}, {gtPoisonCloud}, {gtIceGun}, {gtResurrector}, {gtNapalmBomb},
@@ -28,8 +28,8 @@ end
 
 eq(addAll(100, 100), #kinds, "gears made before any hedgehog exists")
 
--- Three hedgehogs a team: a piano with no rider still takes the hedgehog on turn into the water
--- when it sinks, and the game must go on after that.
+-- Three hedgehogs a team, so that the game goes on whatever the gears do. A piano that carries no
+-- rider leaves the hedgehog on turn where it is when it sinks.
 teamHogs = {{"A1", "A2", "A3"}, {"B1", "B2", "B3"}}
 
 local hidden

@@ -96,6 +96,15 @@ inline PGear Spawn(TGearType Kind, int32_t X, int32_t Y, zbFloat dX = zb_0, zbFl
     return AddGear(X, Y, Kind, State, dX, dY, Timer);
 }
 
+// Makes the hedgehog of gear G current as a turn does: its gear is raised to ZOrder 1001, so
+// that the gear pass steps it after the other gears of its hedgehog's turn.
+inline void MakeCurrentAsATurnDoes(PGear G) {
+    CurrentHedgehog = G->Hedgehog;
+    G->ZOrder = 1001;
+    UnlinkGear(G);
+    InsertGearByZ(G);
+}
+
 // One game tick of the gear pass, as the game's tick walks the list.
 inline void Tick() {
     AllGearsIdle = true;

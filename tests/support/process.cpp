@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -169,9 +170,10 @@ ProcessResult RunProcess(const ProcessOptions& o) {
         if (fd >= 0) close(fd);
 
     int status = 0;
+    struct rusage usage {};
     // The pipes can close before the child ends; keep to the time limit for the exit as well.
     while (true) {
-        pid_t w = waitpid(pid, &status, r.timedOut ? 0 : WNOHANG);
+        pid_t w = wait4(pid, &status, r.timedOut ? 0 : WNOHANG, &usage);
         if (w == pid) break;
         if (w < 0 && errno != EINTR) {
             r.error = strerror(errno);
@@ -185,6 +187,7 @@ ProcessResult RunProcess(const ProcessOptions& o) {
         if (!r.timedOut) usleep(2000);
     }
     FillStatus(r, status);
+    r.maxRssKb = usage.ru_maxrss;
     if (r.exited && r.exitCode == 127 && r.out.empty() && r.err.empty()) r.error = "could not start " + o.args[0];
     return r;
 }

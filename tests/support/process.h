@@ -28,6 +28,7 @@ struct ProcessResult {
     std::string out;        // everything written to standard output
     std::string err;        // everything written to standard error
     std::string error;      // why the process could not be started
+    long maxRssKb = 0;      // the most memory the child held at once (RunProcess only)
 };
 
 // Runs to completion (or the time limit, after which the child is killed with SIGKILL).

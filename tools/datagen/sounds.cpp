@@ -400,6 +400,30 @@ Samples VoiceLine(const std::string& file, double pitch) {
     return Voice(word, pitch, Rising(file));
 }
 
+// The lines the deeper pack leaves to a stand-in line of its own (the first of each group).
+bool GruffUsesStandIn(TSound s) {
+    switch (s) {
+        case sndOw2:
+        case sndOw3:
+        case sndOw4:
+        case sndOuch:
+        case sndOoff2:
+        case sndOoff3:
+        case sndFirePunch2:
+        case sndFirePunch3:
+        case sndFirePunch4:
+        case sndFirePunch5:
+        case sndFirePunch6:
+        case sndDrat:
+        case sndBugger:
+        case sndHmm:
+        case sndPoisonCough:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 ZB_DATA_PART(sounds) {
@@ -409,17 +433,16 @@ ZB_DATA_PART(sounds) {
         if (row.Path == dpVoices) continue;
         WriteOgg(root, "Sounds/" + file, Effect(file));
     }
-    // The default voicepack speaks every line; the second pack is a deeper voice with only a
-    // few lines of its own, so the rest come from the stand-ins and the default pack.
+    // The default voicepack speaks every line. The second pack is a deeper voice: a pack speaks
+    // only with its own voice, so it carries every line except a few whose stand-in line it has
+    // (the engine plays the stand-in for them).
     for (int i = 1; i < sndCount; ++i) {
         const TSoundFile& row = SoundFiles[size_t(i)];
         if (row.Path != dpVoices) continue;
         const std::string file = row.FileName;
         WriteOgg(root, "Sounds/voices/Default/" + file, VoiceLine(file, 180.0));
+        if (!GruffUsesStandIn(TSound(i))) WriteOgg(root, "Sounds/voices/Gruff/" + file, VoiceLine(file, 105.0));
     }
-    for (const char* file :
-         {"Hello.ogg", "Laugh.ogg", "Victory.ogg", "Stupid.ogg", "Nooo.ogg", "Byebye.ogg", "Yessir.ogg", "Jump1.ogg"})
-        WriteOgg(root, std::string("Sounds/voices/Gruff/") + file, VoiceLine(file, 105.0));
 
     const double beat = 0.3;
     WriteOgg(root, "Music/nature.ogg", Music({0, 4, 7, 12, 7, 4, 2, 5}, 0, beat, false));

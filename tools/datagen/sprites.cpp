@@ -11,6 +11,7 @@
 #include <string>
 
 #include "datagen.h"
+#include "hog_poses.h"
 #include "presentation/store.h"
 #include "theme_art.h"
 
@@ -33,6 +34,10 @@ constexpr uint32_t Yellow = Rgba(250, 210, 40);
 constexpr uint32_t Green = Rgba(60, 180, 70);
 constexpr uint32_t Blue = Rgba(60, 110, 220);
 constexpr uint32_t Orange = Rgba(245, 140, 30);
+
+// The tooltip and the mission panel cut the icon of ammo kind n at (32 x ((n - 1) div 16),
+// 32 x ((n - 1) mod 16)).
+constexpr int AmmoIconsPerColumn = 16;
 
 [[noreturn]] void Fail(const std::string& Message) {
     std::fprintf(stderr, "zbdatagen: %s\n", Message.c_str());
@@ -122,20 +127,6 @@ void Hog(Image& img, int turn = 0, int lift = 0, uint32_t body = Spikes, uint32_
     Outline(img);
 }
 
-// A hedgehog holding a tool of the given colours, pointing right at Turn.
-void HogWith(Image& img, uint32_t tool, uint32_t tip, int turn = 0) {
-    const int s = std::min(img.Width, img.Height);
-    Image hog(s, s, Clear);
-    Hog(hog, 0);
-    for (int y = 0; y < s; ++y)
-        for (int x = 0; x < s; ++x) img.At(x + (img.Width - s) / 2, y + (img.Height - s) / 2) = hog.At(x, y);
-    const int cx = img.Width / 2, cy = img.Height / 2 + s / 8;
-    const int len = s * 9 / 20;
-    const int ex = cx + CosT(turn) * len / 1024, ey = cy - SinT(turn) * len / 1024;
-    ThickLine(img, cx, cy, ex, ey, std::max(1, s / 16), tool);
-    FillCircle(img, ex, ey, std::max(1, s / 12), tip);
-}
-
 void Ball(Image& img, uint32_t c, bool fuse = false) {
     const int cx = img.Width / 2, cy = img.Height / 2, r = std::max(1, std::min(img.Width, img.Height) * 2 / 5 - 1);
     FillCircle(img, cx, cy, r, c);
@@ -210,7 +201,7 @@ int FrameCount(TSprite s) {
         case sprFinger:
         case sprFingerBack:
         case sprFingerBackInv:
-            return 4;
+            return 16;
         case sprAmGirder:
             return 8;
         case sprAmRubber:
@@ -222,18 +213,18 @@ int FrameCount(TSprite s) {
         case sprParachute:
             return 4;
         case sprQuestion:
-            return 4;
+            return 8;
         case sprWindL:
         case sprWindR:
             return 4;
         case sprPHammer:
             return 4;
         case sprTeleport:
-            return 8;
+            return 12;
         case sprHHDeath:
-            return 8;
+            return 16;  // the body, then the soul the team colour tints
         case sprHHIdle:
-            return 16;
+            return 19;
         case sprTurnsLeft:
             return 100;
         case sprKamikaze:
@@ -262,7 +253,7 @@ int FrameCount(TSprite s) {
         case sprSeduction:
             return 4;
         case sprDress:
-            return 2;
+            return 6;
         case sprBalls:
             return 6;
         case sprPlane:
@@ -312,12 +303,36 @@ int FrameCount(TSprite s) {
         case sprCreeper:
             return 4;
         case sprAirMine:
-            return 32;
+            return 33;  // the last frame marks a mine hidden by the water
         case sprThroughWrap:
             return 2;
         case sprHandPlane:
         case sprHandBallgun:
             return 1;
+        case sprCase:
+        case sprExplosives:
+            return 19;
+        case sprFAid:
+            return 14;
+        case sprUtility:
+            return 12;
+        case sprFirePunch:
+            return 16;
+        case sprHandSineGun:
+            return 81;
+        case sprHandBee:
+        case sprHandVamp:
+        case sprHandFlamethrower:
+        case sprMinigun:
+            return 4;
+        case sprHandBaseball:
+        case sprJetpack:
+            return 5;
+        case sprSniperRifle:
+        case sprHammer:
+            return 2;
+        case sprPortalGun:
+            return 3;
         case sprBotlevels:
         case sprSlider:
         case sprSliderInverted:
@@ -329,6 +344,7 @@ int FrameCount(TSprite s) {
 
 // Draws one frame (index f of n) of a sprite.
 void DrawFrame(TSprite s, Image& img, int f, int n) {
+    if (hog_poses::DrawHogSprite(s, img, f, n) || hog_poses::DrawHeldWeapon(s, img, f, n)) return;
     const int W = img.Width, H = img.Height, cx = W / 2, cy = H / 2, m = std::min(W, H);
     switch (s) {
         case sprWater:
@@ -444,14 +460,18 @@ void DrawFrame(TSprite s, Image& img, int f, int n) {
             break;
         }
         case sprCase:
-            Crate(img, Wood, Rgba(120, 80, 40));
-            break;
         case sprFAid:
-            Crate(img, White, Red);
+        case sprUtility: {
+            if (s == sprCase) Crate(img, Wood, Rgba(120, 80, 40));
+            if (s == sprFAid) Crate(img, White, Red);
+            if (s == sprUtility) Crate(img, Blue, White);
+            // A glint that sweeps across the lid as the crate animates.
+            if (f > 0) {
+                const int gx = W / 8 + (W * 3 / 4 - 4) * f / std::max(n - 1, 1);
+                FillRect(img, gx, W / 8, 3, H - H / 4, Rgba(255, 255, 230));
+            }
             break;
-        case sprUtility:
-            Crate(img, Blue, White);
-            break;
+        }
         case sprDynamite: {
             FillRect(img, cx - m / 6, m / 4, m / 3, m * 2 / 3, Red);
             ThickLine(img, cx, m / 4, cx + m / 5, 2, 0, Yellow);
@@ -572,11 +592,15 @@ void DrawFrame(TSprite s, Image& img, int f, int n) {
         case sprRopeNode:
             FillCircle(img, cx, cy, 3, Rgba(200, 170, 110));
             break;
-        case sprQuestion:
-            FillEllipse(img, cx, cy - 2, m / 2 - 2, m / 3, White);
+        case sprQuestion: {
+            // A thought bubble that swells and shrinks while the bot thinks.
+            const int k = f < 4 ? f : 7 - f;
+            FillEllipse(img, cx, cy - 2, m / 2 - 5 + k, m / 3 - 2 + k, White);
+            FillCircle(img, cx - 6, H - 4, 2, White);
             Digit(img, cx - 4, cy - 9, 8, 12, -1, Ink);
             Outline(img);
             break;
+        }
         case sprPowerBar:
             for (int x = 0; x < W; ++x) FillRect(img, x, 4, 1, H - 8, Lerp(Green, Red, x, W - 1));
             break;
@@ -593,37 +617,16 @@ void DrawFrame(TSprite s, Image& img, int f, int n) {
             }
             break;
         }
-        case sprPHammer:
-        case sprHammer:
-            ThickLine(img, cx, H - 2, cx, H / 3, 1, Wood);
-            FillRect(img, cx - m / 3, H / 6, m * 2 / 3, H / 5, DarkMetal);
-            break;
         case sprTeleport:
-        case sprAmTeleport:
-            SoftDisc(img, cx, cy, m / 2 - 1 - (f % 4), Rgba(120, 200, 255), 200);
+        case sprAmTeleport: {
+            // A beam that gathers and fades over the twelve steps of a teleport.
+            const int k = f < 6 ? f : 11 - f;
+            FillEllipse(img, cx, cy, 4 + k * 2, m / 2 - 1, Rgba(120, 200, 255, Clamp8(80 + k * 25)));
+            FillEllipse(img, cx, cy, 1 + k, m / 2 - 3, Rgba(230, 250, 255, Clamp8(120 + k * 20)));
+            for (int j = 0; j < 3; ++j)
+                FillRect(img, cx - 8 + ((f * 5 + j * 7) % 17), (f * 3 + j * 11) % H, 2, 2, White);
             break;
-        case sprHHDeath:
-            Hog(img, -f, 0, Lerp(Spikes, Rgba(40, 40, 40), f, n));
-            break;
-        case sprHHIdle:
-        case sprKowtow:
-        case sprSad:
-        case sprWave:
-        case sprHurrah:
-        case sprShrug:
-        case sprJuggle:
-        case sprLemonade:
-        case sprDress:
-            if (W > H) {
-                Image hog(H, H, Clear);
-                Hog(hog, f % 3 - 1, (f % 4) * H / 32);
-                for (int y = 0; y < H; ++y)
-                    for (int x = 0; x < H; ++x) img.At(x + (W - H) / 2, y) = hog.At(x, y);
-                if (s == sprLemonade) FillRect(img, W / 2 + H / 3, H / 3, H / 8, H / 4, Yellow);
-            } else {
-                Hog(img, s == sprKowtow ? -(f % 4) : f % 3 - 1, (f % 4) * H / 32);
-            }
-            break;
+        }
         case sprFrozenHog:
             Hog(img, 0, 0, Rgba(150, 190, 230), Rgba(200, 230, 255));
             break;
@@ -704,6 +707,7 @@ void DrawFrame(TSprite s, Image& img, int f, int n) {
         case sprExplosivesRoll: {
             FillRect(img, cx - m / 3, m / 8, m * 2 / 3, m * 3 / 4, Red);
             FillRect(img, cx - m / 3, m / 8 + (f * m / 16) % (m / 2), m * 2 / 3, m / 12, Yellow);
+            if (s == sprExplosivesRoll && f == 1) FillRect(img, cx - 1, m / 8, 2, m * 3 / 4, Ink);  // a turn on
             Outline(img);
             break;
         }
@@ -795,6 +799,11 @@ void DrawFrame(TSprite s, Image& img, int f, int n) {
         }
         case sprFrozenAirMine:
         case sprAirMine: {
+            if (f == 32) {  // the mark of a mine under opaque water
+                Ring(img, cx, cy, m / 3, m / 3 + 2, White);
+                FillTriangle(img, cx - 4, 2, cx + 4, 2, cx, cy - m / 3 - 1, White);
+                break;
+            }
             FillCircle(img, cx, cy, m / 3, s == sprAirMine ? Rgba(70, 70, 80) : Rgba(150, 200, 240));
             FillCircle(img, cx, cy, m / 8, f >= 16 ? Red : Green);
             if (s == sprFrozenAirMine) Ring(img, cx, cy, m / 3, m / 2 - 2, Rgba(200, 230, 255, 200));
@@ -809,64 +818,19 @@ void DrawFrame(TSprite s, Image& img, int f, int n) {
         case sprAmPiano:
             FillRect(img, 4, H / 3, W - 8, H / 2, Ink);
             break;
-        case sprHandRope:
-            HogWith(img, Rgba(200, 170, 110), Metal, 2);
-            break;
-        case sprHandBazooka:
-        case sprHandMortar:
-            HogWith(img, Rgba(80, 100, 60), DarkMetal);
-            break;
-        case sprHandShotgun:
-        case sprShotgun:
-        case sprHandDEagle:
-        case sprDEagle:
-        case sprSniperRifle:
-        case sprMinigun:
-        case sprHandSineGun:
-        case sprPortalGun:
-        case sprIceGun:
-        case sprHandLandGun:
-        case sprHandFlamethrower:
-            HogWith(img, DarkMetal, Metal);
-            break;
-        case sprHandAirAttack:
-            HogWith(img, Ink, Red);
-            break;
-        case sprHandBaseball:
-            HogWith(img, Wood, Wood, 3);
-            break;
-        case sprHandBlowTorch:
-        case sprBlowTorch:
-            HogWith(img, Metal, Orange);
-            break;
-        case sprKamikaze:
-        case sprWhip:
-        case sprHandDrill:
-        case sprHandBallgun:
-        case sprHandPlane:
         case sprJetpack:
-        case sprHandMolotov:
-        case sprHandCake:
-        case sprHandConstruction:
-        case sprHandGrenade:
-        case sprHandMelon:
-        case sprHandSkip:
-        case sprHandCluster:
-        case sprHandDynamite:
-        case sprHandHellish:
-        case sprHandMine:
-        case sprHandSeduction:
-        case sprHandVamp:
-        case sprHandBee:
-        case sprHandCheese:
-        case sprHandSMine:
-        case sprHandResurrector:
-        case sprHandSnowball:
-        case sprHandKnife:
-        case sprHandAirMine:
-        case sprHandCreeper:
-        case sprFirePunch:
-            HogWith(img, Lerp(Metal, Red, int(s) % 5, 4), Lerp(Yellow, Blue, int(s) % 7, 6), (f % 4) - 1);
+            if (f == 0) {  // the tanks on the hedgehog's back
+                FillRect(img, cx - 15, cy - 6, 5, 14, Red);
+                FillRect(img, cx - 10, cy - 6, 5, 14, Rgba(170, 30, 30));
+                Outline(img);
+            } else if (f < 4) {  // a flame below, behind or in front
+                const int fx = f == 1 ? cx - 12 : f == 2 ? cx - 18 : cx - 6;
+                SoftDisc(img, fx, cy + 14, 5, Orange, 255);
+                SoftDisc(img, fx, cy + 12, 3, Yellow, 255);
+            } else {  // the mark of a hedgehog flying under opaque water
+                FillTriangle(img, cx - 6, cy - 8, cx + 6, cy - 8, cx, cy, Yellow);
+                Outline(img);
+            }
             break;
         case sprTurnsLeft:
             FillRect(img, 0, 0, W, H, Rgba(20, 20, 40, 200));
@@ -880,11 +844,17 @@ void DrawFrame(TSprite s, Image& img, int f, int n) {
     }
 }
 
+// Frames per column of a sheet whose cells the engine cuts by a fixed layout rather than by the
+// sheet's height: the ammo icons, 16 to a column.
+int FixedRows(TSprite s) {
+    return s == sprAMAmmos || s == sprAMAmmosBW ? AmmoIconsPerColumn : 0;
+}
+
 // The frames of a sprite laid down columns, no side over 1024 pixels.
 Image Sheet(TSprite s) {
     const TSpriteInfo& info = SpritesDataDefault[s];
     const int w = info.Width, h = info.Height, frames = FrameCount(s);
-    const int rows = std::min(frames, std::max(1, 1024 / h));
+    const int rows = FixedRows(s) ? FixedRows(s) : std::min(frames, std::max(1, 1024 / h));
     const int cols = (frames + rows - 1) / rows;
     Image sheet(w * cols, h * rows, Clear);
     for (int f = 0; f < frames; ++f) {
@@ -1008,9 +978,12 @@ Image AmmoIcon(int kind) {
         case 5:
             Gun(img, 24, DarkMetal);
             break;  // shotgun
-        case 6:
-            Sprite(sprPHammer);
-            break;  // pick hammer
+        case 6:     // pick hammer: the drill bit
+            FillRect(img, 10, 4, 12, 5, DarkMetal);
+            FillRect(img, 14, 9, 4, 14, Metal);
+            FillTriangle(img, 12, 22, 20, 22, 16, 29, Metal);
+            Outline(img);
+            break;
         case 7:
             Digit(img, 8, 6, 16, 20, -1, White);
             Outline(img);
@@ -1042,8 +1015,12 @@ Image AmmoIcon(int kind) {
             break;
         case 16:
         case 17:
-        case 50:
+        case 50:  // the plane, and what it drops: bombs, mines or drills
             Sprite(sprAirplane);
+            if (kind == 16) FillCircle(img, 16, 25, 3, Rgba(70, 70, 80));
+            if (kind == 17) FillEllipse(img, 16, 25, 5, 3, Rgba(40, 40, 40));
+            if (kind == 50) FillTriangle(img, 13, 22, 19, 22, 16, 30, DarkMetal);
+            Outline(img);
             break;
         case 18:
             Sprite(sprBlowTorch);
@@ -1096,9 +1073,12 @@ Image AmmoIcon(int kind) {
         case 34:
             Sprite(sprInvulnerable);
             break;
-        case 35:
-            Sprite(sprTardis);
-            break;  // extra time
+        case 35:  // extra time: a clock
+            FillCircle(img, 16, 16, 11, White);
+            Ring(img, 16, 16, 10, 12, Ink);
+            FillRect(img, 15, 8, 2, 9, Ink);
+            FillRect(img, 16, 15, 7, 2, Ink);
+            break;
         case 36:
             FillRect(img, 2, 15, 28, 2, Red);
             Outline(img);
@@ -1110,7 +1090,10 @@ Image AmmoIcon(int kind) {
             Gun(img, 26, Rgba(70, 90, 60));
             break;  // sniper rifle
         case 39:
-            Sprite(sprJetpack);
+            FillRect(img, 9, 6, 6, 16, Red);  // jetpack: two tanks and a flame
+            FillRect(img, 17, 6, 6, 16, Rgba(170, 30, 30));
+            Outline(img);
+            SoftDisc(img, 16, 26, 4, Orange, 255);
             break;
         case 40:
             Sprite(sprMolotov);
@@ -1136,8 +1119,10 @@ Image AmmoIcon(int kind) {
         case 47:
             Sprite(sprSMineOn);
             break;
-        case 48:
-            Sprite(sprPHammer);
+        case 48:  // hammer: a mallet
+            FillRect(img, 6, 6, 20, 9, DarkMetal);
+            FillRect(img, 14, 15, 4, 14, Wood);
+            Outline(img);
             break;
         case 49:
             Sprite(sprCross);
@@ -1216,7 +1201,7 @@ ZB_DATA_PART(sprites) {
             for (int f = 0; f < 64; ++f) {
                 Image icon = AmmoIcon(f + 1);
                 if (s == sprAMAmmosBW) icon = Greyed(icon);
-                const int ox = (f / 32) * 32, oy = (f % 32) * 32;
+                const int ox = (f / AmmoIconsPerColumn) * 32, oy = (f % AmmoIconsPerColumn) * 32;
                 for (int y = 0; y < 32; ++y)
                     for (int x = 0; x < 32; ++x) over.At(ox + x, oy + y) = icon.At(x, y);
             }
@@ -1225,14 +1210,7 @@ ZB_DATA_PART(sprites) {
         }
     }
 
-    Image hog(256, 256, Clear);
-    for (int f = 0; f < 64; ++f) {
-        Image frame(32, 32, Clear);
-        Hog(frame, (f % 8) / 2 - 1, f % 2);
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 32; ++x) hog.At((f / 8) * 32 + x, (f % 8) * 32 + y) = frame.At(x, y);
-    }
-    datagen::WritePng(root, "Graphics/Hedgehog.png", hog);
+    datagen::WritePng(root, "Graphics/Hedgehog.png", hog_poses::HedgehogSheet());
 
     Image cross(32, 32, Clear);
     Ring(cross, 16, 16, 9, 11, Red);

@@ -11,6 +11,7 @@
 #include "ai/targets.h"
 #include "core/commands.h"
 #include "core/variables.h"
+#include "world/ammo.h"
 #include "world/gears.h"
 #include "world/teams.h"
 
@@ -25,14 +26,15 @@ void Probe(std::string& arg) {
 
 constexpr char kPLeft[] = "+left", kMLeft[] = "-left", kPRight[] = "+right", kMRight[] = "-right", kTimer[] = "timer",
                kPAttack[] = "+attack", kMAttack[] = "-attack", kSwitch[] = "switch", kHJump[] = "hjump",
-               kLJump[] = "ljump", kSkip[] = "skip", kUp[] = "up", kMUp[] = "-up", kMDown[] = "-down";
+               kLJump[] = "ljump", kSkip[] = "skip", kUp[] = "up", kMUp[] = "-up", kMDown[] = "-down",
+               kSetWeap[] = "setweap";
 
 class PlanTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Calls.clear();
         InitCommandModule();
-        static constexpr std::array<TCommandSpec, 14> table{{
+        static constexpr std::array<TCommandSpec, 15> table{{
             {kPLeft, Probe<kPLeft>, false, false},
             {kMLeft, Probe<kMLeft>, false, false},
             {kPRight, Probe<kPRight>, false, false},
@@ -47,6 +49,7 @@ class PlanTest : public ::testing::Test {
             {kUp, Probe<kUp>, false, false},
             {kMUp, Probe<kMUp>, false, false},
             {kMDown, Probe<kMDown>, false, false},
+            {kSetWeap, Probe<kSetWeap>, false, false},
         }};
         RegisterCommandTable(table);
         GameTime = 1000;
@@ -195,6 +198,38 @@ TEST_F(PlanTest, MovingWalkIsNotStuckAndAwaitsGate) {
     gear.AimAngle = 400;
     ExecutePlan(plan, &gear);
     EXPECT_EQ(plan.Pos, 1u);
+}
+
+TEST_F(PlanTest, WeaponTargetAndAWaitForTheWeaponPlayAsTheGameExpects) {
+    TTeam team;
+    THedgehog hog;
+    hog.Gear = &gear;
+    hog.Team = &team;
+    hog.CurAmmoType = amBee;
+    ActiveTeam = &team;
+    CurrentHedgehog = &hog;
+    gear.Hedgehog = &hog;
+    gear.State = gstChooseTarget;
+    AppendAction(BotPlan, akSelectWeapon, amBee, 0);
+    AppendAction(BotPlan, akPutTarget, 0, 0, 321, 123);
+    AppendAction(BotPlan, akAwaitWeaponAt, 0, 0, 400, 200);
+    AppendAction(BotPlan, akAttack, KeyPress, 0);
+    TGear weapon;
+    weapon.X = zbFloatFromInt(399);
+    weapon.Y = zbFloatFromInt(200);
+    ActiveWeaponGear = &weapon;
+    ExecutePlan(BotPlan, &gear);
+    EXPECT_EQ(Calls, std::vector<std::string>{"setweap " + std::string(1, static_cast<char>(amBee))});
+    EXPECT_EQ(AimTargetPoint.X, 321);
+    EXPECT_EQ(AimTargetPoint.Y, 123);
+    EXPECT_EQ(gear.State & gstChooseTarget, 0u) << "the target is chosen";
+    EXPECT_EQ(BotPlan.Pos, 2u) << "waiting for the weapon to stand at its point";
+    weapon.X = zbFloatFromInt(400);
+    ExecutePlan(BotPlan, &gear);
+    EXPECT_EQ(BotPlan.Pos, 4u);
+    EXPECT_EQ(Calls.back(), "+attack");
+    ActiveWeaponGear = nullptr;
+    ActiveTeam = nullptr;
 }
 
 TEST_F(PlanTest, NoteExplosionStoresIt) {

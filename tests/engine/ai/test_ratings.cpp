@@ -5,6 +5,7 @@
 #include "../world/gear_world_fixture.h"
 #include "ai/ratings.h"
 #include "ai/targets.h"
+#include "core/cmd_settings.h"
 
 namespace {
 
@@ -136,6 +137,99 @@ TEST_F(RatingsTest, FlightsLandDrownOrEndUnderAnyGravity) {
         px = zbFloatFromInt(60);
         py = zbFloatFromInt(20);
         EXPECT_EQ(SimulateBlastFlight(60, 20, px, py, zb_0, zb_0, 30, hog), 0);
+    }
+}
+
+// Fall damage on impact by kind: a blast (+1 for a hedgehog, factor 25 for what rolls) or a push
+// (factor 50). Each target meets the floor on its first tick down at 1 + gravity.
+TEST_F(RatingsTest, ImpactDamageByKindForBlastsAndPushes) {
+    Fill(0, 50, LandW - 1, LandH - 1, 0x1000);
+    struct Case {
+        const char* Name;
+        TGearType Kind;
+        uint32_t State;
+        int32_t Radius;
+        zbFloat VX;
+        int32_t Blast, Push;
+    };
+    const std::array<Case, 5> cases{{
+        {"hedgehog", gtHedgehog, 0, 9, zb_0, 43, 42},
+        {"mine", gtMine, 0, 4, zb_0, 25, 50},
+        {"rolling barrel", gtExplosives, gsttmpFlag, 16, zb_0, 25, 50},
+        {"standing barrel pushed down", gtExplosives, 0, 16, zb_0, 70, 70},
+        {"standing barrel pushed hard", gtExplosives, 0, 16, zb_0_5, 37, 75},
+    }};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TAITarget t;
+        t.GearType = c.Kind;
+        t.State = c.State;
+        t.Radius = c.Radius;
+        zbFloat px = zbFloatFromInt(60), py = zbFloatFromInt(50 - c.Radius - 1);
+        EXPECT_EQ(SimulateBlastFlight(0, 0, px, py, c.VX, zb_1, 0, t), c.Blast);
+        px = zbFloatFromInt(60);
+        py = zbFloatFromInt(50 - c.Radius - 1);
+        EXPECT_EQ(SimulateShoveFlight(px, py, c.VX, zb_1, t), c.Push);
+    }
+}
+
+// An explosion that tracks falls throws what survives it: an enemy blown into the water counts
+// its drowning, and the land a follow-on blast erases does not stop the flight unless the game's
+// land is solid or the land under the blast cannot be destroyed.
+TEST_F(RatingsTest, ExplosionsThrowTargetsThroughErasedLandIntoTheWater) {
+    WaterLine = 70;
+    AddTarget(gtHedgehog, 60, 30, 100);
+    // Nothing to land on: raw damage min(30, (30 + 4 - 5) / 2) = 14, then the water.
+    EXPECT_EQ(ScoreExplosion(&me, 55, 30, 30, 0), 14 * 1024);
+    EXPECT_EQ(ScoreExplosion(&me, 55, 30, 30, rfTrackFall), (100 / 10 + 200) * 1024);
+    ClearGoneMarks();
+
+    // A heavy enemy on a floor, the blast below it: barely lifted, it lands where it stood and is
+    // not hurt, unless the blast has erased the floor under it.
+    gearharness::SetWholeLandInPlay(1024, 128);
+    WaterLine = 100;
+    Fill(0, 40, 1023, 127, lfBasic);
+    AITargets = TAITargets{};
+    AddTarget(gtHedgehog, 300, 31, 100).PushDivisor = zbFloatFromInt(8);
+    struct Case {
+        const char* Name;
+        uint32_t Flags;
+        uint32_t GameFlagBits;
+        uint16_t UnderCentre;
+        int32_t Expected;
+    };
+    const std::array<Case, 4> cases{{
+        {"kept land", rfTrackFall, 0, lfBasic, 45 * 1024},
+        {"erased land", rfTrackFall | rfErasesLand, 0, lfBasic, (100 / 10 + 200) * 1024},
+        {"solid land", rfTrackFall | rfErasesLand, gfSolidLand, lfBasic, 45 * 1024},
+        {"indestructible under the blast", rfTrackFall | rfErasesLand, 0, lfIndestructible, 45 * 1024},
+    }};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        GameFlags = c.GameFlagBits;
+        LandCollision[45 + 11][300] = c.UnderCentre;
+        EXPECT_EQ(ScoreExplosion(&me, 300, 45, 101, c.Flags), c.Expected);
+        ClearGoneMarks();
+    }
+    GameFlags = 0;
+}
+
+TEST_F(RatingsTest, ShotgunPelletHurtsAndPushes) {
+    Fill(0, 40, LandW - 1, LandH - 1, 0x1000);
+    struct Case {
+        const char* Name;
+        int32_t Value, X, Expected;
+    };
+    const std::array<Case, 3> cases{{
+        {"enemy hit square on", 100, 60, 25 * 1024},
+        {"friend hit square on", -100, 60, -(25 * 300 / 100) * 1024},
+        {"out of the pellet's reach", 100, 95, 0},
+    }};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        AITargets = TAITargets{};
+        AddTarget(gtHedgehog, c.X, 30, c.Value);
+        EXPECT_EQ(ScoreShotgunHit(&me, zb_0_5, zb_0, 60, 30), c.Expected);
     }
 }
 

@@ -232,6 +232,47 @@ TEST_F(WeaponTestsTest, WhipStrikesTheSideTheEnemyIsOn) {
     EXPECT_EQ(shot.Angle, -1);
 }
 
+// Each of these weapons, at a level that may use it, finds a shot that harms an exposed enemy
+// placed where it reaches (a routine that always refused would pass the refusal tests alone).
+TEST_F(WeaponTestsTest, EachWeaponHarmsAnEnemyWithinItsReach) {
+    struct Case {
+        const char* Name;
+        TAIWeaponTest Test;
+        int32_t EnemyX;
+        int32_t Value;
+        // A second enemy on a ledge this high above the first (0: none), where the cluster bomb
+        // bursts: it aims 50 px over its target.
+        int32_t Above;
+        int32_t AllyWeight;
+    };
+    const std::array<Case, 9> cases{{{"bee", AITestBee, 500, 100, 0, 300},
+                                     {"mortar", AITestMortar, 420, 100, 0, 300},
+                                     // The bot dies with it: only worth it with few friends to lose.
+                                     {"kamikaze", AITestKamikaze, 260, 20, 0, 30},
+                                     {"sniper rifle", AITestSniperRifle, 600, 100, 0, 300},
+                                     {"baseball bat", AITestBaseballBat, 212, 100, 0, 300},
+                                     {"fire punch", AITestFirePunch, 208, 100, 0, 300},
+                                     {"cluster bomb", AITestClusterBomb, 450, 100, 50, 300},
+                                     {"watermelon", AITestWatermelon, 500, 100, 0, 300},
+                                     {"molotov", AITestMolotov, 450, 100, 0, 300}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        AITargets = TAITargets{};
+        AllyDamageWeight = c.AllyWeight;
+        Fill(0, 0, 1023, FloorY - 1, 0);
+        const TAITarget enemy = AddHogTarget(c.EnemyX, c.Value);
+        if (c.Above > 0) {
+            TAITarget& high = AddHogTarget(c.EnemyX + 10, c.Value);
+            high.Y = StandY - c.Above;
+            Fill(c.EnemyX - 30, FloorY - c.Above, c.EnemyX + 40, FloorY - c.Above + 3, lfBasic);
+        }
+        TAIShot shot;
+        SeedAIRandom(3);
+        EXPECT_GT(c.Test(&me, enemy, 1, shot), 0);
+    }
+    AllyDamageWeight = 300;
+}
+
 class SearchPlanTest : public WeaponTestsTest {
   protected:
     void SetUp() override {
@@ -314,6 +355,10 @@ TEST_F(SearchPlanTest, NoWalkingWithoutGravityOrUnderArtillery) {
     };
     const std::array<Case, 3> cases{
         {{"normal", 0.0005, 0, true}, {"no gravity", 0, 0, false}, {"artillery", 0.0005, 1, false}}};
+    // A crate a little to the right: worth walking to whenever the bot may walk.
+    AIBonuses = TAIBonuses{};
+    AIBonuses.Items[0] = {260, StandY, 37, 25};
+    AIBonuses.Count = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         GravityDbl = c.Gravity;
@@ -323,18 +368,105 @@ TEST_F(SearchPlanTest, NoWalkingWithoutGravityOrUnderArtillery) {
         TGear copy = me;
         TAIPlan plan;
         ExploreMoves(copy, plan);
-        EXPECT_GT(BotPlan.Score, 0) << "the start position is always tried";
+        if (!c.Walks) {
+            EXPECT_GT(BotPlan.Score, 0) << "the start position is always tried";
+        }
+        EXPECT_EQ(BotPlan.HeadsForBonus, c.Walks);
         bool walked = false;
         for (uint32_t i = 0; i < BotPlan.Count; ++i)
             walked = walked || BotPlan.Actions[i].Kind == akWalkLeftTo || BotPlan.Actions[i].Kind == akWalkRightTo;
-        if (!c.Walks) {
-            EXPECT_FALSE(walked);
-        }
+        EXPECT_EQ(walked, c.Walks);
     }
+    AIBonuses = TAIBonuses{};
+}
+
+TEST_F(SearchPlanTest, UtilitiesInStockComeBeforeTheAttack) {
+    AddHogTarget(500, 100);
+    std::array<TAmmo, amCount> ammos{};
+    for (TAmmoType a : {amBazooka, amSkip, amInvulnerable, amExtraDamage, amVampiric}) {
+        ammos[a].AmmoType = a;
+        ammos[a].Count = 1;
+    }
+    PackAmmoIntoStore(store, ammos);
+    UsableWeapons.fill(false);
+    UsableWeapons[amBazooka] = true;
+    TAIPlan prefix;
+    TryWeaponsHere(prefix, me, false);
+    ASSERT_GT(BotPlan.Count, 9u);
+    const std::array<TAmmoType, 3> utilities{amInvulnerable, amExtraDamage, amVampiric};
+    for (size_t i = 0; i < utilities.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(BotPlan.Actions[i * 3].Kind, akSelectWeapon);
+        EXPECT_EQ(BotPlan.Actions[i * 3].Param, utilities[i]);
+        EXPECT_EQ(BotPlan.Actions[i * 3 + 1].Param, KeyPress);
+        EXPECT_EQ(BotPlan.Actions[i * 3 + 2].Param, KeyRelease);
+    }
+    EXPECT_EQ(BotPlan.Actions[9].Param, amBazooka);
+    // Already in effect: not played again.
+    Team.Hedgehogs[0].Effects[heInvulnerable] = 1;
+    DamageFactor = zb_1_5;
+    VampiricOn = true;
+    BotPlan = TAIPlan{};
+    BotPlan.Score = INT32_MIN;
+    TryWeaponsHere(prefix, me, false);
+    ASSERT_GT(BotPlan.Count, 0u);
+    EXPECT_EQ(BotPlan.Actions[0].Param, amBazooka);
+    Team.Hedgehogs[0].Effects[heInvulnerable] = 0;
+    VampiricOn = false;
+}
+
+// Where walking cannot go, the search jumps: a back flip onto a step too high to climb (turning
+// away first, then two high jumps 350 ms apart) and a long jump over a chasm; a crate beyond is
+// worth the way, and the plan that walks there carries the jump.
+TEST_F(SearchPlanTest, BackFlipsAndLongJumpsReachWhatWalkingCannot) {
+    struct Case {
+        const char* Name;
+        int32_t GapFrom, GapTo, StepFrom, CrateX, CrateY;
+        std::vector<uint32_t> Jump;
+    };
+    const std::array<Case, 2> cases{{
+        {"back flip onto a step", 0, 0, 215, 260, 270, {akFaceLeft, akHighJump, akHighJump}},
+        {"long jump over a chasm", 220, 290, 0, 330, 290, {akLongJump}},
+    }};
+    std::array<TAmmo, amCount> ammos{};
+    ammos[amSkip].AmmoType = amSkip;
+    ammos[amSkip].Count = AMMO_INFINITE;
+    PackAmmoIntoStore(store, ammos);
+    TurnTimeLeft = 40000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Fill(0, 0, 1023, 511, 0);
+        Fill(0, FloorY, 1023, 511, lfBasic);
+        if (c.StepFrom > 0) Fill(c.StepFrom, FloorY - 20, 1023, FloorY, lfBasic);
+        if (c.GapTo > 0) Fill(c.GapFrom, FloorY, c.GapTo, 511, 0);
+        AIBonuses = TAIBonuses{};
+        AIBonuses.Items[0] = {c.CrateX, c.CrateY, 37, 25};
+        AIBonuses.Count = 1;
+        BotPlan = TAIPlan{};
+        BotPlan.Score = INT32_MIN;
+        TGear copy = me;
+        TAIPlan plan;
+        ExploreMoves(copy, plan);
+        ASSERT_TRUE(BotPlan.HeadsForBonus);
+        std::vector<uint32_t> jump;
+        for (uint32_t i = 0; i < BotPlan.Count; ++i) {
+            const TAIAction& a = BotPlan.Actions[i];
+            if (a.Kind == akFaceLeft || a.Kind == akFaceRight || a.Kind == akHighJump || a.Kind == akLongJump)
+                jump.push_back(a.Kind);
+            if (a.Kind == akHighJump && jump.size() == 3) {
+                EXPECT_EQ(a.Time, 350u) << "the second press";
+            }
+        }
+        EXPECT_EQ(jump, c.Jump);
+    }
+    AIBonuses = TAIBonuses{};
 }
 
 TEST_F(SearchPlanTest, FullStackOrLongPrefixIsNotExplored) {
     TAIPlan plan;
+    // A search that found its place returns with states left; the next one starts afresh.
+    TGear left;
+    while (SearchStateCount() > 0) PopSearchState(plan, left);
     for (uint32_t i = 0; i < MaxSearchStates; ++i) ASSERT_TRUE(PushSearchState(plan, me, gmLeft));
     EXPECT_FALSE(PushSearchState(plan, me, gmLeft)) << "twelve states at most";
     TGear top;

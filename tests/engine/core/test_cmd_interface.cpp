@@ -253,6 +253,12 @@ TEST_F(InterfaceCommands, FindHedgehogTogglesTheAutomaticCamera) {
     Run("findhh");
     EXPECT_FALSE(AutoCameraOn);
     EXPECT_EQ(CameraTargetGear, nullptr);
+    // A hedgehog still waiting to be placed turns the camera on without being looked at.
+    Team->Hedgehogs[0].NeedsPlacement = true;
+    Run("findhh");
+    EXPECT_TRUE(AutoCameraOn);
+    EXPECT_EQ(CameraTargetGear, nullptr);
+    Team->Hedgehogs[0].NeedsPlacement = false;
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ class GearStepTest : public ::testing::Test, protected gearharness::TOneTeam {
         const PGear G = AddGear(X, Y, gtHedgehog, 0, zb_0, zb_0, 0);
         G->Hedgehog = &Team.Hedgehogs[I];
         Team.Hedgehogs[I].Gear = G;
-        if (MakeCurrent) CurrentHedgehog = &Team.Hedgehogs[I];
+        if (MakeCurrent) gearharness::MakeCurrentAsATurnDoes(G);
         return G;
     }
 

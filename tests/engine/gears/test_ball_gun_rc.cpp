@@ -124,16 +124,6 @@ class RCPlaneTest : public GearStepTest {
         return Plane;
     }
 
-    static zbFloat ExpectedDX(uint32_t Aim) {
-        const bool Left = Aim > 2048;
-        return zbFloatRaw(TableSine(static_cast<int32_t>(Left ? 4096 - Aim : Aim)).Magnitude, Left) *
-               zbFloatRaw(1073741824);
-    }
-    static zbFloat ExpectedDY(uint32_t Aim) {
-        const int32_t a = static_cast<int32_t>(Aim > 2048 ? 4096 - Aim : Aim);
-        return zbFloatNeg(zbFloatRaw(1073741824)) * TableCosine(a);
-    }
-
     PGear Hog = nullptr;
 };
 
@@ -144,13 +134,15 @@ TEST_F(RCPlaneTest, StartsAlongTheAimAndSteersThreeUnitsPerTick) {
         bool FacesLeft;
         uint32_t Keys;
         uint32_t StartAngle, AngleAfter;
+        zbFloat dX, dY;  // after steering: 0.25 along the new angle, from the sine table
     };
     const Case Cases[] = {
-        {"right, no key", 900, false, 0, 900, 900},
-        {"right, steer right", 900, false, gmRight, 900, 903},
-        {"right, steer left", 900, false, gmLeft, 900, 897},
-        {"left, steer left", 900, true, gmLeft, 3196, 3193},
-        {"straight up, steer left wraps", 0, false, gmLeft, 0, 4093},
+        {"right, no key", 900, false, 0, 900, 900, zb_0, zb_0},
+        {"right, steer right", 900, false, gmRight, 900, 903, zbFloatRaw(1055298752), zbFloatRaw(198156623, true)},
+        {"right, steer left", 900, false, gmLeft, 900, 897, zbFloatRaw(1053430270), zbFloatRaw(207860941, true)},
+        {"left, steer left", 900, true, gmLeft, 3196, 3193, zbFloatRaw(1055298752, true), zbFloatRaw(198156623, true)},
+        {"straight up, steer left wraps", 0, false, gmLeft, 0, 4093, zbFloatRaw(4941280, true),
+         zbFloatRaw(1073730454, true)},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -167,8 +159,8 @@ TEST_F(RCPlaneTest, StartsAlongTheAimAndSteersThreeUnitsPerTick) {
         Tick();  // the hedgehog's step hands its keys to the plane
         EXPECT_EQ(Plane->AimAngle, C.AngleAfter);
         if (C.Keys != 0) {
-            EXPECT_EQ(Plane->dX, ExpectedDX(C.AngleAfter));
-            EXPECT_EQ(Plane->dY, ExpectedDY(C.AngleAfter));
+            EXPECT_EQ(Plane->dX, C.dX);
+            EXPECT_EQ(Plane->dY, C.dY);
         }
         EXPECT_EQ(Plane->X, X0 + Plane->dX);
         EXPECT_EQ(Plane->Y, Y0 + Plane->dY);
@@ -193,8 +185,9 @@ TEST_F(RCPlaneTest, WithoutFuelItNosesDownOneUnitPerTickAndIgnoresKeys) {
         Tick();
     }
     EXPECT_EQ(Plane->AimAngle, 1030u);
-    EXPECT_EQ(Plane->dX, ExpectedDX(1030));
-    EXPECT_EQ(Plane->dY, ExpectedDY(1030));
+    // 0.25 along angle 1030, just past level: down, from the sine table.
+    EXPECT_EQ(Plane->dX, zbFloatRaw(1073696345));
+    EXPECT_EQ(Plane->dY, zbFloatRaw(9882456));
 }
 
 TEST_F(RCPlaneTest, DropsThreeBombsThenOnlyCountsZero) {

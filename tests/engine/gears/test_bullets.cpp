@@ -4,6 +4,7 @@
 #include "gear_step_fixture.h"
 #include "gears/bullets.h"
 #include "gears/knife_minigun.h"
+#include "presentation/visual_gears.h"
 #include "terrain/land.h"
 
 namespace {
@@ -149,6 +150,44 @@ TEST_F(BulletTest, DEagleStopsInThickLandAndBoresThroughThinLand) {
             EXPECT_EQ(LandCollision[60][(C.WallFrom + C.WallTo) / 2], 0) << C.Name << ": tunnel";
         }
     }
+}
+
+TEST_F(BulletTest, ABulletSinksOnThroughSeeThroughWaterInTheLookTheGameHasNow) {
+    // A desert eagle bullet fired straight down into the water: in water one sees through, it
+    // goes on 4 x 50 + 1 steps of half a pixel as it sinks (its bubbles); in opaque water it
+    // stops where it went under. The sudden-death look has a water of its own.
+    struct Case {
+        const char* Name;
+        bool SuddenDeath;
+        uint8_t Opacity, SDOpacity;
+        bool SeeThrough;
+    };
+    const Case Cases[] = {
+        {"see-through water", false, 100, 255, true},
+        {"opaque water", false, 255, 100, false},
+        {"sudden death, see-through", true, 255, 100, true},
+        {"sudden death, opaque", true, 100, 255, false},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TearDown();
+        SetUp();
+        WaterLine = 60;
+        SuddenDeathLook = C.SuddenDeath;
+        WaterOpacity = C.Opacity;
+        SDWaterOpacity = C.SDOpacity;
+        const PGear B = Spawn(gtDEagleShot, 60, 20, zb_0, zb_0_5);
+        B->Hedgehog = nullptr;
+        Tick();  // the shot
+        Tick();  // its flight: under the water within the first 100 steps
+        ASSERT_EQ(B->StepHandler, doStepDeleteAndFinish);
+        ASSERT_NE(B->State & gstDrowning, 0u);
+        EXPECT_EQ(B->Health, 0);
+        // From row 21 after the shot, half a pixel a step: under at row 60, where its bottom
+        // pixel passes the water line.
+        EXPECT_EQ(B->Y, zbFloatFromInt(60) + (C.SeeThrough ? zb_0_5 * 201 : zb_0));
+    }
+    SuddenDeathLook = false;
 }
 
 TEST_F(BulletTest, BulletSparesItsShooterButHitsAnotherHogOnItsLine) {

@@ -76,6 +76,27 @@ TEST_F(CaseTest, BarrelLandingDamageCountsOnlyAboveTheHardSpeed) {
     }
 }
 
+TEST_F(CaseTest, RestingBarrelWhoseSupportGoesFallsAndIsStampedWhereItLands) {
+    // A barrel of radius 16 rests with its centre 16 rows above the first solid row.
+    Floor(100);
+    const PGear B = Spawn(gtExplosives, 128, 84);
+    gearharness::Run(20);
+    ASSERT_TRUE(zbFloatIsZero(B->dY));
+    ASSERT_EQ(B->CollisionIndex, 0);
+    ASSERT_NE(LandCollision[84][128] & 0x70, 0) << "stamped where it rests";
+    // The top ten rows of the floor go; the barrel drops onto row 110.
+    gearharness::FillLand(0, 100, LandW - 1, 109, 0);
+    gearharness::Tick();
+    EXPECT_EQ(B->CollisionIndex, -1) << "no longer stamped once it falls";
+    EXPECT_EQ(LandCollision[84][128] & 0x70, 0) << "no obstacle left in mid-air";
+    gearharness::Run(2000);
+    EXPECT_EQ(zbFloatRound(B->Y), 94);
+    EXPECT_TRUE(zbFloatIsZero(B->dY));
+    EXPECT_EQ(B->CollisionIndex, 0);
+    EXPECT_NE(LandCollision[94][128] & 0x70, 0) << "stamped where it landed";
+    EXPECT_EQ(LandCollision[70][128] & 0x70, 0) << "and only there";
+}
+
 TEST_F(CaseTest, CrateHangsWhileItAppearsThenFalls) {
     const PGear Crate = Spawn(gtCase, 128, 40);
     const zbFloat StartY = Crate->Y;

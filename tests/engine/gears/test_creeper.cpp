@@ -56,6 +56,76 @@ TEST_F(CreeperTest, FuseRunningOutWithNobodyNearReloadsIt) {
     EXPECT_EQ(Cr->Timer, 4999u);
 }
 
+TEST_F(CreeperTest, AHedgehogInReachLightsTheFuseAndTheBlastIsCreditedToTheOneOnTurn) {
+    // Hedgehog 0 placed the creeper; hedgehog 1 stands beside it; hedgehog 2 is on turn.
+    const PGear Victim = AddHog(1, 100, 90, false);
+    Victim->Health = 100;
+    CurrentHedgehog = &Team.Hedgehogs[2];
+    const PGear Cr = Spawn(gtCreeper, 60, 91, zb_0, zb_0, 100);
+    Cr->Hedgehog = &Team.Hedgehogs[0];
+    // The first tick arms it; the tick at game time 32 finds the hedgehog within its blast
+    // radius and burns the first of its 100 fuse ticks; it goes off 100 ticks later.
+    gearharness::Run(32);
+    EXPECT_NE(Cr->State & gsttmpFlag, 0u);
+    EXPECT_EQ(Cr->State & gstAttacking, 0u);
+    gearharness::Tick();
+    EXPECT_NE(Cr->State & gstAttacking, 0u);
+    EXPECT_EQ(Cr->Timer, 99u);
+    EXPECT_EQ(RunUntilGone(Cr->Uid, 200), 100);
+    EXPECT_EQ(Victim->LastAttacker, &Team.Hedgehogs[2]);
+    CurrentHedgehog = nullptr;
+}
+
+TEST_F(CreeperTest, ATargetIsDropped10000TicksAfterItsScanOrBeyondSixTimesTheSeekRadius) {
+    // The target, hedgehog 0, is 200 pixels to the right; hedgehog 1 stands within the blast
+    // radius to the left. While the creeper keeps its target only the target can light the fuse;
+    // once it drops it, the hedgehog beside it does, on the next tick that is a multiple of 32.
+    struct Case {
+        const char* Name;
+        uint32_t Aim;
+        uint32_t StampAgo;  // game time since the scan that found the target
+        int32_t LitAfter;   // ticks from game time 20000; -1: not within 64 ticks
+    };
+    const Case Cases[] = {
+        {"a fresh target", 175, 0, -1},
+        {"exactly 10000 ticks after the scan", 175, 10000, 33},
+        {"10001 ticks after the scan", 175, 10001, 1},
+        {"just beyond 6 x 33 = 198 pixels", 33, 0, 1},
+        {"just within 6 x 34 = 204 pixels", 34, 0, -1},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        RestartInTurn(weNone);
+        ReadyTimeLeft = 1;  // no scan for a new target meanwhile
+        GameTime = 20000;
+        AddHog(0, 240, 90, false);
+        AddHog(1, 10, 90, false);
+        const PGear Cr = Spawn(gtCreeper, 40, 91);
+        Cr->Hedgehog = &Team.Hedgehogs[0];
+        Cr->AimAngle = C.Aim;
+        Cr->State |= gsttmpFlag;
+        Cr->FlightTime = GameTime - C.StampAgo;
+        int32_t Lit = -1;
+        for (int32_t i = 1; i <= 64 && Lit < 0; ++i) {
+            gearharness::Tick();
+            if ((Cr->State & gstAttacking) != 0) Lit = i;
+        }
+        EXPECT_EQ(Lit, C.LitAfter);
+        ReadyTimeLeft = 0;
+    }
+}
+
+TEST_F(CreeperTest, AFrozenCreeperLiesStillUntilItIsHurt) {
+    AddHog(0, 70, 90, false);
+    const PGear Cr = Spawn(gtCreeper, 60, 91, zb_0, zb_0, 0, gstFrozen);
+    Cr->Hedgehog = nullptr;
+    gearharness::Run(200);
+    ASSERT_EQ(FindByUid(Cr->Uid), Cr);
+    EXPECT_EQ(Cr->State & (gsttmpFlag | gstAttacking), 0u) << "neither armed nor lit";
+    Cr->Damage = 1;
+    EXPECT_EQ(RunUntilGone(Cr->Uid, 5), 1);
+}
+
 TEST_F(CreeperTest, SeekersTakeAnyScriptValuesWithoutOwnerOrCurrentHedgehog) {
     struct Case {
         TGearType Kind;

@@ -3,6 +3,7 @@
 // a script's drill without speed.
 #include "gear_step_fixture.h"
 #include "gears/drill.h"
+#include "gears/fall_bounce.h"
 
 namespace {
 
@@ -164,6 +165,24 @@ TEST_F(DrillTest, BreakingOutOfTheLand) {
         const uint32_t Left = Drill->Timer;
         EXPECT_EQ(gearharness::RunUntilGone(Uid, Left + 5), static_cast<int64_t>(Left) + 1);
     }
+}
+
+TEST_F(DrillTest, ATickThatEndsUnderWaterIsStillFinished) {
+    // Bouncy land under the water: the fall step turns the drill back up from it without a
+    // bounce, finds it under water and marks the touch of the bouncy land as a collision. The
+    // drill still finishes its tick: the collision starts it boring from where the tick began.
+    gearharness::FillLand(0, 70, LandW - 1, LandH - 1, Rock | lfBouncy);
+    WaterLine = 60;
+    const PGear Drill = Spawn(gtDrill, 128, 66, zb_0, zbFloatRaw(0x20000000));  // 0.125
+    Tick();
+    EXPECT_EQ(Drill->StepHandler, doStepDrillBoring);
+    EXPECT_EQ(Drill->Pos, 1u);
+    EXPECT_EQ(Drill->X, zbFloatFromInt(128));
+    EXPECT_EQ(Drill->Y, zbFloatFromInt(68)) << "four steps of the half-pixel boring speed";
+    EXPECT_EQ(Drill->dY, zb_0_5);
+    // Its first advance, ten ticks on, finds it under water again: then it sinks.
+    gearharness::Run(10);
+    EXPECT_EQ(Drill->StepHandler, doStepDrown);
 }
 
 TEST_F(DrillTest, AScriptDrillWithoutSpeedOrHedgehogNeverDividesByZero) {

@@ -25,18 +25,18 @@ TEST_F(GearStepTest, BounceOffLandTakesElasticityAndFriction) {
         uint16_t Word;
         uint32_t ExtendedBounce;
         zbFloat dY;
-        uint64_t dXFactorRaw;  // the horizontal factor applied to dX
+        uint64_t dXRaw;  // dX 0.5 after the horizontal factor
         bool Collision;
     } Cases[] = {
-        // Grenade: elasticity 0.8 and friction 0.8.
-        {"plain", Rock, 1, zbFloatRaw(3435973837, true), 3435973837, true},
-        // Ice: 0.9 + friction x 0.1.
-        {"ice", Rock | lfIce, 1, zbFloatRaw(3435973837, true), (zb_0_9 + zb_0_8 * zb_0_1).Magnitude, true},
-        // Bouncy land with extended bouncing: 0.9 whatever the elasticity, no collision mark.
-        {"bouncy", Rock | lfBouncy, 1, zbFloatRaw(zb_1.Magnitude * 0 + CollisionDamping.Magnitude, true), 3435973837,
-         false},
+        // Grenade: elasticity 0.8 and friction 0.8 (raw 3435973837): dY -0.8, dX 0.4.
+        {"plain", Rock, 1, zbFloatRaw(3435973837, true), 1717986918, true},
+        // Ice: 0.9 + friction x 0.1 = raw 4209067950; dX 0.5 of it.
+        {"ice", Rock | lfIce, 1, zbFloatRaw(3435973837, true), 2104533975, true},
+        // Bouncy land with extended bouncing: 0.9 (raw 3865470566) whatever the elasticity, no
+        // collision mark.
+        {"bouncy", Rock | lfBouncy, 1, zbFloatRaw(3865470566, true), 1717986918, false},
         // Bouncy land without extended bouncing bounces plainly.
-        {"bouncy, plain bouncer", Rock | lfBouncy, 0, zbFloatRaw(3435973837, true), 3435973837, true},
+        {"bouncy, plain bouncer", Rock | lfBouncy, 0, zbFloatRaw(3435973837, true), 1717986918, true},
     };
     for (const auto& C : Cases) {
         Floor(FloorTop, C.Word);
@@ -44,7 +44,7 @@ TEST_F(GearStepTest, BounceOffLandTakesElasticityAndFriction) {
         G->ExtendedBounce = C.ExtendedBounce;
         gearharness::Tick();
         EXPECT_EQ(G->dY, C.dY) << C.Name;
-        EXPECT_EQ(G->dX, zb_0_5 * zbFloatRaw(C.dXFactorRaw)) << C.Name;
+        EXPECT_EQ(G->dX, zbFloatRaw(C.dXRaw)) << C.Name;
         EXPECT_EQ((G->State & gstCollision) != 0, C.Collision) << C.Name;
         // No gravity in the bouncing tick: the position moved by exactly the new speed.
         EXPECT_EQ(G->Y, zbFloatFromInt(RestY) + C.dY) << C.Name;

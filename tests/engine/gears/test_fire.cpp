@@ -81,6 +81,36 @@ TEST_F(FlameTest, FlameFallingIntoWaterTurnsToSteam) {
     EXPECT_EQ(RunUntilGone(F->Uid, 5), 3);
 }
 
+TEST_F(FlameTest, AScriptsTagIsKeptAndItsCyclesReadItModulo32) {
+    struct Case {
+        int32_t Tag;
+        uint32_t Cycle;  // the Tag the cycle length is taken from
+    };
+    for (const Case& C : {Case{40, 8}, Case{-1, 31}, Case{-2, 30}}) {
+        SCOPED_TRACE(C.Tag);
+        TearDown();
+        SetUp();
+        Floor(100);
+        const PGear F = Spawn(gtFlame, 128, 99, zb_0, zb_0, 0, 0);
+        F->dX = zb_0;
+        F->dY = zb_0;
+        F->Timer = 0;
+        F->Tag = C.Tag;
+        GameTime = 1;  // a cycle end that neither scorches nor bursts: its one draw is the reload's
+        SeedRandom("flame tag", false);
+        const uint32_t Draw = RandomBelow(2);
+        SeedRandom("flame tag", false);
+        gearharness::Tick();
+        EXPECT_EQ(F->Tag, C.Tag);
+        EXPECT_EQ(F->Timer, 450 - 8 * C.Cycle + Draw);
+        // In the air it burns on with the same reading of its Tag.
+        F->Y = zbFloatFromInt(40);
+        GameTime = 100;
+        gearharness::Tick();
+        EXPECT_EQ(F->Tag, C.Tag);
+    }
+}
+
 TEST_F(FlameTest, BurnCycleEndsDigOnlyWhenTheyShould) {
     struct Case {
         const char* Name;

@@ -155,12 +155,23 @@ TEST_F(FreezerTest, AnAirMineFrozenNearTheBorderFallsInsteadOfSettingIntoTheLand
     Mine->StepHandler = [](PGear) {};  // held in place: only the freezer acts on it here
     ASSERT_TRUE(UntilTarget(G));
     EXPECT_LT(G->Target.X, 60);
-    const uint32_t Since = UntilMode(G, 1);
-    while (GameTime - Since <= 1001) Tick();
+    // A hedgehog at the target, which the beam freezes a step on every fifth tick it holds it.
+    const PGear Other = AddHog(1, G->Target.X, G->Target.Y, false);
+    Other->StepHandler = [](PGear) {};
+    const int32_t& Frozen = Team.Hedgehogs[1].Effects[heFrozen];
+    UntilMode(G, 1);
+    // The mine freezes on the tick at game time Since + 1001: put that on a fifth tick.
+    const uint32_t FreezeAt = (GameTime + 20) / 5 * 5;
+    G->ThrowPower = FreezeAt - 1001;
+    while (GameTime < FreezeAt) Tick();
+    const int32_t Before = Frozen;
+    EXPECT_GT(Before, 0);
+    Tick();
     EXPECT_NE(Mine->State & gstFrozen, 0u);
     EXPECT_EQ(Mine->State & (gstNoGravity | gstInvisible), 0u) << "it falls";
     EXPECT_EQ(Mine->Damage, 0);
     EXPECT_EQ(G->Target.X, AimNone) << "the beam starts again";
+    EXPECT_EQ(Frozen, Before) << "and holds no target any more, so nothing freezes on that tick";
 }
 
 TEST_F(FreezerTest, AimingKeysRestartTheBeamSoNothingFreezes) {

@@ -219,6 +219,25 @@ TEST_F(JetpackTest, EndingReselectsTheJetpackOnlyBeforeAShotFromIt) {
     }
 }
 
+TEST_F(JetpackTest, EndingAfterTheLastJetpackKeepsTheWeaponPickedInTheAir) {
+    THHAmmo Store;
+    THedgehog& H = RestartCarryingGrenadesAnd(amJetpack, Store);
+    // A store as the game builds it: the empty weapon in slot 10, and the last jetpack with a
+    // birdy behind it in its slot, which moves up when the jetpack is used up.
+    Store[AmmoProps[amNothing].Slot][0] = TAmmo{.Count = AMMO_INFINITE, .AmmoType = amNothing};
+    Store[AmmoProps[amJetpack].Slot][0].Count = 1;
+    ASSERT_EQ(AmmoProps[amBirdy].Slot, AmmoProps[amJetpack].Slot);
+    Store[AmmoProps[amBirdy].Slot][1] = TAmmo{.Count = 1, .AmmoType = amBirdy};
+    const PGear Jet = Start(zb_0, zb_0_5);
+    Tick();  // the start uses the jetpack up
+    ASSERT_EQ(Store[AmmoProps[amJetpack].Slot][0].AmmoType, amBirdy);
+    H.CurAmmoType = amGrenade;
+    Hold(gmAttack);
+    EXPECT_GT(gearharness::RunUntilGone(Jet->Uid, 5), 0);
+    EXPECT_EQ(H.CurAmmoType, amGrenade);
+    H.AmmoSlots = nullptr;
+}
+
 TEST_F(JetpackTest, AScriptJetpackWithoutHedgehogEndsQuietly) {
     const uint32_t Uid = Spawn(gtJetpack, 50, 50)->Uid;
     EXPECT_EQ(gearharness::RunUntilGone(Uid, 5), 2);

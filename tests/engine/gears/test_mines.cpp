@@ -125,8 +125,16 @@ TEST_F(MineTest, StickyMineSticksToLandAndWaitsForAHedgehog) {
     EXPECT_NE(S->State & gsttmpFlag, 0u);
     EXPECT_EQ(S->State & gstAttacking, 0u);
     AddHog(0, 140, 90, false);
-    // Noticed on the next tick that is a multiple of 32, then its 100-tick fuse burns.
-    EXPECT_GT(RunUntilGone(Uid, 400), 100);
+    // Noticed on the tick at game time 320, the 21st from here, whose step already burns the
+    // first tick of the 100-tick fuse and keeps the turn busy; the fuse is out 99 ticks later and
+    // the mine goes off on the tick after.
+    gearharness::Run(20);
+    EXPECT_EQ(S->State & gstAttacking, 0u);
+    gearharness::Tick();
+    EXPECT_NE(S->State & gstAttacking, 0u);
+    EXPECT_EQ(S->Timer, 99u);
+    EXPECT_FALSE(AllGearsIdle);
+    EXPECT_EQ(RunUntilGone(Uid, 400), 100);
 }
 
 TEST_F(MineTest, AirMineHomesOnTheNearestHedgehogTheShorterWayRound) {

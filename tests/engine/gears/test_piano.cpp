@@ -3,6 +3,7 @@
 // water line; notes from the slot keys; refusal next to a bouncing world edge; a piano with no
 // rider.
 #include "gear_step_fixture.h"
+#include "gears/fall_bounce.h"
 #include "gears/piano.h"
 
 namespace {
@@ -73,11 +74,34 @@ TEST_F(PianoTest, BouncesFiveTimesWithThreeBlastsEachThenSinksWithItsRider) {
     EXPECT_EQ(BlastsBetween, 0);
     EXPECT_EQ(Piano->Pos, 5u);
     EXPECT_NE(Piano->StepHandler, doStepPianoWork) << "it went under";
-    EXPECT_EQ(Hog->Y, zbFloatFromInt(WaterLine + 256));
+    // Put 256 rows under the water line; its own step, which runs after the piano's, has moved
+    // it by a fraction since.
+    EXPECT_EQ(zbFloatRound(Hog->Y), WaterLine + 256);
     EXPECT_EQ(Hog->X, Piano->X);
     EXPECT_FALSE(Team.Hedgehogs[0].NeedsPlacement);
     EXPECT_EQ(TurnTimeLeft, 0);
     EXPECT_EQ(SavedTurnTime, 20000);
+}
+
+TEST_F(PianoTest, APianoTheHedgehogOnTurnDidNotFireLeavesItAndItsAmmoAlone) {
+    // A script drops a piano with no rider while a hedgehog is on turn with a weapon selected.
+    Hog = AddHog(0, 240, 90, true);
+    Hog->State |= gstHHDriven;
+    Hog->Health = 100;
+    THHAmmo Store{};
+    Store[AmmoProps[amGrenade].Slot][0] = TAmmo{.Count = 3, .AmmoType = amGrenade};
+    Team.Hedgehogs[0].AmmoSlots = &Store;
+    Team.Hedgehogs[0].CurAmmoType = amGrenade;
+    const PGear Piano = Spawn(gtPiano, 40, -1024);
+    Piano->Hedgehog = nullptr;
+    for (int i = 0; i < 40000 && Piano->StepHandler != doStepDrown; ++i) Tick();
+    ASSERT_EQ(Piano->StepHandler, doStepDrown) << "the piano went under";
+    EXPECT_EQ(zbFloatRound(Hog->X), 240);
+    EXPECT_LT(zbFloatRound(Hog->Y), WaterLine);
+    EXPECT_EQ(Store[AmmoProps[amGrenade].Slot][0].Count, 3u);
+    EXPECT_EQ(TurnTimeLeft, 20000);
+    EXPECT_EQ(SavedTurnTime, 0);
+    Team.Hedgehogs[0].AmmoSlots = nullptr;
 }
 
 TEST_F(PianoTest, FallsWithTripleGravity) {

@@ -45,6 +45,17 @@ TEST_F(PickHammerTest, SinksThroughRockCarryingAnUnharmedHedgehog) {
     EXPECT_EQ(LandCollision[StartY + 10][128], 0) << "the shaft is open behind it";
 }
 
+TEST_F(PickHammerTest, StartCutsTheShaftTopInNineRows) {
+    Floor(60);
+    const PGear Hammer = Start(60);
+    const int32_t x = zbFloatRound(Hammer->X), y = zbFloatRound(Hammer->Y);
+    ASSERT_EQ(y, 59);
+    Tick();
+    // Rows y - 18, y - 16, ..., y - 2, each cut 3 rows up and down: the ninth reaches row y + 1.
+    EXPECT_EQ(LandCollision[y + 1][x], 0);
+    EXPECT_EQ(LandCollision[y + 2][x], lfBasic | lfDamaged) << "the burnt rim below the cut";
+}
+
 TEST_F(PickHammerTest, NeverSinksIntoIndestructibleLandButKeepsCutting) {
     Floor(60);
     gearharness::FillLand(0, 80, LandW - 1, LandH - 1, lfBasic | lfIndestructible);

@@ -279,6 +279,113 @@ TEST_F(PortalTest, TransferLeavesAloneWhatMayNotPass) {
     }
 }
 
+TEST_F(PortalTest, AStillGearFlaggedMovingFallsInOnlyFromAbove) {
+    // Zero speed with gstMoving counts as falling straight down: from above the entry it drops
+    // in; below the entry's level it is left alone.
+    struct Case {
+        const char* Name;
+        int32_t Y;
+        bool Carried;
+    };
+    for (const Case& C : {Case{"above", 92, true}, Case{"below", 101, false}}) {
+        SCOPED_TRACE(C.Name);
+        FillLand(0, 100, LandW - 1, LandH - 1, Rock);
+        const PGear P = Placed(100, 100, zb_0, zbFloatNeg(zb_1), false, 0);
+        const PGear Q = Placed(200, 60, zb_1, zb_0, true, 1);
+        Link(P, Q);
+        const PGear G = gearharness::Spawn(gtGrenade, 100, C.Y);
+        G->State |= gstMoving;
+        doStepPortalPlaced(P);
+        if (C.Carried) {
+            // 1.5 radii out of the exit on its line; the entry speed is gravity times the 8
+            // pixels it dropped from, turned against the exit's direction.
+            EXPECT_EQ(G->X, zbFloatFromInt(207) + zb_0_5);
+            EXPECT_EQ(G->Y, zbFloatFromInt(60));
+            EXPECT_EQ(G->dX, zbFloatRaw(Gravity.Magnitude * 8, true));
+            EXPECT_TRUE(zbFloatIsZero(G->dY));
+            EXPECT_EQ(G->TeleportCount, 1u);
+        } else {
+            EXPECT_EQ(G->X, zbFloatFromInt(100));
+            EXPECT_EQ(G->Y, zbFloatFromInt(C.Y));
+            EXPECT_EQ(G->TeleportCount, 0u);
+        }
+        FreeGears();
+        FillLand(0, 0, LandW - 1, LandH - 1, 0);
+        HH = AddHog(0, 30, 20, true);
+        HH->State |= gstHHDriven;
+    }
+}
+
+TEST_F(PortalTest, ABulletPassesOnlyRightAtThePortalAndStartsItsTrailAnew) {
+    struct Case {
+        const char* Name;
+        int32_t Y;  // 100 is the entry's line
+        bool Carried;
+    };
+    for (const Case& C : {Case{"two pixels off", 98, true}, Case{"three pixels off", 97, false}}) {
+        SCOPED_TRACE(C.Name);
+        FillLand(0, 100, LandW - 1, LandH - 1, Rock);
+        const PGear P = Placed(100, 100, zb_0, zbFloatNeg(zb_1), false, 0);
+        const PGear Q = Placed(200, 60, zb_1, zb_0, true, 1);
+        Link(P, Q);
+        const PGear B = gearharness::Spawn(gtDEagleShot, 100, C.Y, zb_0, zb_0_5);
+        B->Pos = HH->Uid;  // its shooter
+        doStepPortalPlaced(P);
+        if (C.Carried) {
+            // 1.5 of its radius of 1 out of the exit, at the exit's speed of its own 0.5.
+            EXPECT_EQ(B->X, zbFloatFromInt(201) + zb_0_5);
+            EXPECT_EQ(B->Y, zbFloatFromInt(60));
+            EXPECT_EQ(B->dX, zb_0_5);
+            EXPECT_TRUE(zbFloatIsZero(B->dY));
+            EXPECT_EQ(B->TeleportCount, 1u);
+            EXPECT_EQ(B->Elasticity, B->X) << "the next trail segment starts at the exit";
+            EXPECT_EQ(B->Friction, B->Y);
+            EXPECT_EQ(B->FlightTime, 1u);
+            EXPECT_EQ(B->Pos, 0u) << "it may now hit its own shooter";
+            EXPECT_NE(CameraTargetGear, B);
+        } else {
+            EXPECT_EQ(B->Y, zbFloatFromInt(C.Y));
+            EXPECT_EQ(B->TeleportCount, 0u);
+        }
+        FreeGears();
+        FillLand(0, 0, LandW - 1, LandH - 1, 0);
+        CameraTargetGear = nullptr;
+        HH = AddHog(0, 30, 20, true);
+        HH->State |= gstHHDriven;
+    }
+}
+
+TEST_F(PortalTest, ASlowGearNeverLoopsBetweenTwoUpwardPortals) {
+    struct Case {
+        const char* Name;
+        zbFloat dY;
+        uint32_t Passes;
+        bool Carried;
+    };
+    const Case Cases[] = {
+        {"slow, passed before", zb_0_05(), 1, false},
+        {"slow, first pass", zb_0_05(), 0, true},
+        {"fast enough, passed before", zb_0_1, 1, true},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        FillLand(0, 100, LandW - 1, LandH - 1, Rock);
+        const PGear P = Placed(100, 100, zb_0, zbFloatNeg(zb_1), false, 0);
+        const PGear Q = Placed(200, 100, zb_0, zbFloatNeg(zb_1), false, 1);
+        Link(P, Q);
+        const PGear G = gearharness::Spawn(gtGrenade, 100, 92, zb_0, C.dY);
+        G->TeleportCount = C.Passes;
+        doStepPortalPlaced(P);
+        EXPECT_EQ(G->TeleportCount, C.Passes + (C.Carried ? 1 : 0));
+        EXPECT_EQ(G->X, zbFloatFromInt(C.Carried ? 200 : 100));
+        EXPECT_EQ(G->Y, C.Carried ? zbFloatFromInt(92) + zb_0_5 : zbFloatFromInt(92));
+        FreeGears();
+        FillLand(0, 0, LandW - 1, LandH - 1, 0);
+        HH = AddHog(0, 30, 20, true);
+        HH->State |= gstHHDriven;
+    }
+}
+
 TEST_F(PortalTest, CarryingTheSwingingHedgehogMakesItsRopeLetGo) {
     FillLand(0, 100, LandW - 1, LandH - 1, Rock);
     FillLand(150, 0, 200, LandH - 1, Rock);

@@ -31,10 +31,16 @@ TEST_F(GearStepTest, ScriptMadeGearsRunWithoutOwnersMassGravityOrSpeed) {
 
 TEST_F(GearStepTest, AHiddenGearThatGoesUnderIsGoneAndNotTouchedAgain) {
     WaterLine = 60;
-    for (const TGearType Kind : {gtGrenade, gtCluster, gtShell, gtMortar, gtSnowball, gtMolotov}) {
-        const PGear G = Spawn(Kind, 128, 58, zb_0, zb_1, 0, gstInvisible);
+    struct Case {
+        TGearType Kind;
+        uint32_t Timer;  // crates and targets past their appear effect
+    };
+    for (const Case& C :
+         {Case{gtGrenade, 0}, Case{gtCluster, 0}, Case{gtShell, 0}, Case{gtMortar, 0}, Case{gtSnowball, 0},
+          Case{gtMolotov, 0}, Case{gtCase, 1000}, Case{gtExplosives, 0}, Case{gtTarget, 1000}}) {
+        const PGear G = Spawn(C.Kind, 128, 58, zb_0, zb_1, C.Timer, gstInvisible);
         const uint32_t Uid = G->Uid;
-        EXPECT_EQ(gearharness::RunUntilGone(Uid, 10), 1) << int{Kind};
+        EXPECT_EQ(gearharness::RunUntilGone(Uid, 10), 1) << int{C.Kind};
     }
 }
 

@@ -157,27 +157,38 @@ TEST_F(WaterRiseTest, ASeaEdgeNarrowsTwoPixelsPerRowDownToTwoHundred) {
     EXPECT_EQ(WaterLine, 100 - 47);
 }
 
-TEST_F(WaterRiseTest, AWaterLineAScriptSetAnywhereNeverWritesOutsideTheLand) {
+TEST_F(WaterRiseTest, CountsAndWaterLinesAScriptSetAnywhere) {
     const struct {
         const char* Name;
-        int32_t Line;
-        bool Rises;
+        int32_t Line, Rows;
+        int64_t Took;
+        int32_t LineAfter;
     } Cases[] = {
-        {"below the land", LandH + 1000, true},
-        {"at the land's foot", LandH, true},
-        {"at the top", 0, false},
-        {"above the top", -50, false},
+        {"below the land: rows outside it are not written", LandH + 1000, 5, 86, LandH + 995},
+        {"at the land's foot", LandH, 5, 86, LandH - 5},
+        {"at the top: gone at once", 0, 5, 1, 0},
+        {"above the top: the count runs down, the water stays", -50, 5, 86, -50},
+        {"no count: rises until the top", 10, -3, 171, 0},
+        {"no count above the top: nothing would ever end it", -5, -3, 1, -5},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
         TearDown();
         SetUp();
         WaterLine = C.Line;
-        const PGear G = Flood(5);
-        const int64_t Took = RunUntilGone(G->Uid, 200);
-        EXPECT_EQ(Took, C.Rises ? 86 : 1);
-        EXPECT_EQ(WaterLine, C.Rises ? C.Line - 5 : C.Line);
+        const PGear G = Flood(C.Rows);
+        EXPECT_EQ(RunUntilGone(G->Uid, 2000), C.Took);
+        EXPECT_EQ(WaterLine, C.LineAfter);
     }
+}
+
+TEST_F(WaterRiseTest, AboveTheTopASeaEdgeStillNarrows) {
+    WorldEdge = weSea;
+    WaterLine = -10;
+    Flood(3);
+    gearharness::Run(17 * 3);
+    EXPECT_EQ(playWidth, 256 - 6);
+    EXPECT_EQ(WaterLine, -10);
 }
 
 }  // namespace

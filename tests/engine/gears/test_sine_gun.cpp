@@ -2,6 +2,8 @@
 // stopping at land (and at solid land at once), the border, the world edges, and a shot without
 // a direction.
 #include "core/cmd_settings.h"
+#include "core/random.h"
+#include "core/utils.h"
 #include "gear_step_fixture.h"
 #include "gears/sine_gun.h"
 
@@ -34,6 +36,63 @@ class SineGunTest : public GearStepTest {
         EXPECT_EQ(RunUntilGone(Uid, 3), 2) << "one start tick, one tick of flight";
     }
 };
+
+TEST_F(SineGunTest, TheWaveSwingsAcrossItsLineWiderAsTheEnergyRunsOut) {
+    // In the open air every wave step costs 1 energy, so a shot of energy H0 ends after H0 steps
+    // of half a pixel along its line; the log line of its deletion shows where the last step
+    // took it and by how much it moved.
+    struct Case {
+        const char* Name;
+        zbFloat dX, dY;
+        int32_t H0;
+    };
+    const Case Cases[] = {
+        // The second and last step swings (1 - (1/2)^2) x 128 = 96 pixels across.
+        {"a rightward shot swings up and down", zb_1, zb_0, 2},
+        {"a downward shot swings left and right", zb_0, zb_1, 2},
+        // The phase moves on by the energy div 313: 1 after the first step, 1 after the second.
+        {"the phase steps with the energy", zb_1, zb_0, 314},
+    };
+    const zbFloat MinusOne = zbFloatRaw(zb_1.Magnitude, true);
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        WideWorld();
+        SeedRandom("sine wave", false);
+        uint32_t Phase = RandomBelow(4096);
+        for (int32_t Health = C.H0; Health > 1; --Health) Phase += static_cast<uint32_t>(Health / 313);
+        // The offset across the line at a step with the given energy.
+        const auto Across = [&](int32_t Health) {
+            const zbFloat r = zbFloatDivInt(zbFloatFromInt(Health), C.H0);
+            const zbFloat Amp = zbFloatMulInt(zb_1 - zbFloatSquare(r), 128);
+            return zbFloatRaw(zbFloatMul(Amp, TableSine(static_cast<int32_t>(Phase % 4096 % 2048))).Magnitude,
+                              Phase % 4096 < 2048);
+        };
+        // The across vector: (0, -1) for a rightward shot, (1, -0) for a downward one.
+        const bool Right = !zbFloatIsZero(C.dX);
+        const zbFloat PX = Right ? zb_0 : zb_1, PY = Right ? MinusOne : zbFloatRaw(0, true);
+        const zbFloat Along = zbFloatFromInt(C.H0) * zb_0_5, Before = zbFloatFromInt(C.H0 - 1) * zb_0_5;
+        const zbFloat BaseX = zbFloatFromInt(512) + (Right ? Along : zb_0),
+                      BaseY = zbFloatFromInt(LineY) + (Right ? zb_0 : Along);
+        const zbFloat PrevX = zbFloatFromInt(512) + (Right ? Before : zb_0),
+                      PrevY = zbFloatFromInt(LineY) + (Right ? zb_0 : Before);
+        const zbFloat X = BaseX + zbFloatMul(Across(1), PX), Y = BaseY + zbFloatMul(Across(1), PY);
+        const zbFloat OldX = PrevX + zbFloatMul(Across(2), PX), OldY = PrevY + zbFloatMul(Across(2), PY);
+        const std::string Expected = "(" + IntToText(zbFloatRound(X)) + "," + IntToText(zbFloatRound(Y)) + "), d(" +
+                                     zbFloatDebugText(X - OldX) + "," + zbFloatDebugText(Y - OldY) + ")";
+
+        const PGear Shot = Spawn(gtSineGunShot, 512, LineY, C.dX, C.dY);
+        Shot->Hedgehog = nullptr;
+        Shot->Health = C.H0;
+        Shot->StepHandler = doStepSineGunShotWork;
+        const uint32_t Uid = Shot->Uid;
+        SeedRandom("sine wave", false);
+        testing::internal::CaptureStdout();
+        gearharness::Tick();
+        const std::string Log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(Log.find("Delete: #" + std::to_string(Uid) + " " + Expected), std::string::npos) << Expected << "\n"
+                                                                                                   << Log;
+    }
+}
 
 TEST_F(SineGunTest, WaterStepsCostSixSoTheWaveEndsSoonerThere) {
     struct Row {

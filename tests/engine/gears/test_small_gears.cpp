@@ -1,4 +1,7 @@
 // Snowball, grave, add-ammo mixing and the generic fallers.
+#include <utility>
+#include <vector>
+
 #include "core/random.h"
 #include "gear_step_fixture.h"
 #include "gears/add_ammo.h"
@@ -88,6 +91,38 @@ TEST_F(GearStepTest, AddAmmoMixesTheWorldIntoTheChecksum) {
     const uint32_t Expected2 = ExpectedMix(DesyncChecksum, GameTime, {A, Faller, Add2});
     gearharness::Tick();
     EXPECT_EQ(DesyncChecksum, Expected2);
+}
+
+TEST_F(GearStepTest, AddAmmoFeedsTheGeneratorGearByGearInListOrder) {
+    // The same three gears, in one list order or the other: the checksum they leave is the same,
+    // but the generator takes it after every gear, so what it draws next differs.
+    const auto DrawAfterMix = [this](bool Swapped) {
+        TearDown();
+        SetUp();
+        const PGear A = Spawn(gtGrenade, 30, 20, zbFloatRaw(0x123456789, true), zb_0_25, 0, gstNoGravity);
+        const PGear B = Spawn(gtGrenade, 90, 40, zb_0, zbFloatRaw(0x9876543), 0, gstNoGravity);
+        A->Awake = B->Awake = false;
+        // A before B, or after it.
+        A->ZOrder = Swapped ? 402 : 400;
+        B->ZOrder = 401;
+        for (const PGear G : {A, B}) {
+            UnlinkGear(G);
+            InsertGearByZ(G);
+        }
+        const PGear Add = Spawn(gtAddAmmo, 100, 50, zb_0, zb_0, 0, gstInvisible);
+        Add->Hedgehog = nullptr;
+        DesyncChecksum = 0;
+        SeedRandom("add ammo order", false);
+        gearharness::Tick();
+        // The generator's next 64 numbers, which read every cell the mix wrote.
+        std::vector<uint32_t> Draws;
+        for (int i = 0; i < 64; ++i) Draws.push_back(RandomBelow(0x40000000));
+        return std::pair{DesyncChecksum, Draws};
+    };
+    const auto Plain = DrawAfterMix(false), Again = DrawAfterMix(false), Swapped = DrawAfterMix(true);
+    EXPECT_EQ(Again, Plain);
+    EXPECT_EQ(Swapped.first, Plain.first);
+    EXPECT_NE(Swapped.second, Plain.second);
 }
 
 TEST_F(GearStepTest, AddAmmoWaitsItsDelay) {

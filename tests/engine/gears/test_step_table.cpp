@@ -1,39 +1,117 @@
 // The step table and the shared follow-on step that ends a shot's attack.
 #include "gear_step_fixture.h"
 #include "gears/add_ammo.h"
+#include "gears/air_strikes.h"
+#include "gears/ball_gun_rc.h"
 #include "gears/bee.h"
+#include "gears/birdy.h"
+#include "gears/blow_torch.h"
+#include "gears/bullets.h"
+#include "gears/cake.h"
 #include "gears/crates.h"
+#include "gears/creeper.h"
+#include "gears/drill.h"
+#include "gears/fire.h"
+#include "gears/flamethrower.h"
+#include "gears/freezer.h"
 #include "gears/game_timers.h"
+#include "gears/girder_teleport.h"
 #include "gears/grenades.h"
+#include "gears/hammer.h"
+#include "gears/jetpack.h"
+#include "gears/knife_minigun.h"
+#include "gears/mines.h"
 #include "gears/mortar.h"
+#include "gears/piano.h"
+#include "gears/pick_hammer.h"
+#include "gears/portal.h"
+#include "gears/resurrector.h"
+#include "gears/rope.h"
+#include "gears/seduction.h"
+#include "gears/shoves.h"
+#include "gears/sine_gun.h"
 #include "gears/snowball.h"
+#include "gears/time_box.h"
 #include "world/hedgehog.h"
 
 namespace {
 
-TEST_F(GearStepTest, EveryKindGetsItsTableStep) {
-    const struct {
-        TGearType Kind;
-        TGearStepProcedure Step;
-    } Cases[] = {
-        {gtHedgehog, doStepHedgehog},   {gtGrenade, doStepGrenade},
-        {gtClusterBomb, doStepGrenade}, {gtWatermelon, doStepGrenade},
-        {gtHellishBomb, doStepGrenade}, {gtBall, doStepGrenade},
-        {gtGasBomb, doStepGrenade},     {gtCluster, doStepCluster},
-        {gtMelonPiece, doStepCluster},  {gtExplosives, doStepCase},
-        {gtCase, doStepCase},           {gtShell, doStepShell},
-        {gtMolotov, doStepMolotov},     {gtBee, doStepBee},
-        {gtMortar, doStepMortar},       {gtKamikaze, doStepKamikaze},
-        {gtSnowball, doStepSnowball},   {gtGrave, doStepGrave},
-        {gtAddAmmo, doStepAddAmmo},     {gtGenericFaller, doStepGenericFaller},
-        {gtATFinishGame, doStepATGame},
+TEST_F(GearStepTest, EveryKindStartsWithItsStep) {
+    // Every kind in the order of its ordinal, with the step its gears start with.
+    const TGearStepProcedure Steps[gtCount] = {
+        doStepFlame,
+        doStepHedgehog,
+        doStepMine,
+        doStepCase,
+        doStepAirMine,
+        doStepCase,
+        doStepGrenade,
+        doStepShell,
+        doStepGrave,
+        doStepBee,
+        doStepShotgunShot,
+        doStepPickHammer,
+        doStepRope,
+        doStepDEagleShot,
+        doStepDynamite,
+        doStepGrenade,
+        doStepCluster,
+        doStepShover,
+        doStepFirePunch,
+        doStepATGame,
+        doStepATGame,
+        doStepParachute,
+        doStepAirAttack,
+        doStepAirBomb,
+        doStepBlowTorch,
+        doStepGirder,
+        doStepTeleport,
+        doStepSwitcher,
+        doStepTarget,
+        doStepMortar,
+        doStepWhip,
+        doStepKamikaze,
+        doStepCake,
+        doStepSeduction,
+        doStepGrenade,
+        doStepCluster,
+        doStepGrenade,
+        doStepWaterUp,
+        doStepDrill,
+        doStepBallGun,
+        doStepGrenade,
+        doStepRCPlane,
+        doStepSniperRifleShot,
+        doStepJetpack,
+        doStepMolotov,
+        doStepBirdy,
+        doStepEgg,
+        doStepPortal,
+        doStepPiano,
+        doStepGrenade,
+        doStepSineGunShot,
+        doStepFlamethrower,
+        doStepSMine,
+        doStepPoisonCloud,
+        doStepHammer,
+        doStepHammerHit,
+        doStepResurrector,
+        doStepNapalmBomb,
+        doStepSnowball,
+        doStepFlake,
+        doStepLandGun,
+        doStepTardis,
+        doStepIceGun,
+        doStepAddAmmo,
+        doStepGenericFaller,
+        doStepKnife,
+        doStepCreeper,
+        doStepMinigun,
+        doStepMinigunBullet,
     };
-    for (const auto& C : Cases) EXPECT_EQ(GearStepTable[C.Kind], C.Step) << "kind " << int{C.Kind};
     for (int K = 0; K < gtCount; ++K) {
-        EXPECT_NE(GearStepTable[K], nullptr) << "kind " << K;
-        // Every gear made starts with its kind's step.
         const PGear G = AddGear(20, 20, static_cast<TGearType>(K), 0, zb_0, zb_0, 0);
-        EXPECT_EQ(G->StepHandler, GearStepTable[K]) << "kind " << K;
+        EXPECT_EQ(G->StepHandler, Steps[K]) << "kind " << K;
         G->Message |= gmDelete;
     }
     gearharness::Tick();

@@ -5,6 +5,7 @@
 #include "gears/bee.h"
 #include "gears/grenades.h"
 #include "gears/mortar.h"
+#include "presentation/visual_gears.h"
 
 namespace {
 
@@ -151,6 +152,35 @@ TEST_F(GearStepTest, KamikazeWindsUpThenFliesAThousandTimesItsAim) {
         Team.Hedgehogs[0].Gear = nullptr;
         CurrentHedgehog = nullptr;
     }
+}
+
+TEST_F(GearStepTest, KamikazeConfettiComesInColours) {
+    // Precise and switch held during the flight: dust on every even tick and sparks at the end,
+    // each tinted by three draws of its own (a single draw made them all grey).
+    HeadlessMode = false;
+    SeedCosmeticRandom(35);
+    const PGear Hog = AddHog(0, 60, 60, true);
+    Hog->State |= gstNoGravity;
+    Hog->Awake = false;
+    const PGear K = Spawn(gtKamikaze, 60, 60, zb_0_1, zb_0);
+    K->Hedgehog = &Team.Hedgehogs[0];
+    gearharness::Run(551);
+    ASSERT_EQ(K->StepHandler, doStepKamikazeWork);
+    K->Message = gmPrecise | gmSwitch;
+    gearharness::RunUntilGone(K->Uid, 2000);
+    int Tinted = 0, Grey = 0;
+    for (const TVisualGearLayer& Layer : VisualGearLayers)
+        for (PVisualGear V = Layer.Head; V != nullptr; V = V->Next) {
+            if (V->VisualGearType != vgtDust && V->VisualGearType != vgtStraightShot) continue;
+            if (V->Tint == 0xFFFFFFFF) continue;  // the blast's own, untinted
+            ++Tinted;
+            const uint32_t R = V->Tint >> 24, G = (V->Tint >> 16) & 0xFF, B = (V->Tint >> 8) & 0xFF;
+            if (R == G && G == B) ++Grey;
+        }
+    FreeVisualGearsModule();
+    HeadlessMode = true;
+    EXPECT_EQ(Tinted, 256 + 32);
+    EXPECT_EQ(Grey, 0);
 }
 
 TEST_F(GearStepTest, KamikazeIsCancelledWhenItsHedgehogIsHurtDuringTheWindUp) {

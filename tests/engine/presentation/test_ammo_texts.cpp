@@ -65,6 +65,26 @@ TEST_F(AmmoTexts, ScriptNameCaptionAndDescriptionReplaceTheKindsTexts) {
     HeadlessMode = false;
 }
 
+// A script's name looks like the names the store renders: white letters with no box.
+TEST_F(AmmoTexts, AScriptsNameIsPlainWhiteText) {
+    RefreshAmmoNameTexture(amBazooka, "Mighty tube of doom", "", "", false);
+    const PTexture named = AmmoProps[amBazooka].NameTex;
+    ASSERT_NE(named, nullptr);
+    int W = 0, H = 0;
+    TTF_SizeUTF8(Fonts[fntNormal].Handle, "Mighty tube of doom", &W, &H);
+    EXPECT_EQ(named->width, W);
+    EXPECT_EQ(named->height, H);
+    const TGLCall& Upload = *RecordedCalls("TexImage2D").back();
+    size_t Letters = 0;
+    for (const uint32_t Pixel : Upload.Pixels) {
+        if ((Pixel >> 24) == 0) continue;
+        ++Letters;
+        ASSERT_EQ(Pixel & 0xFFFFFFu, 0xFFFFFFu) << "only white is drawn";
+    }
+    EXPECT_GT(Letters, 0u);
+    EXPECT_LT(Letters, Upload.Pixels.size() / 2) << "no filled background";
+}
+
 TEST_F(AmmoTexts, AKindWithoutAnyNameEndsTheRun) {
     AmmoNameTexts[AmmoProps[amGrenade].NameStrId].clear();
     const auto fatal = [](int Status) { return WIFEXITED(Status) && WEXITSTATUS(Status) == 52; };

@@ -2,6 +2,7 @@
 // limits, the water limit, and the explosion shake.
 #include <gtest/gtest.h>
 
+#include "core/cmd_settings.h"
 #include "core/random.h"
 #include "core/variables.h"
 #include "core/zbfloat.h"
@@ -11,7 +12,10 @@
 #include "presentation/render.h"
 #include "presentation/world_frame.h"
 #include "terrain/land.h"
+#include "world/ammo.h"
 #include "world/gears.h"
+#include "world/placement.h"
+#include "world/teams.h"
 
 namespace {
 
@@ -97,6 +101,51 @@ TEST_F(Camera, FollowingLeadsTheGearUntilTheMouseMoves) {
             EXPECT_EQ(PrevCursorX, dx);
         }
     }
+}
+
+// The camera does not follow while hedgehogs are being placed, nor the shot of a targeted weapon
+// under infinite attack (its hedgehog aims again meanwhile); it does follow that hedgehog.
+TEST_F(Camera, FollowingWaitsForPlacementAndForTargetedShotsUnderInfiniteAttack) {
+    TTeam Team;
+    THedgehog& Hog = Team.Hedgehogs[0];
+    TGear HogGear;
+    HogGear.X = zbFloatFromInt(100);
+    HogGear.Y = zbFloatFromInt(300);
+    Hog.Gear = &HogGear;
+    Hog.Team = &Team;
+    ResetAmmoProps();
+    struct Case {
+        const char* What;
+        bool Placing;
+        uint32_t Flags;
+        TAmmoType Ammo;
+        bool FollowHog, Follows;
+    };
+    const Case Cases[] = {
+        {"playing", false, 0, amBee, false, true},
+        {"placing hedgehogs", true, 0, amBee, false, false},
+        {"a bee under infinite attack", false, gfInfAttack, amBee, false, false},
+        {"its hedgehog under infinite attack", false, gfInfAttack, amBee, true, true},
+        {"a grenade under infinite attack", false, gfInfAttack, amGrenade, false, true},
+    };
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.What);
+        InitCameraModule();
+        PrevCursorY = 300;
+        CursorScreenX = 0;
+        CursorScreenY = 300;
+        HogPlacementPhase = c.Placing;
+        GameFlags = c.Flags;
+        Hog.CurAmmoType = c.Ammo;
+        CurrentHedgehog = &Hog;
+        Gear.dX = zbFloatFromInt(1);
+        CameraTargetGear = c.FollowHog ? &HogGear : &Gear;
+        MoveCamera();
+        EXPECT_EQ(CursorScreenX != 0, c.Follows);
+    }
+    HogPlacementPhase = false;
+    GameFlags = 0;
+    CurrentHedgehog = nullptr;
 }
 
 TEST_F(Camera, FreeLookMovesTheViewWithinItsLimits) {

@@ -11,8 +11,10 @@
 #include "core/commands.h"
 #include "core/locale.h"
 #include "core/variables.h"
+#include "font_fixture.h"
 #include "presentation/chat.h"
 #include "presentation/input.h"
+#include "recording_screen.h"
 #include "world/teams.h"
 
 namespace {
@@ -189,6 +191,84 @@ TEST_F(Chat, EnteredLinesBecomeSpeechCommandsOrChat) {
     EXPECT_TRUE(ChatLuaModeOn());
 }
 
+// The chat stays the player's own during a remote or bot turn and while paused: its five
+// commands run from a source that is not trusted.
+TEST_F(Chat, ItsCommandsRunFromUntrustedSources) {
+    CloseChatInput();
+    AddChatLine("first");
+    DrawChatLines();
+    ExecuteCommand("chatmsg hi", false);
+    EXPECT_EQ(ChatLineText(0), "hi");
+    ExecuteCommand("say hi", false);
+    EXPECT_EQ(ChatLineText(0), "me: hi");
+    ExecuteCommand("team hi", false);
+    EXPECT_EQ(ChatLineText(0), "me (team): hi");
+    ExecuteCommand("chat", false);
+    EXPECT_TRUE(ChatInputOpen);
+    // "history" is shown with the drawn lines below.
+}
+
+TEST_F(Chat, HelpListsTheCommandsOfTheGameKind) {
+    for (int Id = 0; Id < sidCmdHelpCount; ++Id) CmdHelpTexts[static_cast<size_t>(Id)] = "#" + std::to_string(Id);
+    const auto Name = [](TCmdHelpStrId Id) { return "#" + std::to_string(static_cast<int>(Id)); };
+    struct Case {
+        const char* Line;
+        bool Net;
+        std::vector<TCmdHelpStrId> Lines;
+    };
+    const Case Cases[] = {
+        {"/help",
+         false,
+         {sidCmdHeaderBasic, sidCmdPause, sidCmdFullscreen, sidCmdQuit, sidLua, sidCmdTeam, sidCmdMe, sidCmdTogglechat,
+          sidCmdHistory, sidCmdHelp, sidCmdHelpTaunts}},
+        {"/help",
+         true,
+         {sidCmdHeaderBasic, sidCmdPauseNet, sidCmdFullscreen, sidCmdQuit, sidCmdTeam, sidCmdMe, sidCmdTogglechat,
+          sidCmdHistory, sidCmdHelp, sidCmdHelpTaunts, sidCmdHelpRoom}},
+        {"/help taunts",
+         false,
+         {sidCmdHeaderTaunts, sidCmdSpeech, sidCmdThink, sidCmdYell, sidCmdSpeechNumberHint, sidCmdHsa, sidCmdHta,
+          sidCmdHya, sidCmdHurrah, sidCmdIlovelotsoflemonade, sidCmdJuggle, sidCmdRollup, sidCmdShrug, sidCmdWave}},
+        {"/help room", false, {sidCmdHelpRoomFail}},
+        {"/help room", true, {}},  // the server answers it
+    };
+    DrawChatLines();
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(std::string(C.Line) + (C.Net ? " in a network game" : ""));
+        RunMode = C.Net ? rmNetGame : rmLocalGame;
+        AddChatLine("marker");
+        ProcessChatLine(C.Line);
+        const int32_t n = static_cast<int32_t>(C.Lines.size());
+        EXPECT_EQ(ChatLineText(n), "marker");
+        for (int32_t i = 0; i < n; ++i) {
+            EXPECT_EQ(ChatLineText(n - 1 - i), Name(C.Lines[static_cast<size_t>(i)])) << i;
+            // Help texts are light green; the room's refusal is yellow.
+            EXPECT_EQ(ChatLineColor(n - 1 - i), C.Lines[0] == sidCmdHelpRoomFail ? 0xFF00FFFFu : 0xFF90FF90u) << i;
+        }
+    }
+}
+
+TEST_F(Chat, UpAndDownBrowseTheEnteredLines) {
+    for (const char* Line : {"one", "two", "two", "three"}) ProcessChatLine(Line);  // a repeat is kept once
+    const auto Press = [](SDL_Scancode Code, int Times) {
+        for (int i = 0; i < Times; ++i) HandleChatKey(Key(Code));
+        return ChatInputText();
+    };
+    EXPECT_EQ(Press(SDL_SCANCODE_UP, 1), "three");
+    EXPECT_EQ(ChatInputCursor(), 5);
+    EXPECT_EQ(Press(SDL_SCANCODE_UP, 1), "two");
+    EXPECT_EQ(Press(SDL_SCANCODE_UP, 1), "one");
+    EXPECT_EQ(Press(SDL_SCANCODE_UP, 1), "one") << "the oldest line stays";
+    EXPECT_EQ(Press(SDL_SCANCODE_DOWN, 2), "three");
+    EXPECT_EQ(Press(SDL_SCANCODE_DOWN, 1), "") << "back to an empty input";
+    EXPECT_EQ(Press(SDL_SCANCODE_DOWN, 1), "");
+    // Closing the input forgets how far back it was.
+    Press(SDL_SCANCODE_UP, 2);
+    CloseChatInput();
+    ExecuteCommand("chat", true);
+    EXPECT_EQ(Press(SDL_SCANCODE_UP, 1), "three");
+}
+
 TEST_F(Chat, LinesBeforeTheFirstDrawKeep26AndARedMarker) {
     for (int i = 1; i <= 28; ++i) AddChatLine("line " + std::to_string(i));
     DrawChatLines();
@@ -201,6 +281,62 @@ TEST_F(Chat, LinesBeforeTheFirstDrawKeep26AndARedMarker) {
     AddChatLine("\x0Anot a code");
     EXPECT_EQ(ChatLineText(0), "\x0Anot a code");
     EXPECT_EQ(ChatLineColor(0), 0xFF00FFFFu);  // colour 0, yellow
+}
+
+// Drawn lines, with the data set's font on the recording GL: the six newest fresh lines show,
+// "history" shows every line that has text (up to the 28 of the ring), "/togglechat" hides them.
+class ChatLinesDrawn : public FontBench {
+  protected:
+    void SetUp() override {
+        FontBench::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        OpenRecordingScreen(800, 600);
+        InitCommandModule();
+        InitInputModule();
+        InitChatModule();
+        WallClockTicks = 1000;
+        DrawChatLines();
+    }
+    void TearDown() override {
+        if (User.empty()) return;
+        FreeChatModule();
+        FreeInputModule();
+        FreeCommandModule();
+        CloseRecordingScreen();
+        FontBench::TearDown();
+    }
+    static int32_t Shown() {
+        DrawChatLines();
+        return ChatVisibleLineCount();
+    }
+    static void AddLines(int Count) {
+        for (int i = 0; i < Count; ++i) AddChatLine("line " + std::to_string(i));
+    }
+};
+
+TEST_F(ChatLinesDrawn, SixFreshLinesShowAndHistoryShowsEveryLineWithText) {
+    AddLines(8);
+    EXPECT_EQ(Shown(), 6);
+    ExecuteCommand("history", false);  // from an untrusted source too
+    EXPECT_EQ(ChatVisibleLineCount(), 8) << "counted at once";
+    EXPECT_EQ(Shown(), 8);
+    AddLines(25);
+    EXPECT_EQ(Shown(), 28) << "the whole ring";
+    ExecuteCommand("history", false);
+    EXPECT_EQ(Shown(), 6);
+    WallClockTicks += 12500;
+    EXPECT_EQ(Shown(), 0) << "expired";
+    ExecuteCommand("history", false);
+    EXPECT_EQ(Shown(), 28);
+    ExecuteCommand("history", false);
+    ProcessChatLine("/togglechat");
+    AddLines(2);
+    EXPECT_EQ(Shown(), 0) << "hidden lines stay hidden when new ones come";
+    ExecuteCommand("history", false);
+    EXPECT_EQ(Shown(), 28) << "history shows them while hidden";
+    ProcessChatLine("/togglechat");
+    ProcessChatLine("/togglechat");
+    EXPECT_EQ(Shown(), 0) << "hiding again turns history off";
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ class TeamData : public ::testing::Test {
     fs::path Root;
 };
 
-TEST_F(TeamData, ClanColoursReadOnlyWellFormedEntriesOfTheirOwnSlots) {
+TEST_F(TeamData, ClanColoursTakeTheLowByteOfTheIndexAndOnlyHexadecimalValues) {
     const struct {
         const char* Name;
         std::string Settings;
@@ -75,8 +75,10 @@ TEST_F(TeamData, ClanColoursReadOnlyWellFormedEntriesOfTheirOwnSlots) {
         {"plain value, CR line ends", "[x]\r\n[colors]\r\ncolor0=#FF0000\r\n", 0, 0x00FF0000u},
         {"last line without line end", "[colors]\ncolor9=#123456", 9, 0x00123456u},
         {"index past the palette", "[colors]\ncolor12=#00FF00\n", 2, 0},
-        {"index whose low byte is a slot", "[colors]\ncolor258=#00FF00\n", 2, 0},
-        {"index that is not a number", "[colors]\ncolorX=#00FF00\n", 0, 0},
+        {"index whose low byte is a slot", "[colors]\ncolor258=#00FF00\n", 2, 0x0000FF00u},
+        {"index that is not a number reads 0", "[colors]\ncolorX=#00FF00\n", 0, 0x0000FF00u},
+        {"no index reads 0", "[colors]\ncolor=#0000FF\n", 0, 0x000000FFu},
+        {"negative index whose low byte is past the palette", "[colors]\ncolor-246=#00FF00\n", 0, 0},
         {"value that is not hexadecimal", "[colors]\ncolor2=#00FG00\n", 2, 0},
         {"nothing after the equals sign", "[colors]\ncolor2=\n", 2, 0},
         {"no equals sign", "[colors]\ncolor2\n", 2, 0},

@@ -170,6 +170,35 @@ TEST_F(HudBars, SorterOrdersByHealthAndEasesBarsOver640Milliseconds) {
     FreeVisualGearsModule();
 }
 
+// The sorter's slots last from one sort to the next: a team that has lost its bar keeps the target
+// its slot had, so its bar does not slide to the top of the screen.
+TEST_F(HudBars, SorterSlotsKeepTheirPlacesForTeamsWithoutABar) {
+    InitVisualGearsModule();
+    InitVisualGearStepTable();
+    SetHog(0, 0, 30);
+    SetHog(1, 0, 100);
+    SetHog(2, 0, 60);
+    SumHealth();
+    ASSERT_NE(AddVisualGear(0, 0, vgtTeamHealthSorter), nullptr);
+    StepVisualGears(1);
+    StepVisualGears(700);
+    // Slots after the sort: team 0 at -25, team 2 at -46, team 1 at -67.
+    ASSERT_EQ(TeamGraphics[2].HealthBarY, -46);
+    SetHog(2, 0, 0);  // team 2 is gone from the field
+    SumHealth();
+    ASSERT_NE(AddVisualGear(0, 0, vgtTeamHealthSorter), nullptr);
+    StepVisualGears(1);
+    StepVisualGears(320);
+    // Team 2 sorts first and takes the first slot, whose target is -67 (team 1's last time); its
+    // start is not moved, so it eases from where it was: 320 x -46 / 640 - 67.
+    EXPECT_EQ(TeamGraphics[2].HealthBarY, 320 * -46 / 640 - 67);
+    StepVisualGears(400);
+    EXPECT_EQ(TeamGraphics[2].HealthBarY, -67);
+    EXPECT_EQ(TeamGraphics[0].HealthBarY, -25);
+    EXPECT_EQ(TeamGraphics[1].HealthBarY, -46);
+    FreeVisualGearsModule();
+}
+
 TEST_F(HudBars, CurrentHedgehogStatusAtTheTopRight) {
     SetHog(0, 0, 100);
     THedgehog& hog = TeamsData[0].Hedgehogs[0];

@@ -12,6 +12,8 @@
 #include "core/variables.h"
 #include "presentation/input.h"
 #include "presentation/keys.h"
+#include "presentation/sound.h"
+#include "presentation/video_rec.h"
 #include "world/gears.h"
 #include "world/teams.h"
 
@@ -162,6 +164,41 @@ TEST_F(Input, WeaponMenuStaysOpenOnlyForMenuCursorAndMainMouseKeys) {
         EXPECT_EQ(AmmoMenuOpen, C.StaysOpen);
         HandleKey(C.Code, false);
     }
+}
+
+// Leaving the window brings up the quit prompt (once) and lowers the volume, except that a video
+// being pre-recorded keeps its sound.
+TEST_F(Input, LosingTheFocusAsksToQuitAndDampensUnlessRecording) {
+    struct Case {
+        const char* Name;
+        bool Focused;
+        TEngineState State;
+        bool Recording;
+        bool Quits, Dampens;
+    };
+    const Case Cases[] = {
+        {"lost while playing", false, esRunning, false, true, true},
+        {"lost at the quit prompt", false, esQuitAsked, false, false, true},
+        {"lost while recording", false, esRunning, true, true, false},
+        {"gained", true, esRunning, false, false, false},
+    };
+    const TEngineState State = EngineState;
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Ran.clear();
+        SoundMuted = false;
+        VolumeDampening = true;
+        SoundVolume = 90;
+        WindowFocused = C.Focused;
+        EngineState = C.State;
+        DemoPreRecording = C.Recording;
+        HandleFocusChange();
+        EXPECT_EQ(Ran, C.Quits ? std::vector<std::string>{"quit"} : std::vector<std::string>{});
+        EXPECT_EQ(SoundVolume, C.Dampens ? 20 : 90);
+    }
+    DemoPreRecording = false;
+    EngineState = State;
+    WindowFocused = true;
 }
 
 TEST_F(Input, PreciseAndSwitchKeysAreTrackedForTheInterfaceCommands) {

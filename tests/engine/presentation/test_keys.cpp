@@ -15,6 +15,7 @@
 #include "core/variables.h"
 #include "presentation/input.h"
 #include "presentation/keys.h"
+#include "presentation/store.h"
 #include "world/teams.h"
 
 namespace {
@@ -123,6 +124,25 @@ TEST_F(Keys, DefaultTableGivesEachKeyTheNextSlot) {
     EXPECT_FALSE(SlotKeysAreDefault());
 }
 
+// The defaults bind the code KeyNameToCode gives each name: the first code of a name the file
+// names twice, and the one unknown code for every name it lacks (so they share a slot).
+TEST_F(Keys, DefaultTableBindsTheFirstCodeOfANameAndSharesTheUnknownCode) {
+    KeyNames[3] = "tab";       // before the file's own "tab" at 43
+    KeyNames[100] = "escape";  // after the file's own "escape" at 41
+    KeyNames[69].clear();      // "f12", the last key of the head of the table
+    KeyNames[17].clear();      // "n", the first key of its tail
+    HeadlessMode = true;
+    InitDefaultBinds();
+    HeadlessMode = false;
+    EXPECT_EQ(DefaultKeyBinds.Indices[41], 1);
+    EXPECT_EQ(DefaultKeyBinds.Indices[100], 0);
+    EXPECT_EQ(BoundTo(DefaultKeyBinds, 3), "switch");
+    EXPECT_EQ(DefaultKeyBinds.Indices[43], 0);
+    EXPECT_EQ(DefaultKeyBinds.Indices[UnknownKeyCode], 25);
+    EXPECT_EQ(BoundTo(DefaultKeyBinds, UnknownKeyCode), "timer_u");
+    EXPECT_EQ(DefaultKeyBinds.LastIndex, 51);
+}
+
 TEST_F(Keys, BindingMovesACommandBetweenKeysAndReusesFreedSlots) {
     const uint8_t attackSlot = DefaultKeyBinds.Indices[static_cast<size_t>(Code("space"))];
     ExecuteCommand("dbind x +attack", true);
@@ -177,6 +197,22 @@ TEST_F(Keys, BoundKeysAreNamedForThePlayer) {
     EXPECT_EQ(KeyBindToName("/put"), "(unknown key)") << "mouse buttons have no SDL key name";
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Error: KeyBindToName(/put) failed to find SDL key name!"),
               std::string::npos);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// The quit prompt tells the player which keys answer it, by the bindings in force.
+TEST_F(Keys, TheQuitPromptNamesItsKeys) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    MsgTexts[sidConfirm] = "Really quit? Press %1 to confirm or %2 to cancel.";
+    MsgTexts[sidUnknownKey] = "(unknown key)";
+    UseDefaultBinds();
+    EXPECT_EQ(ConfirmPromptText(), "Really quit? Press Y to confirm or Esc to cancel.");
+    BindCommandToKey(ActiveBinds, "q confirm");
+    BindCommandToKey(ActiveBinds, "x quit");
+    EXPECT_EQ(ConfirmPromptText(), "Really quit? Press Q to confirm or X to cancel.");
+    BindCommandToKey(ActiveBinds, "q ");
+    EXPECT_EQ(ConfirmPromptText(), "Really quit? Press (unknown key) to confirm or X to cancel.");
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 

@@ -333,24 +333,56 @@ TEST_F(GeneratedSoundSet, KeepPlayingDoesNotRestartASoundStillPlaying) {
     EXPECT_EQ(Mix_Playing(Loop), 0);
 }
 
-TEST_F(GeneratedSoundSet, APackLackingALineFallsBackToItsStandInThenToTheDefaultPack) {
-    testing::internal::CaptureStderr();
+// The data set's second pack speaks every line in its own voice, some through their stand-ins.
+TEST_F(GeneratedSoundSet, TheSecondPackSpeaksEveryLine) {
     const PVoicepack Gruff = FindVoicepack("Gruff");
     ASSERT_EQ(Gruff->Name, "Gruff");
-    EXPECT_TRUE(PlayVoicepackSound(sndOw3, Gruff));    // Gruff has neither Ow3 nor Ow1
-    EXPECT_TRUE(PlayVoicepackSound(sndHello, Gruff));  // its own line
-    EXPECT_TRUE(PlayVoicepackSound(sndHmm, Gruff));    // lacks Hmm, has its stand-in Hello
-    const std::string Console = testing::internal::GetCapturedStderr();
-    EXPECT_NE(Gruff->Chunks[sndOw3], nullptr);
-    EXPECT_EQ(Gruff->Chunks[sndOw1], nullptr) << "stored under the requested line only";
-    EXPECT_NE(Console.find("Loading /Sounds/voices/Gruff/Ow1.ogg ... Loading /Sounds/voices/Default/Ow3.ogg ... ok"),
-              std::string::npos)
-        << Console;
-    EXPECT_NE(Console.find("Loading /Sounds/voices/Gruff/Hello.ogg ... ok"), std::string::npos) << Console;
-    EXPECT_NE(Console.find("Loading /Sounds/voices/Gruff/Hello.ogg ... ok\nLoading /Sounds/voices/Gruff/Hello.ogg"),
-              std::string::npos)
-        << "Hmm is read from the pack's Hello\n"
-        << Console;
+    for (int i = 1; i < sndCount; ++i) {
+        const TSound S = static_cast<TSound>(i);
+        if (SoundFiles[S].Path != dpVoices) continue;
+        SCOPED_TRACE(SoundFiles[S].FileName);
+        EXPECT_TRUE(PlayVoicepackSound(S, Gruff));
+        EXPECT_NE(Gruff->Chunks[S], nullptr);
+        if (LastChannel[S] >= 0) Mix_HaltChannel(LastChannel[S]);
+    }
+}
+
+// A pack speaks only with its own voice: a line it lacks is read from its stand-in line of the
+// same pack, and a pack with neither stays silent, except the poison sounds, which the default
+// pack gives.
+TEST_F(GeneratedSoundSet, APackLackingALineSpeaksItsStandInOrStaysSilent) {
+    const fs::path Thin = fs::path(User) / "Data/Sounds/voices/Thin";
+    fs::create_directories(Thin);
+    fs::copy_file(ZB_TEST_DATA_DIR "/Sounds/voices/Gruff/Hello.ogg", Thin / "Hello.ogg");
+    DataLayerFree();
+    DataLayerInit(ZB_TEST_DATA_DIR, User.c_str());
+    if (!DataFileExists("/Sounds/voices/Thin/Hello.ogg")) GTEST_SKIP() << "the user folder is not mounted as data";
+    struct Case {
+        const char* Pack;
+        TSound Sound;
+        bool Loaded;
+        const char* Console;
+    };
+    const Case Cases[] = {
+        {"Gruff", sndHello, true, "Loading /Sounds/voices/Gruff/Hello.ogg ... ok\n"},
+        {"Gruff", sndOw3, true, "Loading /Sounds/voices/Gruff/Ow1.ogg ... ok\n"},
+        {"Gruff", sndHmm, true, "Loading /Sounds/voices/Gruff/Hello.ogg ... ok\n"},
+        {"Thin", sndOw3, false, "Loading /Sounds/voices/Thin/Ow1.ogg ... Loading /Ow1.ogg ... failed\n"},
+        {"Thin", sndHello, true, "Loading /Sounds/voices/Thin/Hello.ogg ... ok\n"},
+        {"Thin", sndPoisonCough, true,
+         "Loading /Sounds/voices/Thin/PoisonMoan.ogg ... Loading /Sounds/voices/Default/PoisonMoan.ogg ... ok\n"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(std::string(C.Pack) + " " + SoundFiles[C.Sound].FileName);
+        const PVoicepack Pack = FindVoicepack(C.Pack);
+        ASSERT_EQ(Pack->Name, C.Pack);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(PlayVoicepackSound(C.Sound, Pack)) << "tried, whether or not it speaks";
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), C.Console);
+        EXPECT_EQ(Pack->Chunks[C.Sound] != nullptr, C.Loaded);
+    }
+    EXPECT_EQ(FindVoicepack("Gruff")->Chunks[sndOw1], nullptr) << "a stand-in is kept under the line asked for";
+    EXPECT_EQ(FindVoicepack("Thin")->Chunks[sndPoisonMoan], nullptr);
 }
 
 TEST_F(GeneratedSoundSet, ThemeMusicFallsBackOnlyToTheTrackForTheGamePhase) {

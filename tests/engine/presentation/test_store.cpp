@@ -21,12 +21,17 @@
 #include "core/random.h"
 #include "core/variables.h"
 #include "font_fixture.h"
+#include "presentation/camera.h"
+#include "presentation/captions.h"
+#include "presentation/chat.h"
 #include "presentation/fonts.h"
 #include "presentation/gl.h"
 #include "presentation/store.h"
 #include "presentation/textures.h"
 #include "presentation/window.h"
+#include "terrain/theme.h"
 #include "world/ammo.h"
+#include "world/placement.h"
 #include "world/teams.h"
 
 namespace {
@@ -377,4 +382,61 @@ TEST_F(StoreLoadWindowed, ReloadRemakesTexturesFromTheKeptImages) {
     EXPECT_EQ(TextureList, nullptr) << "every texture of the store is released";
     for (const TSpriteInfo& R : SpritesData) EXPECT_EQ(R.Surface, nullptr);
     FreeTeamsModule();
+}
+
+// A video mode change on the recording GL: the world's own textures go with the context, the
+// sky keeps the sudden-death darkening, and the captions are rendered anew.
+TEST_F(StoreLoadWindowed, AModeChangeKeepsTheSuddenDeathSkyAndRemakesCaptionsAndWorldTextures) {
+    LoadLocale(LocaleFileName);
+    UseRecordingGL();
+    const auto LiveTextures = [] {
+        size_t n = 0;
+        for (PTexture t = TextureList; t; t = t->prev) ++n;
+        return n;
+    };
+    const size_t Before = LiveTextures();
+    FreeTeamsModule();
+    ASSERT_TRUE(AddTeam(0));
+    StoreLoad(false);
+    ASSERT_TRUE(NoFatalError);
+    InitCaptionsModule();
+    AddCaption("Sudden Death!", 0xFFFFFF, capgrpGameState);
+    ASSERT_TRUE(Captions[capgrpGameState].Texture);
+    const uint32_t OldCaption = Captions[capgrpGameState].Texture->texId;
+    const std::vector<uint32_t> White(16, 0xFFFFFFFFu);
+    MissionPanelTexture = CreateTexture(4, 4, White.data());
+    ClearColorRed = 200;
+    ClearColorGreen = 100;
+    ClearColorBlue = 50;
+    SDTint = TRGBA{128, 64, 255, 255};
+    struct Case {
+        bool SuddenDeath;
+        float R, G, B;
+    };
+    const Case Cases[] = {{true, 128 / 255.0f * 200 / 255.0f, 64 / 255.0f * 100 / 255.0f, 50 / 255.0f},
+                          {false, SkyColor.r / 255.0f, SkyColor.g / 255.0f, SkyColor.b / 255.0f}};
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.SuddenDeath);
+        SuddenDeathLook = C.SuddenDeath;
+        ReleaseContextTextures();
+        EXPECT_EQ(MissionPanelTexture, nullptr);
+        GLRecord.Calls.clear();
+        RestoreAfterModeChange();
+        ASSERT_TRUE(NoFatalError);
+        const auto Clear = RecordedCalls("ClearColor");
+        ASSERT_EQ(Clear.size(), 1u);
+        EXPECT_FLOAT_EQ(static_cast<float>(Clear[0]->Args[0]), C.R);
+        EXPECT_FLOAT_EQ(static_cast<float>(Clear[0]->Args[1]), C.G);
+        EXPECT_FLOAT_EQ(static_cast<float>(Clear[0]->Args[2]), C.B);
+        ASSERT_TRUE(Captions[capgrpGameState].Texture);
+        EXPECT_NE(Captions[capgrpGameState].Texture->texId, OldCaption) << "rendered anew";
+        EXPECT_EQ(Captions[capgrpGameState].Text, "Sudden Death!");
+    }
+    SuddenDeathLook = false;
+    FreeCaptionsModule();
+    FreeChatModule();  // the chat lines are rendered anew too
+    FreeStoreGraphics(false);
+    FinishLoadingProgress();
+    FreeTeamsModule();
+    EXPECT_EQ(LiveTextures(), Before) << "every texture made is released";
 }

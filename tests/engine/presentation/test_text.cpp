@@ -279,4 +279,73 @@ TEST_F(TextRender, WrittenTextLiesInsideTheBoxItReturns) {
     EXPECT_GT(Inked, 0);
 }
 
+// A bubble of plain pieces (corner red, edge green, tail blue), so the upload shows where each
+// went: the sizes follow the text's width and line count in whole edge steps, the right-hand
+// corners and the side edge stop one pixel short of the right border, the tail sits on the
+// bottom edge and the inside is white.
+TEST_F(TextRender, BubbleSizesAndPiecePlacesFollowTheText) {
+    ResetSpritesData();
+    const struct {
+        TSprite Sprite;
+        int W, H;
+        uint32_t Color;
+    } Pieces[] = {
+        {sprSpeechCorner, 6, 5, 0xFF0000FFu}, {sprSpeechEdge, 4, 3, 0xFF00FF00u}, {sprSpeechTail, 5, 7, 0xFFFF0000u}};
+    std::vector<SurfacePtr> Kept;
+    for (const auto& P : Pieces) {
+        Kept.push_back(Filled(P.W, P.H, 0));
+        SDL_FillRect(Kept.back().get(), nullptr, P.Color);
+        SpritesData[P.Sprite].Surface = Kept.back().get();
+        SpritesData[P.Sprite].Width = P.W;
+        SpritesData[P.Sprite].Height = P.H;
+    }
+    const int cw = 6, ch = 5, ew = 4, eh = 3, th = 7;
+    int lh = 0, Unused = 0;
+    TTF_SizeUTF8(Fonts[fntNormal].Handle, "x", &Unused, &lh);
+    const auto Widest = [](std::initializer_list<const char*> Lines) {
+        int w = 0;
+        for (const char* L : Lines) w = std::max(w, TextWidth(L));
+        return w;
+    };
+    const struct {
+        std::string Text;
+        int TextWidth, Lines;
+    } Cases[] = {
+        {"Hi", std::max(TextWidth("Hi"), 8), 1},
+        {"", std::max(TextWidth("..."), 8), 1},
+        // 21 characters wrap at round(2 x sqrt(21)) = 9: after the first blank from the ninth, which
+        // stays on its line.
+        {"aaaa bbbbbbb cccc ddd", Widest({"aaaa bbbbbbb ", "cccc ddd"}), 2},
+        // Only blanks leave no line: the bubble says "..." at the width of no line at all.
+        {std::string(25, ' '), 0, 1},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE("'" + C.Text + "'");
+        const int iw = ew * ((C.TextWidth - 2 * (cw - ew)) / ew) + ew;
+        const int ih = std::max(ew, ew * ((C.Lines * lh + 2 - 2 * (ch - ew)) / ew));
+        const int W = 2 * cw + iw, H = 2 * ch + ih - eh + th;
+        PTexture T = RenderSpeechBubble(C.Text, 1, fntNormal);
+        ASSERT_TRUE(T);
+        EXPECT_EQ(T->width, W);
+        EXPECT_EQ(T->height, H);
+        const uint32_t Red = 0xFF0000FFu, Green = 0xFF00FF00u, Blue = 0xFFFF0000u, WhiteInside = 0xFFFFFFFFu;
+        EXPECT_EQ(Uploaded(0, 0), Red);
+        EXPECT_EQ(Uploaded(0, ih + 2 * ch - 2), Red) << "the lower left corner's last row";
+        EXPECT_EQ(Uploaded(W - 2, 0), Red);
+        EXPECT_EQ(Uploaded(W - 1, 0) >> 24, 0u) << "the right-hand corners end a pixel short";
+        EXPECT_EQ(Uploaded(W - 2, ch), Green) << "right side";
+        EXPECT_EQ(Uploaded(W - 1, ch) >> 24, 0u) << "the right side ends a pixel short";
+        EXPECT_EQ(Uploaded(0, ch), Green) << "left side";
+        if (iw >= 8) {
+            EXPECT_EQ(Uploaded(cw, 0), Green) << "top edge";
+            EXPECT_EQ(Uploaded(W - cw - 2, 2 * ch + ih - 3), Green) << "bottom edge";
+        }
+        EXPECT_EQ(Uploaded(cw, H - 2), Blue) << "tail";
+        EXPECT_EQ(Uploaded(cw + 5, H - 2) >> 24, 0u) << "right of the tail";
+        EXPECT_EQ(Uploaded(eh, eh), WhiteInside);
+        ReleaseTexture(T);
+    }
+    for (const auto& P : Pieces) SpritesData[P.Sprite].Surface = nullptr;
+}
+
 }  // namespace

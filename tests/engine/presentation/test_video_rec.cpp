@@ -425,6 +425,37 @@ TEST_F(Recorder, EachFrameShowsTheFirstRecordAfterItsTime) {
     EXPECT_EQ(P.Width, 640);
 }
 
+// A video wider than the game's window shows the view the player had: the zoom follows the
+// width past the interactive limits; only a damaged zoom is refused or bounded.
+TEST_F(Recorder, ZoomFollowsTheVideoWidthBeyondTheInteractiveLimits) {
+    WindowWidth = 1920;
+    InitVideoRecModule();
+    ASSERT_EQ(ScreenWidth, 1920);
+    ZoomNow = ZoomTarget = 2.0f;
+    const float Recorded[] = {2.0f / 640.0f, std::nanf(""), -1.0f / 640.0f, 0.0f, 1e30f, 1.0f / 1920.0f};
+    const float Expected[] = {6.0f, 6.0f, 6.0f, 6.0f, 1024.0f, 1.0f};
+    // One record just after each frame's time (60 frames per second), so each frame reads one.
+    const auto TicksOf = [](uint32_t i) { return i * 1000 / 60 + 1; };
+    std::string Bytes;
+    for (uint32_t i = 0; i < std::size(Recorded); ++i) {
+        uint8_t R[CameraRecordSize];
+        EncodeCameraRecord({TicksOf(i), TicksOf(i) * 2, 0, 0, Recorded[i]}, R);
+        Bytes.append(reinterpret_cast<const char*>(R), CameraRecordSize);
+    }
+    WriteAll(Track(), Bytes);
+    ASSERT_TRUE(BeginVideoRecording());
+    uint32_t Real = 0, Game = 0;
+    for (size_t i = 0; i < std::size(Expected); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(ReadCameraRecord(Real, Game));
+        EXPECT_EQ(Real, TicksOf(static_cast<uint32_t>(i)));
+        EXPECT_FLOAT_EQ(ZoomNow, Expected[i]);
+        EXPECT_FLOAT_EQ(ZoomTarget, Expected[i]);
+        WriteVideoFrame();
+    }
+    StopVideoRecording();
+}
+
 TEST_F(Recorder, SoundFileIsDeletedOnlyWhenTheVideoHasASoundTrack) {
     for (const char* Audio : {"no", "vorbis"}) {
         SCOPED_TRACE(Audio);

@@ -3,12 +3,14 @@
 // may set, and what a layer draws through the recording GL table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "core/random.h"
 #include "core/variables.h"
+#include "font_fixture.h"
 #include "presentation/gl.h"
 #include "presentation/render.h"
 #include "presentation/store.h"
@@ -490,6 +492,58 @@ TEST_F(VisualGearDrawing, LayersTintsWrapCopiesAndScriptValues) {
     DrawVisualGears(1, false);
     EXPECT_EQ(RecordedCalls("Scalef").size(), 1u) << "only the splash is scaled";
     EXPECT_EQ(Draws().size(), 2u) << "the splash and the flake";
+}
+
+}  // namespace
+
+namespace {
+
+// The damage number over a hedgehog, rendered with the data set's font on the recording GL: in
+// the colour of the hedgehog's clan, and white for a number that belongs to no hedgehog.
+class DamageNumbers : public FontBench {
+  protected:
+    void SetUp() override {
+        FontBench::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        GLRecord = TGLRecording{};
+        UseRecordingGL();
+        InitTextureModule();
+        RunMode = rmLocalGame;
+        QualityFlags = 0;
+        WaterLine = 2048;
+        InitVisualGearsModule();
+        InitVisualGearStepTable();
+        Clan.Color = 0x00FF00;
+        Team.Clan = &Clan;
+        Hog.Team = &Team;
+    }
+    void TearDown() override {
+        if (User.empty()) return;
+        FreeVisualGearsModule();
+        UnloadGLEntryPoints();
+        FontBench::TearDown();
+    }
+    // Pixels of the last upload in exactly this colour (red in the low byte).
+    static size_t PixelsOf(uint32_t Color) {
+        const TGLCall& Upload = *RecordedCalls("TexImage2D").back();
+        return size_t(std::count(Upload.Pixels.begin(), Upload.Pixels.end(), Color));
+    }
+    TClan Clan;
+    TTeam Team;
+    THedgehog Hog;
+};
+
+TEST_F(DamageNumbers, AreInTheClanColourOfTheirHedgehog) {
+    for (const bool OfAHog : {true, false}) {
+        SCOPED_TRACE(OfAHog);
+        const PVisualGear Tag = AddVisualGear(100, 100, vgtHealthTag, 25, true, -1);
+        ASSERT_NE(Tag, nullptr);
+        Tag->Hedgehog = OfAHog ? &Hog : nullptr;
+        StepVisualGears(1);
+        ASSERT_NE(Tag->Tex, nullptr);
+        EXPECT_EQ(PixelsOf(0xFF00FF00u) > 0, OfAHog) << "green digits";
+        DeleteVisualGear(Tag);
+    }
 }
 
 }  // namespace

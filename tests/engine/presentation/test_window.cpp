@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/cmd_settings.h"
 #include "core/locale.h"
 #include "core/variables.h"
+#include "font_fixture.h"
+#include "presentation/camera.h"
 #include "presentation/fonts.h"
 #include "presentation/gl.h"
 #include "presentation/render.h"
@@ -236,6 +240,68 @@ TEST_F(AmmoTooltip, LowQualityMakesNone) {
     PrepareAmmoTooltip(amBazooka);
     EXPECT_EQ(AmmoInfoTexture, nullptr);
     EXPECT_TRUE(RecordedCalls("TexImage2D").empty());
+}
+
+// The data set's ammo icon sheet as a game composes it, cut where the tooltip and the mission
+// panel cut the icon of a kind: every kind has an icon of its own, the same in both.
+class DataSetAmmoIcons : public FontBench {
+  protected:
+    void SetUp() override {
+        FontBench::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (!std::filesystem::exists(ZB_TEST_DATA_DIR "/Graphics/AmmoMenu/Ammos_base.png"))
+            GTEST_SKIP() << "no generated ammo icons";
+        HeadlessMode = true;
+        StoreLoad(false);  // the sheets are always loaded, and composed from their two images
+        HeadlessMode = false;
+        ASSERT_TRUE(SpritesData[sprAMAmmos].Surface);
+        GLRecord = TGLRecording{};
+        UseRecordingGL();
+        InitTextureModule();
+        ResetAmmoProps();
+        QualityFlags = 0;
+        GameFlags = 0;
+        ActiveTeam = nullptr;
+        AmmoShowExtra.fill(false);
+        AmmoNameTexts.fill("Gun");
+        AmmoCaptionTexts.fill("Cap");
+        AmmoDescriptionTexts.fill("Desc");
+    }
+    void TearDown() override {
+        if (User.empty()) return;
+        ReleaseTexture(AmmoInfoTexture);
+        ReleaseTexture(MissionPanelTexture);
+        FreeStoreGraphics(false);
+        AmmoShowExtra.fill(true);
+        UnloadGLEntryPoints();
+        FontBench::TearDown();
+    }
+    // The 32 x 32 icon place at (8, 6) of the help window uploaded last.
+    static std::vector<uint32_t> IconOfLastUpload() {
+        const TGLCall& Upload = *RecordedCalls("TexImage2D").back();
+        const auto Pitch = static_cast<size_t>(Upload.Args[3]);
+        std::vector<uint32_t> Icon;
+        for (size_t y = 6; y < 38; ++y)
+            for (size_t x = 8; x < 40; ++x) Icon.push_back(Upload.Pixels[y * Pitch + x]);
+        return Icon;
+    }
+};
+
+TEST_F(DataSetAmmoIcons, EveryKindShowsAnIconOfItsOwnInTheTooltipAndTheMissionPanel) {
+    std::set<std::vector<uint32_t>> Seen;
+    for (int a = 1; a < amCount; ++a) {
+        SCOPED_TRACE(a);
+        PrepareAmmoTooltip(static_cast<TAmmoType>(a));
+        ASSERT_NE(AmmoInfoTexture, nullptr);
+        const std::vector<uint32_t> Tooltip = IconOfLastUpload();
+        ShowMissionPanel("Mission", "Sub", "Goal", -a, 0);
+        ASSERT_NE(MissionPanelTexture, nullptr);
+        EXPECT_EQ(IconOfLastUpload(), Tooltip) << "the panel shows the tooltip's icon";
+        const auto Drawn =
+            std::count_if(Tooltip.begin(), Tooltip.end(), [](uint32_t P) { return (P & 0xFFFFFF) != 0; });
+        EXPECT_GT(Drawn, 30) << "an icon, not the empty black square";
+        EXPECT_TRUE(Seen.insert(Tooltip).second) << "another kind shows the same icon";
+    }
 }
 
 class LoadingScreen : public ::testing::Test {

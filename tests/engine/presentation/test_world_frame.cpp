@@ -212,6 +212,60 @@ TEST_F(WorldFrame, SkyFollowsTheWaterDepthUnlessThePlainSkyIsAsked) {
     QualityFlags = 0;
 }
 
+// The four background wave strips, in their order, by what each shows: the tint's strength in
+// the surface colour, the height (the water depth's share), the scroll (direction and shift) and,
+// at a sea edge, how far the strip reaches past the edge.
+TEST_F(WorldFrame, BackgroundWavesAreTheFourStripsOfTheirTable) {
+    SetSprite(sprWater, 64, 48, 64, 48);
+    WaterAnimFrames = 1;
+    WaterAnimSpeed = 100;
+    WaterVertexColors.fill(TRGBA{0, 100, 200, 255});
+    WallClockTicks = 6400;  // the waves have moved 100 texels in their direction
+    GameTime = 5000;
+    CameraOffsetX = -100;
+    CameraOffsetY = -1400;  // D = -100: R = -450, and every strip lies in view
+    const int32_t cx = CameraOffsetX, R = -450;
+    struct TStrip {
+        int32_t Dir, ShiftX, OffsetY, EdgeOffset, Tint;
+    };
+    const TStrip Strips[] = {{1, -(cx / 32), R / 35, -49, 64},
+                             {-1, 25 + cx / 25, R / 38, -37, 48},
+                             {1, 75 - cx / 19, R / 45, -23, 32},
+                             {-1, 100 + cx / 14, R / 70, -7, 24}};
+    const GLuint Water = SpritesData[sprWater].Texture->texId;
+    for (const TWorldEdge Edge : {weNone, weSea}) {
+        SCOPED_TRACE(Edge);
+        WorldEdge = Edge;
+        GLRecord.Calls.clear();
+        RenderWorldPass(0, 0);
+        std::vector<std::pair<uint32_t, const TGLCall*>> Waves;
+        Pen pen;
+        for (const TGLCall& c : GLRecord.Calls) {
+            pen.Follow(c);
+            if (c.Name == "DrawArrays" && pen.Textured && pen.Bound == Water) Waves.push_back({pen.Tint, &c});
+        }
+        ASSERT_GE(Waves.size(), 4u);
+        for (size_t i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            const TStrip& w = Strips[i];
+            const auto Tinted = [&w](int C) { return uint32_t((w.Tint * C) / 255 + 255 - w.Tint); };
+            EXPECT_EQ(Waves[i].first, Tinted(0) << 24 | Tinted(100) << 16 | Tinted(200) << 8 | 0xFFu);
+            const TGLCall& c = *Waves[i].second;
+            // The strip's upper left point: the fourth of the sea's eight, else the second of four.
+            const size_t k = Edge == weSea ? 3 : 1;
+            ASSERT_GT(c.Vertices.size(), k);
+            EXPECT_FLOAT_EQ(c.Vertices[k][1], float(WaterLine + CameraOffsetY + w.OffsetY - WaveHeight));
+            if (Edge == weSea) {
+                EXPECT_FLOAT_EQ(c.Vertices[k][0], float(LeftX + cx - (w.EdgeOffset - WaveHeight)));
+            } else {
+                const int64_t base = 100 * w.Dir + w.ShiftX - cx;
+                const double span = double(ViewWidth) / 64;
+                EXPECT_FLOAT_EQ(c.TexCoords[k][0], float(double(base % 64) / 63 - span * 0.5));
+            }
+        }
+    }
+}
+
 TEST_F(WorldFrame, FirstFrameFadeHoldsThenAdvancesAndEnds) {
     FadeEffectKind = 3;
     FadeEffectLevel = 1000;
@@ -326,6 +380,22 @@ class RandomClanOrder : public ::testing::Test {
     std::array<TClan, 3> Clans{};
     std::array<TTeam, 3> Teams{};
 };
+
+// Every peer shuffles with the same draws: 4 x ClansCount + 1 of them, each swapping the first
+// slot with the one drawn (none for 0).
+TEST_F(RandomClanOrder, TakesFourDrawsPerClanAndOneAndSwapsEachWithTheFirst) {
+    GameFlags = gfRandomOrder;
+    for (const char* Seed : {"a", "peer", "{8f7e}"}) {
+        SCOPED_TRACE(Seed);
+        SeedRandom(Seed, false);
+        std::vector<int> Expected = {0, 1, 2};
+        for (int i = 0; i < 4 * 3 + 1; ++i)
+            if (const auto r = size_t(RandomBelow(3)); r != 0) std::swap(Expected[0], Expected[r]);
+        const uint32_t After = RandomBelow(1000000);
+        EXPECT_EQ(OrderFor(Seed), Expected);
+        EXPECT_EQ(RandomBelow(1000000), After) << "no more and no fewer draws";
+    }
+}
 
 TEST_F(RandomClanOrder, ShuffledByTheSeedAndOnlyWhenAsked) {
     GameFlags = gfRandomOrder;

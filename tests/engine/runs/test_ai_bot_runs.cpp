@@ -1,12 +1,15 @@
 // Games played by computer players alone. As Lua tests: a game of two bot teams reaches its
 // result and takes the same course on every run, and a bot with nothing to attack says so once
 // per turn. As a local game over the link: the bots' keys reach the front end as stamped moves,
-// and the record made of them replays the game exactly.
+// and the record made of them replays the game exactly. In a window: the game goes on while a
+// bot thinks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "lua_test_run.h"
 #include "process.h"
 #include "record_writer.h"
+#include "x_server.h"
 
 namespace {
 
@@ -65,6 +69,17 @@ TEST(BotRuns, TwoBotTeamsPlayToTheEndTheSameWayTwice) {
     EXPECT_NE(std::find_if(First.GameLog.begin(), First.GameLog.end(),
                            [](const std::string& L) { return L.find("[Cmd] +attack") != std::string::npos; }),
               First.GameLog.end());
+
+    // Each side's bots hurt the other side more than their own.
+    int Teams = 0;
+    for (const std::string& L : Lines) {
+        char Name[16] = {};
+        int Enemy = 0, Own = 0;
+        if (std::sscanf(L.c_str(), "Lua: harm %15s enemy %d own %d", Name, &Enemy, &Own) != 3) continue;
+        ++Teams;
+        EXPECT_GT(Enemy, Own) << L;
+    }
+    EXPECT_EQ(Teams, 2);
 
     const BotRun Second = RunScript("ai2_bots_game.lua");
     ASSERT_TRUE(Second.Process.exited) << Second.Process.err;
@@ -147,6 +162,52 @@ TEST(BotRuns, ABotGameReplaysExactlyFromItsEchoedMoves) {
     EXPECT_TRUE(Split.first == Course.end() && Split.second == Again.end())
         << "played: " << (Split.first == Course.end() ? "(end)" : *Split.first)
         << "\nreplayed: " << (Split.second == Again.end() ? "(end)" : *Split.second);
+}
+
+// A windowed local game whose first turn is a strong bot's, with a whole team to switch through
+// and barrels to weigh: while it thinks the frames go on, the link's keep-alives go out and the
+// turn clock counts down, so the game time its first move carries has grown with the time the
+// front end waited for it.
+TEST(BotRuns, TheTurnClockRunsWhileABotThinksInAWindow) {
+    using namespace std::chrono;
+    zbtest::XServer Server(300s, 17);
+    if (Server.Display().empty()) GTEST_SKIP() << "no Xvfb";
+    zbtest::TempDir User;
+    std::vector<std::string> Config = {"seed 11",       "theme Nature", "minesnum 0",
+                                       "explosives 24", "airmines 0",   "turntime 40000"};
+    zbtest::AmmoScheme Arsenal = zbtest::AmmoScheme::Empty();
+    for (int Kind : {1, 2, 3, 4, 5, 7, 10, 11, 12, 13, 14, 22, 23, 26, 38, 40, 44, 47, 48, 59})
+        Arsenal.Loadout[static_cast<size_t>(Kind - 1)] = '9';
+    Arsenal.Loadout[21 - 1] = '9';  // switches
+    for (const auto& C : zbtest::TeamCommands("p1", 16711680u, "Red", 6, 100, 1, Arsenal)) Config.push_back(C);
+    for (const auto& C : zbtest::TeamCommands("p2", 255u, "Blue", 6, 100, 0, Arsenal)) Config.push_back(C);
+    zbtest::FakeFrontEnd Front;
+    const auto First =
+        zbtest::StartLocalGame(Front, {"--user-prefix", User.path(), "--width", "640", "--height", "480"}, Config,
+                               zbtest::WindowEnv(Server.Display()));
+    ASSERT_TRUE(First.has_value());
+    const auto Started = steady_clock::now();
+    const uint32_t StartTick = zbtest::StampOf(*First);
+    // The bot's first key: a weapon, a walk, a jump or the attack.
+    static const std::string Keys = "wLlRrJjAaUuDdSp12345";
+    int KeepAlives = 0;
+    std::optional<std::string> Move;
+    while (!Move && steady_clock::now() - Started < 120s) {
+        const auto M = Front.Next(30s);
+        if (!M) break;
+        if (M->size() == 3 && (*M)[0] == '+') ++KeepAlives;
+        if (!M->empty() && Keys.find((*M)[0]) != std::string::npos) Move = M;
+    }
+    const auto Waited = duration_cast<milliseconds>(steady_clock::now() - Started).count();
+    Front.SendCommand("halt");
+    const auto Result = Front.Finish();
+    ASSERT_TRUE(Move.has_value()) << Result.err;
+    const uint32_t Ticks = static_cast<uint16_t>(zbtest::StampOf(*Move) - StartTick);
+    EXPECT_GT(KeepAlives, 0) << "the link kept alive while the bot thought";
+    // Frames in a loaded software-rendered window may fall behind the wall clock, but a world
+    // held still during the search would show only the plan's own delays.
+    EXPECT_GE(Ticks * 2 + 1000, static_cast<uint64_t>(Waited)) << Ticks << " ticks in " << Waited << " ms";
+    EXPECT_EQ(Result.err.find("Engine bug"), std::string::npos);
 }
 
 }  // namespace

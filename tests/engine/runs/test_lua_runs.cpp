@@ -2,7 +2,10 @@
 // exit code is the verdict, and the console lines show what the script and the host reported.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "lua_test_run.h"
 
@@ -56,5 +59,52 @@ TEST_P(LuaRun, EndsWithItsExitCodeAndLines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, LuaRun, ::testing::ValuesIn(LuaRunCases), zbtest::LuaTestName);
+
+// Scripts written to hang, exhaust or crash the engine: each ends with its Lua error (exit 61),
+// well before the time limit and holding little more than the scripts' memory limit.
+const std::string InitError = "LUA ERROR: Error while calling onGameInit: ";
+const std::string Budget = "instruction budget exceeded in onGameInit";
+const LuaTestCase HostileCases[] = {
+    {"hostile_endless_hook.lua", 61, {InitError + Budget}},
+    {"hostile_endless_chunk.lua",
+     61,
+     {"LUA ERROR: Error while running hostile_endless_chunk.lua: instruction budget exceeded in "
+      "hostile_endless_chunk.lua"}},
+    {"hostile_memory.lua", 61, {InitError + "not enough memory"}},
+    {"hostile_collector.lua", 61, {InitError + Budget}},
+    {"hostile_pattern_depth.lua", 61, {InitError + "[string \"//hostile_pattern_depth.lua\"]:10: pattern too complex"}},
+    {"hostile_pattern_backtracking.lua", 61, {InitError + Budget}},
+    {"hostile_string_rep.lua", 61, {InitError + Budget}},
+    // Before, the engine's own global writes ran into the handlers: "PANIC: unprotected error".
+    {"hostile_global_metatable.lua",
+     61,
+     {InitError + "[string \"//hostile_global_metatable.lua\"]:5: bad argument #2 to '?' (number expected, got "
+                  "string)"}},
+    {"hostile_findplace_band.lua", 0, {zbtest::LuaTestSuccess}},
+};
+
+class HostileLuaRun : public ::testing::TestWithParam<LuaTestCase> {
+  protected:
+    zbtest::TempDir user;
+};
+
+TEST_P(HostileLuaRun, EndsWithItsErrorSoonAndWithinMemory) {
+    const LuaTestCase& c = GetParam();
+    zbtest::ProcessOptions o = zbtest::LuaTestOptions(c.script, user.path());
+    // Each ends within a second or two; the limit only keeps a hang from stalling the suite.
+    o.timeout = std::chrono::seconds(60);
+    const zbtest::ProcessResult r = zbtest::RunProcess(o);
+    ASSERT_TRUE(r.started) << r.error;
+    ASSERT_FALSE(r.timedOut) << r.err;
+    ASSERT_TRUE(r.exited) << r.err;
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    const std::vector<std::string> lines = zbtest::SplitLines(r.err);
+    for (const std::string& expected : c.lines)
+        EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected << "\n" << r.err;
+    // The scripts may hold 256 MiB; the allocator's own overhead comes on top.
+    EXPECT_LT(r.maxRssKb, 512L * 1024);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, HostileLuaRun, ::testing::ValuesIn(HostileCases), zbtest::LuaTestName);
 
 }  // namespace

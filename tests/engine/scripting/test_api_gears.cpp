@@ -124,8 +124,14 @@ TEST_F(ApiGearsTest, MisusedCallsGiveTheirOwnResults) {
         {"IsHogAlive(" + M + ")", 1, "false"},
         {"HideHog(" + M + ")", 1, "false"},
         {"GetAmmoCount(" + M + ", amBazooka)", 1, "0"},
-        {"GetGearType(" + M + ", 1)", 0, "nil"},
-        {"AddGear(1, 2, nil, 0, 0, 0, 0)", 0, "nil"},
+        // "Returns nil" is one nil, so that it can be passed on or printed.
+        {"GetGearType(" + M + ", 1)", 1, "nil"},
+        {"GetGearType(999)", 1, "nil"},
+        {"AddGear(1, 2, nil, 0, 0, 0, 0)", 1, "nil"},
+        {"GetGearPosition(999)", 2, "nil"},
+        {"GetHogName(" + M + ")", 1, "nil"},
+        {"DeleteGear(999)", 0, "nil"},
+        {"GetAmmo(60)", 0, "nil"},
     };
     for (const auto& C : Cases) {
         Run("local r = {" + C.Call + "} n = select('#', " + C.Call + ") first = tostring(r[1])");

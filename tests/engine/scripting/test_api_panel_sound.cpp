@@ -103,7 +103,8 @@ TEST_F(Api3Test, VariableQueriesWithoutAFrontEndAnswerAtOnce) {
     ASSERT_EQ(IpcSocket, nullptr);
     CampaignVarReply = "old";
     MissionVarReply = "older";
-    EXPECT_EQ(Eval("GetCampaignVar('Progress'), GetMissionVar('Progress')"), "nil nil");
+    EXPECT_EQ(Eval("GetCampaignVar('Progress'), GetMissionVar('Progress')"), "old older")
+        << "the value received last, as when the front end answers without a value";
     EXPECT_EQ(Eval("GetMissionVar()"), "older") << "a misused call gives the value received last";
     EXPECT_EQ(Eval("GetCampaignVar('a b')"), "old") << "so does a refused name";
 }

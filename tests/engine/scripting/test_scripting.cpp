@@ -19,6 +19,8 @@
 #include "core/variables.h"
 #include "core/zbfloat.h"
 #include "lua_chunk.h"
+#include "presentation/input.h"
+#include "presentation/world_frame.h"
 #include "scripting/api_ammo_store.h"
 #include "scripting/lua_args.h"
 #include "scripting/lua_host.h"
@@ -257,7 +259,7 @@ TEST_F(ScriptingTest, EndTurnAlwaysAsksAndStoredVariablesNeedAFrontEnd) {
     EXPECT_TRUE(ScriptEndTurnRequested) << "a misused call still ends the turn";
     EXPECT_TRUE(ScriptEndTurnQuiet) << "but leaves the quiet flag";
 
-    EXPECT_EQ(Eval("GetCampaignVar('Progress')"), "nil");
+    EXPECT_EQ(Eval("GetCampaignVar('Progress')"), "") << "nothing received yet";
     CampaignVarReply = "7";
     EXPECT_EQ(Eval("GetCampaignVar()"), "7") << "a misused call gives the value received last";
 }
@@ -327,6 +329,47 @@ TEST_F(ScriptingTest, HooksRunOnlyForALoadedScriptAndReturnTruncatedNumbers) {
     EXPECT_EQ(Out[0], "LUA ERROR: Error while calling onNumber: attempt to call a number value");
     EXPECT_EQ(Out[1], "LUA ERROR: Error while calling onFail: [string \"//unit.lua\"]:1: boom");
     EXPECT_EQ(lua_gettop(LuaState), 0);
+}
+
+TEST_F(ScriptingTest, TheCursorIsPublishedOnlyWhenItChanges) {
+    ScriptActive = true;
+    ScreenHeight = 600;
+    CameraOffsetX = 10;
+    CameraOffsetY = 20;
+    const auto Cursor = [] {
+        return std::to_string(GetLuaGlobalInteger("CursorX")) + "," + std::to_string(GetLuaGlobalInteger("CursorY"));
+    };
+    // Shown at land (0, 0) before anything else was published: nothing is published.
+    TargetCursorShown = true;
+    CursorScreenX = 10;
+    CursorScreenY = 580;
+    Run("CursorX, CursorY = 'a', 'b'");
+    PushTickGlobals();
+    EXPECT_EQ(Eval("CursorX .. CursorY"), "ab");
+    CursorScreenX = 110;
+    PushTickGlobals();
+    EXPECT_EQ(Cursor(), "100,0");
+    // A script's own value stays until the cursor moves.
+    Run("CursorX = 5");
+    PushTickGlobals();
+    EXPECT_EQ(Cursor(), "5,0");
+    CursorScreenY = 480;
+    PushTickGlobals();
+    EXPECT_EQ(Cursor(), "100,100");
+    // Hidden, or behind the open weapon menu: NO_CURSOR, every time.
+    AmmoMenuOpen = true;
+    PushTickGlobals();
+    EXPECT_EQ(Cursor(), "-2147483648,-2147483648");
+    Run("CursorX = 5");
+    PushTickGlobals();
+    EXPECT_EQ(Cursor(), "-2147483648,-2147483648");
+    AmmoMenuOpen = false;
+    PushTickGlobals();
+    EXPECT_EQ(Cursor(), "100,100") << "back from NO_CURSOR the same place is published again";
+    TargetCursorShown = false;
+    PushTickGlobals();
+    EXPECT_EQ(Cursor(), "-2147483648,-2147483648");
+    CursorScreenX = CursorScreenY = CameraOffsetX = CameraOffsetY = 0;
 }
 
 TEST_F(ScriptingTest, PendingTimesWinOverDirectWritesWhichWarn) {
@@ -568,6 +611,14 @@ TEST_F(ScriptLoadTest, ChecksumIgnoresBlanksCommentsDashesAndNonAscii) {
     for (const auto& [Name, Text] : Different) EXPECT_NE(Checksum(Name), Expected) << Name;
     EXPECT_NE(Checksum("base.lua", "other seed"), Expected);
     EXPECT_EQ(Checksum("base.lua", "seed|after the bar"), Expected);
+}
+
+TEST_F(ScriptLoadTest, ATinyScriptGivesItsPinnedChecksum) {
+    // The value a peer with the same seed and script must reach bit for bit: the visible
+    // characters "x=1" and "y=x", each mixed into the generator seeded from "seed".
+    Write("tiny.lua", "x = 1\ny = x -- a note\n");
+    Mount();
+    EXPECT_EQ(Checksum("tiny.lua"), 46619851u);
 }
 
 TEST_F(ScriptLoadTest, LongScriptsAreChecksummedBlockByBlock) {

@@ -97,6 +97,9 @@ INSTANTIATE_TEST_SUITE_P(
         SchemeCase{"ExtraTimeWithEndlessTurns", '2', '4', '0', '1', 0, 1000000, amExtraTime, 0, 0, 0, 1},
         SchemeCase{"PlacementDelaysWeapons", '2', '4', '3', '1', gfPlaceHog, 45000, amMine, 2, 100, 10003, 1},
         SchemeCase{"PlacementLeavesSkip", '9', '0', '0', '1', gfKing, 45000, amSkip, 100, 0, 0, 1},
+        SchemeCase{"AnyCharacterIsItsCodeMinus48", 'z', '4', 'A', 'd', 0, 45000, amMortar, 74, 100, 17, 52},
+        SchemeCase{"BelowZeroIsNone", '/', '4', '\x01', '!', 0, 45000, amMortar, 0, 0, 0, 0},
+        SchemeCase{"CountsStopAtUnlimited", '\xC8', '4', '0', '1', 0, 45000, amMortar, 100, 100, 0, 1},
         SchemeCase{"PlacementTeleportsFreely", '1', '4', '0', '1', gfPlaceHog, 45000, amTeleport, 100, 100, 0, 1}));
 
 TEST_F(AmmoTest, PlacementTeleportsReturnToTheSchemeCountOnReload) {
@@ -133,14 +136,10 @@ TEST_F(AmmoTest, BadSchemesAreFatalAndBuildNothing) {
          {"ammloadt " + Ok, "ammprob " + SchemeWith('1', {{amBee, 'A'}}), "ammdelay " + Ok, "ammreinf " + Ok,
           "ammstore"},
          "Invalid ammo scheme character A at position 4 of the probability string"},
-        {"loadout below zero",
-         {"ammloadt " + SchemeWith('1', {{amMinigun, '/'}}), "ammprob " + Ok, "ammdelay " + Ok, "ammreinf " + Ok,
+        {"probability below zero",
+         {"ammloadt " + Ok, "ammprob " + SchemeWith('1', {{amMinigun, '/'}}), "ammdelay " + Ok, "ammreinf " + Ok,
           "ammstore"},
-         "Invalid ammo scheme character / at position 59 of the loadout string"},
-        {"delay control character",
-         {"ammloadt " + Ok, "ammprob " + Ok, "ammdelay " + SchemeWith('1', {{amGrenade, '\x01'}}), "ammreinf " + Ok,
-          "ammstore"},
-         "Invalid ammo scheme character #1 at position 1 of the delay string"},
+         "Invalid ammo scheme character / at position 59 of the probability string"},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);

@@ -91,6 +91,22 @@ TEST_F(AttackTest, SlotKeysStepThroughUsableEntriesAndPassOnEmptySlots) {
     EXPECT_FALSE(Slot(0));
 }
 
+TEST_F(AttackTest, SlotKeyAfterTheLastShotOfAMultiShotWeaponSelectsTheSlotsFirstWeapon) {
+    Put(2, 0, amShotgun, 1);
+    Put(2, 1, amDEagle, 3);
+    Put(10, 0, amNothing, AMMO_INFINITE);
+    THedgehog& H = Team.Hedgehogs[0];
+    H.CurAmmoType = amShotgun;
+    H.ShotsThisTurn = 1;  // one of its two shots fired
+    EXPECT_TRUE(Slot(2));
+    // Leaving the shotgun ends its shots and uses up the last one; the slot key then picks the
+    // first usable weapon of slot 2.
+    EXPECT_EQ(Store[2][0].AmmoType, amDEagle);
+    EXPECT_EQ(H.CurAmmoType, amDEagle);
+    EXPECT_EQ(H.ShotsThisTurn, 0u);
+    EXPECT_NE(Hog->State & gstAttacked, 0u);
+}
+
 TEST_F(AttackTest, WeaponNotYetAvailableIsSkipped) {
     Put(0, 0, amGrenade);
     Put(0, 1, amWatermelon);
@@ -132,9 +148,9 @@ TEST_F(AttackTest, TimerAndBounceLevels) {
         int32_t Seconds, BounceLevel;
     };
     const std::vector<TCase> Cases = {
-        {3, false, 3000, 1000, 3, 3},  {5, false, 5000, 1000, 5, 3}, {1, true, 5000, 350, 5, 1},
-        {5, true, 5000, 4000, 5, 5},   {0, false, 5000, 4000, 5, 5}, {6, true, 5000, 4000, 5, 5},
-        {77, false, 5000, 4000, 5, 5},
+        {3, false, 3000, 1000, 3, 3},    {5, false, 5000, 1000, 5, 3}, {1, true, 5000, 350, 5, 1},
+        {5, true, 5000, 4000, 5, 5},     {6, true, 5000, 4000, 5, 5},  {0, false, 0, 4000, 0, 5},
+        {77, false, 77000, 4000, 77, 5},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Level);

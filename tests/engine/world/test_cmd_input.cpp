@@ -40,6 +40,30 @@ class InputCommandsTest : public GearWorldTest {
     PGear Hog = nullptr;
 };
 
+TEST_F(InputCommandsTest, TheTwentyOneCommandsCarryTheirTrustAndChecksumFlags) {
+    // Only "timer_u" runs from an untrusted source; the movement, jump, timer and weapon choices
+    // feed the turn checksum.
+    struct Case {
+        const char* Name;
+        bool Trusted, Rand;
+    };
+    const Case Cases[] = {
+        {"+left", false, true},    {"-left", false, true},    {"+right", false, true},  {"-right", false, true},
+        {"+up", false, true},      {"-up", false, true},      {"+down", false, true},   {"-down", false, true},
+        {"+precise", false, true}, {"-precise", false, true}, {"ljump", false, true},   {"hjump", false, true},
+        {"+attack", false, false}, {"-attack", false, false}, {"switch", false, false}, {"timer", false, true},
+        {"timer_u", true, false},  {"slot", false, false},    {"setweap", false, true}, {"taunt", false, false},
+        {"put", false, false},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const PCommandEntry Entry = FindCommand(C.Name);
+        ASSERT_NE(Entry, nullptr);
+        EXPECT_EQ(Entry->Trusted, C.Trusted);
+        EXPECT_EQ(Entry->Rand, C.Rand);
+    }
+}
+
 struct TInputCase {
     const char* Command;
     uint32_t Mask;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "core/cmd_settings.h"
+#include "core/locale.h"
 #include "gear_world_fixture.h"
+#include "presentation/captions.h"
 #include "world/gear_queries.h"
 #include "world/placement.h"
 
@@ -134,6 +136,50 @@ TEST_F(GearQueriesTest, KindOfDroppedCrate) {
             DeleteGear(Crate);
         }
     }
+}
+
+TEST_F(GearQueriesTest, AWeaponCrateDrawsItsUnusedNumberBeforeTheCaptionsText) {
+    // Three texts for the announcement, a weapon weight only, no health crates.
+    const auto Texts = EventTexts[eidNewAmmoPack];
+    const int Count = EventTextCounts[eidNewAmmoPack];
+    EventTexts[eidNewAmmoPack][0] = "one";
+    EventTexts[eidNewAmmoPack][1] = "two";
+    EventTexts[eidNewAmmoPack][2] = "three";
+    EventTextCounts[eidNewAmmoPack] = 3;
+    HealthCaseProb = 0;
+    AmmoProps[amGrenade].Probability = 100;
+    // A seed for which the caption's draw differs from the one it would give one draw earlier.
+    std::string Seed;
+    uint32_t Caption = 0;
+    for (int i = 0; Seed.empty() && i < 100; ++i) {
+        const std::string Try = "crate text " + std::to_string(i);
+        SeedRandom(Try, false);
+        RandomBelow(1);      // the drop's frequency draw
+        RandomBelow(10000);  // health or not
+        const uint32_t Early = RandomBelow(3);
+        SeedRandom(Try, false);
+        RandomBelow(1);
+        RandomBelow(10000);
+        RandomBelow(100);  // the unused draw below the weapon weights
+        const uint32_t Late = RandomBelow(3);
+        if (Early != Late) {
+            Seed = Try;
+            Caption = Late;
+        }
+    }
+    ASSERT_FALSE(Seed.empty());
+    SeedRandom(Seed, false);
+    HeadlessMode = false;
+    InitCaptionsModule();
+    const PGear Crate = Drop();
+    const std::string Shown = Captions[capgrpAmmoinfo].Text;
+    FreeCaptionsModule();
+    HeadlessMode = true;
+    ASSERT_NE(Crate, nullptr);
+    EXPECT_EQ(Crate->Pos, CrateAmmo);
+    EXPECT_EQ(Shown, EventTexts[eidNewAmmoPack][Caption]);
+    EventTexts[eidNewAmmoPack] = Texts;
+    EventTextCounts[eidNewAmmoPack] = Count;
 }
 
 TEST_F(GearQueriesTest, WeightedContent) {

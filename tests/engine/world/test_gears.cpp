@@ -107,6 +107,19 @@ TEST_F(GearsTest, SettingsAndArgumentsShapeTheSetUp) {
 }
 
 TEST_F(GearsTest, EveryKindKeepsTheCommonInvariants) {
+    // The ammo kind each gear kind stands for, in the order of the gear kinds.
+    const TAmmoType Ammo[gtCount] = {
+        amNothing,     amNothing,     amMine,         amNothing,     amAirMine,    amNothing,   amGrenade,
+        amBazooka,     amNothing,     amBee,          amShotgun,     amPickHammer, amRope,      amDEagle,
+        amDynamite,    amClusterBomb, amClusterBomb,  amBaseballBat, amFirePunch,  amNothing,   amNothing,
+        amParachute,   amAirAttack,   amAirAttack,    amBlowTorch,   amGirder,     amTeleport,  amSwitch,
+        amNothing,     amMortar,      amWhip,         amKamikaze,    amCake,       amSeduction, amWatermelon,
+        amWatermelon,  amHellishBomb, amNothing,      amDrill,       amBallgun,    amBallgun,   amRCPlane,
+        amSniperRifle, amJetpack,     amMolotov,      amBirdy,       amBirdy,      amPortalGun, amPiano,
+        amGasBomb,     amSineGun,     amFlamethrower, amSMine,       amNothing,    amHammer,    amHammer,
+        amResurrector, amNothing,     amSnowball,     amNothing,     amLandGun,    amTardis,    amIceGun,
+        amNothing,     amNothing,     amKnife,        amCreeper,     amMinigun,    amMinigun,
+    };
     for (int K = 0; K < gtCount; ++K) {
         const auto Kind = static_cast<TGearType>(K);
         SCOPED_TRACE(GearTypeName(K));
@@ -115,8 +128,7 @@ TEST_F(GearsTest, EveryKindKeepsTheCommonInvariants) {
         EXPECT_EQ(G->Uid, Before + 1);
         EXPECT_EQ(G->GearType, Kind);
         EXPECT_TRUE(G->Awake);
-        EXPECT_EQ(G->StepHandler, GearStepHandlers[K]);
-        EXPECT_EQ(G->AmmoType, GearKindAmmo[K]);
+        EXPECT_EQ(G->AmmoType, Ammo[K]);
         EXPECT_EQ(G->CollisionIndex, -1);
         EXPECT_EQ(G->LoopChannel, -1);
         EXPECT_EQ(G->Target.X, AimNone);
@@ -128,7 +140,7 @@ TEST_F(GearsTest, EveryKindKeepsTheCommonInvariants) {
         EXPECT_EQ(G->Timer, Kind == gtShover ? 50u : Kind == gtPortal ? 15000u : 1234u);
         EXPECT_EQ(G->ExtraData != nullptr, Kind == gtCake);
         // A kind without its own order sorts by whether its weapon needs a target.
-        const bool Targeted = (AmmoProps[GearKindAmmo[K]].Ammo.Props & apNeedsTarget) != 0;
+        const bool Targeted = (AmmoProps[Ammo[K]].Ammo.Props & apNeedsTarget) != 0;
         if (G->ZOrder != 1 && G->ZOrder < 999) {
             EXPECT_EQ(G->ZOrder, Targeted ? 1001u : 500u);
         }

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "gear_world_fixture.h"
+#include "presentation/captions.h"
+#include "presentation/visual_gears.h"
 #include "world/ammo.h"
 #include "world/game_tick.h"
 #include "world/hedgehog.h"
@@ -63,6 +65,45 @@ TEST_F(HedgehogLifeTest, CratesGiveTheirContentOnce) {
     OpenCrate(Hog, Frozen);
     EXPECT_EQ(Frozen->Message, 0u);
     EXPECT_EQ(Hog->Health, 125);
+}
+
+// Captions as a windowed game keeps them: each group's slot holds the text last shown there.
+class ShownCaptions {
+  public:
+    ShownCaptions() {
+        HeadlessMode = false;
+        InitCaptionsModule();
+    }
+    ~ShownCaptions() {
+        FreeCaptionsModule();
+        FreeVisualGearsModule();
+        HeadlessMode = true;
+    }
+};
+
+TEST_F(HedgehogLifeTest, AmmoCaptionsUseTheNameAScriptSet) {
+    const TAmmoStrId Id = AmmoProps[amBazooka].NameStrId;
+    const std::string Locale = AmmoNameTexts[Id];
+    AmmoNameTexts[Id] = "Bazooka";
+    Hog->State |= gstHHDriven;
+    Team.Hedgehogs[0].CurAmmoType = amBazooka;
+    struct TCase {
+        const char* Name;
+        std::string ScriptName, Shown;
+        uint32_t Count;  // after the crate
+    };
+    for (const TCase& C : {TCase{"the locale's", "", "Bazooka", 2}, TCase{"the script's", "Tube", "Tube", 4}}) {
+        SCOPED_TRACE(C.Name);
+        ScriptAmmoNames[Id] = C.ScriptName;
+        ShownCaptions Shown;
+        // Picked up from a crate, then shown as the selected weapon.
+        OpenCrate(Hog, Crate(CrateAmmo, amBazooka, 2));
+        EXPECT_EQ(Captions[capgrpAmmoinfo].Text, C.Shown + " (+2)");
+        RefreshSelectedWeapon(Team.Hedgehogs[0]);
+        EXPECT_EQ(Captions[capgrpAmmoinfo].Text, C.Shown + " (" + std::to_string(C.Count) + ")");
+    }
+    ScriptAmmoNames[Id].clear();
+    AmmoNameTexts[Id] = Locale;
 }
 
 TEST_F(HedgehogLifeTest, DecoysExplodePoisonOrDoNothing) {

@@ -151,6 +151,65 @@ TEST_F(PlacementTest, HogSayStoresALaterBubbleOrPicksTheSpeaker) {
     TeamsCount = 0;
 }
 
+TEST_F(PlacementTest, HogSayPicksTheSpeakerOfABubbleNow) {
+    TeamSlots[0] = &Team;
+    TeamsCount = 1;
+    const std::string ChatHog = MsgTexts[sidChatHog];
+    MsgTexts[sidChatHog] = "%1: %2";
+    for (int i = 0; i < 4; ++i) {
+        AddHog(i, 10 + 20 * i, 10);
+        Team.Hedgehogs[i].Name = "H" + std::to_string(i);
+    }
+    const auto Say = [](const std::string& Arg) {
+        testing::internal::CaptureStdout();
+        ExecuteCommand("hogsay " + Arg, true);
+        const std::string Log = testing::internal::GetCapturedStdout();
+        const size_t At = Log.find("[Chat] ");
+        return At == std::string::npos ? std::string("nobody") : Log.substr(At + 7, Log.find('\n', At) - At - 7);
+    };
+    struct Case {
+        const char* Name;
+        std::string Arg;
+        bool Hog0Waits;
+        int Current;  // index of the hedgehog on turn; -1: one of another team
+        std::string Said;
+    };
+    const Case Cases[] = {
+        {"no number: the hedgehog on turn", std::string("\x01\x00hi", 4), false, 2, "H2: hi"},
+        {"no number, the one on turn waits: the first", std::string("\x01\x00hi", 4), true, 0, "H1: hi"},
+        {"no number, another team on turn: the first", std::string("\x01\x00hi", 4), false, -1, "H0: hi"},
+        {"number 2: the second",
+         std::string("\x02\x00"
+                     "2yo",
+                     5),
+         false, 2, "H1: yo"},
+        {"number 2, the first waits: the third",
+         std::string("\x02\x00"
+                     "2yo",
+                     5),
+         true, 2, "H2: yo"},
+        {"number 4 of three usable: nobody",
+         std::string("\x03\x00"
+                     "4yo",
+                     5),
+         true, 2, "nobody"},
+        {"the kind alone: team 0, an empty text", std::string("\x01", 1), false, 2, "H2: ..."},
+        {"no such team", std::string("\x01\x05hi", 4), false, 2, "nobody"},
+    };
+    THedgehog Stranger;
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Team.Hedgehogs[0].NeedsPlacement = C.Hog0Waits;
+        CurrentHedgehog = C.Current < 0 ? &Stranger : &Team.Hedgehogs[static_cast<size_t>(C.Current)];
+        EXPECT_EQ(Say(C.Arg), C.Said);
+    }
+    CurrentHedgehog = nullptr;
+    Team.Hedgehogs[0].NeedsPlacement = false;
+    MsgTexts[sidChatHog] = ChatHog;
+    TeamSlots[0] = nullptr;
+    TeamsCount = 0;
+}
+
 // Teams set up by their commands on a 1024 x 256 land with flat ground at row 200.
 class DividedPlacementTest : public ConfigTest {
   protected:

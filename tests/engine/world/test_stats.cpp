@@ -7,6 +7,8 @@
 #include "config_fixture.h"
 #include "core/cmd_settings.h"
 #include "core/link.h"
+#include "core/locale.h"
+#include "core/random.h"
 #include "support/loopback_link.h"
 #include "world/turns.h"
 
@@ -207,6 +209,52 @@ TEST_F(StatsTest, AwardsGoToAClearBestOnly) {
         << "two hedgehogs share the best kill count";
     EXPECT_NE(std::find(Lines.begin(), Lines.end(), "iB3 B"), Lines.end());
     EXPECT_NE(std::find(Lines.begin(), Lines.end(), "iK2"), Lines.end());
+}
+
+// What a turn's end says: the self-harm and the skipped-turn captions take their text from the
+// game's generator (one draw each, also in a game without captions); the voices never do.
+using TurnOutcomeTest = ConfigTest;
+
+TEST_F(TurnOutcomeTest, OnlyTheCaptionsOfSelfHarmAndASkippedTurnDrawFromTheGameGenerator) {
+    const auto Saved = EventTexts;
+    const auto SavedCounts = EventTextCounts;
+    for (const TEventId E : {eidHurtSelf, eidTurnSkipped}) {
+        EventTexts[E][0] = "%1 one";
+        EventTexts[E][1] = "%1 two";
+        EventTextCounts[E] = 2;
+    }
+    THedgehog Hog;
+    Hog.Name = "Hog";
+    struct Case {
+        const char* Name;
+        void (*Arrange)(THedgehog& H);
+        int Draws;
+    };
+    const Case Cases[] = {
+        {"hurt itself", [](THedgehog& H) { H.Stats.StepDamageTaken = H.Stats.StepDamageDealt = 5; }, 1},
+        {"skipped its turn", [](THedgehog&) { TurnSkipped = true; }, 1},
+        {"hurt by another", [](THedgehog& H) { H.Stats.StepDamageTaken = 5; }, 0},
+        {"missed", [](THedgehog&) { TurnDamagingAmmoUsed = true; }, 0},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        InitStatsModule();
+        TurnStatCount = 1;
+        Hog.Stats = TStatistics{};
+        C.Arrange(Hog);
+        CurrentHedgehog = &Hog;
+        SeedRandom("turn outcome", false);
+        ReactToTurnOutcome();
+        const uint32_t After = RandomBelow(1000000);
+        SeedRandom("turn outcome", false);
+        for (int i = 0; i < C.Draws; ++i) RandomBelow(2);
+        EXPECT_EQ(After, RandomBelow(1000000));
+        EXPECT_EQ(Hog.Stats.TurnsPlayed, 1u);
+    }
+    CurrentHedgehog = nullptr;
+    TurnSkipped = TurnDamagingAmmoUsed = false;
+    EventTexts = Saved;
+    EventTextCounts = SavedCounts;
 }
 
 }  // namespace

@@ -118,6 +118,79 @@ INSTANTIATE_TEST_SUITE_P(OurData, EveryTemplateType, testing::ValuesIn(all_types
                              return std::string(param_info.param.kind) + "_" + param_info.param.type;
                          });
 
+// ---- Land digests -----------------------------------------------------------------------------
+
+// FNV-1a over the bytes of every cell, row by row.
+template <class T>
+uint64_t digest_of(const std::vector<T>& cells) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (T v : cells)
+        for (size_t b = 0; b < sizeof(T); ++b) {
+            h ^= uint64_t((v >> (8 * b)) & 0xFF);
+            h *= 0x100000001b3ull;
+        }
+    return h;
+}
+
+std::vector<uint32_t> pixels_of(GameField* f) {
+    const Params p = params_of(f);
+    std::vector<uint32_t> pixels(size_t(p.width) * p.height);
+    for (uint32_t y = 0; y < p.height; ++y)
+        std::memcpy(&pixels[size_t(y) * p.width], land_pixel_row(f, int32_t(y)), p.width * sizeof(uint32_t));
+    return pixels;
+}
+
+struct DigestCase {
+    const char* kind;
+    GenerateFn generate;
+    const char* type;
+    const char* seed;
+    uint32_t feature_size;
+    const char* theme;  // textured with this theme of our data when set
+    uint64_t land;
+    uint64_t pixels;
+};
+
+// Lands and textures of our data taken from the generators as they stand, so that any change
+// of a generated land or of its texture, down to one cell, shows here.
+const DigestCase kDigestCases[] = {
+    {"outline", generate_outline_templated_game_field, "small", "alpha", 12, nullptr, 0x5d6ef84570c9b925,
+     0x637a2df54e222325},
+    {"outline", generate_outline_templated_game_field, "medium", "epsilon", 12, nullptr, 0xe6cf50971b14b225,
+     0xf188e127ac222325},
+    {"outline", generate_outline_templated_game_field, "large", "beta", 12, "Nature", 0x74dd4028958bfca5,
+     0x7a6a3e49cfcbf7da},
+    {"outline", generate_outline_templated_game_field, "cavern", "gamma", 5, "Desert", 0xe1cf42ef28d89da5,
+     0xd09b73068f8ecf05},
+    {"outline", generate_outline_templated_game_field, "wacky", "delta", 20, "Snow", 0x209458b51b6e3225,
+     0x788d06be8cb87482},
+    {"maze", generate_maze_game_field, "small_tunnels", "alpha", 12, "Desert", 0x728096c81e5a6d25, 0x90979feedd433532},
+    {"maze", generate_maze_game_field, "medium_tunnels", "gamma", 12, nullptr, 0x5eba7b4467a57aa5, 0xf188e127ac222325},
+    {"maze", generate_maze_game_field, "large_islands", "beta", 3, "Nature", 0x7254bf688b6a7925, 0x25a0e2b83d8d1686},
+    {"maze", generate_maze_game_field, "small_islands", "delta", 25, "Snow", 0x23d58e6371f98325, 0xa2a812dbfcb18915},
+    {"wfc", generate_wfc_templated_game_field, "small", "beta", 1, "Nature", 0x558e705917851725, 0x720b96051412c642},
+    {"wfc", generate_wfc_templated_game_field, "medium", "epsilon", 7, nullptr, 0xf4891b4cff798225, 0xf188e127ac222325},
+    {"wfc", generate_wfc_templated_game_field, "large", "alpha", 12, "Snow", 0x1573cd21a827f625, 0x334f574d5244c4d9},
+    {"wfc", generate_wfc_templated_game_field, "large", "gamma", 12, nullptr, 0x9bed627687780725, 0xf188e127ac222325},
+    {"wfc", generate_wfc_templated_game_field, "wrap", "gamma", 25, nullptr, 0xc992b6802d4ff925, 0xf188e127ac222325},
+    {"wfc", generate_wfc_templated_game_field, "cavern", "delta", 12, "Desert", 0x5a72c52c2096a525, 0xc493c41684973ba1},
+};
+
+TEST(LandDigests, EveryGeneratorAndTextureGivesTheSameLandAsBefore) {
+    for (const DigestCase& c : kDigestCases) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        Field f(c.generate(c.feature_size, c.seed, c.type, kData));
+        if (c.theme) apply_theme(f.get(), kData, c.theme);
+        testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
+        const uint64_t land = digest_of(cells_of(f.get()));
+        const uint64_t pixels = digest_of(pixels_of(f.get()));
+        EXPECT_EQ(land, c.land) << c.kind << " " << c.type << " " << c.seed << std::hex << ": 0x" << land;
+        EXPECT_EQ(pixels, c.pixels) << c.kind << " " << c.type << " " << c.seed << std::hex << ": 0x" << pixels;
+    }
+}
+
 // ---- Failures that stop the process --------------------------------------------------------
 
 struct KindCase {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "land2d/land2d.h"
+#include "random/lfprng.h"
 
 using integral_geometry::Line;
 using integral_geometry::Point;
@@ -242,6 +243,81 @@ TEST(Land2DFill, MatchesFourWayFillOnCaves) {
         scan.fill(seed.x, seed.y, kBorder, kFill);
         reference_fill(ref, seed.x, seed.y, kBorder, kFill);
         EXPECT_EQ(rows_of(scan), rows_of(ref)) << "seed " << seed.x << "," << seed.y;
+    }
+}
+
+// The scan-line fill written plainly, one cell per test: the fill itself scans runs of cells a
+// chunk at a time, and must fill exactly the cells this does, one-cell spans and the untested
+// edge cells included.
+void plain_scan_fill(Land2D<uint16_t>& land, int32_t x, int32_t y, uint16_t border, uint16_t fill) {
+    const Rect box = land.play_box();
+    if (!box.contains(Point(x, y))) return;
+    struct Span {
+        int32_t left, right, y, dir;
+    };
+    std::vector<Span> stack;
+    const int32_t seed_left = x > box.left ? x - 1 : x;
+    if (y > box.top) stack.push_back({seed_left, x, y - 1, -1});
+    if (y < box.bottom) stack.push_back({seed_left, x, y + 1, 1});
+    auto fillable = [&](int32_t cx, int32_t cy) {
+        const uint16_t v = land.get(cx, cy);
+        return v != border && v != fill;
+    };
+    while (!stack.empty()) {
+        const Span s = stack.back();
+        stack.pop_back();
+        int32_t l = s.left, r = s.right;
+        if (l > box.left)
+            while (fillable(l, s.y))
+                if (--l <= box.left) {
+                    l = box.left;
+                    break;
+                }
+        if (r < box.right)
+            while (fillable(r, s.y))
+                if (++r == box.right) break;
+        if (l >= r) continue;
+        for (int32_t j = l; j <= r;) {
+            if (!fillable(j, s.y)) {
+                ++j;
+                continue;
+            }
+            int32_t k = j;
+            while (k <= r && fillable(k, s.y)) land.set(k++, s.y, fill);
+            if (box.contains_y(s.y + s.dir)) stack.push_back({j, k - 1, s.y + s.dir, s.dir});
+            if (box.contains_y(s.y - s.dir)) stack.push_back({j, k - 1, s.y - s.dir, -s.dir});
+            if (k >= r) break;
+            j = k;
+        }
+    }
+}
+
+// Random lands in play boxes of many widths (runs longer and shorter than the fill's chunks, and
+// boxes narrower than the grid), of border, fill and foreign cells, with the border and fill
+// values apart and equal, filled from seeds anywhere: the same cells as the plain fill.
+TEST(Land2DFill, SameCellsAsThePlainScanLineFill) {
+    lfprng::LaggedFibonacciPRNG random(std::string_view("fills"));
+    for (const Size play : {Size(1, 9), Size(2, 5), Size(31, 7), Size(33, 20), Size(100, 40), Size(250, 30)}) {
+        for (const uint32_t walls : {3u, 6u, 40u}) {
+            for (const bool same : {false, true}) {
+                const uint16_t fill = same ? kBorder : kFill;
+                auto land = Land2D<uint16_t>::create(play, 0);
+                for (int32_t y = 0; y < int32_t(land.height()); ++y)
+                    for (int32_t x = 0; x < int32_t(land.width()); ++x) {
+                        const uint32_t r = random.random_range_u32(0, walls);
+                        land.set(x, y, r == 0 ? kBorder : r == 1 ? fill : r == 2 ? 0x0101 : 0);
+                    }
+                for (int seed = 0; seed < 4; ++seed) {
+                    const int32_t x = int32_t(random.random_range_u32(0, land.width()));
+                    const int32_t y = int32_t(random.random_range_u32(0, land.height()));
+                    auto plain = land;
+                    land.fill(x, y, kBorder, fill);
+                    plain_scan_fill(plain, x, y, kBorder, fill);
+                    ASSERT_EQ(rows_of(land), rows_of(plain)) << play.width << "x" << play.height << " 1/" << walls
+                                                             << " " << same << " from " << x << "," << y;
+                }
+            }
+        }
     }
 }
 

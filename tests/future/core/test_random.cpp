@@ -78,6 +78,30 @@ TEST(LaggedFibonacci, NextU64CombinesBothStepsAndFillBytesUsesOneStepPerWord) {
     EXPECT_EQ(f.index(), 4u);
 }
 
+// A run of words gives the words of next_u32 and leaves the generator where as many calls leave
+// it, for runs ending before, on and after the ends of the blocks it makes ahead, from every
+// place of the ring; its range draws take the same words as the generator's.
+TEST(LaggedFibonacci, WordRunTakesTheWordsOfNextU32) {
+    for (const int start : {0, 1, 31, 63}) {
+        for (const int words : {0, 1, 2, 223, 224, 225, 447, 448, 449, 1000}) {
+            LaggedFibonacciPRNG g("run");
+            g = advanced(g, start);
+            LaggedFibonacciPRNG plain = g;
+            {
+                lfprng::WordRun run(g);
+                for (int i = 0; i < words; ++i) ASSERT_EQ(run.next_u32(), plain.next_u32()) << start << " " << i;
+            }
+            EXPECT_TRUE(same_state(g, plain)) << start << " " << words;
+        }
+    }
+    LaggedFibonacciPRNG g("range"), plain = g;
+    {
+        lfprng::WordRun run(g);
+        for (uint32_t r = 1; r < 2000; ++r) ASSERT_EQ(run.random_range_u32(3, 3 + r), plain.random_range_u32(3, 3 + r));
+    }
+    EXPECT_TRUE(same_state(g, plain));
+}
+
 TEST(LaggedFibonacci, RangeDrawsGiveKnownValuesAndConsumeKnownWords) {
     struct Draw {
         int32_t value;

@@ -170,14 +170,18 @@ TEST(MakeTexture, BandFollowsThePlayBoxWithoutATexture) {
     EXPECT_EQ(pixels.at(5, 25), 0u);
 }
 
-// Random lands of narrow and wide grids against the distance map computed cell by cell: the
-// least number of horizontal and vertical steps to a non-solid cell inside the grid, capped at 8.
+// Random lands of narrow and wide grids (rows of part of a word of 64 cells, of one and of
+// several) against the distance map computed cell by cell: the least number of horizontal and
+// vertical steps to a non-solid cell inside the grid, capped at 8. Textures narrower than those
+// words and wider ones that do not divide them.
 TEST(MakeTexture, BandAndTextureFollowTheDistanceOfEveryCell) {
     const mapgen::MapGenerator<mapgen::NoTemplates> g("data");
-    const mapgen::theme::Theme theme = texture_theme(5, 3);
     lfprng::LaggedFibonacciPRNG random(std::string_view("lands"));
-    for (const Size size : {Size(1, 16), Size(2, 8), Size(4, 4), Size(8, 2), Size(32, 16), Size(64, 64)}) {
-        for (uint32_t sparseness : {2u, 9u, 40u}) {
+    for (const Size size :
+         {Size(1, 16), Size(2, 8), Size(4, 4), Size(8, 2), Size(32, 16), Size(64, 64), Size(128, 8), Size(256, 4)}) {
+        for (uint32_t sparseness : {2u, 9u, 40u, 200u}) {
+            const uint32_t tw = sparseness < 40 ? 5 : 70, th = sparseness < 40 ? 3 : 2;
+            const mapgen::theme::Theme theme = texture_theme(tw, th);
             auto land = land2d::Land2D<uint16_t>::create(size, 0x8000);
             for (uint32_t y = 0; y < size.height; ++y)
                 for (uint32_t x = 0; x < size.width; ++x)
@@ -192,7 +196,7 @@ TEST(MakeTexture, BandAndTextureFollowTheDistanceOfEveryCell) {
                                 distance =
                                     std::min(distance, uint32_t(std::abs(int32_t(u - x)) + std::abs(int32_t(v - y))));
                     const uint32_t expected = distance == 0   ? 0u
-                                              : distance == 8 ? theme.land_texture->pixels[(y % 3) * 5 + x % 5]
+                                              : distance == 8 ? theme.land_texture->pixels[(y % th) * tw + x % tw]
                                               : ((x + y) & 8) ? 0xFF00FFFFu
                                                               : 0xFF000000u;
                     ASSERT_EQ(pixels.at(x, y), expected)

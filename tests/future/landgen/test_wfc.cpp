@@ -333,9 +333,12 @@ std::vector<CollapseRule> random_rules(lfprng::LaggedFibonacciPRNG& random, size
 TEST(WavefrontCollapse, DecidesExactlyAsThePlainRowMajorScan) {
     lfprng::LaggedFibonacciPRNG maker(std::string_view("rule sets"));
     uint32_t backtracked = 0, at_limit = 0;
-    for (int round = 0; round < 60; ++round) {
-        const size_t tiles = 1 + maker.random_range_u32(0, 6);
-        const Size size(1 + maker.random_range_u32(0, 14), 1 + maker.random_range_u32(0, 10));
+    // The last rounds have many tiles on wide grids, so that counts above the small bounds the
+    // solver keeps as bits take part as well.
+    for (int round = 0; round < 66; ++round) {
+        const size_t tiles = round < 60 ? 1 + maker.random_range_u32(0, 6) : 20 + maker.random_range_u32(0, 20);
+        const Size size = round < 60 ? Size(1 + maker.random_range_u32(0, 14), 1 + maker.random_range_u32(0, 10))
+                                     : Size(70 + maker.random_range_u32(0, 60), 2 + maker.random_range_u32(0, 6));
         const bool wrap = maker.random_range_u32(0, 2) == 0;
         const std::vector<CollapseRule> rules = random_rules(maker, tiles);
 
@@ -367,6 +370,55 @@ TEST(WavefrontCollapse, DecidesExactlyAsThePlainRowMajorScan) {
     // The rounds cover both paths of the loop, the limit included.
     EXPECT_GT(backtracked, 0u);
     EXPECT_GT(at_limit, 0u);
+}
+
+// Three tiles that must differ from every neighbour: greedy choices run into dead ends, so the
+// solver backtracks, on the largest grid up to its limit. The grids, the backtracking counts and
+// the generator's state afterwards are those of the solver as it stood, pinned by digest.
+TEST(WavefrontCollapse, ThreeColouringGridsAsBefore) {
+    std::vector<CollapseRule> rules(3);
+    for (size_t i = 0; i < 3; ++i) {
+        rules[i].tile = Tile::numbered(i);
+        rules[i].weight = 10;
+        for (TileSet* s : {&rules[i].top, &rules[i].right, &rules[i].bottom, &rules[i].left}) {
+            for (TileKind k : {tkEmpty, tkOutsideBegin, tkOutsideFill, tkOutsideEnd}) s->insert(Tile::outside(k));
+            for (size_t j = 0; j < 3; ++j)
+                if (j != i) s->insert(Tile::numbered(j));
+        }
+    }
+    struct Case {
+        uint32_t side;
+        const char* seed;
+        uint32_t backtracks;
+        uint64_t digest;
+    };
+    const Case cases[] = {{16, "0", 58, 0xee2f23c65a9b2bb2},
+                          {16, "7", 0, 0x6664f84136e25e8b},
+                          {32, "1", 12, 0x96412847565534cd},
+                          {64, "0", 129, 0x899d12c4aee9c25a},
+                          {64, "3", 120, 0xb41d678d804b3d7d}};
+    for (const Case& c : cases) {
+        WavefrontCollapse solver(false);
+        solver.set_rules(rules);
+        lfprng::LaggedFibonacciPRNG random{std::string_view(c.seed)};
+        testing::internal::CaptureStdout();
+        solver.generate_map(Size(c.side * 2, c.side), random);
+        testing::internal::GetCapturedStdout();
+        // FNV-1a over the tile of every cell (its kind, then its number) and the generator's ring.
+        uint64_t h = 0xcbf29ce484222325ull;
+        auto mix = [&h](uint64_t v) {
+            for (int b = 0; b < 8; ++b) h = (h ^ ((v >> (8 * b)) & 0xFF)) * 0x100000001b3ull;
+        };
+        for (size_t y = 0; y < c.side; ++y)
+            for (size_t x = 0; x < c.side * 2; ++x) {
+                const Tile t = solver.get_cell(y, x).tile;
+                mix(t.kind), mix(t.number);
+            }
+        for (uint32_t word : random.state()) mix(word);
+        mix(random.index());
+        EXPECT_EQ(solver.backtracks(), c.backtracks) << c.side << " " << c.seed;
+        EXPECT_EQ(h, c.digest) << c.side << " " << c.seed << std::hex << ": 0x" << h;
+    }
 }
 
 // ---- Generator -----------------------------------------------------------------------------------

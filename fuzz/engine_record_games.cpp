@@ -5,7 +5,9 @@
 // game needs is started and freed per input; lands come only from map folders, the fuzzer's own
 // tiny map among them. A bad record ends the engine through its fatal path, which comes back
 // here as a return, so a crash, a sanitizer report or a hang is a finding and a refused record
-// is not.
+// is not. A whole game takes a tenth of a second or more, so this target tries few inputs; the
+// stream target (engine_link_stream) fuzzes the same messages without a land thousands of times
+// faster.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <unistd.h>
