@@ -759,6 +759,8 @@ TEST_P(WholeLandTest, SameSeedSameThemeGiveTheSameLandAndDraws) {
     QualityFlags = Case.Quality;
     GrayscaleMode = Case.Grey;
     WorldEdge = Case.Edge;
+    // As in a fresh process: only some sources say whether girders are wanted.
+    MapHasGirders = false;
     FreeModules({modDrawnLand});
     if (Case.Gen == mgDrawn) AppendDrawnPoints(DrawnStrokes());
     SeedRandom(Case.Seed, false);
@@ -782,7 +784,7 @@ INSTANTIATE_TEST_SUITE_P(
         TWholeLandCase{"Snow", mgRandom, 3, 0, "{whole 6}", 0xD414E2EAA5B2C75Aull},
         TWholeLandCase{"Snow", mgMaze, 4, 0, "{whole 7}", 0xA35B97BAFC33FEAFull},
         TWholeLandCase{"Nature", mgDrawn, 0, 0, "{whole 8}", 0xCA42C91D2A3B1E59ull},
-        TWholeLandCase{"Nature", mgPerlin, 4, 0, "{whole 9}", 0x11388D7E4F63400Bull},
+        TWholeLandCase{"Nature", mgPerlin, 4, 0, "{whole 9}", 0x168308FD3224866Aull},
         TWholeLandCase{"Nature", mgPerlin, 0, 0, "{whole 10}", 0x8DB4DB42E26BC9B4ull, gfShoppaBorder, 0, false,
                        weBounce},
         TWholeLandCase{"Nature", mgRandom, 6, 41, "{whole 11}", 0xB2A444A7F2643FE0ull, gfBorder | gfBottomBorder},
@@ -790,7 +792,7 @@ INSTANTIATE_TEST_SUITE_P(
         TWholeLandCase{"Snow", mgMaze, 1, 0, "{whole 13}", 0xA6C6A57CDBE9C66Eull, 0, rqHalfColourMap},
         TWholeLandCase{"Nature", mgRandom, 5, 0, "{whole 14}", 0x2F539031BEF04F78ull, gfShoppaBorder, rqHalfColourMap,
                        true},
-        TWholeLandCase{"Nature", mgRandom, 0, 0, "{whole 15}", 0xF0D56F3A6EAEE59Dull, 0, 0, false, weNone, "Caverns"},
+        TWholeLandCase{"Nature", mgRandom, 0, 0, "{whole 15}", 0xDF784D79C15E3B2Dull, 0, 0, false, weNone, "Caverns"},
         TWholeLandCase{"Desert", mgRandom, 0, 0, "{whole 16}", 0x3599FC847124B248ull, 0, 0, false, weNone, "Bridges"}));
 
 }  // namespace
