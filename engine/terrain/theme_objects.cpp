@@ -60,6 +60,7 @@ struct TColumnBits {
     std::vector<uint64_t> Solid, Empty;        // column X, rows 64 W ..: [X * Words + W]
     std::vector<uint64_t> RowSolid, RowEmpty;  // row Y, columns 64 W ..: [Y * RowWords + W]
     std::vector<uint64_t> CandidateRows;       // one column: the rows an object search still tries
+    std::vector<uint8_t> ChangedBlocks;        // while building: the blocks of a band to turn again
 };
 TColumnBits ColumnBits;
 
@@ -119,24 +120,35 @@ void StartColumnBits() {
     ColumnBits.RowSolid.resize(RowSize);
     ColumnBits.RowEmpty.resize(RowSize);
     ColumnBits.CandidateRows.resize(static_cast<std::size_t>(Words));
+    // A band of 64 rows at a time: each row read from start to end into its row words (noting
+    // the blocks whose rows read differently than before), then the blocks turned.
+    ColumnBits.ChangedBlocks.resize(static_cast<std::size_t>(RowWords));
     uint64_t SolidBlock[64], EmptyBlock[64];
     for (int32_t W = 0; W < Words; ++W) {
         const int32_t Y0 = 64 * W, Rows = std::min(64, LAND_HEIGHT - Y0);
+        std::fill(ColumnBits.ChangedBlocks.begin(), ColumnBits.ChangedBlocks.end(), uint8_t(!Kept));
+        for (int32_t R = 0; R < Rows; ++R) {
+            const uint16_t* Cells = LandCollision[Y0 + R];
+            const std::size_t Row = static_cast<std::size_t>(Y0 + R) * static_cast<std::size_t>(RowWords);
+            for (int32_t J = 0; J < RowWords; ++J) {
+                uint64_t Solid, Empty;
+                MasksOfEqual(Cells + 64 * J, std::min(64, LAND_WIDTH - 64 * J), lfBasic, 0, Solid, Empty);
+                uint64_t& OldSolid = ColumnBits.RowSolid[Row + static_cast<std::size_t>(J)];
+                uint64_t& OldEmpty = ColumnBits.RowEmpty[Row + static_cast<std::size_t>(J)];
+                ColumnBits.ChangedBlocks[static_cast<std::size_t>(J)] |= OldSolid != Solid || OldEmpty != Empty;
+                OldSolid = Solid;
+                OldEmpty = Empty;
+            }
+        }
         for (int32_t J = 0; J < RowWords; ++J) {
+            if (!ColumnBits.ChangedBlocks[static_cast<std::size_t>(J)]) continue;
             const int32_t X0 = 64 * J, Columns = std::min(64, LAND_WIDTH - X0);
-            bool Changed = !Kept;
             for (int32_t R = 0; R < 64; ++R) {
-                SolidBlock[R] = EmptyBlock[R] = 0;
-                if (R >= Rows) continue;
-                const uint16_t* Cells = LandCollision[Y0 + R] + X0;
                 const std::size_t I =
                     static_cast<std::size_t>(Y0 + R) * static_cast<std::size_t>(RowWords) + static_cast<std::size_t>(J);
-                MasksOfEqual(Cells, Columns, lfBasic, 0, SolidBlock[R], EmptyBlock[R]);
-                Changed |= ColumnBits.RowSolid[I] != SolidBlock[R] || ColumnBits.RowEmpty[I] != EmptyBlock[R];
-                ColumnBits.RowSolid[I] = SolidBlock[R];
-                ColumnBits.RowEmpty[I] = EmptyBlock[R];
+                SolidBlock[R] = R < Rows ? ColumnBits.RowSolid[I] : 0;
+                EmptyBlock[R] = R < Rows ? ColumnBits.RowEmpty[I] : 0;
             }
-            if (!Changed) continue;
             TransposeBits64(SolidBlock);
             TransposeBits64(EmptyBlock);
             for (int32_t C = 0; C < Columns; ++C) {
