@@ -1,7 +1,7 @@
-// Land colouring from the theme. The colours are built on a land-sized surface first (texture,
-// border decoration, sprays) and copied into the colour grid only where the land holds
-// something; then one-cell gaps in the outline of basic land are closed with translucent object
-// land, so that the outline looks smooth.
+// Land colouring from the theme. The colours (texture, border decoration, sprays) go into the
+// colour grid only where the land holds something: straight into a full-size grid, through a
+// land-sized surface and a copy for a halved one. Then one-cell gaps in the outline of basic
+// land are closed with translucent object land, so that the outline looks smooth.
 #include "terrain/land_colour.h"
 
 #include <SDL.h>
@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/bit_rows.h"
@@ -66,6 +67,31 @@ void ColourGapCell(int32_t X, int32_t Y, const int32_t (*Order)[2], uint32_t Alp
     LandColors[Y][X] = Color;
 }
 
+// Calls Run(From, To) for every run of cells of row Y, columns From .. To - 1, that hold
+// something: the row is read 64 cells at a time, and only the ends of runs are visited.
+template <typename TRun>
+void ForEachLandRun(int32_t Y, TRun&& Run) {
+    const uint16_t* Words = LandCollision[Y];
+    int32_t Start = -1;
+    uint64_t Carry = 0;  // the last cell of the word before holds something
+    for (int32_t X0 = 0; X0 < LAND_WIDTH; X0 += 64) {
+        const int32_t Count = std::min(64, LAND_WIDTH - X0);
+        const uint64_t Land =
+            ~MaskOfEqual(Words + X0, Count, 0) & (Count == 64 ? ~uint64_t(0) : (uint64_t(1) << Count) - 1);
+        for (uint64_t Edges = Land ^ ((Land << 1) | Carry); Edges != 0; Edges &= Edges - 1) {
+            const int32_t Bit = LowestBit(Edges);
+            if ((Land >> Bit) & 1) {
+                Start = X0 + Bit;
+            } else {
+                Run(Start, X0 + Bit);
+                Start = -1;
+            }
+        }
+        Carry = Land >> 63;
+    }
+    if (Start >= 0) Run(Start, LAND_WIDTH);
+}
+
 void LoadLandBackground() {
     if (LandBackSurface) SDL_FreeSurface(LandBackSurface);
     LandBackSurface = LoadDataImage(dpTheme, "LandBackTex", LandBackTexFlags);
@@ -76,6 +102,24 @@ void LoadLandBackground() {
 
 void RenderLandSurface() {
     DrawLoadingProgress();
+    if (LandColorShift == 0 && LAND_WIDTH > 0 && LAND_HEIGHT > 0 && LandColors.Width == LAND_WIDTH &&
+        LandColors.Height == LAND_HEIGHT) {
+        // A full colour grid is itself the surface: the texture goes only on the cells that hold
+        // something and the sprays leave the others as they were, so the grid ends as the copy
+        // of a separate surface would leave it, without a second land-sized block and a copy.
+        TSurfacePtr Surface(SDL_CreateRGBSurfaceFrom(LandColors[0], LAND_WIDTH, LAND_HEIGHT, 32, LAND_WIDTH * 4, 0xFF,
+                                                     0xFF00, 0xFF0000, 0xFF000000),
+                            &SDL_FreeSurface);
+        if (!Ensure(Surface != nullptr, "Error creating pre-land surface")) return;
+        ColorizeLandCells(Surface.get());
+        if (!(GameFlags & gfShoppaBorder)) DrawLandBorderImage(Surface.get());
+        ScatterSprays(Surface.get(), true);
+        Surface.reset();
+        if (GameFlags & gfShoppaBorder) PaintStripedBorders();
+        FillLandGaps();
+        DrawLoadingProgress();
+        return;
+    }
     // The pixels are a land block like the grids' (zeroed fresh pages, not written twice); the
     // texture then covers them all.
     const size_t Bytes = static_cast<size_t>(LAND_WIDTH) * static_cast<size_t>(LAND_HEIGHT) * 4;
@@ -117,6 +161,42 @@ void ColorizeLand(SDL_Surface* Surface) {
             }
             // The band of rows repeated downwards.
             for (int32_t Y = Band; Y < H; ++Y) std::memcpy(Row(Surface, Y), Row(Surface, Y - Band), RowBytes);
+        }
+    }
+    Tex.reset();
+    LoadLandBackground();
+}
+
+void ColorizeLandCells(SDL_Surface* Surface) {
+    TSurfacePtr Tex(LoadDataImage(dpTheme, "LandTex", LandTexFlags), &SDL_FreeSurface);
+    if (Surface && Surface->format->BytesPerPixel == 4) {
+        // Without a usable texture the cells become 0, as on a fresh surface.
+        const bool Usable = Tex && Tex->format->BytesPerPixel == 4 && Tex->w > 0 && Tex->h > 0;
+        std::optional<TSurfaceLock> TexLock;
+        if (Usable) TexLock.emplace(Tex.get());
+        const bool Tiled = Usable && TexLock->Ok();
+        TSurfaceLock Lock(Surface);
+        if (Lock.Ok()) {
+            const int32_t W = std::min(LAND_WIDTH, Surface->w), H = std::min(LAND_HEIGHT, Surface->h);
+            // The texture tiles the surface from its top left corner (as ColorizeLand lays it),
+            // so cell (X, Y) takes texture pixel (X mod width, Y mod the rows used).
+            const int32_t TexW = Tiled ? Tex->w : 1, Band = Tiled ? std::min(Tex->h, H) : 1;
+            for (int32_t Y = 0; Y < H; ++Y) {
+                uint32_t* Dst = Row(Surface, Y);
+                const uint32_t* Src = Tiled ? Row(Tex.get(), Y % Band) : nullptr;
+                ForEachLandRun(Y, [&](int32_t From, int32_t To) {
+                    To = std::min(To, W);
+                    if (!Src) {
+                        if (From < To) std::fill(Dst + From, Dst + To, 0u);
+                        return;
+                    }
+                    for (int32_t X = From; X < To;) {
+                        const int32_t At = X % TexW, N = std::min(To - X, TexW - At);
+                        std::memcpy(Dst + X, Src + At, static_cast<size_t>(N) * sizeof(uint32_t));
+                        X += N;
+                    }
+                });
+            }
         }
     }
     Tex.reset();

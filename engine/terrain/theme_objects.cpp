@@ -466,6 +466,29 @@ TClip ClipToLand(int32_t X, int32_t Y, int32_t W, int32_t H) {
     return C;
 }
 
+// The pixels a spray blend would change on cells that hold nothing, put back afterwards.
+std::vector<uint32_t> SprayKept;
+
+// Image blended onto the land-sized Surface at (X, Y), but only onto the cells whose collision
+// word is not 0.
+void BlendOntoLandCells(SDL_Surface* Image, SDL_Surface* Surface, int32_t X, int32_t Y) {
+    const TClip Clip = ClipToLand(X, Y, std::min(Image->w, Surface->w), std::min(Image->h, Surface->h));
+    const int32_t Columns = std::max(Clip.C1 - Clip.C0, 0), Rows = std::max(Clip.R1 - Clip.R0, 0);
+    auto Cell = [&](int32_t R, int32_t C) {
+        return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(Surface->pixels) + (Y + R) * Surface->pitch) + X + C;
+    };
+    SprayKept.resize(static_cast<std::size_t>(Columns) * static_cast<std::size_t>(Rows));
+    for (int32_t R = 0; R < Rows; ++R)
+        std::copy_n(Cell(Clip.R0 + R, Clip.C0), Columns, SprayKept.begin() + std::ptrdiff_t(R) * Columns);
+    BlendSurfaceRect(Image, Surface, 0, 0, Image->w, Image->h, X, Y);
+    for (int32_t R = 0; R < Rows; ++R) {
+        const uint16_t* Words = LandCollision[Y + Clip.R0 + R];
+        uint32_t* Px = Cell(Clip.R0 + R, Clip.C0);
+        for (int32_t C = 0; C < Columns; ++C)
+            if (Words[X + Clip.C0 + C] == 0) Px[C] = SprayKept[static_cast<std::size_t>(R * Columns + C)];
+    }
+}
+
 bool RectInsideLand(int64_t X, int64_t Y, int64_t W, int64_t H) {
     return X >= 0 && Y >= 0 && X + W <= LAND_WIDTH && Y + H <= LAND_HEIGHT;
 }
@@ -842,7 +865,7 @@ void ScatterThemeObjects(TThemeObjects& Objects) {
     StopColumnBits();
 }
 
-bool TryPutSpray(TThemeSpray& Spray, SDL_Surface* Surface) {
+bool TryPutSpray(TThemeSpray& Spray, SDL_Surface* Surface, bool LandCellsOnly) {
     if (Spray.MaxCount == 0) return false;
     // A spray without its image, or too large for the land, cannot be placed; the random bounds
     // below must stay above zero.
@@ -939,13 +962,17 @@ bool TryPutSpray(TThemeSpray& Spray, SDL_Surface* Surface) {
         for (int64_t Skip = Chosen - P.Before; Skip > 0; --Skip) T = NextLatticeBit<12>(Col, T + 12, P.Limit - 8);
         C = TCandidate{P.X, int32_t(T + 8)};
     }
-    BlendSurfaceRect(Spray.Surf, Surface, 0, 0, Spray.Surf->w, Spray.Surf->h, C.X, C.Y);
+    if (LandCellsOnly) {
+        BlendOntoLandCells(Spray.Surf, Surface, C.X, C.Y);
+    } else {
+        BlendSurfaceRect(Spray.Surf, Surface, 0, 0, Spray.Surf->w, Spray.Surf->h, C.X, C.Y);
+    }
     AddRect(C.X - 32, C.Y - 32, Spray.Width + 64, Spray.Height + 64);
     --Spray.MaxCount;
     return true;
 }
 
-void ScatterSprayObjects(SDL_Surface* Surface, TThemeSprays& Sprays) {
+void ScatterSprayObjects(SDL_Surface* Surface, TThemeSprays& Sprays, bool LandCellsOnly) {
     if (Sprays.Count <= 0) return;
     ConsoleWriteLine("Adding spray objects...");
     const int32_t Count = std::min(Sprays.Count, MaxThemeSprays);
@@ -957,15 +984,16 @@ void ScatterSprayObjects(SDL_Surface* Surface, TThemeSprays& Sprays) {
     StartColumnBits();
     StartSprayMaps();
     ScatterPasses(
-        Count, [&](int32_t K) { return TryPutSpray(Sprays.Sprays[static_cast<std::size_t>(K)], Surface); },
+        Count,
+        [&](int32_t K) { return TryPutSpray(Sprays.Sprays[static_cast<std::size_t>(K)], Surface, LandCellsOnly); },
         [&](int32_t K) { return Sprays.Sprays[static_cast<std::size_t>(K)].MaxCount; });
     StopSprayMaps();
     StopColumnBits();
 }
 
-void ScatterSprays(SDL_Surface* Surface) {
+void ScatterSprays(SDL_Surface* Surface, bool LandCellsOnly) {
     ResetPlacedRects();
-    ScatterSprayObjects(Surface, ThemeSprays);
+    ScatterSprayObjects(Surface, ThemeSprays, LandCellsOnly);
     FreePlacedRects();
 }
 
