@@ -138,17 +138,15 @@ namespace {
 // PerlinLevel of each cell, with the row's share and each column's share worked out once, and
 // within a lattice cell the four corner gradients as fixed sums of the column's fraction.
 #if defined(__SSE2__)
-// MulShift12 in four lanes, for products within 32 bits and Q not negative: the magnitudes are
-// multiplied (two lanes at a time) and the sign put back, so the shift rounds towards minus
-// infinity as it does on the 64-bit product.
+// MulShift12 in four lanes, for products within 32 bits: the low 32 bits of the unsigned
+// products (two lanes at a time) are the signed product then, and the arithmetic shift rounds
+// towards minus infinity as it does on the 64-bit product.
 inline __m128i MulShift12x4(__m128i P, __m128i Q) {
-    const __m128i Sign = _mm_srai_epi32(P, 31);
-    const __m128i Magnitude = _mm_sub_epi32(_mm_xor_si128(P, Sign), Sign);
-    const __m128i Even = _mm_mul_epu32(Magnitude, Q);
-    const __m128i Odd = _mm_mul_epu32(_mm_srli_epi64(Magnitude, 32), _mm_srli_epi64(Q, 32));
+    const __m128i Even = _mm_mul_epu32(P, Q);
+    const __m128i Odd = _mm_mul_epu32(_mm_srli_epi64(P, 32), _mm_srli_epi64(Q, 32));
     const __m128i Low = _mm_unpacklo_epi32(_mm_shuffle_epi32(Even, _MM_SHUFFLE(0, 0, 2, 0)),
                                            _mm_shuffle_epi32(Odd, _MM_SHUFFLE(0, 0, 2, 0)));
-    return _mm_srai_epi32(_mm_sub_epi32(_mm_xor_si128(Low, Sign), Sign), 12);
+    return _mm_srai_epi32(Low, 12);
 }
 #endif
 
