@@ -297,6 +297,12 @@ std::vector<TRun> StrokeDisc;          // each line offset: the circle and what 
 std::vector<TRun> StrokeInside;        // each line offset: what the circle encloses (maybe empty)
 bool StrokeRingSimple = false;         // every line of the circle is one or two runs
 std::vector<TRun> StrokeWalk;          // the walk's run on each line it crosses
+// A steep stroke's two runs on each column it covers (rows, clipped to the land; Lo > Hi:
+// none), written after all of them are known.
+struct TColumnRuns {
+    TRun A, B;
+};
+std::vector<TColumnRuns> StrokeColumns;
 
 int32_t StrokeRingRadius = -1;  // the circle the ring arrays hold
 
@@ -351,30 +357,52 @@ void BuildStrokeRing(int32_t Radius) {
     }
 }
 
-// Writes Value into the cells From … To of line V (clipped to the land) and returns how many
+// Writes Value into the cells From … To of row V (clipped to the land) and returns how many
 // differed.
-uint32_t WriteStrokeRun(bool Flat, int32_t V, int64_t From, int64_t To, uint16_t Value) {
+uint32_t WriteStrokeRow(int32_t V, int64_t From, int64_t To, uint16_t Value) {
     From = std::max<int64_t>(From, 0);
-    To = std::min<int64_t>(To, (Flat ? LAND_WIDTH : LAND_HEIGHT) - 1);
+    To = std::min<int64_t>(To, LAND_WIDTH - 1);
     if (From > To) return 0;
     uint32_t Count = 0;
-    if (Flat) {
-        uint16_t* Row = LandCollision[V];
-        for (int64_t U = From; U <= To; U += 64) {
-            const int32_t N = static_cast<int32_t>(std::min<int64_t>(64, To - U + 1));
-            const uint64_t Inside = N == 64 ? ~uint64_t(0) : (uint64_t(1) << N) - 1;
-            Count += static_cast<uint32_t>(std::popcount(~MaskOfEqual(Row + U, N, Value) & Inside));
-        }
-        FillWords(Row + From, static_cast<size_t>(To - From + 1), Value);
-        return Count;
+    uint16_t* Row = LandCollision[V];
+    for (int64_t U = From; U <= To; U += 64) {
+        const int32_t N = static_cast<int32_t>(std::min<int64_t>(64, To - U + 1));
+        const uint64_t Inside = N == 64 ? ~uint64_t(0) : (uint64_t(1) << N) - 1;
+        Count += static_cast<uint32_t>(std::popcount(~MaskOfEqual(Row + U, N, Value) & Inside));
     }
-    for (int64_t U = From; U <= To; ++U) {
-        uint16_t& Word = LandCollision[static_cast<int32_t>(U)][V];
-        if (Word == Value) continue;
-        Word = Value;
-        ++Count;
-    }
+    FillWords(Row + From, static_cast<size_t>(To - From + 1), Value);
     return Count;
+}
+
+// Writes Value into the runs of the columns First, First + 1 … (StrokeColumns from First on)
+// and returns how many cells differed. A column's cells lie a whole row apart, a distance the
+// caches hold few lines of, so the columns are written 32 at a time (a cache line of each row)
+// row by row, instead of column after column.
+uint32_t WriteStrokeColumns(int32_t First, int32_t Count, uint16_t Value) {
+    uint32_t Changed = 0;
+    const TColumnRuns* Columns = StrokeColumns.data();
+    for (int32_t B0 = 0; B0 < Count;) {
+        const int32_t B1 = std::min(Count, B0 + 32 - ((First + B0) & 31));
+        int32_t Top = INT32_MAX, Bottom = INT32_MIN;
+        for (int32_t I = B0; I < B1; ++I)
+            for (const TRun& R : {Columns[I].A, Columns[I].B})
+                if (R.Lo <= R.Hi) {
+                    Top = std::min(Top, R.Lo);
+                    Bottom = std::max(Bottom, R.Hi);
+                }
+        for (int32_t U = Top; U <= Bottom; ++U) {
+            uint16_t* Row = LandCollision[U] + First;
+            for (int32_t I = B0; I < B1; ++I) {
+                const TColumnRuns& C = Columns[I];
+                if ((C.A.Lo <= U && U <= C.A.Hi) || (C.B.Lo <= U && U <= C.B.Hi)) {
+                    Changed += Row[I] != Value;
+                    Row[I] = Value;
+                }
+            }
+        }
+        B0 = B1;
+    }
+    return Changed;
 }
 
 }  // namespace
@@ -436,7 +464,19 @@ uint32_t DrawLandStroke(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t 
     // only while the walk crosses fewer lines than the circle).
     const TRun* Disc = StrokeDisc.data() + Radius;
     const TRun* Inside = StrokeInside.data() + Radius;
-    for (int32_t V = std::max(VMin - Radius, 0); V <= std::min(VMax + Radius, Lines - 1); ++V) {
+    const int32_t VFirst = std::max(VMin - Radius, 0), VLast = std::min(VMax + Radius, Lines - 1);
+    if (!Flat) StrokeColumns.resize(static_cast<size_t>(std::max(VLast - VFirst + 1, 0)));
+    // Line V's cells From … To: written at once along a row, kept for later on a column.
+    auto Write = [&](int32_t V, int64_t From, int64_t To, TRun& Kept) {
+        if (Flat) {
+            Count += WriteStrokeRow(V, From, To, Value);
+            return;
+        }
+        From = std::max<int64_t>(From, 0);
+        To = std::min<int64_t>(To, LAND_HEIGHT - 1);
+        Kept = From <= To ? TRun{int32_t(From), int32_t(To)} : TRun{1, 0};
+    };
+    for (int32_t V = VFirst; V <= VLast; ++V) {
         int64_t Lo = INT64_MAX, Hi = INT64_MIN;
         for (int32_t P = std::max(VMin, V - Radius); P <= std::min(VMax, V + Radius); ++P) {
             const TRun Walk = Walks[P - VMin], Part = Disc[V - P];
@@ -458,13 +498,16 @@ uint32_t DrawLandStroke(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t 
                 HoleHi = std::min<int64_t>(HoleHi, int64_t(Walk.Lo) + Part.Hi);
             }
         }
+        TColumnRuns Runs{TRun{1, 0}, TRun{1, 0}};
         if (HoleLo > HoleHi) {
-            Count += WriteStrokeRun(Flat, V, Lo, Hi, Value);
+            Write(V, Lo, Hi, Runs.A);
         } else {
-            Count += WriteStrokeRun(Flat, V, Lo, std::min(Hi, HoleLo - 1), Value);
-            Count += WriteStrokeRun(Flat, V, std::max(Lo, HoleHi + 1), Hi, Value);
+            Write(V, Lo, std::min(Hi, HoleLo - 1), Runs.A);
+            Write(V, std::max(Lo, HoleHi + 1), Hi, Runs.B);
         }
+        if (!Flat) StrokeColumns[static_cast<size_t>(V - VFirst)] = Runs;
     }
+    if (!Flat && VFirst <= VLast) Count += WriteStrokeColumns(VFirst, VLast - VFirst + 1, Value);
     return Count;
 }
 
