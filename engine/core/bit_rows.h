@@ -154,5 +154,19 @@ inline int32_t LowestBit(uint64_t M) {
     return std::countr_zero(M);
 }
 
+// How many bits of a word are set. Without the machine's own instruction the compiler calls a
+// library function for this; the searches count in their innermost loops, so the sum is done
+// here in the word itself.
+inline int32_t CountBits(uint64_t M) {
+#if defined(__POPCNT__)
+    return std::popcount(M);
+#else
+    M -= (M >> 1) & 0x5555555555555555ull;
+    M = (M & 0x3333333333333333ull) + ((M >> 2) & 0x3333333333333333ull);
+    M = (M + (M >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int32_t>((M * 0x0101010101010101ull) >> 56);
+#endif
+}
+
 // Transposes a 64 x 64 bit block in place: bit C of word R becomes bit R of word C.
 void TransposeBits64(uint64_t* Block);

@@ -368,7 +368,7 @@ uint32_t WriteStrokeRow(int32_t V, int64_t From, int64_t To, uint16_t Value) {
     for (int64_t U = From; U <= To; U += 64) {
         const int32_t N = static_cast<int32_t>(std::min<int64_t>(64, To - U + 1));
         const uint64_t Inside = N == 64 ? ~uint64_t(0) : (uint64_t(1) << N) - 1;
-        Count += static_cast<uint32_t>(std::popcount(~MaskOfEqual(Row + U, N, Value) & Inside));
+        Count += static_cast<uint32_t>(CountBits(~MaskOfEqual(Row + U, N, Value) & Inside));
     }
     FillWords(Row + From, static_cast<size_t>(To - From + 1), Value);
     return Count;

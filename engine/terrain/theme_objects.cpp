@@ -231,7 +231,7 @@ int64_t CountLatticeBits(const uint64_t* Bits, int64_t From, int64_t Limit) {
         uint64_t M = Bits[W] & Masks[static_cast<std::size_t>(((From - 64 * W) % Step + Step) % Step)];
         if (W == W0) M &= ~uint64_t(0) << (From & 63);
         if (W == W1) M &= ~uint64_t(0) >> (63 - ((Limit - 1) & 63));
-        N += std::popcount(M);
+        N += CountBits(M);
     }
     return N;
 }

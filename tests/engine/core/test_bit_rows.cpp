@@ -89,3 +89,20 @@ TEST(BitRows, TransposeMirrorsEveryBit) {
 }
 
 }  // namespace
+
+TEST(BitRows, CountBitsCountsEverySetBit) {
+    static constexpr uint64_t Table[] = {0,
+                                         ~uint64_t(0),
+                                         1,
+                                         uint64_t(1) << 63,
+                                         0x8000000000000001,
+                                         0x0123456789ABCDEF,
+                                         0xF0F0F0F0F0F0F0F0,
+                                         0x0000FFFF00000000};
+    for (const uint64_t M : Table) EXPECT_EQ(CountBits(M), std::popcount(M)) << std::hex << M;
+    std::mt19937_64 Gen(7);
+    for (int I = 0; I < 1000; ++I) {
+        const uint64_t M = Gen() & Gen();
+        EXPECT_EQ(CountBits(M), std::popcount(M)) << std::hex << M;
+    }
+}
