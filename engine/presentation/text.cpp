@@ -306,6 +306,28 @@ void BlendSurfaceRect(SDL_Surface* Src, SDL_Surface* Dst, int32_t SrcX, int32_t 
     TSurfaceLock LockSrc(Src), LockDst(Dst);
     TChannels SF = ChannelsOf(Src->format), DF = ChannelsOf(Dst->format);
     SF.Direct = DF.Direct = SF.Direct && DF.Direct;
+    if (SF.Direct && SF.R == DF.R && SF.G == DF.G && SF.B == DF.B && SF.A == 24 && DF.A == 24) {
+        // The same layout on both sides with alpha in the top byte (the land and theme images):
+        // the pixels are mixed where they lie, a fully transparent source pixel leaves the
+        // destination as it is, and an opaque one (or one over nothing) is copied.
+        for (int64_t oy = Y0; oy < Y1; ++oy) {
+            const uint32_t* SRow = PixelRow(Src, static_cast<int32_t>(SrcY + oy)) + SrcX;
+            uint32_t* DRow = PixelRow(Dst, static_cast<int32_t>(DstY + oy)) + DstX;
+            for (int64_t ox = X0; ox < X1; ++ox) {
+                const uint32_t Sp = SRow[ox], Dp = DRow[ox];
+                const uint32_t sa = Sp >> 24, da = Dp >> 24;
+                if (sa == 255 || da == 0) {
+                    DRow[ox] = Sp;
+                } else if (sa != 0) {
+                    uint32_t Out = ((255 - da) * sa / 255 + da) << 24;
+                    for (int Shift = 0; Shift < 24; Shift += 8)
+                        Out |= ((((Dp >> Shift) & 0xFF) * (255 - sa) + ((Sp >> Shift) & 0xFF) * sa) / 255) << Shift;
+                    DRow[ox] = Out;
+                }
+            }
+        }
+        return;
+    }
     for (int64_t oy = Y0; oy < Y1; ++oy) {
         const uint32_t* SRow = PixelRow(Src, static_cast<int32_t>(SrcY + oy));
         uint32_t* DRow = PixelRow(Dst, static_cast<int32_t>(DstY + oy));

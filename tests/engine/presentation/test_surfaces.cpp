@@ -48,6 +48,36 @@ TEST(BlendSurfaceRect, TranslucentOverTranslucentRaisesAlpha) {
                                                   (200 * 155) / 255, 205 * 100 / 255 + 50));
 }
 
+// Images of the same layout are mixed pixel by pixel in place; every pair of alphas must give
+// what the channel by channel mix gives between different layouts (transparent, faint, half,
+// nearly and fully opaque source over every kind of destination).
+TEST(BlendSurfaceRect, SameLayoutsMixAsDifferentLayoutsDo) {
+    const uint8_t Alphas[] = {0, 1, 100, 128, 254, 255};
+    std::vector<uint32_t> Sources, Targets;
+    for (const uint8_t SA : Alphas)
+        for (const uint8_t DA : Alphas) {
+            Sources.push_back(Rgba(200, 100, 7, SA));
+            Targets.push_back(Rgba(3, 100, 250, DA));
+        }
+    const int W = int(Sources.size());
+    auto Src = MakeImage(W, 1, Sources);
+    auto Same = MakeImage(W, 1, Targets);
+    zbtest::TSurfaceHolder Other(SDL_CreateRGBSurfaceWithFormat(0, W, 1, 32, SDL_PIXELFORMAT_ARGB8888),
+                                 &SDL_FreeSurface);
+    for (int X = 0; X < W; ++X) {
+        const uint32_t T = Targets[size_t(X)];
+        SurfacePixel(Other.get(), X, 0) =
+            SDL_MapRGBA(Other->format, uint8_t(T), uint8_t(T >> 8), uint8_t(T >> 16), uint8_t(T >> 24));
+    }
+    BlendSurfaceRect(Src.get(), Same.get(), 0, 0, W, 1, 0, 0);
+    BlendSurfaceRect(Src.get(), Other.get(), 0, 0, W, 1, 0, 0);
+    for (int X = 0; X < W; ++X) {
+        uint8_t R, G, B, A;
+        SDL_GetRGBA(SurfacePixel(Other.get(), X, 0), Other->format, &R, &G, &B, &A);
+        EXPECT_EQ(SurfacePixel(Same.get(), X, 0), Rgba(R, G, B, A)) << X;
+    }
+}
+
 TEST(FlipSurface, MirrorsAndTwiceRestores) {
     const std::vector<uint32_t> pixels = {1, 2, 3, 4, 5, 6};  // 3 wide, 2 tall
     auto img = MakeImage(3, 2, pixels);
