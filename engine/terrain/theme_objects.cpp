@@ -267,33 +267,31 @@ inline uint64_t ColumnBitsFrom(const uint64_t* Col, int64_t W, int64_t S) {
     return (Lo >> Off) | (Hi << (64 - Off));
 }
 
-// Every column: bit T := bit T and bit T + S (S >= 0). The words are read ahead of the ones
-// written, so the map is changed in place.
-void AndRowsAhead(uint64_t* Map, int64_t S) {
+// One column: bit T := bit T and bit T + S (S >= 0). The words are read ahead of the ones
+// written, so the column is changed in place.
+void AndRowsAhead(uint64_t* Col, int64_t S) {
     const int64_t Words = ColumnBits.Words;
-    for (int64_t X = 0; X < LAND_WIDTH; ++X) {
-        uint64_t* Col = Map + X * Words;
-        for (int64_t W = 0; W < Words; ++W) Col[W] &= ColumnBitsFrom(Col, W, S);
-    }
+    for (int64_t W = 0; W < Words; ++W) Col[W] &= ColumnBitsFrom(Col, W, S);
 }
 
-// Every column X := column X and column X + S (S >= 0; columns past the land are empty).
-void AndColumnsAhead(uint64_t* Map, int64_t S) {
+// Words W0 … W1 - 1 of every column X := those of column X and column X + S (S >= 0; columns
+// past the land are empty).
+void AndColumnsAhead(uint64_t* Map, int64_t S, int64_t W0, int64_t W1) {
     const int64_t Words = ColumnBits.Words;
     const int64_t Last = LAND_WIDTH - S;
     for (int64_t X = 0; X < LAND_WIDTH; ++X) {
         uint64_t* Col = Map + X * Words;
         if (X < Last) {
             const uint64_t* Other = Col + S * Words;
-            for (int64_t W = 0; W < Words; ++W) Col[W] &= Other[W];
+            for (int64_t W = W0; W < W1; ++W) Col[W] &= Other[W];
         } else {
-            std::fill_n(Col, Words, uint64_t(0));
+            std::fill(Col + W0, Col + W1, uint64_t(0));
         }
     }
 }
 
-// Bit T of every column becomes the AND of the N bits T … T + N - 1 (N >= 1), or of the N
-// columns X … X + N - 1: runs of doubling length, then one more overlapping run.
+// Bit T becomes the AND of the N bits T … T + N - 1 (N >= 1), or of the N columns X … X + N - 1:
+// runs of doubling length, then one more overlapping run.
 template <typename TAndAhead>
 void AndRuns(uint64_t* Map, int64_t N, TAndAhead&& AndAhead) {
     int64_t Run = 1;
@@ -301,43 +299,54 @@ void AndRuns(uint64_t* Map, int64_t N, TAndAhead&& AndAhead) {
     if (N > Run) AndAhead(Map, N - Run);
 }
 
+// The map is a megabyte or more, so its passes are ordered to stay in the caches: the runs along
+// a column are worked column by column (every pass over one column while it is at hand), the
+// runs across columns a few words of every column at a time. Each word ends as the passes over
+// the whole map in turn would leave it.
 void BuildSprayMap(TSprayMap& Map) {
     const int64_t W = Map.Width, H = int64_t(Map.Height) + 16;  // the outline TryPutSpray tests
     const int64_t Words = ColumnBits.Words;
+    const std::size_t Size = ColumnBits.Solid.size();
     // The left and right columns of the outline, rows T + 1 … T + H - 1 without the middle row
     // of an even height.
-    SprayScratch.assign(ColumnBits.Solid.begin(), ColumnBits.Solid.end());
+    SprayScratch.resize(Size);
     uint64_t* Sides = SprayScratch.data();
     const int64_t Half = H / 2;
     const int64_t SideRun = H % 2 == 0 ? Half - 1 : H - 1;
-    if (SideRun >= 1) {
-        AndRuns(Sides, SideRun, AndRowsAhead);
-        for (int64_t X = 0; X < LAND_WIDTH; ++X) {
-            uint64_t* Col = Sides + X * Words;
-            for (int64_t Wd = 0; Wd < Words; ++Wd)
-                Col[Wd] = ColumnBitsFrom(Col, Wd, 1) & (H % 2 == 0 ? ColumnBitsFrom(Col, Wd, Half + 1) : ~uint64_t(0));
+    for (int64_t X = 0; X < LAND_WIDTH; ++X) {
+        uint64_t* Col = Sides + X * Words;
+        if (SideRun < 1) {
+            std::fill_n(Col, Words, ~uint64_t(0));
+            continue;
         }
-    } else {
-        std::fill(SprayScratch.begin(), SprayScratch.end(), ~uint64_t(0));
+        std::copy_n(ColumnBits.Solid.data() + X * Words, Words, Col);
+        AndRuns(Col, SideRun, AndRowsAhead);
+        for (int64_t Wd = 0; Wd < Words; ++Wd)
+            Col[Wd] = ColumnBitsFrom(Col, Wd, 1) & (H % 2 == 0 ? ColumnBitsFrom(Col, Wd, Half + 1) : ~uint64_t(0));
     }
     // The top and bottom rows of the outline, columns X … X + W without the middle column of an
     // even width.
     Map.Bits.assign(ColumnBits.Solid.begin(), ColumnBits.Solid.end());
     uint64_t* Bits = Map.Bits.data();
-    if (W % 2 == 0) {
-        AndRuns(Bits, W / 2, AndColumnsAhead);
-        AndColumnsAhead(Bits, W / 2 + 1);
-    } else {
-        AndRuns(Bits, W + 1, AndColumnsAhead);
+    constexpr int64_t BlockWords = 8;
+    for (int64_t W0 = 0; W0 < Words; W0 += BlockWords) {
+        const int64_t W1 = std::min(Words, W0 + BlockWords);
+        auto Ahead = [W0, W1](uint64_t* M, int64_t S) { AndColumnsAhead(M, S, W0, W1); };
+        if (W % 2 == 0) {
+            AndRuns(Bits, W / 2, Ahead);
+            Ahead(Bits, W / 2 + 1);
+        } else {
+            AndRuns(Bits, W + 1, Ahead);
+        }
     }
-    AndRowsAhead(Bits, H);
     for (int64_t X = 0; X < LAND_WIDTH; ++X) {
         uint64_t* Col = Bits + X * Words;
-        const uint64_t* Left = Sides + X * Words;
         if (X + W >= LAND_WIDTH) {
             std::fill_n(Col, Words, uint64_t(0));
             continue;
         }
+        AndRowsAhead(Col, H);
+        const uint64_t* Left = Sides + X * Words;
         const uint64_t* Right = Sides + (X + W) * Words;
         for (int64_t Wd = 0; Wd < Words; ++Wd) Col[Wd] &= Left[Wd] & Right[Wd];
     }
@@ -738,8 +747,13 @@ static void FindCornerRows(const TThemeObject& Obj, int64_t X, int64_t FromY, in
             Corners[Count++] = TCorner{Right, Offset >> 6, unsigned(Offset & 63)};
         }
     };
-    for (int32_t I = 0; I < Obj.InlandCount; ++I) Add(Obj.InlandRects[static_cast<std::size_t>(I)], lfBasic);
-    for (int32_t I = 0; I < Obj.OutlandCount; ++I) Add(Obj.OutlandRects[static_cast<std::size_t>(I)], 0);
+    // Inland and outland rectangles taken in turn: a word of rows in the air or in the ground
+    // then fails at the first or the second rectangle's corners (the bitmap is their AND, in
+    // any order).
+    for (int32_t I = 0; I < std::max(Obj.InlandCount, Obj.OutlandCount); ++I) {
+        if (I < Obj.InlandCount) Add(Obj.InlandRects[static_cast<std::size_t>(I)], lfBasic);
+        if (I < Obj.OutlandCount) Add(Obj.OutlandRects[static_cast<std::size_t>(I)], 0);
+    }
     uint64_t* Rows = ColumnBits.CandidateRows.data();
     const uint64_t Words = static_cast<uint64_t>(ColumnBits.Words);
     auto Read = [Words](const uint64_t* Column, int64_t I) {
