@@ -149,8 +149,15 @@ void StartColumnBits() {
                 SolidBlock[R] = R < Rows ? ColumnBits.RowSolid[I] : 0;
                 EmptyBlock[R] = R < Rows ? ColumnBits.RowEmpty[I] : 0;
             }
-            TransposeBits64(SolidBlock);
-            TransposeBits64(EmptyBlock);
+            // Open sky and solid ground are blocks of one value, which are their own transpose.
+            auto Uniform = [](const uint64_t* Block) {
+                if (Block[0] != 0 && Block[0] != ~uint64_t(0)) return false;
+                for (int32_t R = 1; R < 64; ++R)
+                    if (Block[R] != Block[0]) return false;
+                return true;
+            };
+            if (!Uniform(SolidBlock)) TransposeBits64(SolidBlock);
+            if (!Uniform(EmptyBlock)) TransposeBits64(EmptyBlock);
             for (int32_t C = 0; C < Columns; ++C) {
                 const std::size_t I =
                     static_cast<std::size_t>(X0 + C) * static_cast<std::size_t>(Words) + static_cast<std::size_t>(W);
@@ -270,8 +277,18 @@ inline uint64_t ColumnBitsFrom(const uint64_t* Col, int64_t W, int64_t S) {
 // One column: bit T := bit T and bit T + S (S >= 0). The words are read ahead of the ones
 // written, so the column is changed in place.
 void AndRowsAhead(uint64_t* Col, int64_t S) {
-    const int64_t Words = ColumnBits.Words;
-    for (int64_t W = 0; W < Words; ++W) Col[W] &= ColumnBitsFrom(Col, W, S);
+    // ColumnBitsFrom with its word and bit offsets taken out of the loop: the words reaching
+    // past the column read as 0.
+    const int64_t Words = ColumnBits.Words, Q = S >> 6;
+    const unsigned Off = unsigned(S & 63);
+    const int64_t Full = std::max<int64_t>(Words - Q, 0);  // the words with a word Q ahead
+    if (Off == 0) {
+        for (int64_t W = 0; W < Full; ++W) Col[W] &= Col[W + Q];
+    } else if (Full > 0) {
+        for (int64_t W = 0; W + 1 < Full; ++W) Col[W] &= (Col[W + Q] >> Off) | (Col[W + Q + 1] << (64 - Off));
+        Col[Full - 1] &= Col[Words - 1] >> Off;
+    }
+    std::fill(Col + Full, Col + Words, uint64_t(0));
 }
 
 // Words W0 … W1 - 1 of every column X := those of column X and column X + S (S >= 0; columns
