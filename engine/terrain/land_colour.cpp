@@ -51,6 +51,9 @@ inline bool ExactlyBasic(int32_t X, int32_t Y) {
 // bits, 64 columns to a word.
 std::vector<int32_t> RunTops;
 std::vector<uint64_t> RunBits;
+// The gap fill's rows as bits: exactly basic cells of the rows above, at and below the one
+// worked, and the empty cells of it and the row below.
+std::vector<uint64_t> GapBits;
 
 // The colour of a gap cell: that of the first exactly basic neighbour with some alpha, in the
 // order given, else the cell's own; a visible alpha becomes Alpha.
@@ -341,21 +344,43 @@ void FillLandGaps() {
     // basic cell right next to an empty one; rows are read 64 cells at a time as bits, and only
     // the empty cells with such a neighbour are looked at.
     const int32_t First = LeftX + 2, Last = RightX - 2;
+    // Each row is read once as bits: its empty cells, and its exactly basic cells, which are
+    // kept for the rows above and below (filling a gap never makes or takes exactly basic land).
+    const int32_t Words = (LAND_WIDTH + 63) / 64;
+    GapBits.assign(static_cast<size_t>(5 * Words), 0);
+    uint64_t *BasicAbove = GapBits.data(), *BasicHere = BasicAbove + Words, *BasicBelow = BasicHere + Words;
+    uint64_t *EmptyHere = BasicBelow + Words, *EmptyBelow = EmptyHere + Words;
+    // Rows are read before any cell of them is filled.
+    auto ReadRow = [Words](int32_t Y, uint64_t* Basic, uint64_t* Zero) {
+        const uint16_t* Cells = LandCollision[Y];
+        for (int32_t J = 0; J < Words; ++J) {
+            uint64_t B, E;
+            MasksOfEqual(Cells + 64 * J, std::min(64, LAND_WIDTH - 64 * J), lfBasic, 0, B, E);
+            Basic[J] = B;
+            if (Zero) Zero[J] = E;
+        }
+    };
+    if (First <= Last && TopY + 2 <= LAND_HEIGHT - 3) {
+        ReadRow(TopY + 1, BasicAbove, nullptr);
+        ReadRow(TopY + 2, BasicHere, EmptyHere);
+    }
     for (int32_t Y = TopY + 2; Y <= LAND_HEIGHT - 3; ++Y) {
         if (First > Last) break;
-        const uint16_t* Above = LandCollision[Y - 1];
-        const uint16_t* Below = LandCollision[Y + 1];
         uint16_t* Row = LandCollision[Y];
+        ReadRow(Y + 1, BasicBelow, EmptyBelow);
         for (int32_t X0 = First & ~63; X0 <= Last; X0 += 64) {
-            // The cells X0 - 1 and X0 + Count lie in the land: the columns run from LeftX + 2.
+            const int32_t J = X0 / 64;
             const int32_t Count = std::min(64, LAND_WIDTH - X0);
             uint64_t Inside = Count == 64 ? ~uint64_t(0) : (uint64_t(1) << Count) - 1;
             if (X0 < First) Inside &= ~uint64_t(0) << (First - X0);
             if (Last - X0 < 63) Inside &= ~uint64_t(0) >> (63 - (Last - X0));
-            uint64_t Gaps = MaskOfEqual(Row + X0, Count, 0) & Inside;
+            uint64_t Gaps = EmptyHere[J] & Inside;
             if (Gaps == 0) continue;
-            Gaps &= MaskOfEqual(Above + X0, Count, lfBasic) | MaskOfEqual(Below + X0, Count, lfBasic) |
-                    MaskOfEqual(Row + X0 - 1, Count, lfBasic) | MaskOfEqual(Row + X0 + 1, Count, lfBasic);
+            // The neighbours to the left and right are the row's bits moved by one (the columns
+            // tested run from LeftX + 2 to RightX - 2, so both neighbours lie in the land).
+            const uint64_t Left = (BasicHere[J] << 1) | (J > 0 ? BasicHere[J - 1] >> 63 : 0);
+            const uint64_t Right = (BasicHere[J] >> 1) | (J + 1 < Words ? BasicHere[J + 1] << 63 : 0);
+            Gaps &= BasicAbove[J] | BasicBelow[J] | Left | Right;
             for (; Gaps != 0; Gaps &= Gaps - 1) {
                 const int32_t X = X0 + LowestBit(Gaps);
                 auto E = [X, Y](int32_t DX, int32_t DY) { return ExactlyBasic(X + DX, Y + DY); };
@@ -371,5 +396,8 @@ void FillLandGaps() {
                 }
             }
         }
+        std::swap(BasicAbove, BasicHere);
+        std::swap(BasicHere, BasicBelow);
+        std::swap(EmptyHere, EmptyBelow);
     }
 }
