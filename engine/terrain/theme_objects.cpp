@@ -710,15 +710,18 @@ static bool RectCornersHold(const TThemeRect& Rect, int32_t X, int32_t Y, uint16
 // CheckRectOutline's answer for the searches: the same cells (rows T and B from L to Rt, columns
 // L and Rt between them, without the middle column or row of an even size), tested as ranges,
 // the columns through the column bitmaps while a search run keeps them.
-static bool OutlineHolds(const TThemeRect& Rect, int32_t X, int32_t Y, uint16_t Value) {
+// CornersKnown: the caller has found the corners and bounds to hold already.
+static bool OutlineHolds(const TThemeRect& Rect, int32_t X, int32_t Y, uint16_t Value, bool CornersKnown = false) {
     if (!ColumnBits.Live || Rect.W < 1 || (Value != 0 && Value != lfBasic)) return CheckRectOutline(Rect, X, Y, Value);
     const int64_t L = int64_t(X) + Rect.X, T = int64_t(Y) + Rect.Y;
     const int64_t Rt = L + Rect.W, B = T + Rect.H;
-    if (L < 0 || T < 0 || B < 0 || Rt >= LAND_WIDTH || B >= LAND_HEIGHT || T >= LAND_HEIGHT) return false;
-    // The corners first: they decide almost every position of a search.
-    if (!CellHoldsBits(L, T, Value) || !CellHoldsBits(Rt, T, Value) || !CellHoldsBits(L, B, Value) ||
-        !CellHoldsBits(Rt, B, Value))
-        return false;
+    if (!CornersKnown) {
+        if (L < 0 || T < 0 || B < 0 || Rt >= LAND_WIDTH || B >= LAND_HEIGHT || T >= LAND_HEIGHT) return false;
+        // The corners first: they decide almost every position of a search.
+        if (!CellHoldsBits(L, T, Value) || !CellHoldsBits(Rt, T, Value) || !CellHoldsBits(L, B, Value) ||
+            !CellHoldsBits(Rt, B, Value))
+            return false;
+    }
     if (Rect.W % 2 == 0) {
         const int64_t MidX = L + Rect.W / 2;
         if (!RowHolds(T, L, MidX - 1, Value) || !RowHolds(T, MidX + 1, Rt, Value) || !RowHolds(B, L, MidX - 1, Value) ||
@@ -788,17 +791,23 @@ static void FindCornerRows(const TThemeObject& Obj, int64_t X, int64_t FromY, in
     }
 }
 
-bool CheckCanPlaceObject(int32_t X, int32_t Y, const TThemeObject& Obj) {
+namespace {
+
+// CheckCanPlaceObject; CornersKnown: the corner tests of the inland and outland rectangles
+// (RectCornersHold) are known to pass, as at the rows FindCornerRows leaves set.
+bool CanPlaceObject(int32_t X, int32_t Y, const TThemeObject& Obj, bool CornersKnown) {
     // A pure test: its parts are tried cheapest first (the outlines fail at once almost
     // everywhere), which gives the same answer as any other order.
+    if (!CornersKnown) {
+        for (int32_t I = 0; I < Obj.InlandCount; ++I)
+            if (!RectCornersHold(Obj.InlandRects[static_cast<std::size_t>(I)], X, Y, lfBasic)) return false;
+        for (int32_t I = 0; I < Obj.OutlandCount; ++I)
+            if (!RectCornersHold(Obj.OutlandRects[static_cast<std::size_t>(I)], X, Y, 0)) return false;
+    }
     for (int32_t I = 0; I < Obj.InlandCount; ++I)
-        if (!RectCornersHold(Obj.InlandRects[static_cast<std::size_t>(I)], X, Y, lfBasic)) return false;
+        if (!OutlineHolds(Obj.InlandRects[static_cast<std::size_t>(I)], X, Y, lfBasic, CornersKnown)) return false;
     for (int32_t I = 0; I < Obj.OutlandCount; ++I)
-        if (!RectCornersHold(Obj.OutlandRects[static_cast<std::size_t>(I)], X, Y, 0)) return false;
-    for (int32_t I = 0; I < Obj.InlandCount; ++I)
-        if (!OutlineHolds(Obj.InlandRects[static_cast<std::size_t>(I)], X, Y, lfBasic)) return false;
-    for (int32_t I = 0; I < Obj.OutlandCount; ++I)
-        if (!OutlineHolds(Obj.OutlandRects[static_cast<std::size_t>(I)], X, Y, 0)) return false;
+        if (!OutlineHolds(Obj.OutlandRects[static_cast<std::size_t>(I)], X, Y, 0, CornersKnown)) return false;
     for (int32_t I = 0; I < Obj.OverlayCount; ++I) {
         const TThemeOverlay& O = Obj.Overlays[static_cast<std::size_t>(I)];
         const int64_t OX = int64_t(X) + O.X, OY = int64_t(Y) + O.Y;
@@ -812,6 +821,12 @@ bool CheckCanPlaceObject(int32_t X, int32_t Y, const TThemeObject& Obj) {
         if (!Anchored) return false;
     }
     return !RectOverlapsPlaced(X, Y, Obj.Width, Obj.Height);
+}
+
+}  // namespace
+
+bool CheckCanPlaceObject(int32_t X, int32_t Y, const TThemeObject& Obj) {
+    return CanPlaceObject(X, Y, Obj, false);
 }
 
 bool TryPutThemeObject(TThemeObject& Obj) {
@@ -832,8 +847,8 @@ bool TryPutThemeObject(TThemeObject& Obj) {
     const int64_t LastY = std::min(End, int64_t(LAND_HEIGHT)) - 1;
     const bool Skip = ColumnBits.Live && !OnBottom && FirstY >= 0 && FirstY <= LastY;
     bool Full = false;
-    auto Try = [&](int64_t Y) {
-        if (!CheckCanPlaceObject(int32_t(X), int32_t(Y), Obj)) return;
+    auto Try = [&](int64_t Y, bool CornersKnown) {
+        if (!CanPlaceObject(int32_t(X), int32_t(Y), Obj, CornersKnown)) return;
         if (Count < MaxObjectCandidates - 1)
             ObjectCandidates[static_cast<std::size_t>(Count++)] = TCandidate{int32_t(X), int32_t(Y)};
         else
@@ -843,7 +858,7 @@ bool TryPutThemeObject(TThemeObject& Obj) {
         if (!Skip) {
             int64_t Y = FirstY;
             do {
-                Try(Y);
+                Try(Y, false);
                 Y += 3;
             } while (!OnBottom && Y < End && !Full);
         } else {
@@ -851,7 +866,7 @@ bool TryPutThemeObject(TThemeObject& Obj) {
             const uint64_t* Rows = ColumnBits.CandidateRows.data();
             for (int64_t Y = NextLatticeBit<3>(Rows, FirstY, LastY + 1); Y <= LastY && !Full;
                  Y = NextLatticeBit<3>(Rows, Y + 3, LastY + 1))
-                Try(Y);
+                Try(Y, true);
         }
         // A full list ends the search; the column step still draws.
         if (Full) X = LAND_WIDTH;
