@@ -61,6 +61,10 @@ struct TColumnBits {
     std::vector<uint64_t> RowSolid, RowEmpty;  // row Y, columns 64 W ..: [Y * RowWords + W]
     std::vector<uint64_t> CandidateRows;       // one column: the rows an object search still tries
     std::vector<uint8_t> ChangedBlocks;        // while building: the blocks of a band to turn again
+    // Per column X: the first and last word of its solid and of its empty column bitmap that
+    // has a bit set (first > last: none), so that a search skips the words where a corner can
+    // hold nowhere.
+    std::vector<int32_t> SolidFirst, SolidLast, EmptyFirst, EmptyLast;
 };
 TColumnBits ColumnBits;
 
@@ -75,6 +79,25 @@ inline const uint64_t* RowOf(int64_t Y, uint16_t Value) {
 
 inline void SetBit(uint64_t& Word, uint64_t Bit, bool On) {
     Word = On ? (Word | Bit) : (Word & ~Bit);
+}
+
+// The set words of the columns X0 … X1 - 1 (inside the land) noted anew.
+void NoteSetWords(int64_t X0, int64_t X1) {
+    const int64_t Words = ColumnBits.Words;
+    auto Note = [Words](const uint64_t* Col, int32_t& First, int32_t& Last) {
+        First = int32_t(Words);
+        Last = -1;
+        for (int64_t W = 0; W < Words; ++W)
+            if (Col[W] != 0) {
+                First = std::min(First, int32_t(W));
+                Last = int32_t(W);
+            }
+    };
+    for (int64_t X = X0; X < X1; ++X) {
+        const std::size_t I = static_cast<std::size_t>(X);
+        Note(ColumnBits.Solid.data() + X * Words, ColumnBits.SolidFirst[I], ColumnBits.SolidLast[I]);
+        Note(ColumnBits.Empty.data() + X * Words, ColumnBits.EmptyFirst[I], ColumnBits.EmptyLast[I]);
+    }
 }
 
 // Re-reads the cells of the rectangle [X0, X1) x [Y0, Y1), clipped to the land.
@@ -100,6 +123,7 @@ void RefreshColumnBits(int64_t X0, int64_t Y0, int64_t X1, int64_t Y1) {
             SetBit(ColumnBits.RowEmpty[J], RowBit, V == 0);
         }
     }
+    if (Y0 < Y1) NoteSetWords(X0, X1);
 }
 
 // The whole land in blocks of 64 x 64 cells: each row of a block is read as 64 bits at once
@@ -120,6 +144,8 @@ void StartColumnBits() {
     ColumnBits.RowSolid.resize(RowSize);
     ColumnBits.RowEmpty.resize(RowSize);
     ColumnBits.CandidateRows.resize(static_cast<std::size_t>(Words));
+    for (auto* V : {&ColumnBits.SolidFirst, &ColumnBits.SolidLast, &ColumnBits.EmptyFirst, &ColumnBits.EmptyLast})
+        V->resize(static_cast<std::size_t>(LAND_WIDTH));
     // A band of 64 rows at a time: each row read from start to end into its row words (noting
     // the blocks whose rows read differently than before), then the blocks turned.
     ColumnBits.ChangedBlocks.resize(static_cast<std::size_t>(RowWords));
@@ -166,6 +192,7 @@ void StartColumnBits() {
             }
         }
     }
+    NoteSetWords(0, LAND_WIDTH);
     ColumnBits.Live = true;
 }
 
@@ -754,6 +781,9 @@ static void FindCornerRows(const TThemeObject& Obj, int64_t X, int64_t FromY, in
     std::array<TCorner, 8 * MaxThemeRects> Corners;
     std::size_t Count = 0;
     bool Possible = true;
+    // The words of rows that some corner can pass: a corner reads words W + Words (and the next
+    // one when it is not word aligned) of its column, which are 0 outside the column's set words.
+    int64_t Lowest = FromY >> 6, Highest = ToY >> 6;
     auto Add = [&](const TThemeRect& R, uint16_t Value) {
         if (R.W < 1 || !Possible) return;
         const int64_t L = X + R.X, Rt = L + R.W;
@@ -763,8 +793,17 @@ static void FindCornerRows(const TThemeObject& Obj, int64_t X, int64_t FromY, in
         }
         const uint64_t *Left = ColumnOf(L, Value), *Right = ColumnOf(Rt, Value);
         for (const int64_t Offset : {int64_t(R.Y), int64_t(R.Y) + R.H}) {
-            Corners[Count++] = TCorner{Left, Offset >> 6, unsigned(Offset & 63)};
-            Corners[Count++] = TCorner{Right, Offset >> 6, unsigned(Offset & 63)};
+            const int64_t Words = Offset >> 6;
+            const unsigned Bits = unsigned(Offset & 63);
+            Corners[Count++] = TCorner{Left, Words, Bits};
+            Corners[Count++] = TCorner{Right, Words, Bits};
+            for (const int64_t Column : {L, Rt}) {
+                const std::size_t I = static_cast<std::size_t>(Column);
+                const int64_t First = Value == 0 ? ColumnBits.EmptyFirst[I] : ColumnBits.SolidFirst[I];
+                const int64_t Last = Value == 0 ? ColumnBits.EmptyLast[I] : ColumnBits.SolidLast[I];
+                Lowest = std::max(Lowest, First - Words - (Bits != 0 ? 1 : 0));
+                Highest = std::min(Highest, Last - Words);
+            }
         }
     };
     // Inland and outland rectangles taken in turn: a word of rows in the air or in the ground
@@ -780,6 +819,10 @@ static void FindCornerRows(const TThemeObject& Obj, int64_t X, int64_t FromY, in
         return static_cast<uint64_t>(I) < Words ? Column[I] : uint64_t(0);
     };
     for (int64_t W = FromY >> 6; W <= ToY >> 6; ++W) {
+        if (W < Lowest || W > Highest) {
+            Rows[W] = 0;
+            continue;
+        }
         uint64_t M = Possible ? ~uint64_t(0) : 0;
         for (std::size_t I = 0; I < Count && M; ++I) {
             const TCorner& C = Corners[I];
