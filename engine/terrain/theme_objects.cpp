@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -242,30 +243,39 @@ template <int32_t Step>
 int64_t NextLatticeBit(const uint64_t* Bits, int64_t From, int64_t Limit) {
     static constexpr std::array<uint64_t, Step> Masks = LatticeMasks<Step>();
     if (From >= Limit) return Limit;
-    // Bit 64 W + K is on the steps of From when K = From - 64 W (mod Step).
-    auto Steps = [From](int64_t W) { return Masks[static_cast<std::size_t>(((From - 64 * W) % Step + Step) % Step)]; };
+    // Bit 64 W + K is on the steps of From when K = From - 64 W (mod Step); the residue goes
+    // down by 64 (mod Step) from one word to the next.
     int64_t W = From >> 6;
+    int64_t Q = ((From - 64 * W) % Step + Step) % Step;
     const int64_t LastWord = (Limit - 1) >> 6;
-    uint64_t M = Bits[W] & (~uint64_t(0) << (From & 63)) & Steps(W);
+    uint64_t M = Bits[W] & (~uint64_t(0) << (From & 63)) & Masks[static_cast<std::size_t>(Q)];
     while (M == 0) {
         if (++W > LastWord) return Limit;
-        M = Bits[W] & Steps(W);
+        Q -= 64 % Step;
+        if (Q < 0) Q += Step;
+        M = Bits[W] & Masks[static_cast<std::size_t>(Q)];
     }
     return std::min(64 * W + LowestBit(M), Limit);
 }
 
-// How many bits from From up to Limit (not included), in steps of Step from From, are set.
+// How many bits from From up to Limit (not included), in steps of Step from From, are set; the
+// words outside FirstWord … LastWord are known to be 0.
 template <int32_t Step>
-int64_t CountLatticeBits(const uint64_t* Bits, int64_t From, int64_t Limit) {
+int64_t CountLatticeBits(const uint64_t* Bits, int64_t From, int64_t Limit, int64_t FirstWord = 0,
+                         int64_t LastWord = INT64_MAX) {
     static constexpr std::array<uint64_t, Step> Masks = LatticeMasks<Step>();
     if (From >= Limit) return 0;
     int64_t N = 0;
     const int64_t W0 = From >> 6, W1 = (Limit - 1) >> 6;
-    for (int64_t W = W0; W <= W1; ++W) {
-        uint64_t M = Bits[W] & Masks[static_cast<std::size_t>(((From - 64 * W) % Step + Step) % Step)];
+    const int64_t A = std::max(W0, FirstWord), B = std::min(W1, LastWord);
+    int64_t Q = ((From - 64 * A) % Step + Step) % Step;  // as in NextLatticeBit
+    for (int64_t W = A; W <= B; ++W) {
+        uint64_t M = Bits[W] & Masks[static_cast<std::size_t>(Q)];
         if (W == W0) M &= ~uint64_t(0) << (From & 63);
         if (W == W1) M &= ~uint64_t(0) >> (63 - ((Limit - 1) & 63));
         N += CountBits(M);
+        Q -= 64 % Step;
+        if (Q < 0) Q += Step;
     }
     return N;
 }
@@ -283,6 +293,9 @@ struct TSprayMap {
     int32_t Width = 0, Height = 0;
     int32_t Applied = 0;  // placed rectangles cleared from the map
     std::vector<uint64_t> Bits;
+    // Per column: the first and last word that had a bit set when the map was made (clearing
+    // only takes bits away, so the words outside stay 0).
+    std::vector<int32_t> FirstWord, LastWord;
 };
 constexpr int32_t MaxSprayMaps = 8;
 std::array<TSprayMap, MaxSprayMaps> SprayMaps;
@@ -383,6 +396,8 @@ void BuildSprayMap(TSprayMap& Map) {
             AndRuns(Bits, W + 1, Ahead);
         }
     }
+    Map.FirstWord.assign(static_cast<std::size_t>(LAND_WIDTH), int32_t(Words));
+    Map.LastWord.assign(static_cast<std::size_t>(LAND_WIDTH), -1);
     for (int64_t X = 0; X < LAND_WIDTH; ++X) {
         uint64_t* Col = Bits + X * Words;
         if (X + W >= LAND_WIDTH) {
@@ -392,7 +407,14 @@ void BuildSprayMap(TSprayMap& Map) {
         AndRowsAhead(Col, H);
         const uint64_t* Left = Sides + X * Words;
         const uint64_t* Right = Sides + (X + W) * Words;
-        for (int64_t Wd = 0; Wd < Words; ++Wd) Col[Wd] &= Left[Wd] & Right[Wd];
+        for (int64_t Wd = 0; Wd < Words; ++Wd) {
+            Col[Wd] &= Left[Wd] & Right[Wd];
+            if (Col[Wd] != 0) {
+                Map.FirstWord[static_cast<std::size_t>(X)] =
+                    std::min(Map.FirstWord[static_cast<std::size_t>(X)], int32_t(Wd));
+                Map.LastWord[static_cast<std::size_t>(X)] = int32_t(Wd);
+            }
+        }
     }
     Map.Applied = 0;
 }
@@ -993,8 +1015,10 @@ bool TryPutSpray(TThemeSpray& Spray, SDL_Surface* Surface, bool LandCellsOnly) {
         auto Pass = [&](int64_t First, int64_t Limit) {
             if (X >= LAND_WIDTH) return;
             const uint64_t* Col = Positions->Bits.data() + X * Words;
-            const int64_t Found = int64_t((Col[(First - 8) >> 6] >> ((First - 8) & 63)) & 1) +
-                                  CountLatticeBits<12>(Col, First + 4, Limit - 8);
+            const int64_t Found =
+                int64_t((Col[(First - 8) >> 6] >> ((First - 8) & 63)) & 1) +
+                CountLatticeBits<12>(Col, First + 4, Limit - 8, Positions->FirstWord[static_cast<std::size_t>(X)],
+                                     Positions->LastWord[static_cast<std::size_t>(X)]);
             const int64_t Room = MaxSprayCandidates - 1 - Count;
             if (Found > 0 && Room > 0)
                 SprayPasses.push_back(TSprayPass{int32_t(X), int32_t(First), int32_t(Limit), Count});
