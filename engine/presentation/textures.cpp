@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/bit_rows.h"
 #include "core/errors.h"
+#include "core/images.h"
 #include "core/log.h"
 #include "core/utils.h"
 #include "core/variables.h"
@@ -40,55 +40,6 @@ int32_t PaddedSide(int32_t Side) {
     return p;
 }
 
-inline bool Transparent(uint32_t Pixel) {
-    return (Pixel >> 24) == 0;
-}
-inline uint32_t ColourWithoutAlpha(uint32_t Pixel) {
-    return Pixel & 0x00FFFFFFu;
-}
-
-// One pass over Row (and Below, when given) of Width pixels. The writes keep every pixel's
-// transparency and read only opaque pixels, which nothing writes, so only the pixels where
-// transparency changes from the one before or to the one below do anything; the row is read 64
-// pixels at a time as bits and only those pixels are visited, in order.
-// Masks holds the row's transparency as bits on entry and the row below's on return (the row
-// below is read once, for both of its passes).
-void FillRowNeighbours(uint32_t* Row, uint32_t* Below, uint32_t Width, uint64_t* Masks) {
-    uint64_t Before = 0;  // the transparency of the pixel before the current word
-    for (uint32_t X0 = 0; X0 < Width; X0 += 64) {
-        const int32_t Count = static_cast<int32_t>(std::min<uint32_t>(64, Width - X0));
-        const uint64_t Inside = Count == 64 ? ~uint64_t(0) : (uint64_t(1) << Count) - 1;
-        const uint64_t Clear = Masks[X0 / 64];
-        const uint64_t ClearBefore = (Clear << 1) | Before;
-        uint64_t Visit = (Clear ^ ClearBefore) & Inside & (X0 == 0 ? ~uint64_t(1) : ~uint64_t(0));
-        if (Below) {
-            Masks[X0 / 64] = MaskOfClearAlpha(Below + X0, Count);
-            Visit |= Clear ^ Masks[X0 / 64];
-        }
-        Before = (Clear >> (Count - 1)) & 1;
-        for (; Visit != 0; Visit &= Visit - 1) {
-            const int32_t K = LowestBit(Visit);
-            const uint32_t x = X0 + static_cast<uint32_t>(K);
-            const bool transparent = (Clear >> K) & 1;
-            const bool previousTransparent = (ClearBefore >> K) & 1;
-            bool skipBelow = false;
-            if (x > 0 && transparent != previousTransparent) {
-                if (transparent) {
-                    Row[x] = ColourWithoutAlpha(Row[x - 1]);
-                    skipBelow = true;
-                } else {
-                    Row[x - 1] = ColourWithoutAlpha(Row[x]);
-                }
-            }
-            if (Below && !skipBelow && Transparent(Below[x]) != transparent) {
-                if (transparent)
-                    Row[x] = ColourWithoutAlpha(Below[x]);
-                else
-                    Below[x] = ColourWithoutAlpha(Row[x]);
-            }
-        }
-    }
-}
 }  // namespace
 
 void InitTextureModule() {
@@ -175,41 +126,6 @@ void ReleaseTexture(PTexture& Tex) {
     if (gl.DeleteTextures) gl.DeleteTextures(1, &Tex->texId);
     delete Tex;
     Tex = nullptr;
-}
-
-void ConvertToGrayscale(SDL_Surface* Surface) {
-    if (!Surface || Surface->format->BytesPerPixel != 4) return;
-    for (int y = 0; y < Surface->h; ++y) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(Surface->pixels) + y * Surface->pitch);
-        for (int x = 0; x < Surface->w; ++x) {
-            uint8_t r, g, b, a;
-            SDL_GetRGBA(row[x], Surface->format, &r, &g, &b, &a);
-            // Red term plus green term, then blue; rounded to nearest, ties to even.
-            double l = std::nearbyint(0.212671 * r + 0.71516 * g + 0.072169 * b);
-            const uint8_t grey = l > 255.0 ? 255 : static_cast<uint8_t>(l);
-            row[x] = SDL_MapRGBA(Surface->format, grey, grey, grey, a);
-        }
-    }
-}
-
-void FillTransparentNeighbours(uint32_t* Pixels, uint32_t RowCount, uint32_t Width) {
-    if (!Pixels || RowCount == 0 || Width == 0) return;
-    // The transparency of the row being worked, 64 pixels to a word; the capacity is kept.
-    static std::vector<uint64_t> Masks;
-    Masks.resize((Width + 63) / 64);
-    for (uint32_t X0 = 0; X0 < Width; X0 += 64)
-        Masks[X0 / 64] = MaskOfClearAlpha(Pixels + X0, static_cast<int32_t>(std::min<uint32_t>(64, Width - X0)));
-    for (uint32_t y = 0; y + 1 < RowCount; ++y)
-        FillRowNeighbours(Pixels + y * Width, Pixels + (y + 1) * Width, Width, Masks.data());
-    FillRowNeighbours(Pixels + (RowCount - 1) * Width, nullptr, Width, Masks.data());
-}
-
-void FillTransparentNeighbours(SDL_Surface* Surface) {
-    if (!Surface || Surface->format->BytesPerPixel != 4) return;
-    if (Surface->w < 2 && Surface->h < 2) return;
-    // Rows of width pixels lying end to end, as the engine's images are made.
-    FillTransparentNeighbours(static_cast<uint32_t*>(Surface->pixels), static_cast<uint32_t>(Surface->h),
-                              static_cast<uint32_t>(Surface->w));
 }
 
 void ResetTextureCoords(PTexture Tex) {
