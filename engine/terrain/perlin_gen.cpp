@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ZB_PERLIN_AVX2 1
+#endif
 
 #include "core/bit_rows.h"
 #include "core/errors.h"
@@ -150,6 +154,70 @@ inline __m128i MulShift12x4(__m128i P, __m128i Q) {
 }
 #endif
 
+// One lattice cell's share of a row: corner G = K + V * CF with V of -1, 0 or 1.
+struct TPerlinCell {
+    int32_t K00, K10, K01, K11, V00, V10, V01, V11;
+    int32_t FadeR, Lift, Tilt, Threshold;
+    uint16_t LandMark;
+};
+
+#if defined(ZB_PERLIN_AVX2)
+// The columns X, X + 1 … of a lattice cell, 16 at a time while they last, with eight lanes:
+// the same sums as the four-lane loop (the products fit in 32 bits, so the low half of each is
+// the product and the shift rounds towards minus infinity). Returns the first column left.
+__attribute__((target("avx2"))) int32_t PerlinCellAvx2(int32_t X, int32_t End, uint16_t* Row, const TPerlinCell& P) {
+    const __m256i K00 = _mm256_set1_epi32(P.K00), K10 = _mm256_set1_epi32(P.K10);
+    const __m256i K01 = _mm256_set1_epi32(P.K01), K11 = _mm256_set1_epi32(P.K11);
+    const __m256i V00 = _mm256_set1_epi32(P.V00), V10 = _mm256_set1_epi32(P.V10);
+    const __m256i V01 = _mm256_set1_epi32(P.V01), V11 = _mm256_set1_epi32(P.V11);
+    const __m256i FadeR = _mm256_set1_epi32(P.FadeR), Lift = _mm256_set1_epi32(P.Lift);
+    const __m256i Tilt = _mm256_set1_epi32(P.Tilt), Below = _mm256_set1_epi32(P.Threshold - 1);
+    const __m256i Low16 = _mm256_set1_epi32(65535), Low8 = _mm256_set1_epi32(255);
+    const __m256i Mark = _mm256_set1_epi16(static_cast<short>(P.LandMark));
+    for (; X + 16 <= End; X += 16) {
+        __m256i Lands[2];
+        for (int32_t Half = 0; Half < 2; ++Half) {
+            const int32_t At = X + 8 * Half;
+            const __m256i CF = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ColumnFraction.data() + At));
+            const __m256i G00 = _mm256_add_epi32(K00, _mm256_sign_epi32(CF, V00));
+            const __m256i G10 = _mm256_add_epi32(K10, _mm256_sign_epi32(CF, V10));
+            const __m256i G01 = _mm256_add_epi32(K01, _mm256_sign_epi32(CF, V01));
+            const __m256i G11 = _mm256_add_epi32(K11, _mm256_sign_epi32(CF, V11));
+            const __m256i N0 =
+                _mm256_add_epi32(G00, _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(G10, G00), FadeR), 12));
+            const __m256i N1 =
+                _mm256_add_epi32(G01, _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(G11, G01), FadeR), 12));
+            const __m256i UC = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ColumnFade.data() + At));
+            const __m256i N =
+                _mm256_add_epi32(N0, _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(N1, N0), UC), 12));
+            const __m256i V =
+                _mm256_sub_epi32(_mm256_and_si256(_mm256_add_epi32(_mm256_abs_epi32(N), Lift), Low16), Tilt);
+            // V / 256 towards zero: negative values are raised by 255 before the shift.
+            const __m256i Q =
+                _mm256_srai_epi32(_mm256_add_epi32(V, _mm256_and_si256(_mm256_srai_epi32(V, 31), Low8)), 8);
+            const __m256i Level =
+                _mm256_add_epi32(Q, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ColumnEdgeLift.data() + At)));
+            Lands[Half] = _mm256_cmpgt_epi32(Level, Below);
+        }
+        // The packs work within each half of the vector: the quarters are put back in order.
+        const __m256i Packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(Lands[0], Lands[1]), 0xD8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(Row + X), _mm256_and_si256(Packed, Mark));
+    }
+    return X;
+}
+#endif
+
+}  // namespace
+
+bool PerlinUseAvx2 =
+#if defined(ZB_PERLIN_AVX2)
+    __builtin_cpu_supports("avx2");
+#else
+    false;
+#endif
+
+namespace {
+
 // Row Y of the land from the noise at row position R, every column at once: PerlinNoise2D and
 // PerlinLevel of each cell, with the row's share and each column's share worked out once, and
 // within a lattice cell the four corner gradients as fixed sums of the column's fraction. The
@@ -176,6 +244,11 @@ void PerlinLandRow(uint32_t R, int32_t Y, int32_t Threshold, uint16_t LandMark) 
         const int32_t K00 = GradientU[H00] * RF, K10 = GradientU[H10] * (RF - 65536);
         const int32_t K01 = GradientU[H01] * RF - V01 * 65536, K11 = GradientU[H11] * (RF - 65536) - V11 * 65536;
         const int32_t End = ColumnCellEnd[static_cast<size_t>(X)];
+#if defined(ZB_PERLIN_AVX2)
+        if (PerlinUseAvx2)
+            X = PerlinCellAvx2(
+                X, End, Row, TPerlinCell{K00, K10, K01, K11, V00, V10, V01, V11, UR, Lift, Tilt, Threshold, LandMark});
+#endif
 #if defined(__SSE2__)
         // V * CF as (CF and M) with its sign flipped by S.
         struct TCorner {
