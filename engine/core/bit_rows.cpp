@@ -1,6 +1,54 @@
 // Rows of cells as bit masks: the block transpose.
 #include "core/bit_rows.h"
 
+#include <algorithm>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ZB_BIT_ROWS_AVX2 1
+#endif
+
+namespace {
+
+#if defined(ZB_BIT_ROWS_AVX2)
+const bool RowsInWideVectors = __builtin_cpu_supports("avx2");
+
+// The whole words of RowMasksOfEqual, 16 cells to a vector; returns how many cells it did.
+__attribute__((target("avx2"))) int32_t RowMasksOfEqualAvx2(const uint16_t* P, int32_t Count, uint16_t A, uint16_t B,
+                                                            uint64_t* OfA, uint64_t* OfB) {
+    const __m256i VA = _mm256_set1_epi16(static_cast<short>(A)), VB = _mm256_set1_epi16(static_cast<short>(B));
+    int32_t Done = 0;
+    for (; Done + 64 <= Count; Done += 64) {
+        uint64_t MA = 0, MB = 0;
+        for (int32_t I = 0; I < 2; ++I) {
+            const __m256i L = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + Done + 32 * I));
+            const __m256i H = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + Done + 32 * I + 16));
+            // The packs work within each half of the vector: the quarters are put back in order.
+            const __m256i EA = _mm256_permute4x64_epi64(
+                _mm256_packs_epi16(_mm256_cmpeq_epi16(L, VA), _mm256_cmpeq_epi16(H, VA)), 0xD8);
+            const __m256i EB = _mm256_permute4x64_epi64(
+                _mm256_packs_epi16(_mm256_cmpeq_epi16(L, VB), _mm256_cmpeq_epi16(H, VB)), 0xD8);
+            MA |= uint64_t(static_cast<uint32_t>(_mm256_movemask_epi8(EA))) << (32 * I);
+            MB |= uint64_t(static_cast<uint32_t>(_mm256_movemask_epi8(EB))) << (32 * I);
+        }
+        OfA[Done / 64] = MA;
+        OfB[Done / 64] = MB;
+    }
+    return Done;
+}
+#endif
+
+}  // namespace
+
+void RowMasksOfEqual(const uint16_t* P, int32_t Count, uint16_t A, uint16_t B, uint64_t* OfA, uint64_t* OfB) {
+    int32_t Done = 0;
+#if defined(ZB_BIT_ROWS_AVX2)
+    if (RowsInWideVectors) Done = RowMasksOfEqualAvx2(P, Count, A, B, OfA, OfB);
+#endif
+    for (; Done < Count; Done += 64)
+        MasksOfEqual(P + Done, std::min(64, Count - Done), A, B, OfA[Done / 64], OfB[Done / 64]);
+}
+
 void TransposeBits64(uint64_t* Block) {
     // Swap the off-diagonal halves of ever smaller squares: 32 x 32, then 16 x 16, ... 1 x 1.
     uint64_t Mask = 0x00000000FFFFFFFFull;

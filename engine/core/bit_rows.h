@@ -168,5 +168,10 @@ inline int32_t CountBits(uint64_t M) {
 #endif
 }
 
+// MasksOfEqual over a whole row of Count cells: word J of OfA and OfB for cells 64 J … (the
+// last word short when Count is not a multiple of 64). Eight cells more to a vector where the
+// machine has such vectors.
+void RowMasksOfEqual(const uint16_t* P, int32_t Count, uint16_t A, uint16_t B, uint64_t* OfA, uint64_t* OfB);
+
 // Transposes a 64 x 64 bit block in place: bit C of word R becomes bit R of word C.
 void TransposeBits64(uint64_t* Block);

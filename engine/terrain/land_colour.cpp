@@ -349,17 +349,11 @@ void FillLandGaps() {
     uint64_t *BasicAbove = GapBits.data(), *BasicHere = BasicAbove + Words, *BasicBelow = BasicHere + Words;
     uint64_t *EmptyHere = BasicBelow + Words, *EmptyBelow = EmptyHere + Words;
     // Rows are read before any cell of them is filled.
-    auto ReadRow = [Words](int32_t Y, uint64_t* Basic, uint64_t* Zero) {
-        const uint16_t* Cells = LandCollision[Y];
-        for (int32_t J = 0; J < Words; ++J) {
-            uint64_t B, E;
-            MasksOfEqual(Cells + 64 * J, std::min(64, LAND_WIDTH - 64 * J), lfBasic, 0, B, E);
-            Basic[J] = B;
-            if (Zero) Zero[J] = E;
-        }
+    auto ReadRow = [](int32_t Y, uint64_t* Basic, uint64_t* Zero) {
+        RowMasksOfEqual(LandCollision[Y], LAND_WIDTH, lfBasic, 0, Basic, Zero);
     };
     if (First <= Last && TopY + 2 <= LAND_HEIGHT - 3) {
-        ReadRow(TopY + 1, BasicAbove, nullptr);
+        ReadRow(TopY + 1, BasicAbove, EmptyBelow);  // the empty cells of the row above are not needed
         ReadRow(TopY + 2, BasicHere, EmptyHere);
     }
     for (int32_t Y = TopY + 2; Y <= LAND_HEIGHT - 3; ++Y) {

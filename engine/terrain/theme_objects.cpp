@@ -67,6 +67,8 @@ struct TColumnBits {
     std::vector<int32_t> SolidFirst, SolidLast, EmptyFirst, EmptyLast;
 };
 TColumnBits ColumnBits;
+// One row of cells as read while the bitmaps are built.
+std::vector<uint64_t> ReadSolid, ReadEmpty;
 
 inline const uint64_t* ColumnOf(int64_t X, uint16_t Value) {
     return (Value == 0 ? ColumnBits.Empty : ColumnBits.Solid).data() +
@@ -150,15 +152,17 @@ void StartColumnBits() {
     // the blocks whose rows read differently than before), then the blocks turned.
     ColumnBits.ChangedBlocks.resize(static_cast<std::size_t>(RowWords));
     uint64_t SolidBlock[64], EmptyBlock[64];
+    ReadSolid.resize(static_cast<std::size_t>(RowWords));
+    ReadEmpty.resize(static_cast<std::size_t>(RowWords));
     for (int32_t W = 0; W < Words; ++W) {
         const int32_t Y0 = 64 * W, Rows = std::min(64, LAND_HEIGHT - Y0);
         std::fill(ColumnBits.ChangedBlocks.begin(), ColumnBits.ChangedBlocks.end(), uint8_t(!Kept));
         for (int32_t R = 0; R < Rows; ++R) {
-            const uint16_t* Cells = LandCollision[Y0 + R];
             const std::size_t Row = static_cast<std::size_t>(Y0 + R) * static_cast<std::size_t>(RowWords);
+            RowMasksOfEqual(LandCollision[Y0 + R], LAND_WIDTH, lfBasic, 0, ReadSolid.data(), ReadEmpty.data());
             for (int32_t J = 0; J < RowWords; ++J) {
-                uint64_t Solid, Empty;
-                MasksOfEqual(Cells + 64 * J, std::min(64, LAND_WIDTH - 64 * J), lfBasic, 0, Solid, Empty);
+                const uint64_t Solid = ReadSolid[static_cast<std::size_t>(J)];
+                const uint64_t Empty = ReadEmpty[static_cast<std::size_t>(J)];
                 uint64_t& OldSolid = ColumnBits.RowSolid[Row + static_cast<std::size_t>(J)];
                 uint64_t& OldEmpty = ColumnBits.RowEmpty[Row + static_cast<std::size_t>(J)];
                 ColumnBits.ChangedBlocks[static_cast<std::size_t>(J)] |= OldSolid != Solid || OldEmpty != Empty;

@@ -3,6 +3,7 @@
 // the run fills change exactly their run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <random>
@@ -38,6 +39,22 @@ TEST(BitRows, WordMasksAgreeWithTheCellTests) {
             MasksOfEqual(W.data(), Count, 0x8000, 0, OfBasic, OfZero);
             EXPECT_EQ(OfBasic, Basic);
             EXPECT_EQ(OfZero, Equal);
+        }
+    }
+}
+
+// A whole row read at once gives every word's masks, for rows of whole words and with a short
+// last word.
+TEST(BitRows, RowMasksAgreeWithTheWordMasks) {
+    const std::array<uint16_t, 320> Row = Words<320>(9);
+    for (int32_t Count : {320, 256, 255, 70, 64, 5}) {
+        std::array<uint64_t, 5> OfBasic{}, OfZero{};
+        RowMasksOfEqual(Row.data(), Count, 0x8000, 0, OfBasic.data(), OfZero.data());
+        for (int32_t J = 0; 64 * J < Count; ++J) {
+            uint64_t Basic = 0, Zero = 0;
+            MasksOfEqual(Row.data() + 64 * J, std::min(64, Count - 64 * J), 0x8000, 0, Basic, Zero);
+            EXPECT_EQ(OfBasic[size_t(J)], Basic) << Count << " " << J;
+            EXPECT_EQ(OfZero[size_t(J)], Zero) << Count << " " << J;
         }
     }
 }
