@@ -36,6 +36,44 @@ __attribute__((target("avx2"))) int32_t RowMasksOfEqualAvx2(const uint16_t* P, i
     }
     return Done;
 }
+
+__attribute__((target("avx2"))) int32_t RowMaskOfAnyBitsAvx2(const uint16_t* P, int32_t Count, uint16_t Bits,
+                                                             uint64_t* Out) {
+    const __m256i V = _mm256_set1_epi16(static_cast<short>(Bits));
+    const __m256i Zero = _mm256_setzero_si256();
+    int32_t Done = 0;
+    for (; Done + 64 <= Count; Done += 64) {
+        uint64_t None = 0;
+        for (int32_t I = 0; I < 2; ++I) {
+            const __m256i L = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + Done + 32 * I));
+            const __m256i H = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + Done + 32 * I + 16));
+            const __m256i E =
+                _mm256_permute4x64_epi64(_mm256_packs_epi16(_mm256_cmpeq_epi16(_mm256_and_si256(L, V), Zero),
+                                                            _mm256_cmpeq_epi16(_mm256_and_si256(H, V), Zero)),
+                                         0xD8);
+            None |= uint64_t(static_cast<uint32_t>(_mm256_movemask_epi8(E))) << (32 * I);
+        }
+        Out[Done / 64] = ~None;
+    }
+    return Done;
+}
+
+__attribute__((target("avx2"))) int32_t RowMaskOfClearAlphaAvx2(const uint32_t* P, int32_t Count, uint64_t* Out) {
+    const __m256i Alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i Zero = _mm256_setzero_si256();
+    int32_t Done = 0;
+    for (; Done + 64 <= Count; Done += 64) {
+        uint64_t M = 0;
+        // Each vector's eight lanes as eight bits, in order.
+        for (int32_t I = 0; I < 8; ++I) {
+            const __m256i C = _mm256_cmpeq_epi32(
+                _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + Done + 8 * I)), Alpha), Zero);
+            M |= uint64_t(static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(C)))) << (8 * I);
+        }
+        Out[Done / 64] = M;
+    }
+    return Done;
+}
 #endif
 
 }  // namespace
@@ -58,4 +96,20 @@ void TransposeBits64(uint64_t* Block) {
             Block[K + J] ^= T;
             Block[K] ^= T << J;
         }
+}
+
+void RowMaskOfAnyBits(const uint16_t* P, int32_t Count, uint16_t Bits, uint64_t* Out) {
+    int32_t Done = 0;
+#if defined(ZB_BIT_ROWS_AVX2)
+    if (RowsInWideVectors) Done = RowMaskOfAnyBitsAvx2(P, Count, Bits, Out);
+#endif
+    for (; Done < Count; Done += 64) Out[Done / 64] = MaskOfAnyBits(P + Done, std::min(64, Count - Done), Bits);
+}
+
+void RowMaskOfClearAlpha(const uint32_t* P, int32_t Count, uint64_t* Out) {
+    int32_t Done = 0;
+#if defined(ZB_BIT_ROWS_AVX2)
+    if (RowsInWideVectors) Done = RowMaskOfClearAlphaAvx2(P, Count, Out);
+#endif
+    for (; Done < Count; Done += 64) Out[Done / 64] = MaskOfClearAlpha(P + Done, std::min(64, Count - Done));
 }

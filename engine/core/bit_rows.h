@@ -173,5 +173,10 @@ inline int32_t CountBits(uint64_t M) {
 // machine has such vectors.
 void RowMasksOfEqual(const uint16_t* P, int32_t Count, uint16_t A, uint16_t B, uint64_t* OfA, uint64_t* OfB);
 
+// MaskOfAnyBits and MaskOfClearAlpha over a whole row of Count cells, word J of Out for cells
+// 64 J …, the same way.
+void RowMaskOfAnyBits(const uint16_t* P, int32_t Count, uint16_t Bits, uint64_t* Out);
+void RowMaskOfClearAlpha(const uint32_t* P, int32_t Count, uint64_t* Out);
+
 // Transposes a 64 x 64 bit block in place: bit C of word R becomes bit R of word C.
 void TransposeBits64(uint64_t* Block);

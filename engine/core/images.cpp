@@ -36,7 +36,10 @@ uint32_t ColourWithoutAlpha(uint32_t Pixel) {
 // pixels at a time as bits and only those pixels are visited, in order.
 // Masks holds the row's transparency as bits on entry and the row below's on return (the row
 // below is read once, for both of its passes).
-void FillRowNeighbours(uint32_t* Row, uint32_t* Below, uint32_t Width, uint64_t* Masks) {
+// BelowMasks has room for the row below's transparency, which is read there first (the writes
+// keep it).
+void FillRowNeighbours(uint32_t* Row, uint32_t* Below, uint32_t Width, uint64_t* Masks, uint64_t* BelowMasks) {
+    if (Below) RowMaskOfClearAlpha(Below, static_cast<int32_t>(Width), BelowMasks);
     uint64_t Before = 0;  // the transparency of the pixel before the current word
     for (uint32_t X0 = 0; X0 < Width; X0 += 64) {
         const int32_t Count = static_cast<int32_t>(std::min<uint32_t>(64, Width - X0));
@@ -45,7 +48,7 @@ void FillRowNeighbours(uint32_t* Row, uint32_t* Below, uint32_t Width, uint64_t*
         const uint64_t ClearBefore = (Clear << 1) | Before;
         uint64_t Visit = (Clear ^ ClearBefore) & Inside & (X0 == 0 ? ~uint64_t(1) : ~uint64_t(0));
         if (Below) {
-            Masks[X0 / 64] = MaskOfClearAlpha(Below + X0, Count);
+            Masks[X0 / 64] = BelowMasks[X0 / 64];
             Visit |= Clear ^ Masks[X0 / 64];
         }
         Before = (Clear >> (Count - 1)) & 1;
@@ -333,13 +336,13 @@ void ConvertToGrayscale(SDL_Surface* Surface) {
 void FillTransparentNeighbours(uint32_t* Pixels, uint32_t RowCount, uint32_t Width) {
     if (!Pixels || RowCount == 0 || Width == 0) return;
     // The transparency of the row being worked, 64 pixels to a word; the capacity is kept.
-    static std::vector<uint64_t> Masks;
+    static std::vector<uint64_t> Masks, BelowMasks;
     Masks.resize((Width + 63) / 64);
-    for (uint32_t X0 = 0; X0 < Width; X0 += 64)
-        Masks[X0 / 64] = MaskOfClearAlpha(Pixels + X0, static_cast<int32_t>(std::min<uint32_t>(64, Width - X0)));
+    BelowMasks.resize((Width + 63) / 64);
+    RowMaskOfClearAlpha(Pixels, static_cast<int32_t>(Width), Masks.data());
     for (uint32_t y = 0; y + 1 < RowCount; ++y)
-        FillRowNeighbours(Pixels + y * Width, Pixels + (y + 1) * Width, Width, Masks.data());
-    FillRowNeighbours(Pixels + (RowCount - 1) * Width, nullptr, Width, Masks.data());
+        FillRowNeighbours(Pixels + y * Width, Pixels + (y + 1) * Width, Width, Masks.data(), BelowMasks.data());
+    FillRowNeighbours(Pixels + (RowCount - 1) * Width, nullptr, Width, Masks.data(), BelowMasks.data());
 }
 
 void FillTransparentNeighbours(SDL_Surface* Surface) {

@@ -68,17 +68,23 @@ void ColourGapCell(int32_t X, int32_t Y, const int32_t (*Order)[2], uint32_t Alp
     LandColors[Y][X] = Color;
 }
 
+// A row of collision words as masks, for the scans below.
+std::vector<uint64_t> RowBasic, RowEmpty, RowLand;
+
 // Calls Run(From, To) for every run of cells of row Y, columns From .. To - 1, that hold
 // something: the row is read 64 cells at a time, and only the ends of runs are visited.
 template <typename TRun>
 void ForEachLandRun(int32_t Y, TRun&& Run) {
-    const uint16_t* Words = LandCollision[Y];
+    const size_t RowWords = static_cast<size_t>((LAND_WIDTH + 63) / 64);
+    RowBasic.resize(RowWords);
+    RowEmpty.resize(RowWords);
+    RowMasksOfEqual(LandCollision[Y], LAND_WIDTH, lfBasic, 0, RowBasic.data(), RowEmpty.data());
     int32_t Start = -1;
     uint64_t Carry = 0;  // the last cell of the word before holds something
     for (int32_t X0 = 0; X0 < LAND_WIDTH; X0 += 64) {
         const int32_t Count = std::min(64, LAND_WIDTH - X0);
         const uint64_t Land =
-            ~MaskOfEqual(Words + X0, Count, 0) & (Count == 64 ? ~uint64_t(0) : (uint64_t(1) << Count) - 1);
+            ~RowEmpty[static_cast<size_t>(X0 / 64)] & (Count == 64 ? ~uint64_t(0) : (uint64_t(1) << Count) - 1);
         for (uint64_t Edges = Land ^ ((Land << 1) | Carry); Edges != 0; Edges &= Edges - 1) {
             const int32_t Bit = LowestBit(Edges);
             if ((Land >> Bit) & 1) {
@@ -253,12 +259,13 @@ void DrawLandBorderImage(SDL_Surface* Surface) {
     RunTops.assign(static_cast<size_t>(LAND_WIDTH), -1);
     const int32_t Words = (LAND_WIDTH + 63) / 64;
     RunBits.assign(static_cast<size_t>(Words), 0);
+    RowLand.resize(static_cast<size_t>(Words));
     for (int32_t Y = 0; Y < LAND_HEIGHT; ++Y) {
-        const uint16_t* Cells = LandCollision[Y];
+        RowMaskOfAnyBits(LandCollision[Y], LAND_WIDTH, Mask, RowLand.data());
         for (int32_t J = 0; J < Words; ++J) {
             const int32_t X0 = 64 * J;
             uint64_t& Open = RunBits[static_cast<size_t>(J)];
-            const uint64_t Land = MaskOfAnyBits(Cells + X0, std::min(64, LAND_WIDTH - X0), Mask);
+            const uint64_t Land = RowLand[static_cast<size_t>(J)];
             for (uint64_t Ends = Open & ~Land; Ends != 0; Ends &= Ends - 1) End(X0 + LowestBit(Ends), Y - 1);
             for (uint64_t Starts = Land & ~Open; Starts != 0; Starts &= Starts - 1)
                 RunTops[static_cast<size_t>(X0 + LowestBit(Starts))] = Y;

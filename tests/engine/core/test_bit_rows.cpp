@@ -43,8 +43,8 @@ TEST(BitRows, WordMasksAgreeWithTheCellTests) {
     }
 }
 
-// A whole row read at once gives every word's masks, for rows of whole words and with a short
-// last word.
+// A whole row read at once gives every word's masks (equal words, any bits, clear alpha), for rows of whole words and
+// with a short last word.
 TEST(BitRows, RowMasksAgreeWithTheWordMasks) {
     const std::array<uint16_t, 320> Row = Words<320>(9);
     for (int32_t Count : {320, 256, 255, 70, 64, 5}) {
@@ -55,6 +55,16 @@ TEST(BitRows, RowMasksAgreeWithTheWordMasks) {
             MasksOfEqual(Row.data() + 64 * J, std::min(64, Count - 64 * J), 0x8000, 0, Basic, Zero);
             EXPECT_EQ(OfBasic[size_t(J)], Basic) << Count << " " << J;
             EXPECT_EQ(OfZero[size_t(J)], Zero) << Count << " " << J;
+        }
+        std::array<uint64_t, 5> Any{}, Clear{};
+        RowMaskOfAnyBits(Row.data(), Count, 0xFF00, Any.data());
+        std::array<uint32_t, 320> Colours{};
+        for (size_t I = 0; I < Row.size(); ++I) Colours[I] = uint32_t(Row[I]) << 16 | 0x1234u;
+        RowMaskOfClearAlpha(Colours.data(), Count, Clear.data());
+        for (int32_t J = 0; 64 * J < Count; ++J) {
+            const int32_t N = std::min(64, Count - 64 * J);
+            EXPECT_EQ(Any[size_t(J)], MaskOfAnyBits(Row.data() + 64 * J, N, 0xFF00)) << Count << " " << J;
+            EXPECT_EQ(Clear[size_t(J)], MaskOfClearAlpha(Colours.data() + 64 * J, N)) << Count << " " << J;
         }
     }
 }
