@@ -2,6 +2,7 @@
 #include "core/bit_rows.h"
 
 #include <algorithm>
+#include <bit>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -74,9 +75,48 @@ __attribute__((target("avx2"))) int32_t RowMaskOfClearAlphaAvx2(const uint32_t* 
     }
     return Done;
 }
+
+// FirstOfEqual over whole vectors of 16 cells from From; returns the cell found, or the first
+// cell it did not look at (at most To + 1) with Found false.
+__attribute__((target("avx2"))) int32_t FirstOfEqualAvx2(const uint16_t* P, int32_t From, int32_t To, uint16_t A,
+                                                         uint16_t B, bool Want, bool& Found) {
+    const __m256i VA = _mm256_set1_epi16(static_cast<short>(A)), VB = _mm256_set1_epi16(static_cast<short>(B));
+    const uint32_t Flip = Want ? 0u : ~0u;
+    Found = false;
+    int32_t X = From;
+    for (; X + 16 <= To + 1; X += 16) {
+        const __m256i C = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + X));
+        const __m256i E = _mm256_or_si256(_mm256_cmpeq_epi16(C, VA), _mm256_cmpeq_epi16(C, VB));
+        // Two bits for each cell.
+        const uint32_t M = static_cast<uint32_t>(_mm256_movemask_epi8(E)) ^ Flip;
+        if (M != 0) {
+            Found = true;
+            return X + std::countr_zero(M) / 2;
+        }
+    }
+    return X;
+}
 #endif
 
 }  // namespace
+
+int32_t FirstOfEqual(const uint16_t* P, int32_t From, int32_t To, uint16_t A, uint16_t B, bool Want) {
+#if defined(ZB_BIT_ROWS_AVX2)
+    if (RowsInWideVectors) {
+        bool Found;
+        From = FirstOfEqualAvx2(P, From, To, A, B, Want, Found);
+        if (Found) return From;
+    }
+#endif
+    for (int32_t X = From; X <= To; X += 64) {
+        const int32_t Count = std::min(64, To - X + 1);
+        uint64_t M = MaskOfEqual(P + X, Count, A);
+        if (B != A) M |= MaskOfEqual(P + X, Count, B);
+        if (!Want) M = ~M & (Count == 64 ? ~uint64_t(0) : (uint64_t(1) << Count) - 1);
+        if (M != 0) return X + LowestBit(M);
+    }
+    return To + 1;
+}
 
 void RowMasksOfEqual(const uint16_t* P, int32_t Count, uint16_t A, uint16_t B, uint64_t* OfA, uint64_t* OfB) {
     int32_t Done = 0;

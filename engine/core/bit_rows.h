@@ -178,5 +178,9 @@ void RowMasksOfEqual(const uint16_t* P, int32_t Count, uint16_t A, uint16_t B, u
 void RowMaskOfAnyBits(const uint16_t* P, int32_t Count, uint16_t Bits, uint64_t* Out);
 void RowMaskOfClearAlpha(const uint32_t* P, int32_t Count, uint64_t* Out);
 
+// The first cell of P[From] … P[To] whose word equals A or B (Want) or equals neither (not
+// Want); To + 1 when there is none.
+int32_t FirstOfEqual(const uint16_t* P, int32_t From, int32_t To, uint16_t A, uint16_t B, bool Want);
+
 // Transposes a 64 x 64 bit block in place: bit C of word R becomes bit R of word C.
 void TransposeBits64(uint64_t* Block);

@@ -65,13 +65,7 @@ struct TFillRow {
     }
     // The first column of From … To that stops the fill (Want) or does not; To + 1 when none.
     int32_t First(int32_t From, int32_t To, bool Want) const {
-        for (int32_t X = From; X <= To; X += 64) {
-            const int32_t Count = std::min(64, To - X + 1);
-            uint64_t M = Stops(X, Count);
-            if (!Want) M = ~M & (Count == 64 ? ~uint64_t(0) : (uint64_t(1) << Count) - 1);
-            if (M != 0) return X + LowestBit(M);
-        }
-        return To + 1;
+        return FirstOfEqual(Cells, From, To, Border, Value, Want);
     }
     // The last column of From … To that stops the fill; From - 1 when none.
     int32_t LastStop(int32_t From, int32_t To) const {

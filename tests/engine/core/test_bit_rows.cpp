@@ -69,6 +69,24 @@ TEST(BitRows, RowMasksAgreeWithTheWordMasks) {
     }
 }
 
+// The first cell that matches (or does not) from any start to any end, against the cell by cell
+// search: one value or two, runs shorter and longer than a vector, and nothing found.
+TEST(BitRows, FirstOfEqualFindsTheFirstCellOfTheRange) {
+    std::array<uint16_t, 320> Row{};
+    for (size_t I = 0; I < Row.size(); ++I) Row[I] = I % 37 == 5 ? 0x8000 : I % 53 == 7 ? 0x2000 : 0;
+    for (const uint16_t B : {uint16_t(0x8000), uint16_t(0x2000)})
+        for (const bool Want : {true, false})
+            for (const int32_t From : {0, 1, 15, 16, 40, 300})
+                for (const int32_t To : {From - 1, From, From + 14, From + 33, 319}) {
+                    if (To >= int32_t(Row.size())) continue;
+                    int32_t Expected = To + 1;
+                    for (int32_t X = From; X <= To && Expected == To + 1; ++X)
+                        if ((Row[size_t(X)] == 0x8000 || Row[size_t(X)] == B) == Want) Expected = X;
+                    EXPECT_EQ(FirstOfEqual(Row.data(), From, To, 0x8000, B, Want), Expected)
+                        << B << " " << Want << " " << From << " " << To;
+                }
+}
+
 TEST(BitRows, AlphaMaskLooksOnlyAtTheTopByte) {
     std::array<uint32_t, 64> C{};
     uint64_t Clear = 0;
