@@ -17,6 +17,7 @@
 #include "engine_data_folder.h"
 #include "engine_fatal_return.h"
 #include "presentation/fonts.h"
+#include "presentation/input.h"
 #include "presentation/keys.h"
 #include "world/teams.h"
 
@@ -45,7 +46,9 @@ void ReadTeamBinds(std::string_view Text) {
     ConfigPhaseOpen = true;
     ExecuteCommand("addteam p1 16711680 Fuzz", true);
     if (ActiveTeam == nullptr) __builtin_trap();
-    CheckBindTable(ActiveTeam->Binds);
+    const TBinds* Binds = BindsOfTeam(ActiveTeam);
+    if (Binds == nullptr) __builtin_trap();
+    CheckBindTable(*Binds);
 }
 
 }  // namespace
@@ -65,7 +68,7 @@ void FuzzEngineInput(const uint8_t* Data, size_t Size) {
     static bool DataLayerUp = false;
     if (!DataLayerUp) InitModules({modDataLayer});
     DataLayerUp = true;
-    InitModules({modVariables, modCommands, modCommandHandlers, modTeams});
+    InitModules({modVariables, modCommands, modCommandHandlers, modTeams, modInput});
     RegisterFatalReturn();
     static const bool NamesRead = [] {
         HeadlessMode = true;
