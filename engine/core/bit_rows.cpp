@@ -1,4 +1,6 @@
-// Rows of cells as bit masks: the block transpose.
+// Rows of cells as bit masks: whole rows read into masks and the run searches, with a path for
+// the wider vectors of machines that have them (chosen when the program starts; both give the
+// same bits), and the block transpose.
 #include "core/bit_rows.h"
 
 #include <algorithm>
@@ -12,7 +14,7 @@
 namespace {
 
 #if defined(ZB_BIT_ROWS_AVX2)
-const bool RowsInWideVectors = __builtin_cpu_supports("avx2");
+const bool RowsInWideVectors = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 
 // The whole words of RowMasksOfEqual, 16 cells to a vector; returns how many cells it did.
 __attribute__((target("avx2"))) int32_t RowMasksOfEqualAvx2(const uint16_t* P, int32_t Count, uint16_t A, uint16_t B,

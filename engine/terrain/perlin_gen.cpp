@@ -211,7 +211,7 @@ __attribute__((target("avx2"))) int32_t PerlinCellAvx2(int32_t X, int32_t End, u
 
 bool PerlinUseAvx2 =
 #if defined(ZB_PERLIN_AVX2)
-    __builtin_cpu_supports("avx2");
+    (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 #else
     false;
 #endif
