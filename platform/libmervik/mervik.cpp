@@ -37,13 +37,14 @@ bool Resolve(void* Module, const char* Name, T& Function) {
     return Function != nullptr;
 }
 
-// Where the module is looked for: where the build put it, beside the program, in the library
-// folder next to the program's folder, then wherever the dynamic linker looks.
+// Where the module is looked for: beside the program and in the library folder next to the
+// program's folder (an installed program takes its own module, never a build tree's), then where
+// the build put it, then wherever the dynamic linker looks.
 bool LoadEncoder(std::string& Why) {
     if (Encoder.Init != nullptr) return true;
     const std::string Folder = ProgramFolder();
-    const std::string Places[] = {MERVIK_ENCODER_BUILD_PATH, Folder + "/" MERVIK_ENCODER_NAME,
-                                  Folder + "/../lib/" MERVIK_ENCODER_NAME, MERVIK_ENCODER_NAME};
+    const std::string Places[] = {Folder + "/" MERVIK_ENCODER_NAME, Folder + "/../lib/" MERVIK_ENCODER_NAME,
+                                  MERVIK_ENCODER_BUILD_PATH, MERVIK_ENCODER_NAME};
     for (const std::string& Place : Places) {
         void* const Module = dlopen(Place.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (Module == nullptr) {
