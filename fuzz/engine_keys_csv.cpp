@@ -19,11 +19,8 @@ namespace {
 void ReadAndBind(std::string_view Text) {
     WriteFuzzFile(false, "misc/keys.csv", Text);
     InitKeyNames();
-    // Emptied in place: a fresh table would be built and copied, 65537 codes each time.
     static TBinds Binds;
-    Binds.Indices.fill(0);
-    for (std::string& Command : Binds.Commands) Command.clear();
-    Binds.LastIndex = 0;
+    ClearBinds(Binds);
     int32_t Bound = 0;
     for (int32_t Code = 0; Code < KeyNameCount && Bound < 8 && NoFatalError; ++Code) {
         const std::string& Name = KeyNames[static_cast<size_t>(Code)];

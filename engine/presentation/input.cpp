@@ -94,7 +94,7 @@ void InitInputModule() {
     MouseDeltaX = MouseDeltaY = 0;
     AmmoMenuOpen = false;
     CursorHidden = false;
-    ActiveBinds = TBinds{};
+    ClearBinds(ActiveBinds);
     RegisterCommand(
         "dbind", [](std::string& Arg) { BindCommandToKey(DefaultKeyBinds, Arg); }, true);
     RegisterCommand("bind", TeamBindCommand, true);
