@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -133,10 +134,11 @@ int32_t SlotOfCommand(const TBinds& Binds, std::string_view Command) {
                                 Binds.Commands.begin());
 }
 
-// The first code of Binds that points at Slot (0 .. 255); -1 when none does.
+// The first code of Binds that points at Slot (0 .. 255); -1 when none does. The table has 65537
+// codes: memchr looks through it many bytes at a time.
 int32_t FirstCodeOfSlot(const TBinds& Binds, int32_t Slot) {
-    const auto Found = std::find(Binds.Indices.begin(), Binds.Indices.end(), static_cast<uint8_t>(Slot));
-    return Found == Binds.Indices.end() ? -1 : static_cast<int32_t>(Found - Binds.Indices.begin());
+    const void* Found = std::memchr(Binds.Indices.data(), Slot, Binds.Indices.size());
+    return Found == nullptr ? -1 : static_cast<int32_t>(static_cast<const uint8_t*>(Found) - Binds.Indices.data());
 }
 
 }  // namespace
