@@ -12,6 +12,7 @@
 #include "core/data_layer.h"
 #include "core/log.h"
 #include "core/variables.h"
+#include "gears/step_table.h"
 #include "terrain/land.h"
 #include "world/ammo.h"
 #include "world/collisions.h"
@@ -63,6 +64,7 @@ inline void MakeWavyLand() {
         for (int32_t Y = Surface; Y < LAND_HEIGHT; ++Y) LandCollision[Y][X] = lfBasic;
     }
     InitGearsModule();
+    InitGearStepTable();
     InitCollisionModule();
     CurrentHedgehog = nullptr;
     ResetAmmoProps();

@@ -16,6 +16,7 @@
 #include "bench_support.h"
 #include "core/commands.h"
 #include "core/variables.h"
+#include "gears/step_table.h"
 #include "terrain/land.h"
 #include "world/ammo.h"
 #include "world/collisions.h"
@@ -49,6 +50,7 @@ PGear MakeWorld(bool Switches, int32_t Barrels) {
     }
     ResetAmmoProps();
     InitGearsModule();
+    InitGearStepTable();
     InitCollisionModule();
     InitAI();
     InitAIMisc();

@@ -42,6 +42,7 @@
 #include "presentation/gl_setup.h"
 #include "presentation/hud.h"
 #include "presentation/keys.h"
+#include "presentation/land_draw.h"
 #include "presentation/render.h"
 #include "presentation/visual_gears.h"
 #include "presentation/water.h"

@@ -23,7 +23,7 @@ void Prepare() {
 void BM_SpriteFrames(benchmark::State& State) {
     Prepare();
     std::vector<uint32_t> pixels(64 * 256, 0xFFFFFFFFu);
-    SpritesData[sprBomb].Texture = CreateTexture(64, 256, pixels.data());
+    SpriteTextures[sprBomb] = CreateTexture(64, 256, pixels.data());
     SpritesData[sprBomb].Width = SpritesData[sprBomb].Height = 32;
     SpritesData[sprBomb].ImageHeight = 256;
     const int32_t n = int32_t(State.range(0));

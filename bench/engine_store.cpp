@@ -29,7 +29,8 @@ struct TStoreBench {
         NoFatalError = true;
     }
     ~TStoreBench() {
-        FreeStoreGraphics(false);
+        FreeStoreGraphics();
+        FreeSpriteImages();
         DataLayerFree();
         std::filesystem::remove_all(User);
     }
@@ -39,8 +40,10 @@ void BM_StoreLoadAlwaysLoaded(benchmark::State& State) {
     TStoreBench Bench;
     HeadlessMode = true;
     for (auto _ : State) {
+        LoadSpriteImages();
         StoreLoad(false);
-        FreeStoreGraphics(false);
+        FreeStoreGraphics();
+        FreeSpriteImages();
     }
     State.SetItemsProcessed(State.iterations() * 30);
 }
@@ -51,9 +54,11 @@ void BM_StoreDecodeEverySprite(benchmark::State& State) {
     HeadlessMode = true;
     for (auto _ : State) {
         for (TSpriteInfo& R : SpritesData) R.AlwaysLoad = true;
+        LoadSpriteImages();
         StoreLoad(false);
         if (!NoFatalError) State.SkipWithError("a sprite image is missing");
-        FreeStoreGraphics(false);
+        FreeStoreGraphics();
+        FreeSpriteImages();
     }
     State.SetItemsProcessed(State.iterations() * sprCount);
 }
@@ -68,9 +73,11 @@ void BM_StoreLoadWindowed(benchmark::State& State) {
     GLRecord.Recording = false;
     UseRecordingGL();
     for (auto _ : State) {
+        LoadSpriteImages();
         StoreLoad(false);
         if (!NoFatalError) State.SkipWithError("the store did not load");
-        FreeStoreGraphics(false);
+        FreeStoreGraphics();
+        FreeSpriteImages();
     }
     FreeFonts();
     HeadlessMode = true;

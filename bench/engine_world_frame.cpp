@@ -12,6 +12,7 @@
 #include "bench_support.h"
 #include "core/random.h"
 #include "core/variables.h"
+#include "presentation/camera.h"
 #include "presentation/fonts.h"
 #include "presentation/gl.h"
 #include "presentation/hud.h"
@@ -54,6 +55,8 @@ void Prepare() {
     SeedCosmeticRandom(1);
     InitVisualGearsModule();
     InitVisualGearStepTable();
+    InitCameraModule();
+    InitHudModule();
     InitWorldModule();
     IsFirstFrame = false;
     CameraOffsetX = -1000;

@@ -7,6 +7,7 @@
 
 #include "bench_support.h"
 #include "core/variables.h"
+#include "gears/step_table.h"
 #include "terrain/land.h"
 #include "world/ammo.h"
 #include "world/collisions.h"
@@ -35,6 +36,7 @@ PGear MakeWorld() {
     }
     ResetAmmoProps();
     InitGearsModule();
+    InitGearStepTable();
     InitCollisionModule();
     InitHedgehogModule();
     MakeBenchTeam();

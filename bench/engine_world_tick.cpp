@@ -5,6 +5,7 @@
 
 #include "core/random.h"
 #include "core/variables.h"
+#include "gears/step_table.h"
 #include "terrain/land.h"
 #include "world/ammo.h"
 #include "world/collisions.h"
@@ -22,6 +23,7 @@ void BM_QuietGameTick(benchmark::State& State) {
     RightX = LAND_WIDTH - 1;
     ResetAmmoProps();
     InitGearsModule();
+    InitGearStepTable();
     InitCollisionModule();
     ResetGameTickState();
     HeadlessMode = true;

@@ -39,6 +39,12 @@
 #include "world/gear_helpers.h"
 #include "world/teams.h"
 
+namespace {
+
+void BotTick();
+
+}  // namespace
+
 std::atomic<bool> AbortThinking{false};
 uint32_t ThinkStartTime = 0;
 
@@ -304,6 +310,8 @@ void TakeThinkStart(PGear G) {
 }  // namespace
 
 void InitAI() {
+    BotControl.RunTick = BotTick;
+    BotControl.FreeActionsList = DropBotPlan;
     StopThinking();
     ThinkStartTime = 0;
     BotPlan = TAIPlan{};
@@ -318,7 +326,9 @@ void FreeAI() {
         StopThinking();
         return;
     }
-    FreeActionsList();
+    DropBotPlan();
+    BotControl.RunTick = nullptr;
+    BotControl.FreeActionsList = nullptr;
 }
 
 bool BotIsThinking() {
@@ -358,7 +368,9 @@ bool BeginThinking(PGear G) {
     return true;
 }
 
-void RunBotTick() {
+namespace {
+
+void BotTick() {
     if (ThinkThread != nullptr) ServeThinkThread();
     if (CurrentHedgehog == nullptr) return;
     const PGear g = CurrentHedgehog->Gear;
@@ -388,7 +400,9 @@ void RunBotTick() {
     BeginThinking(g);
 }
 
-void FreeActionsList() {
+}  // namespace
+
+void DropBotPlan() {
     LogLine("FreeActionsList called");
     StopThinking();
     if (CurrentHedgehog != nullptr && CurrentHedgehog->Gear != nullptr && CurrentHedgehog->BotLevel != 0)

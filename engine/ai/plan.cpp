@@ -63,7 +63,7 @@ void CheckBotStuck(PGear Gear) {
         ++StuckChecks;
         if (StuckChecks > StuckTickLimit) {
             StuckChecks = 0;
-            FreeActionsList();
+            DropBotPlan();
         }
     } else {
         StuckX = x;
@@ -86,7 +86,7 @@ void ExecutePlan(TAIPlan& Plan, PGear Gear) {
                     a.Kind = left ? akFaceLeft : akFaceRight;
                     a.Time = GameTime;
                 } else if (left ? x < a.Param : x > a.Param) {
-                    FreeActionsList();
+                    DropBotPlan();
                 } else {
                     CheckBotStuck(Gear);
                 }
@@ -138,7 +138,7 @@ void ExecutePlan(TAIPlan& Plan, PGear Gear) {
                 if ((a.Kind & akSpecial) == 0) PlayPlainAction(a);
                 break;
         }
-        // FreeActionsList may have emptied the plan from inside a command.
+        // DropBotPlan may have emptied the plan from inside a command.
         if (Plan.Pos >= Plan.Count) return;
         ++Plan.Pos;
         if (Plan.Pos < Plan.Count && Plan.Pos < MaxPlanActions) Plan.Actions[Plan.Pos].Time += GameTime;

@@ -9,6 +9,12 @@
 #include "core/variables.h"
 #include "world/teams.h"
 
+namespace {
+
+void NoteExplosion(int32_t X, int32_t Y, int32_t Radius);
+
+}  // namespace
+
 TAITargets AITargets;
 TAIBonuses AIBonuses;
 TWalkDangers WalkDangers;
@@ -79,18 +85,24 @@ int64_t TruncLength(zbFloat Dx, zbFloat Dy) {
 }  // namespace
 
 void InitAIMisc() {
+    BotControl.RememberExplosion = NoteExplosion;
     AllyDamageWeight = 300;
     NotedExplosion = TNotedExplosion{};
 }
 
 void FreeAIMisc() {
+    BotControl.RememberExplosion = nullptr;
     FreeAIGrid();
     NotedExplosion = TNotedExplosion{};
 }
 
-void RememberExplosion(int32_t X, int32_t Y, int32_t Radius) {
+namespace {
+
+void NoteExplosion(int32_t X, int32_t Y, int32_t Radius) {
     NotedExplosion = {X, Y, Radius};
 }
+
+}  // namespace
 
 void AddWalkDanger(int32_t X, int32_t Y, int32_t Radius, int32_t Value) {
     if (WalkDangers.Count >= MaxWalkDangers) return;

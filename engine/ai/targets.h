@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "ai/marks.h"
+#include "core/bot_control.h"
 #include "core/zbfloat.h"
 #include "world/gears.h"
 
@@ -61,11 +62,11 @@ extern TNotedExplosion NotedExplosion;
 // The bot's gear whose decision is being made; not a target of its own ratings' target list.
 extern PGear ThinkingGear;
 
+// Also takes the explosions the game reports (RememberExplosion of core/bot_control.h; (0, 0, 0)
+// forgets the last one) for the next collection of places to avoid.
 void InitAIMisc();
 // The module's release: the land marks grid and the noted explosion.
 void FreeAIMisc();
-// Remembers an explosion for the next collection of places to avoid; (0, 0, 0) forgets it.
-void RememberExplosion(int32_t X, int32_t Y, int32_t Radius);
 void CollectTargets();
 void CollectBonuses(bool AfterAttack);
 // Appends a danger found by a simulated walk; a full list takes no more.

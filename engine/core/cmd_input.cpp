@@ -7,13 +7,13 @@
 
 #include "core/cmd_settings.h"
 #include "core/commands.h"
+#include "core/effects.h"
 #include "core/errors.h"
 #include "core/link.h"
 #include "core/link_in.h"
 #include "core/log.h"
+#include "core/script_hooks.h"
 #include "core/variables.h"
-#include "presentation/world_frame.h"
-#include "scripting/lua_host.h"
 #include "world/ammo.h"
 #include "world/attack.h"
 #include "world/gears.h"
@@ -64,7 +64,7 @@ void CmdAttack(std::string&) {
     if ((G->State & gstHHDriven) == 0) return;
     const TAmmoType A = CurrentHedgehog->CurAmmoType;
     const uint32_t Props = A < amCount ? AmmoProps[A].Ammo.Props : 0;
-    if (!((GameFlags & gfInfAttack) != 0 && (Props & apNeedsTarget) != 0)) CameraTargetGear = G;
+    if (!((GameFlags & gfInfAttack) != 0 && (Props & apNeedsTarget) != 0)) SetCameraTarget(G);
     Echo("A");
     G->Message |= PlayerInputMask & gmAttack;
     CallScriptHook("onAttack");

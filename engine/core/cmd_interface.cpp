@@ -6,13 +6,10 @@
 
 #include "core/cmd_settings.h"
 #include "core/commands.h"
+#include "core/effects.h"
 #include "core/locale.h"
 #include "core/utils.h"
 #include "core/variables.h"
-#include "presentation/captions.h"
-#include "presentation/input.h"
-#include "presentation/video_rec.h"
-#include "presentation/world_frame.h"
 #include "world/gears.h"
 #include "world/teams.h"
 
@@ -79,14 +76,14 @@ void Mute(std::string&) {
 void FindHedgehog(std::string&) {
     if (NoHogGear()) return;
     if (AutoCameraOn) {
-        CameraTargetGear = nullptr;
+        CameraFollow(nullptr);
         AddCaption(MsgTexts[sidAutoCameraOff], AutoCameraCaptionColor, capgrpMessage);
         AutoCameraOn = false;
     } else {
         AddCaption(MsgTexts[sidAutoCameraOn], AutoCameraCaptionColor, capgrpMessage);
         HogPointerShown = true;
         // A hedgehog still waiting to be placed has no place to look at yet.
-        if (!CurrentHedgehog->NeedsPlacement) CameraTargetGear = CurrentHedgehog->Gear;
+        if (!CurrentHedgehog->NeedsPlacement) CameraFollow(CurrentHedgehog->Gear);
         AutoCameraOn = true;
     }
 }
@@ -187,13 +184,6 @@ void AmmoMenu(std::string&) {
     if ((gear->State & gstHHDriven) != 0) AmmoMenuOpen = true;
 }
 
-void Record(std::string&) {
-    if (DemoPreRecording)
-        StopPreRecording();
-    else
-        BeginPreRecording();
-}
-
 void MissionOn(std::string&) {
     MissionPanelHeld = true;
 }
@@ -206,7 +196,7 @@ void GearInfo(std::string&) {
     GearInfoShown = !GearInfoShown;
 }
 
-constexpr std::array<TCommandSpec, 26> InterfaceCommands = {{
+constexpr std::array<TCommandSpec, 25> InterfaceCommands = {{
     {"zoomin", ZoomIn, true, false},      {"zoomout", ZoomOut, true, false},     {"zoomreset", ZoomReset, true, false},
     {"+speedup", SpeedUpOn, true, false}, {"-speedup", SpeedUpOff, true, false}, {"+volup", VolUpOn, true, false},
     {"-volup", VolUpOff, true, false},    {"+voldown", VolDownOn, true, false},  {"-voldown", VolDownOff, true, false},
@@ -215,7 +205,7 @@ constexpr std::array<TCommandSpec, 26> InterfaceCommands = {{
     {"-cur_d", CurDownOff, true, false},  {"+cur_l", CurLeftOn, true, false},    {"-cur_l", CurLeftOff, true, false},
     {"+cur_r", CurRightOn, true, false},  {"-cur_r", CurRightOff, true, false},  {"capture", Capture, true, false},
     {"rotmask", RotateMask, true, false}, {"rottags", RotateTags, true, false},  {"ammomenu", AmmoMenu, true, false},
-    {"record", Record, true, false},      {"gearinfo", GearInfo, true, false},
+    {"gearinfo", GearInfo, true, false},
 }};
 constexpr std::array<TCommandSpec, 2> MissionCommands = {{
     {"+mission", MissionOn, true, false},

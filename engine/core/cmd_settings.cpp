@@ -8,11 +8,11 @@
 #include "core/data_layer.h"
 #include "core/errors.h"
 #include "core/flags.h"
+#include "core/images.h"
 #include "core/random.h"
+#include "core/script_hooks.h"
 #include "core/utils.h"
 #include "core/variables.h"
-#include "presentation/store.h"
-#include "scripting/lua_host.h"
 
 const std::array<TGameFlagName, 28> GameFlagNames{{
     {"gfOneClanMode", gfOneClanMode},

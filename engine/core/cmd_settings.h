@@ -40,7 +40,8 @@ struct TGameFlagName {
     std::string_view Name;
     uint32_t Value;
 };
-// Every flag with its name, in bit order; scripts get them as constants under these names.
+// Every flag with its name, in bit order: the one list of the flags' names, which scripts get as
+// constants.
 extern const std::array<TGameFlagName, 28> GameFlagNames;
 
 // Adds every game-setting command to the registry; called by the built-in handlers' init.

@@ -14,9 +14,9 @@
 
 #include "core/data_layer.h"
 #include "core/flags.h"
+#include "core/sounds.h"
 #include "core/utils.h"
 #include "core/variables.h"
-#include "presentation/sound.h"
 
 bool InternalMode = false;
 bool InfoOptionShown = false;

@@ -31,14 +31,20 @@
 #include "core/errors.h"
 #include "core/flags.h"
 #include "core/game.h"
+#include "core/images.h"
 #include "core/link.h"
 #include "core/log.h"
 #include "core/variables.h"
 #include "gears/mortar.h"
+#include "gears/step_table.h"
+#include "presentation/camera.h"
 #include "presentation/captions.h"
 #include "presentation/chat.h"
 #include "presentation/gl_setup.h"
+#include "presentation/hud.h"
 #include "presentation/input.h"
+#include "presentation/labels.h"
+#include "presentation/land_draw.h"
 #include "presentation/render.h"
 #include "presentation/screenshots.h"
 #include "presentation/sound.h"
@@ -47,6 +53,7 @@
 #include "presentation/vgear_steps.h"
 #include "presentation/video_rec.h"
 #include "presentation/visual_gears.h"
+#include "presentation/window.h"
 #include "presentation/world_frame.h"
 #include "scripting/lua_host.h"
 #include "terrain/drawn_land.h"
@@ -54,10 +61,12 @@
 #include "terrain/land_gen.h"
 #include "terrain/land_preview.h"
 #include "terrain/land_tiles.h"
+#include "terrain/maze_gen.h"
 #include "world/ammo.h"
 #include "world/collisions.h"
 #include "world/gear_queries.h"
 #include "world/gears.h"
+#include "world/hedgehog.h"
 #include "world/placement.h"
 #include "world/stats.h"
 #include "world/teams.h"
@@ -113,10 +122,12 @@ constexpr std::array<TModuleRow, modCount> ModuleTable = {{
     {modDataLayer, "data layer", StartDataLayer, DataLayerFree, false},
     {modLog, "log", StartLog, CloseLogFile, false},
     {modVariables, "variables", InitVariables, FreeVariables, true},
+    {modImages, "images", nullptr, FreeSpriteImages, false},
     {modCommands, "commands", InitCommandModule, FreeCommandModule, false},
     {modCommandHandlers, "command handlers", InitCommandHandlers, nullptr, false},
     {modLand, "land", InitLand, FreeLand, false},
     {modDrawnLand, "drawn land", InitDrawnLand, FreeDrawnLand, false},
+    {modLandGenMaze, "maze generator", nullptr, FreeLandGenMaze, false},
     {modLink, "link", InitIpcModule, FreeIpcModule, false},
     {modScripting, "scripting", InitScripting, FreeScripting, false},
     {modSDL, "SDL", nullptr, SDL_Quit, false},
@@ -129,19 +140,26 @@ constexpr std::array<TModuleRow, modCount> ModuleTable = {{
     {modChat, "chat", InitChatModule, FreeChatModule, false},
     {modCollisions, "collisions", InitCollisionModule, nullptr, false},
     {modGears, "gears", InitGearsModule, FreeGearsModule, false},
+    {modGearSteps, "gear steps", InitGearStepTable, FreeGearStepTable, false},
+    {modHedgehogs, "hedgehogs", InitHedgehogModule, nullptr, false},
     {modGameFlow, "game flow", InitGameFlowModule, nullptr, false},
     {modGearUtils, "gear utilities", InitGearUtilsModule, FinalizeGearUtilsModule, false},
     {modMortar, "mortar and kamikaze", InitMortarModule, nullptr, false},
     {modInput, "input", InitInputModule, FreeInputModule, false},
     {modPixelFormat, "pixel format", InitPixelFormat, FreePixelFormat, false},
+    {modWindow, "window", InitWindowModule, FreeWindowModule, false},
     {modSound, "sound", InitSoundModule, FreeSoundModule, false},
-    {modStats, "statistics", InitStatsModule, nullptr, false},
+    {modStats, "statistics", InitStatsModule, FreeStatsModule, false},
     {modStore, "store", InitStoreModule, FreeStoreModule, false},
+    {modLabels, "labels", InitLabelsModule, FreeLabelsModule, false},
     {modRender, "render", InitRenderModule, FreeRenderModule, false},
     {modLandTiles, "land tiles", InitLandTilesModule, FreeLandTiles, false},
+    {modLandTextures, "land textures", nullptr, FreeLandTileTextures, false},
     {modTeams, "teams", InitTeamsModule, FreeTeamsModule, false},
     {modVisualGears, "visual gears", InitVisualGearsModule, FreeVisualGearsModule, false},
     {modVisualGearSteps, "visual gear steps", InitVisualGearStepTable, nullptr, false},
+    {modCamera, "camera", InitCameraModule, FreeCameraModule, false},
+    {modHud, "HUD", InitHudModule, FreeHudTextures, false},
     {modWorld, "world", InitWorldModule, FreeWorldModule, false},
 }};
 

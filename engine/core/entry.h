@@ -7,18 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-// Exit codes of the program.
-enum TExitCode : int {
-    ecNormal = 0,
-    ecBadCommandLine = 51,
-    ecFatalWithLink = 52,
-    ecKeyNamesMissing = 53,
-    ecFatalNoLink = 54,
-    ecLuaTestFailed = 60,
-    ecLuaTestError = 61,
-    ecLuaTestNoResult = 62,
-    ecUnhandledException = 217,
-};
+#include "core/errors.h"  // the exit codes
 
 // The program body: start-up, command line, the run the command line chose; returns the
 // process's exit code.
@@ -36,10 +25,12 @@ enum TModule : uint8_t {
     modDataLayer,
     modLog,
     modVariables,
+    modImages,
     modCommands,
     modCommandHandlers,
     modLand,
     modDrawnLand,
+    modLandGenMaze,
     modLink,  // from here on the "fatal" command exists
     modScripting,
     // Game runs only
@@ -53,19 +44,26 @@ enum TModule : uint8_t {
     modChat,
     modCollisions,
     modGears,
+    modGearSteps,
+    modHedgehogs,
     modGameFlow,
     modGearUtils,
     modMortar,
     modInput,
     modPixelFormat,
+    modWindow,
     modSound,
     modStats,
     modStore,
+    modLabels,
     modRender,
     modLandTiles,
+    modLandTextures,
     modTeams,
     modVisualGears,
     modVisualGearSteps,
+    modCamera,
+    modHud,
     modWorld,
     modCount
 };

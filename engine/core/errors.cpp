@@ -11,7 +11,6 @@
 #include <thread>
 
 #include "core/commands.h"
-#include "core/entry.h"
 #include "core/log.h"
 
 bool NoFatalError = true;

@@ -1,8 +1,22 @@
-// Error reporting and checks: ReportError, CheckOrReport and the all-ok flag NoFatalError.
+// Error reporting and checks: ReportError, CheckOrReport, the all-ok flag NoFatalError and the
+// program's exit codes.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+// Exit codes of the program.
+enum TExitCode : int {
+    ecNormal = 0,
+    ecBadCommandLine = 51,
+    ecFatalWithLink = 52,
+    ecKeyNamesMissing = 53,
+    ecFatalNoLink = 54,
+    ecLuaTestFailed = 60,
+    ecLuaTestError = 61,
+    ecLuaTestNoResult = 62,
+    ecUnhandledException = 217,
+};
 
 // True while nothing fatal has happened; every long-running loop tests it.
 extern bool NoFatalError;

@@ -104,12 +104,14 @@ void StartGame() {
     if (!(WorldEdge == weSea && Theme == "Underwater")) AddClouds();
     AddFlakes();
     SeedRandom(Seed, false);
+    LoadSpriteImages();
     StoreLoad(false);
     ExecuteCommand("sendlanddigest", true);
     if (!NoFatalError) return;
     PlaceHedgehogsOnLand();
     PlaceStartingGears();
     InitWorld();
+    BeginWorldView();
     ReleaseAllKeys();
     if (RunMode == rmSavedGame) SetSoundEnabled(false);
     FinishLoadingProgress();

@@ -11,15 +11,14 @@
 #include <string>
 
 #include "core/commands.h"
+#include "core/effects.h"
 #include "core/errors.h"
 #include "core/link.h"
 #include "core/locale.h"
 #include "core/log.h"
+#include "core/sounds.h"
 #include "core/utils.h"
 #include "core/variables.h"
-#include "presentation/input.h"
-#include "presentation/sound.h"
-#include "presentation/world_frame.h"
 #include "world/ammo.h"
 #include "world/gears.h"
 #include "world/teams.h"

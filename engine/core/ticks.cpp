@@ -5,19 +5,16 @@
 
 #include <string>
 
-#include "ai/driver.h"
+#include "core/bot_control.h"
 #include "core/commands.h"
+#include "core/effects.h"
 #include "core/errors.h"
-#include "core/game.h"
 #include "core/link.h"
 #include "core/link_in.h"
 #include "core/locale.h"
 #include "core/log.h"
+#include "core/sounds.h"
 #include "core/variables.h"
-#include "presentation/captions.h"
-#include "presentation/music.h"
-#include "presentation/sound.h"
-#include "presentation/visual_gears.h"
 #include "world/game_tick.h"
 #include "world/teams.h"
 
@@ -106,12 +103,14 @@ void AdvanceGameTicks(int32_t Lag) {
         if (ActiveTeamIsLocal()) {
             if (CurrentHedgehog != nullptr && CurrentHedgehog->BotLevel != 0) RunBotTick();
             StepGameWorld();
+            if (HeadlessMode) AdvanceEffects(1);
             continue;
         }
         RunQueuedCommands();
         if (!NoFatalError) return;
         if (!WaitingForInput) {
             StepGameWorld();
+            if (HeadlessMode) AdvanceEffects(1);
             continue;
         }
         switch (RunMode) {
@@ -125,7 +124,7 @@ void AdvanceGameTicks(int32_t Lag) {
                 return;
             case rmSavedGame:
                 MakeAllTeamsLocal();
-                if (ActiveTeam != nullptr) UseBinds(ActiveTeam->Binds);
+                if (ActiveTeam != nullptr) UseTeamBinds(ActiveTeam);
                 ReleaseHeldControl(15);
                 RestoreSoundEnabled();
                 StartThemeMusic();

@@ -5,9 +5,8 @@
 #include <cmath>
 
 #include "core/flags.h"
-#include "presentation/fonts.h"
-#include "presentation/sound.h"
-#include "presentation/store.h"
+#include "core/images.h"
+#include "core/sounds.h"
 #include "world/ammo.h"
 
 static_assert(SoundCount == sndCount, "MutedSounds has one entry per sound");
@@ -59,7 +58,6 @@ void ComputeSkySpan() {
 void InitVariables() {
     // Working copies of the constant tables other modules own
     for (size_t i = 0; i < DataPaths.size(); ++i) DataPaths[i] = std::string(DataPathsDefault[i]);
-    Fonts = FontsDefault;
     ResetSpritesData();
     ResetAmmoProps();
 

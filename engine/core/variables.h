@@ -251,6 +251,19 @@ using TDigitTextures = std::array<PTexture, CountDigitTextureCount>;
     X(int32_t, ReadyTimeLeft, 0)                                                                  \
     X(bool, NoLandBackground, false)                                                              \
     X(int32_t, FadeEffectKind, 0)                                                                 \
+    X(int32_t, FadeEffectLevel, 0)                                                                \
+    X(int32_t, FadeEffectRate, 0)                                                                 \
+    /* Shared with the drawing: the game and the commands set them, the drawing reads them */     \
+    X(bool, AmmoMenuRebuild, true)                                                                \
+    X(bool, AmmoMenuClick, false)                                                                 \
+    X(bool, HogPointerShown, false)                                                               \
+    X(bool, AmmoMenuOpen, false)                                                                  \
+    X(int32_t, CursorScreenX, 0) /* the cursor in screen pixels, y upward */                      \
+    X(int32_t, CursorScreenY, 0)                                                                  \
+    X(int32_t, CameraOffsetX, -512) /* screen position = world position + offset */               \
+    X(int32_t, CameraOffsetY, -256)                                                               \
+    X(int32_t, RemoteCursorX, 0) /* a remote player's cursor in screen pixels, y upward */        \
+    X(int32_t, RemoteCursorY, 0)                                                                  \
     X(bool, GearCinematicMode, false)                                                             \
     X(int32_t, CinematicBarHeight, 0)                                                             \
     X(int32_t, CinematicBarPixels, 0)                                                             \

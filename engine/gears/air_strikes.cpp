@@ -5,17 +5,18 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/effects.h"
 #include "core/random.h"
+#include "core/sounds.h"
 #include "core/utils.h"
 #include "gears/fall_bounce.h"
-#include "presentation/sound.h"
-#include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "world/ammo.h"
 #include "world/attack.h"
 #include "world/collisions.h"
 #include "world/explosions.h"
 #include "world/game_tick.h"
+#include "world/gear_helpers.h"
 #include "world/land_collision.h"
 #include "world/teams.h"
 #include "world/water.h"
@@ -36,10 +37,6 @@ int32_t ClampToInt32(int64_t V) {
 
 int32_t PlaneFarRight() {
     return std::max(LAND_WIDTH, 4096) + PlaneOffMap;
-}
-
-bool PointInWater(int32_t X, int32_t Y) {
-    return Y > WaterLine || (WorldEdge == weSea && (X < LeftX || X > RightX));
 }
 
 // A drop point behind a plane flying in direction Dir.
@@ -103,7 +100,7 @@ void DropPayload(PGear Plane) {
             break;
     }
     if (P != nullptr) {
-        CameraTargetGear = P;
+        SetCameraTarget(P);
         if (PointInWater(x, y)) P->State |= gstSubmersible;
     }
     Plane->dX = Plane->X + zbFloatFromInt(ClampToInt32(int64_t{Plane->Tag} * Plane->Damage));
@@ -122,8 +119,7 @@ bool PlaneLeaves(PGear Plane) {
 
 void SeaTransition(PGear Plane) {
     const int64_t Front = int64_t{zbFloatRound(Plane->X)} + int64_t{Plane->Tag} * Plane->Radius;
-    const bool InWater =
-        zbFloatRound(Plane->Y) > WaterLine || (WorldEdge == weSea && (Front < LeftX || Front > RightX));
+    const bool InWater = PointInWater(Front, zbFloatRound(Plane->Y));
     if (InWater == (Plane->AuxValue != 0)) return;
     // The splash reads the speed; the plane's dX holds its drop point, so lend it the real one.
     const zbFloat DropPoint = Plane->dX;
@@ -143,7 +139,7 @@ void SeaTransition(PGear Plane) {
 }  // namespace
 
 void doStepParachute(PGear Gear) {
-    const PGear h = Gear->Hedgehog != nullptr ? Gear->Hedgehog->Gear : nullptr;
+    const PGear h = OwnerGear(Gear);
     if (h == nullptr) {
         DeleteGear(Gear);
         ConcludeAttack();

@@ -5,13 +5,12 @@
 #include <algorithm>
 
 #include "core/cmd_settings.h"
+#include "core/effects.h"
 #include "core/locale.h"
 #include "core/random.h"
+#include "core/sounds.h"
 #include "core/utils.h"
 #include "gears/fall_bounce.h"
-#include "presentation/captions.h"
-#include "presentation/sound.h"
-#include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "world/ammo.h"
 #include "world/attack.h"
@@ -42,17 +41,9 @@ constexpr uint32_t EvilTraceBelow = 3500;
 constexpr int32_t RetreatAfterCrash = 1750;
 constexpr uint32_t CrashTaunt = 1;
 
-PGear OwnerGear(PGear Gear) {
-    return Gear->Hedgehog != nullptr ? Gear->Hedgehog->Gear : nullptr;
-}
-
 // A script may set any aim; the sine tables hold 0 (up) to 2048 (down).
 int32_t TableAngle(uint32_t Aim) {
     return static_cast<int32_t>(std::min<uint32_t>(Aim, HalfTurn));
-}
-
-bool PointInWater(int32_t x, int32_t y) {
-    return y > WaterLine || (WorldEdge == weSea && (x < LeftX || x > RightX));
 }
 
 void FireBall(PGear Gear, PGear HH) {
@@ -150,7 +141,7 @@ void doStepRCPlaneWork(PGear Gear) {
     Gear->AimAngle %= FullTurn;
     if (ApplyWorldEdge(Gear)) MirrorAtEdge(Gear);
     AllGearsIdle = false;
-    CameraTargetGear = Gear;
+    SetCameraTarget(Gear);
 
     if (Gear->Timer > 0) {
         if (Gear->Timer == 1) {

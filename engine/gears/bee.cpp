@@ -2,11 +2,11 @@
 // steering only turns it.
 #include "gears/bee.h"
 
+#include "core/effects.h"
+#include "core/images.h"
 #include "core/random.h"
+#include "core/sounds.h"
 #include "gears/fall_bounce.h"
-#include "presentation/sound.h"
-#include "presentation/store.h"
-#include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "world/explosions.h"
 #include "world/game_tick.h"
@@ -19,10 +19,6 @@
 namespace {
 
 constexpr zbFloat SteeringGain = zbFloatRaw(274878);
-
-bool InSea(int32_t x) {
-    return WorldEdge == weSea && (x < LeftX || x > RightX);
-}
 
 void Steer(PGear Gear, int32_t x, int32_t y) {
     Gear->dX += SteeringGain * static_cast<int32_t>(int64_t{Gear->Target.X} - x);
@@ -86,7 +82,7 @@ void doStepBeeWork(PGear Gear) {
     AllGearsIdle = false;
     const int32_t x = zbFloatRound(Gear->X), y = zbFloatRound(Gear->Y);
 
-    const bool Wet = int64_t{y} + Gear->Radius > WaterLine || InSea(x);
+    const bool Wet = int64_t{y} + Gear->Radius > WaterLine || BeyondSeaEdge(x);
     if (Wet != (Gear->Tag == 1)) {
         if (Gear->Timer != 5000) MakeWaterSplash(Gear, false);
         StopSfxChannel(Gear->LoopChannel);
@@ -96,7 +92,8 @@ void doStepBeeWork(PGear Gear) {
 
     if (Gear->Timer != 0) {
         if (Gear->Timer % 16 == 0) {
-            if (Gear->Timer % 64 == 0) AddVisualGear(x, y, (y > WaterLine || InSea(x)) ? vgtBubble : vgtBeeTrace);
+            if (Gear->Timer % 64 == 0)
+                AddVisualGear(x, y, (y > WaterLine || BeyondSeaEdge(x)) ? vgtBubble : vgtBeeTrace);
             Steer(Gear, x, y);
         }
         Gear->X += Gear->dX;

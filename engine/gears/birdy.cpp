@@ -4,16 +4,16 @@
 
 #include <cstdlib>
 
+#include "core/effects.h"
 #include "core/locale.h"
 #include "core/random.h"
+#include "core/sounds.h"
 #include "core/utils.h"
 #include "gears/fall_bounce.h"
-#include "presentation/captions.h"
-#include "presentation/sound.h"
-#include "presentation/visual_gears.h"
 #include "world/attack.h"
 #include "world/explosions.h"
 #include "world/game_tick.h"
+#include "world/gear_helpers.h"
 #include "world/gears.h"
 #include "world/hedgehog_motion.h"
 #include "world/land_collision.h"
@@ -37,10 +37,6 @@ constexpr uint32_t LandingCheckEvery = 512;
 constexpr uint32_t UpFlap = 4;
 constexpr uint32_t FlightKeys = gmLeft | gmRight | gmUp | gmPrecise;
 constexpr uint32_t EggTint = 0xC0E0FFE0;
-
-PGear OwnerGear(PGear Gear) {
-    return Gear->Hedgehog != nullptr ? Gear->Hedgehog->Gear : nullptr;
-}
 
 bool Unlimited(PGear Gear) {
     return Gear->Health == BIRDY_ENERGY_INFINITE;
@@ -95,7 +91,7 @@ void doStepBirdy(PGear Gear) {
     Gear->Tag = HH->dX.IsNeg ? -1 : 1;
     Gear->Pos = 0;
     AllGearsIdle = false;
-    CameraTargetGear = HH;
+    SetCameraTarget(HH);
     HH->State &= ~gstAttacking;
     HH->Message &= ~(gmLeft | gmRight | gmUp | gmAttack | gmPrecise);
 }
@@ -169,7 +165,7 @@ void doStepBirdyCarry(PGear Gear) {
 
     Gear->X = HH->X;
     Gear->Y = HH->Y - zbFloatFromInt(RideAbove);
-    if (ActiveTeam == nullptr || !ActiveTeam->RemoteDriven) CameraTargetGear = HH;
+    if (ActiveTeam == nullptr || !ActiveTeam->RemoteDriven) SetCameraTarget(HH);
 
     if ((Gear->State & gsttmpFlag) == 0 || HH->dY.IsNeg) MoveHedgehogBody(HH);
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "presentation/sound.h"
+#include "core/sounds.h"
 #include "terrain/land.h"
 #include "terrain/tunnels.h"
 #include "world/attack.h"
@@ -26,10 +26,6 @@ constexpr int32_t StrikeEvery = 7;
 constexpr int32_t Reach = 15;
 constexpr int64_t TurnThreshold = 8;
 constexpr int32_t TunnelTicks = 29, TunnelHalfWidth = 25;
-
-PGear OwnerGear(PGear Gear) {
-    return Gear->Hedgehog != nullptr ? Gear->Hedgehog->Gear : nullptr;
-}
 
 zbFloat SignedLike(zbFloat V, zbFloat S) {
     return zbFloatRaw(V.Magnitude, S.IsNeg);

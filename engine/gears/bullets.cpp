@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/effects.h"
+#include "core/sounds.h"
 #include "core/utils.h"
 #include "core/variables.h"
 #include "gears/fall_bounce.h"
 #include "gears/step_table.h"
-#include "presentation/sound.h"
-#include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "terrain/tunnels.h"
 #include "world/ammo.h"
@@ -34,10 +34,6 @@ constexpr double Pi = 3.14159265358979323846;
 
 bool InsideLand(int32_t x, int32_t y) {
     return x >= 0 && x < LAND_WIDTH && y >= 0 && y < LAND_HEIGHT;
-}
-
-PGear OwnerGear(PGear Gear) {
-    return Gear->Hedgehog != nullptr ? Gear->Hedgehog->Gear : nullptr;
 }
 
 // Aim angles come from scripts as any 32-bit value; the sine tables end at 2048.
@@ -173,6 +169,7 @@ void BulletTrail(PGear Gear, zbFloat X2, zbFloat Y2, bool FirstSegment) {
         }
         const bool OutSide = (BX < 0 || BX >= LAND_WIDTH) && WorldEdge != weWrap && WorldEdge != weBounce;
         const bool OutVert = BY < 0 || BY >= LAND_HEIGHT;
+        // In doubles: the trail is drawn, not played.
         const bool Wet = BY > WaterLine || (WorldEdge == weSea && (BX < LeftX || BX > RightX));
         if ((OutSide || OutVert) && !Wet) {
             const double Far = std::max(LAND_WIDTH, 4096);

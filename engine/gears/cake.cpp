@@ -10,10 +10,10 @@
 #include <cstring>
 #include <numbers>
 
+#include "core/effects.h"
 #include "core/random.h"
+#include "core/sounds.h"
 #include "core/variables.h"
-#include "presentation/sound.h"
-#include "presentation/visual_gears.h"
 #include "world/attack.h"
 #include "world/explosions.h"
 #include "world/game_tick.h"
@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr uint16_t OwnerMask = 0xFF7F;
 constexpr int32_t WalkTicks = 7;
 constexpr int32_t PhaseTicks = 100;
 constexpr uint32_t Standing = 6;
@@ -71,23 +70,12 @@ struct TGridLand {
         return 0;
     }
 
-    // A walker set down inside its owner ignores the owner's stamp until it is clear of it.
-    static void Release(PGear Gear, bool AlongX) {
-        if (Gear->CollisionMask != OwnerMask || Gear->GearType == gtHedgehog || Gear->Hedgehog == nullptr) return;
-        const PGear Owner = Gear->Hedgehog->Gear;
-        if (Owner == nullptr) return;
-        const int64_t C = AlongX ? zbFloatRound(Gear->X) : zbFloatRound(Gear->Y);
-        const int64_t O = AlongX ? zbFloatRound(Owner->X) : zbFloatRound(Owner->Y);
-        const int64_t R = Gear->Radius, OR = Owner->Radius;
-        if (O + OR + 16 < C - R || C + R < O - OR - 16) Gear->CollisionMask = 0xFFFF;
-    }
-
     uint16_t X(PGear Gear, int32_t Dir) const {
-        Release(Gear, true);
+        ReleaseOwnerMask(Gear, true);
         return Probe(Gear, Dir, false);
     }
     uint16_t Y(PGear Gear, int32_t Dir) const {
-        Release(Gear, false);
+        ReleaseOwnerMask(Gear, false);
         return Probe(Gear, Dir, true);
     }
 };
@@ -328,7 +316,7 @@ void doStepCakeWalk(PGear Gear) {
     Gear->Timer = static_cast<uint32_t>(static_cast<int64_t>(Gear->Health) * 10);
     if (Gear->Health % 100 == 0) Gear->TeleportCount = 0;
     if (Gear->Health <= 0 || (Gear->Message & gmAttack) != 0) {
-        CameraTargetGear = Gear;
+        SetCameraTarget(Gear);
         Gear->ShowTimer = false;
         Gear->StepHandler = doStepCakeFold;
         return;

@@ -5,16 +5,13 @@
 
 #include <string>
 
-#include "ai/driver.h"
+#include "core/bot_control.h"
+#include "core/effects.h"
 #include "core/locale.h"
 #include "core/random.h"
+#include "core/script_hooks.h"
+#include "core/sounds.h"
 #include "gears/fall_bounce.h"
-#include "presentation/fonts.h"
-#include "presentation/sound.h"
-#include "presentation/text.h"
-#include "presentation/textures.h"
-#include "presentation/visual_gears.h"
-#include "scripting/lua_host.h"
 #include "world/collisions.h"
 #include "world/explosions.h"
 #include "world/game_tick.h"
@@ -32,16 +29,15 @@ constexpr int32_t BarrelFullHealth = 60;
 constexpr uint32_t CrateHangsUntil = 1000;
 constexpr uint32_t CrateAppearEnd = 1833;
 
-void RefreshLabel(PGear Gear, int32_t Value, uint32_t Color, const std::string& Text) {
+// The label keeps what it shows in the drawing, which renders it anew only when the text changes:
+// the gear's own FlightTime stays the same in every mode.
+void RefreshLabel(PGear Gear, uint32_t Color, const std::string& Text) {
     if (HeadlessMode) return;
-    if (Gear->LabelTex != nullptr && static_cast<int32_t>(Gear->FlightTime) == Value) return;
-    Gear->FlightTime = static_cast<uint32_t>(Value);
-    ReleaseTexture(Gear->LabelTex);
-    Gear->LabelTex = RenderString(Text, Color, fntNormal);
+    SetGearLabel(Gear, Text, Color, lsNormal);
 }
 
 void RefreshBarrelLabel(PGear Gear) {
-    RefreshLabel(Gear, Gear->Health, BarrelLabelColor, std::to_string(Gear->Health));
+    RefreshLabel(Gear, BarrelLabelColor, std::to_string(Gear->Health));
 }
 
 void BarrelSmoke(PGear Gear) {
@@ -122,9 +118,9 @@ void RefreshCrateLabel(PGear Gear) {
     if (Gear->GearType != gtCase || (Gear->Pos & 2) == 0 || (Gear->State & gstFrozen) != 0 || HeadlessMode) return;
     const bool Shown = Gear->AuxValue == 0 || (Gear->AuxValue == 1 && (RunMode == rmDemo || RunMode == rmVideoRecord));
     if (Shown)
-        RefreshLabel(Gear, Gear->Health, CrateLabelColor, std::to_string(Gear->Health));
+        RefreshLabel(Gear, CrateLabelColor, std::to_string(Gear->Health));
     else
-        RefreshLabel(Gear, -1, CrateLabelColor, MsgTexts[sidUnknownGearValue]);
+        RefreshLabel(Gear, CrateLabelColor, MsgTexts[sidUnknownGearValue]);
 }
 
 }  // namespace

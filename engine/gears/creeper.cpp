@@ -3,11 +3,11 @@
 #include "gears/creeper.h"
 
 #include "core/cmd_settings.h"
+#include "core/effects.h"
 #include "core/random.h"
+#include "core/sounds.h"
 #include "gears/fall_bounce.h"
 #include "gears/mines.h"
-#include "presentation/sound.h"
-#include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "world/explosions.h"
 #include "world/game_tick.h"
@@ -132,7 +132,7 @@ void doStepCreeper(PGear Gear) {
             const PGear Camera = CameraTargetGear;
             Explode(zbFloatRound(Gear->X), zbFloatRound(Gear->Y), static_cast<int32_t>(Gear->BlastRadius),
                     Gear->Hedgehog, EXPLAutoSound);
-            CameraTargetGear = Camera;
+            SetCameraTarget(Camera);
             DeleteGear(Gear);
             return;
         }

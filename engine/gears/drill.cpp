@@ -3,9 +3,9 @@
 #include "gears/drill.h"
 
 #include "core/cmd_settings.h"
+#include "core/effects.h"
+#include "core/sounds.h"
 #include "gears/fall_bounce.h"
-#include "presentation/sound.h"
-#include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "terrain/tunnels.h"
 #include "world/collisions.h"
@@ -27,10 +27,6 @@ constexpr uint32_t OutOfLandBounceCoolDown = 50;
 
 bool IsAirDrill(PGear Gear) {
     return (Gear->State & gsttmpFlag) != 0;
-}
-
-bool PointInWater(int32_t x, int32_t y) {
-    return y > WaterLine || (WorldEdge == weSea && (x < LeftX || x > RightX));
 }
 
 void ExplodeAndDelete(PGear Gear) {

@@ -6,11 +6,11 @@
 #include <algorithm>
 
 #include "core/cmd_settings.h"
+#include "core/effects.h"
+#include "core/images.h"
 #include "core/random.h"
-#include "presentation/sound.h"
-#include "presentation/store.h"
-#include "presentation/visual_gears.h"
-#include "scripting/lua_host.h"
+#include "core/script_hooks.h"
+#include "core/sounds.h"
 #include "terrain/land.h"
 #include "world/collisions.h"
 #include "world/game_tick.h"
@@ -26,10 +26,6 @@ constexpr uint64_t MaxAxisSpeed = zb_2.Magnitude;
 
 void CapSpeed(zbFloat& Speed) {
     if (Speed.IntPart >= 2) Speed.Magnitude = MaxAxisSpeed;
-}
-
-bool InSea(int32_t x) {
-    return WorldEdge == weSea && (x < LeftX || x > RightX);
 }
 
 zbFloat SpeedSumOf(zbFloat dX, zbFloat dY) {
@@ -93,7 +89,7 @@ bool FallAndBounce(PGear Gear) {
     CapSpeed(Gear->dX);
     CapSpeed(Gear->dY);
 
-    if ((Gear->State & gstSubmersible) != 0 && (y > WaterLine || InSea(x))) {
+    if ((Gear->State & gstSubmersible) != 0 && (y > WaterLine || BeyondSeaEdge(x))) {
         Gear->dX *= zb_0_999;
         Gear->dY *= zb_0_999;
     }
@@ -215,7 +211,7 @@ bool FallAndBounce(PGear Gear) {
     return true;
 }
 
-void doStepFallAndBounce(PGear Gear) {
+void StepFallAndBounce(PGear Gear) {
     FallAndBounce(Gear);
 }
 
@@ -282,7 +278,8 @@ void HideHedgehog(PHedgehog HH) {
     const PGear Gear = HH->Gear;
     CallScriptHook1("onHogHide", static_cast<int32_t>(Gear->Uid));
     RemoveCollisionCircle(Gear);
-    if (CameraTargetGear == Gear) CameraTargetGear = nullptr;
+    if (CameraTargetGear == Gear) SetCameraTarget(nullptr);
+    GearGone(Gear);
     if (LastGearByUid == Gear) LastGearByUid = nullptr;
     // Restored and hidden again in one tick, the gear may still carry the restore's request to
     // be linked again: hidden, it only leaves the list.
@@ -296,7 +293,7 @@ void HideHedgehog(PHedgehog HH) {
     AddVisualGear(0, 0, vgtTeamHealthSorter);
 }
 
-void doStepDrown(PGear Gear) {
+void StepDrown(PGear Gear) {
     const int32_t R = Gear->Radius;
     if (Gear->Timer == 0) {
         // A script may give any radius; the bubbles are only a look, so their number is capped.

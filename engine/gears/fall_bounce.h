@@ -11,8 +11,9 @@
 // One tick of free motion with land, world edge and water handling. False when the water check
 // deleted the gear (a hidden gear that went under): the caller must not touch it again.
 bool FallAndBounce(PGear Gear);
-// The same for callers that go on only through State (and never with a hidden gear).
-void doStepFallAndBounce(PGear Gear);
+// The same for callers that go on only through State (and never with a hidden gear); the world
+// reaches it as doStepFallAndBounce.
+void StepFallAndBounce(PGear Gear);
 // Moves the gear along its speed in whole pixels, calling TestProc after each pixel; stops once
 // TestProc changed the step, set gstCollision or cleared gstMoving.
 void MoveGearPixelByPixel(PGear Gear, TGearStepProcedure TestProc, bool MoveWhenSubPixel);
@@ -23,5 +24,6 @@ void HideHedgehog(PHedgehog HH);
 // Whether the water lets sinking gears and their bubbles be seen, in the look the game has now
 // (the sudden-death water has an opacity of its own).
 bool WaterSeeThrough();
-// The sinking gear: down at DrownSpeed until deep enough (at once under opaque water).
-void doStepDrown(PGear Gear);
+// The sinking gear (the world's doStepDrown): down at DrownSpeed until deep enough (at once under
+// opaque water).
+void StepDrown(PGear Gear);

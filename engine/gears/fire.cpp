@@ -3,14 +3,15 @@
 #include "gears/fire.h"
 
 #include "core/cmd_settings.h"
+#include "core/effects.h"
 #include "core/random.h"
-#include "presentation/sound.h"
-#include "presentation/visual_gears.h"
+#include "core/sounds.h"
 #include "terrain/land.h"
 #include "world/explosions.h"
 #include "world/game_tick.h"
 #include "world/gear_helpers.h"
 #include "world/land_collision.h"
+#include "world/water.h"
 #include "world/world_edges.h"
 
 namespace {
@@ -43,10 +44,6 @@ uint32_t CycleTag(PGear Gear) {
     return static_cast<uint32_t>(Gear->Tag) % 32;
 }
 
-bool InWater(int32_t x, int32_t y) {
-    return y > WaterLine || (WorldEdge == weSea && (x < LeftX || x > RightX));
-}
-
 // Airborne motion; false when the flame was lost to the water.
 bool Fly(PGear Gear) {
     AllGearsIdle = false;
@@ -77,7 +74,7 @@ bool Fly(PGear Gear) {
         Gear->Y = Gear->Y + Gear->dY;
     }
     const int32_t x = zbFloatRound(Gear->X), y = zbFloatRound(Gear->Y);
-    if (!InWater(x, y)) return true;
+    if (!PointInWater(x, y)) return true;
     for (int i = 0; i < 4; ++i)
         AddVisualGear(x - 8 + static_cast<int32_t>(CosmeticRandom(16)),
                       y - 8 + static_cast<int32_t>(CosmeticRandom(16)), vgtSteam);

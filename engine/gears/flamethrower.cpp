@@ -5,17 +5,16 @@
 
 #include <algorithm>
 
+#include "core/effects.h"
 #include "core/locale.h"
 #include "core/random.h"
+#include "core/sounds.h"
 #include "core/utils.h"
 #include "core/variables.h"
-#include "presentation/fonts.h"
-#include "presentation/sound.h"
-#include "presentation/text.h"
-#include "presentation/textures.h"
 #include "world/attack.h"
 #include "world/explosions.h"
 #include "world/game_tick.h"
+#include "world/gear_helpers.h"
 #include "world/hedgehog.h"
 #include "world/teams.h"
 #include "world/world_edges.h"
@@ -29,10 +28,6 @@ constexpr int32_t FadeInMs = 20, FadeOutMs = 300;
 constexpr uint16_t OwnerMask = 0xFF7F;
 
 enum TSprayer : uint8_t { spFlamethrower, spLandGun };
-
-PGear OwnerGear(PGear Gear) {
-    return Gear->Hedgehog != nullptr ? Gear->Hedgehog->Gear : nullptr;
-}
 
 void StopSpraySound(PGear Gear, TSprayer Kind) {
     if (Kind == spFlamethrower)
@@ -138,8 +133,7 @@ void ShowFuelTag(PGear Gear, int32_t Fuel) {
     if (Fuel == Gear->Damage || GameTime % TagRefreshEvery != 0) return;
     Gear->Damage = Fuel;
     if (HeadlessMode) return;
-    ReleaseTexture(Gear->LabelTex);
-    Gear->LabelTex = RenderString(FillPlaceholders(MsgTexts[sidFuel], IntToText(Fuel)), 0xFFFFFFFF, fntSmall);
+    SetGearLabel(Gear, FillPlaceholders(MsgTexts[sidFuel], IntToText(Fuel)), 0xFFFFFFFF, lsSmall);
 }
 
 void doStepFlamethrower(PGear Gear) {

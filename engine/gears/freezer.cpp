@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/effects.h"
+#include "core/images.h"
+#include "core/sounds.h"
 #include "core/variables.h"
 #include "gears/flamethrower.h"
-#include "presentation/sound.h"
-#include "presentation/store.h"
-#include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "terrain/land_paint.h"
 #include "terrain/land_sprites.h"
@@ -24,6 +24,7 @@
 #include "world/gear_queries.h"
 #include "world/hedgehog.h"
 #include "world/teams.h"
+#include "world/water.h"
 #include "world/world_edges.h"
 
 namespace {
@@ -35,14 +36,6 @@ constexpr uint64_t SidewaysLimit = 4294967;  // about 0.001
 constexpr int32_t FreezeRadius = 32, WaterFreezeWidth = 40, WaterReach = 45;
 constexpr int32_t SolidFrozen = 199999, FrozenCount = 256;
 constexpr int64_t MinSearchDistanceSq = 400;
-
-PGear OwnerGear(PGear Gear) {
-    return Gear->Hedgehog != nullptr ? Gear->Hedgehog->Gear : nullptr;
-}
-
-bool InWater(int64_t x, int64_t y) {
-    return y > WaterLine || (WorldEdge == weSea && (x < LeftX || x > RightX));
-}
 
 bool InLand(int64_t x, int64_t y) {
     return x >= INT32_MIN && x <= INT32_MAX && y >= INT32_MIN && y <= INT32_MAX &&
@@ -184,7 +177,7 @@ void FreezeLand(PGear Gear, int32_t TX, int32_t TY, zbFloat ax, zbFloat ay) {
 
 void FreezeWater(PGear Gear, int32_t TX, int32_t TY) {
     PlaySfx(sndHogFreeze);
-    if (InWater(TX, TY))
+    if (PointInWater(TX, TY))
         FreezeWaterArea(TX, TY, FreezeRadius, WaterFreezeWidth);
     else if (int64_t(TY) + WaterReach > WaterLine)
         FreezeWaterArea(TX, TY + WaterReach, FreezeRadius, WaterFreezeWidth);
@@ -277,7 +270,7 @@ void doStepIceGun(PGear Gear) {
 
     const int32_t TX = Gear->Target.X, TY = Gear->Target.Y;
     const int32_t R = Gear->Radius;
-    if (TX != AimNone && InLand(TX, TY) && WordAt(TX, TY) == 0 && !InWater(TX, TY) &&
+    if (TX != AimNone && InLand(TX, TY) && WordAt(TX, TY) == 0 && !PointInWater(TX, TY) &&
         FindGearOfKindNearPoint(gtAirMine, zbFloatFromInt(TX), zbFloatFromInt(TY), Scaled(R, 3), Scaled(R, 3)) ==
             nullptr &&
         (WorldEdge != weBounce || (LeftX <= TX && TX <= RightX))) {
@@ -297,7 +290,7 @@ void doStepIceGun(PGear Gear) {
 
     if (TX == AimNone) {
         const int64_t q = DistanceSquared(Gear->X, Gear->Y, HH->X, HH->Y);
-        if (q > MinSearchDistanceSq && (InWater(x, y) || WordAt(x, y) != 0)) {
+        if (q > MinSearchDistanceSq && (PointInWater(x, y) || WordAt(x, y) != 0)) {
             TakeTarget(Gear, HH, x, y);
             return;
         }
@@ -315,7 +308,7 @@ void doStepIceGun(PGear Gear) {
     const bool MineNear = FindGearOfKindNearPoint(gtAirMine, zbFloatFromInt(TX), zbFloatFromInt(TY), Scaled(R, 4),
                                                   Scaled(R, 4)) != nullptr;
     if ((Gear->State & gstCollision) == 0 && !MineNear) {
-        if (Gear->Timer == 0 && (InWater(TX, TY) || NearWaterIce(TX, TY))) {
+        if (Gear->Timer == 0 && (PointInWater(TX, TY) || NearWaterIce(TX, TY))) {
             Gear->Timer = ModeWater;
             Gear->ThrowPower = GameTime;
         }

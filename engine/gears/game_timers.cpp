@@ -2,11 +2,9 @@
 // runs out, and the engine leaves its main loop right after.
 #include "gears/game_timers.h"
 
-#include "core/game.h"
+#include "core/effects.h"
 #include "core/link.h"
 #include "core/locale.h"
-#include "presentation/captions.h"
-#include "presentation/world_frame.h"
 #include "world/game_tick.h"
 #include "world/gears.h"
 

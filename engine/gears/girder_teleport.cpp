@@ -5,12 +5,11 @@
 #include <algorithm>
 
 #include "core/cmd_settings.h"
+#include "core/effects.h"
+#include "core/images.h"
+#include "core/script_hooks.h"
+#include "core/sounds.h"
 #include "core/utils.h"
-#include "presentation/sound.h"
-#include "presentation/store.h"
-#include "presentation/visual_gears.h"
-#include "presentation/world_frame.h"
-#include "scripting/hooks.h"
 #include "terrain/land.h"
 #include "terrain/land_gen.h"
 #include "terrain/land_sprites.h"
@@ -18,6 +17,7 @@
 #include "world/attack.h"
 #include "world/collisions.h"
 #include "world/game_tick.h"
+#include "world/gear_helpers.h"
 #include "world/gear_queries.h"
 #include "world/hedgehog_motion.h"
 #include "world/land_collision.h"
@@ -28,10 +28,6 @@ bool SwitcherArrowShown = false;
 namespace {
 
 constexpr uint32_t SwitchedOutZOrder = 1000, SwitchedInZOrder = 1001;
-
-PGear OwnerGear(PGear Gear) {
-    return Gear->Hedgehog != nullptr ? Gear->Hedgehog->Gear : nullptr;
-}
 
 int32_t ClampToInt32(int64_t V) {
     return static_cast<int32_t>(std::clamp<int64_t>(V, INT32_MIN, INT32_MAX));
@@ -55,7 +51,7 @@ bool GirderTooFar(PGear h, const TAimPoint& Target) {
 
 void WarnNoPlace(int32_t X, int32_t Y, int32_t CornerX, int32_t CornerY, TSprite Sprite, int32_t Frame) {
     const PVisualGear Warn = AddVisualGear(X, Y, vgtNoPlaceWarn, 0, true);
-    if (Warn != nullptr) Warn->Tex = GetPlaceCollisionTex(CornerX, CornerY, Sprite, Frame);
+    if (Warn != nullptr) ShowPlaceCollision(Warn, CornerX, CornerY, Sprite, Frame);
 }
 
 // The hedgehog may pick another point.
@@ -114,7 +110,7 @@ void SwitchHedgehog(PGear Gear, PGear h) {
     if (New == nullptr) return;
     New->State = State;
     New->Awake = true;
-    CameraTargetGear = New;
+    SetCameraTarget(New);
     New->ZOrder = SwitchedInZOrder;
     if (Step != 1) New->Message |= gmPrecise;
     New->Message |= gmRemoveFromList | gmAddToList;

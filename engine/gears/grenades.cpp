@@ -5,21 +5,18 @@
 #include <cmath>
 
 #include "core/cmd_settings.h"
+#include "core/effects.h"
 #include "core/random.h"
+#include "core/sounds.h"
 #include "gears/fall_bounce.h"
-#include "presentation/sound.h"
-#include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "world/explosions.h"
 #include "world/game_tick.h"
 #include "world/gear_helpers.h"
 #include "world/gears.h"
+#include "world/water.h"
 
 namespace {
-
-bool UnderWater(int32_t x, int32_t y) {
-    return y > WaterLine || (WorldEdge == weSea && (x < LeftX || x > RightX));
-}
 
 void ExplodeHere(PGear Gear, uint32_t Mask) {
     Explode(zbFloatRound(Gear->X), zbFloatRound(Gear->Y), static_cast<int32_t>(Gear->BlastRadius), Gear->Hedgehog,
@@ -27,7 +24,7 @@ void ExplodeHere(PGear Gear, uint32_t Mask) {
 }
 
 void TrailPuff(int32_t x, int32_t y, TVisualGearType InAir) {
-    AddVisualGear(x, y, UnderWater(x, y) ? vgtBubble : InAir);
+    AddVisualGear(x, y, PointInWater(x, y) ? vgtBubble : InAir);
 }
 
 void ReleaseClusters(zbFloat BombDX, int32_t x, int32_t y) {
@@ -36,7 +33,7 @@ void ReleaseClusters(zbFloat BombDX, int32_t x, int32_t y) {
         const zbFloat Spread = RandomFraction() * zb_0_1;
         const zbFloat dx = RandomSign(Spread) + a;
         const zbFloat dy = (RandomFraction() - zb_3) * zb_0_08;
-        CameraTargetGear = AddGear(x, y, gtCluster, 0, dx, dy, 25);
+        SetCameraTarget(AddGear(x, y, gtCluster, 0, dx, dy, 25));
     }
 }
 
@@ -46,7 +43,7 @@ void ReleaseMelonPieces(zbFloat BombDX, int32_t x, int32_t y) {
         const zbFloat dx = RandomSign(Spread) + BombDX / 5;
         const zbFloat dy = (RandomFraction() - zb_1_5) * zb_0_3;
         const PGear Piece = AddGear(x, y, gtMelonPiece, 0, dx, dy, 75);
-        CameraTargetGear = Piece;
+        SetCameraTarget(Piece);
         Piece->Rotation = k * 60;
     }
 }
@@ -67,7 +64,7 @@ void ReleaseGasClouds(int32_t x, int32_t y) {
     for (int k = 0; k < 3; ++k) {
         const int32_t r = static_cast<int32_t>(RandomBelow(60));
         const int32_t r2 = static_cast<int32_t>(RandomBelow(40));
-        CameraTargetGear = AddGear(x - 30 + r, y - 20 + r2, gtPoisonCloud, 0, zb_0, zb_0, 0);
+        SetCameraTarget(AddGear(x - 30 + r, y - 20 + r2, gtPoisonCloud, 0, zb_0, zb_0, 0));
     }
 }
 
@@ -143,7 +140,7 @@ void doStepGrenade(PGear Gear) {
                 PlaySfx(sndHellish);
             }
             if (GameTime % 64 == 0 && (Gear->State & gstCollision) == 0)
-                AddVisualGear(x, y, UnderWater(x, y) ? vgtBubble : vgtEvilTrace);
+                AddVisualGear(x, y, PointInWater(x, y) ? vgtBubble : vgtEvilTrace);
         }
         return;
     }

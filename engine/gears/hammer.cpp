@@ -5,18 +5,20 @@
 #include <algorithm>
 #include <array>
 
+#include "core/effects.h"
 #include "core/random.h"
 #include "core/utils.h"
 #include "gears/shoves.h"
-#include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "terrain/tunnels.h"
 #include "world/collisions.h"
 #include "world/explosions.h"
 #include "world/game_tick.h"
+#include "world/gear_helpers.h"
 #include "world/gear_queries.h"
 #include "world/land_collision.h"
 #include "world/teams.h"
+#include "world/water.h"
 
 namespace {
 
@@ -24,10 +26,6 @@ constexpr zbFloat SinkStep = zbFloatRaw(8160437862);     // 1.9
 constexpr zbFloat ProbeAhead = zbFloatRaw(25769803776);  // 6.0
 constexpr zbFloat PushPerBlast = zbFloatRaw(128849018);  // 0.03
 constexpr uint32_t CutFlags = EXPLNoDamage | EXPLNoGfx | EXPLDoNotTouchAny | EXPLForceDraw;
-
-PGear OwnerGear(PGear Gear) {
-    return Gear->Hedgehog != nullptr ? Gear->Hedgehog->Gear : nullptr;
-}
 
 void Cut(PGear Gear, int32_t x, int32_t y) {
     Explode(x, y, 3, Gear->Hedgehog, CutFlags);
@@ -124,7 +122,7 @@ void doStepHammerHitWork(PGear Gear) {
         P->dY = zb_0;
     } else {
         const int32_t x = zbFloatRound(Gear->X), y = zbFloatRound(Gear->Y);
-        if (y > WaterLine || (WorldEdge == weSea && (x < LeftX || x > RightX))) Gear->Timer = 1;
+        if (PointInWater(x, y)) Gear->Timer = 1;
     }
     P->X = Gear->X;
     P->Y = Gear->Y;

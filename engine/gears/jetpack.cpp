@@ -2,24 +2,23 @@
 // last shown (Damage), the flame bits for drawing (MessageArg) and the time of the last thrust.
 #include "gears/jetpack.h"
 
+#include "core/effects.h"
 #include "core/locale.h"
 #include "core/random.h"
+#include "core/sounds.h"
 #include "core/utils.h"
-#include "presentation/fonts.h"
-#include "presentation/sound.h"
-#include "presentation/text.h"
-#include "presentation/textures.h"
-#include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "terrain/land_gen.h"
 #include "world/ammo.h"
 #include "world/attack.h"
 #include "world/game_tick.h"
+#include "world/gear_helpers.h"
 #include "world/gears.h"
 #include "world/hedgehog.h"
 #include "world/hedgehog_motion.h"
 #include "world/land_collision.h"
 #include "world/teams.h"
+#include "world/water.h"
 
 namespace {
 
@@ -36,10 +35,6 @@ constexpr int64_t SinkLimit = 512;
 constexpr uint32_t UpFlame = 4;
 constexpr uint32_t ArrowBits = gmLeft | gmRight | gmUp;
 
-PGear OwnerGear(PGear Gear) {
-    return Gear->Hedgehog != nullptr ? Gear->Hedgehog->Gear : nullptr;
-}
-
 bool Unlimited(PGear Gear) {
     return Gear->Health == JETPACK_FUEL_INFINITE;
 }
@@ -50,8 +45,7 @@ void Burn(PGear Gear, int32_t Fuel) {
 
 bool InWater(PGear Gear) {
     const int32_t x = zbFloatRound(Gear->X);
-    return int64_t{zbFloatRound(Gear->Y)} + Gear->Radius > WaterLine ||
-           (WorldEdge == weSea && (x < LeftX || x > RightX));
+    return PointInWater(x, int64_t{zbFloatRound(Gear->Y)} + Gear->Radius);
 }
 
 void UpBubbles(PGear HH) {
@@ -114,9 +108,9 @@ void UpdateFuelTag(PGear Gear) {
     const int32_t Fuel = Gear->Health / 20;
     if (Fuel == Gear->Damage || GameTime % TagRefreshEvery != 0) return;
     Gear->Damage = Fuel;
-    ReleaseTexture(Gear->LabelTex);
+    ClearGearLabel(Gear);
     if (!HeadlessMode && !Unlimited(Gear))
-        Gear->LabelTex = RenderString(FillPlaceholders(MsgTexts[sidFuel], IntToText(Fuel)), 0xFFFFFFFF, fntSmall);
+        SetGearLabel(Gear, FillPlaceholders(MsgTexts[sidFuel], IntToText(Fuel)), 0xFFFFFFFF, lsSmall);
 }
 
 bool KeepsFlying(PGear Gear, PGear HH) {
@@ -158,7 +152,7 @@ void doStepJetpack(PGear Gear) {
     // A jetpack a script made for nobody ends on its first work tick.
     if (HH == nullptr) return;
     PlaySfx(sndJetpackLaunch);
-    CameraTargetGear = HH;
+    SetCameraTarget(HH);
     ConcludeAttack();
     HH->State &= ~gstAttacking;
     HH->Message &= ~(gmLeft | gmRight | gmUp | gmAttack | gmPrecise);

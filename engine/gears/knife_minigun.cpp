@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "core/random.h"
+#include "core/sounds.h"
 #include "gears/bullets.h"
 #include "gears/fall_bounce.h"
-#include "presentation/sound.h"
 #include "world/attack.h"
 #include "world/collisions.h"
 #include "world/explosions.h"
@@ -25,10 +25,6 @@ constexpr zbFloat SpreadScale = zbFloatRaw(858993459);   // 0.2
 constexpr zbFloat BulletSpeed = zbFloatRaw(3435973837);  // 0.8
 constexpr uint32_t KnifeStuckTicks = 500;
 constexpr uint32_t BulletEvery = 50;
-
-PGear OwnerGear(PGear Gear) {
-    return Gear->Hedgehog != nullptr ? Gear->Hedgehog->Gear : nullptr;
-}
 
 // Aim angles come from scripts as any 32-bit value; the sine tables end at 2048.
 int32_t AimIndex(uint32_t Angle) {

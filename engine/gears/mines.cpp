@@ -3,12 +3,12 @@
 #include "gears/mines.h"
 
 #include "core/cmd_settings.h"
+#include "core/effects.h"
+#include "core/images.h"
 #include "core/random.h"
+#include "core/script_hooks.h"
+#include "core/sounds.h"
 #include "gears/fall_bounce.h"
-#include "presentation/sound.h"
-#include "presentation/store.h"
-#include "presentation/visual_gears.h"
-#include "scripting/lua_host.h"
 #include "terrain/land.h"
 #include "terrain/land_sprites.h"
 #include "world/collisions.h"
@@ -17,6 +17,7 @@
 #include "world/gear_helpers.h"
 #include "world/land_collision.h"
 #include "world/teams.h"
+#include "world/water.h"
 
 namespace {
 
@@ -45,8 +46,7 @@ bool HedgehogClose(PGear Gear) {
 
 bool AirMineInWater(PGear Gear) {
     const int32_t x = zbFloatRound(Gear->X);
-    return zbFloatRound(Gear->Y) + static_cast<int32_t>(Gear->Radius) > WaterLine ||
-           (WorldEdge == weSea && (x < LeftX || x > RightX));
+    return PointInWater(x, zbFloatRound(Gear->Y) + static_cast<int32_t>(Gear->Radius));
 }
 
 bool SpeedAbove(PGear Gear, zbFloat Limit) {
@@ -55,7 +55,7 @@ bool SpeedAbove(PGear Gear, zbFloat Limit) {
 
 void StunPuff(PGear Gear) {
     const int32_t x = zbFloatRound(Gear->X), y = zbFloatRound(Gear->Y);
-    if (y > WaterLine || (WorldEdge == weSea && (x < LeftX || x > RightX))) {
+    if (PointInWater(x, y)) {
         AddVisualGear(x - 8 + static_cast<int32_t>(CosmeticRandom(16)),
                       y + 16 + static_cast<int32_t>(CosmeticRandom(8)), vgtBubble);
         return;
@@ -358,7 +358,7 @@ void doStepAirMine(PGear Gear) {
             const PGear Camera = CameraTargetGear;
             Explode(zbFloatRound(Gear->X), zbFloatRound(Gear->Y), static_cast<int32_t>(Gear->BlastRadius),
                     Gear->Hedgehog, EXPLAutoSound);
-            CameraTargetGear = Camera;
+            SetCameraTarget(Camera);
             DeleteGear(Gear);
             return;
         }

@@ -2,13 +2,12 @@
 // kept out of the collision table while it flies, so it never blocks its own tunnel.
 #include "gears/mortar.h"
 
+#include "core/effects.h"
 #include "core/locale.h"
 #include "core/random.h"
+#include "core/sounds.h"
 #include "gears/fall_bounce.h"
 #include "gears/step_table.h"
-#include "presentation/captions.h"
-#include "presentation/sound.h"
-#include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "terrain/tunnels.h"
 #include "world/attack.h"
@@ -24,10 +23,6 @@
 uint32_t KamikazeTrailCounter = 0;
 
 namespace {
-
-PGear OwnerGear(PGear Gear) {
-    return Gear->Hedgehog != nullptr ? Gear->Hedgehog->Gear : nullptr;
-}
 
 void EndKamikaze(PGear Gear) {
     ClearHitMarks();
@@ -56,7 +51,7 @@ void doStepMortar(PGear Gear) {
     const int32_t x = zbFloatRound(Gear->X), y = zbFloatRound(Gear->Y);
     if ((Gear->State & gstCollision) == 0) {
         if (GameTime % 64 == 0) {
-            const bool Wet = y > WaterLine || (WorldEdge == weSea && (x < LeftX || x > RightX));
+            const bool Wet = PointInWater(x, y);
             AddVisualGear(x, y, Wet ? vgtBubble : vgtSmokeTrace);
         }
         return;

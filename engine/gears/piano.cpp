@@ -4,15 +4,15 @@
 
 #include <algorithm>
 
+#include "core/effects.h"
 #include "core/random.h"
+#include "core/sounds.h"
 #include "gears/fall_bounce.h"
-#include "presentation/music.h"
-#include "presentation/sound.h"
-#include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "world/ammo.h"
 #include "world/explosions.h"
 #include "world/game_tick.h"
+#include "world/gear_helpers.h"
 #include "world/gears.h"
 #include "world/stats.h"
 #include "world/teams.h"
@@ -26,10 +26,6 @@ constexpr int32_t SideBlastDX = 30, SideBlastDY = 40;
 constexpr int32_t NotesPerImpact = 5;
 constexpr int32_t SinkBy = 50;
 constexpr int64_t RiderDepth = 128 + 128;
-
-PGear OwnerGear(PGear Gear) {
-    return Gear->Hedgehog != nullptr ? Gear->Hedgehog->Gear : nullptr;
-}
 
 int32_t ClampInt(int64_t V) {
     return static_cast<int32_t>(std::clamp<int64_t>(V, INT32_MIN, INT32_MAX));

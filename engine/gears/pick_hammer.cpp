@@ -4,16 +4,17 @@
 
 #include <array>
 
+#include "core/effects.h"
 #include "core/random.h"
+#include "core/sounds.h"
 #include "core/utils.h"
-#include "presentation/sound.h"
-#include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "terrain/tunnels.h"
 #include "world/attack.h"
 #include "world/collisions.h"
 #include "world/explosions.h"
 #include "world/game_tick.h"
+#include "world/gear_helpers.h"
 #include "world/gear_queries.h"
 #include "world/gears.h"
 #include "world/hedgehog_motion.h"
@@ -29,10 +30,6 @@ constexpr zbFloat SinkPerCut = zbFloatRaw(8160437862);
 constexpr zbFloat SteerSpeed = zbFloatRaw(1288490189);
 constexpr int32_t HogAbove = 9;
 constexpr int32_t ShaftRows = 9;
-
-PGear OwnerGear(PGear Gear) {
-    return Gear->Hedgehog != nullptr ? Gear->Hedgehog->Gear : nullptr;
-}
 
 // Cells outside the land, or without solid bits, let the hammer and its rider through.
 bool HasNoSolid(int32_t x, int32_t y) {

@@ -6,16 +6,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/effects.h"
+#include "core/sounds.h"
 #include "core/utils.h"
 #include "gears/bullets.h"
 #include "gears/fall_bounce.h"
-#include "presentation/sound.h"
 #include "terrain/land.h"
 #include "world/ammo.h"
 #include "world/collisions.h"
 #include "world/game_tick.h"
 #include "world/land_collision.h"
 #include "world/teams.h"
+#include "world/water.h"
 #include "world/world_edges.h"
 
 namespace {
@@ -42,10 +44,6 @@ bool IsPlaced(PGear Portal) {
 // With nobody on turn (a script's portal) the portal counts as another team's and goes.
 bool OwnerTeamOnTurn(PGear Gear) {
     return CurrentHedgehog != nullptr && Gear->Hedgehog != nullptr && Gear->Hedgehog->Team == CurrentHedgehog->Team;
-}
-
-bool InWaterAt(int32_t x, int32_t y) {
-    return y > WaterLine || (WorldEdge == weSea && (x < LeftX || x > RightX));
 }
 
 // The portal gun's own entry, when the current hedgehog holds the gun.
@@ -225,7 +223,7 @@ void AfterCarry(PGear P, PGear G) {
         ActiveWeaponGear->TeleportCount = 1;
 
     const bool Bullet = IsBullet(G->GearType);
-    if (!Bullet && (G->State & gstInvisible) == 0 && G->GearType != gtFlake) CameraTargetGear = G;
+    if (!Bullet && (G->State & gstInvisible) == 0 && G->GearType != gtFlake) SetCameraTarget(G);
     if (Bullet) {
         G->Elasticity = G->X;
         G->Friction = G->Y;
@@ -334,7 +332,7 @@ void PortalFlightTest(PGear Gear) {
         return;
     }
     const int64_t W = std::max<int64_t>(LAND_WIDTH, 4096);
-    if (InWaterAt(x, y) || y < -W || x > 2 * W || x < -W) ReloadPortalGun(Gear, true);
+    if (PointInWater(x, y) || y < -W || x > 2 * W || x < -W) ReloadPortalGun(Gear, true);
 }
 
 void doStepPortalPlaced(PGear Gear) {
@@ -342,7 +340,7 @@ void doStepPortalPlaced(PGear Gear) {
     const int32_t x = zbFloatRound(Gear->X), y = zbFloatRound(Gear->Y);
     // A portal pushed off the land (a script's) has no land under it.
     const uint16_t Under = IsLandCell(x, y) ? LandCollision[y][x] : 0;
-    if (Under <= 255 || (Under & lfBouncy) != 0 || Gear->Timer < 1 || !OwnerTeamOnTurn(Gear) || InWaterAt(x, y)) {
+    if (Under <= 255 || (Under & lfBouncy) != 0 || Gear->Timer < 1 || !OwnerTeamOnTurn(Gear) || PointInWater(x, y)) {
         DeleteGear(Gear);
         return;
     }

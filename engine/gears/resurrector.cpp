@@ -5,23 +5,22 @@
 #include <string>
 #include <vector>
 
+#include "core/effects.h"
 #include "core/locale.h"
 #include "core/random.h"
+#include "core/sounds.h"
 #include "gears/fall_bounce.h"
 #include "gears/shoves.h"
-#include "presentation/captions.h"
-#include "presentation/fonts.h"
-#include "presentation/sound.h"
-#include "presentation/text.h"
-#include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "world/explosions.h"
 #include "world/game_tick.h"
+#include "world/gear_helpers.h"
 #include "world/gear_queries.h"
 #include "world/hedgehog_motion.h"
 #include "world/land_collision.h"
 #include "world/placement.h"
 #include "world/teams.h"
+#include "world/water.h"
 
 namespace {
 
@@ -29,10 +28,6 @@ constexpr int32_t NapalmBlast = 10;
 // The napalm's tenth, as the spray's spread factor uses it.
 constexpr zbFloat SprayTenth = zbFloatRaw(429496730u);
 constexpr uint32_t SheetFlameStep = 4294967u;  // 0.001 per flame of a sheet
-
-PGear OwnerGear(PGear Gear) {
-    return Gear->Hedgehog != nullptr ? Gear->Hedgehog->Gear : nullptr;
-}
 
 void FinishResurrector(PGear Gear) {
     if (Gear->LoopChannel != -1) StopSfxChannel(Gear->LoopChannel);
@@ -107,7 +102,7 @@ void NapalmSpray(PGear Gear, int32_t x, int32_t y) {
 void NapalmSheet(PGear Gear, int32_t x, int32_t y) {
     for (int32_t i = -19; i <= 19; ++i) {
         const zbFloat Speed = zbFloatRaw(static_cast<uint64_t>(zbAbsInt32(i)) * SheetFlameStep, i < 0);
-        CameraTargetGear = AddGear(x + i / 3, y, gtFlame, 0, Speed, zb_0, 0);
+        SetCameraTarget(AddGear(x + i / 3, y, gtFlame, 0, Speed, zb_0, 0));
     }
     DeleteGear(Gear);
 }
@@ -167,7 +162,7 @@ void doStepNapalmBomb(PGear Gear) {
     const int32_t x = zbFloatRound(Gear->X), y = zbFloatRound(Gear->Y);
     if (Gear->Timer != 0 && (Gear->State & gstCollision) == 0) {
         if (GameTime % 64 == 0) {
-            const bool InWater = y > WaterLine || (WorldEdge == weSea && (x < LeftX || x > RightX));
+            const bool InWater = PointInWater(x, y);
             AddVisualGear(x, y, InWater ? vgtBubble : vgtSmokeTrace, 0, false, -1);
         }
         --Gear->Timer;

@@ -7,9 +7,10 @@
 #include <cmath>
 
 #include "core/cmd_settings.h"
+#include "core/effects.h"
 #include "core/errors.h"
+#include "core/sounds.h"
 #include "core/utils.h"
-#include "presentation/sound.h"
 #include "terrain/land.h"
 #include "world/ammo.h"
 #include "world/collisions.h"
@@ -22,10 +23,9 @@
 #include "world/water.h"
 #include "world/world_edges.h"
 
-uint32_t RopeNodeCount = 0;
 float RopeHookAngle = 0.0f;
 std::array<TRopeNode, RopeMaxNodes + 1> RopeNodes;
-std::array<TVertex2f, RopeMaxNodes + 3> RopeNodeVertices;
+std::array<TRopeVertex, RopeMaxNodes + 3> RopeNodeVertices;
 
 namespace {
 
@@ -36,10 +36,6 @@ constexpr int32_t MinHaulLength = 30;
 // The searches along the rope sample it every one or two pixels. A script may stretch a rope to
 // any length; past this many samples (a million pixels, far beyond any land) the search stops.
 constexpr uint32_t MaxRopeSamples = 1u << 20;
-
-PGear OwnerGear(PGear Gear) {
-    return Gear->Hedgehog != nullptr ? Gear->Hedgehog->Gear : nullptr;
-}
 
 int32_t SignOf(zbFloat V) {
     return zbFloatSignInt(V);
@@ -63,7 +59,7 @@ zbFloat InverseLength(zbFloat X, zbFloat Y) {
 }
 
 void FollowWithCamera(PGear HH) {
-    if (ActiveTeam != nullptr && !ActiveTeam->RemoteDriven && CameraTargetGear != nullptr) CameraTargetGear = HH;
+    if (ActiveTeam != nullptr && !ActiveTeam->RemoteDriven && CameraTargetGear != nullptr) SetCameraTarget(HH);
 }
 
 // Back to the rope after a tool shot from it, when that is still possible this turn.

@@ -8,7 +8,6 @@
 
 #include "core/variables.h"
 #include "core/zbfloat.h"
-#include "presentation/textures.h"
 #include "world/gears.h"
 
 // One bend of the rope around a corner of the land.
@@ -27,15 +26,18 @@ struct TRopeNode {
 
 inline constexpr uint32_t RopeMaxNodes = 3840;
 
-// The node list, shared by every rope gear; a new rope gear empties it. Fixed arrays so that the
-// swing never allocates.
-extern uint32_t RopeNodeCount;
+// The node list, shared by every rope gear (its count, RopeNodeCount, is kept by the world, which
+// empties it for every new rope gear). Fixed arrays so that the swing never allocates.
 // Degrees of the first segment when the first bend was made, for drawing the hook.
 extern float RopeHookAngle;
 extern std::array<TRopeNode, RopeMaxNodes + 1> RopeNodes;
 // Whole-pixel copies of the nodes; the drawing fills the two entries after the last node (the
 // pivot and the hedgehog) itself.
-extern std::array<TVertex2f, RopeMaxNodes + 3> RopeNodeVertices;
+struct TRopeVertex {
+    float X = 0.0f;
+    float Y = 0.0f;
+};
+extern std::array<TRopeVertex, RopeMaxNodes + 3> RopeNodeVertices;
 
 void doStepRope(PGear Gear);
 void doStepRopeAttach(PGear Gear);

@@ -4,13 +4,14 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/effects.h"
+#include "core/images.h"
 #include "core/random.h"
-#include "presentation/sound.h"
-#include "presentation/store.h"
-#include "presentation/visual_gears.h"
+#include "core/sounds.h"
 #include "terrain/land.h"
 #include "world/attack.h"
 #include "world/game_tick.h"
+#include "world/gear_helpers.h"
 #include "world/gear_queries.h"
 #include "world/teams.h"
 
@@ -21,7 +22,7 @@ constexpr uint32_t KissPhase = 14;
 constexpr int32_t FrozenSolid = 256;
 
 bool OwnerStoppedDriving(PGear Gear) {
-    const PGear h = Gear->Hedgehog != nullptr ? Gear->Hedgehog->Gear : nullptr;
+    const PGear h = OwnerGear(Gear);
     return h != nullptr && (h->State & gstHHDriven) == 0;
 }
 

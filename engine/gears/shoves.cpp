@@ -3,10 +3,10 @@
 // behind it: then the blow simply has no owner to protect or lift.
 #include "gears/shoves.h"
 
+#include "core/effects.h"
 #include "core/random.h"
+#include "core/sounds.h"
 #include "core/utils.h"
-#include "presentation/sound.h"
-#include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "terrain/tunnels.h"
 #include "world/attack.h"
@@ -22,10 +22,6 @@ constexpr uint32_t BatPhaseTicks = 50;
 constexpr zbFloat PunchLift = zbFloatRaw(1288490189, true);    // -0.3
 constexpr zbFloat PunchSpeedX = zbFloatRaw(1932735283);        // 0.45
 constexpr zbFloat PunchSpeedY = zbFloatRaw(3865470566, true);  // -0.9
-
-PGear OwnerGear(PGear Gear) {
-    return Gear->Hedgehog != nullptr ? Gear->Hedgehog->Gear : nullptr;
-}
 
 void ProtectOwner(PGear HH) {
     if (HH == nullptr) return;

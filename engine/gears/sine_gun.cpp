@@ -7,10 +7,10 @@
 #include <cstdint>
 
 #include "core/cmd_settings.h"
+#include "core/effects.h"
 #include "core/random.h"
+#include "core/sounds.h"
 #include "core/variables.h"
-#include "presentation/sound.h"
-#include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "terrain/land_gen.h"
 #include "world/attack.h"
@@ -18,6 +18,7 @@
 #include "world/game_tick.h"
 #include "world/gear_helpers.h"
 #include "world/teams.h"
+#include "world/water.h"
 
 namespace {
 
@@ -30,14 +31,6 @@ constexpr int32_t Amplitude = 128;
 // A shot's energy may come from a script; between two bouncing edges nothing else would end its
 // flight. Far above the 6000 or so steps of any shot the game fires.
 constexpr uint32_t MaxWaveSteps = 1u << 20;
-
-PGear OwnerGear(PGear Gear) {
-    return Gear->Hedgehog != nullptr ? Gear->Hedgehog->Gear : nullptr;
-}
-
-bool InWater(int32_t x, int32_t y) {
-    return y > WaterLine || (WorldEdge == weSea && (x < LeftX || x > RightX));
-}
 
 // Brings an integer position back into LeftX .. RightX by whole play widths, moving Other along.
 void WrapColumn(int32_t& x, int32_t& Other) {
@@ -157,7 +150,7 @@ void doStepSineGunShotWork(PGear Gear) {
         if (LandBorderActive && !IsLandCell(x, y)) {
             Gear->Damage = 0;
             Gear->Health = 0;
-        } else if (InWater(ox, oy) && InWater(x, y)) {
+        } else if (PointInWater(ox, oy) && PointInWater(x, y)) {
             Gear->Health -= WaterCost;
         } else {
             if (IsLandCell(x, y) && LandCollision[y][x] != 0) {

@@ -7,11 +7,11 @@
 #include <algorithm>
 
 #include "core/cmd_settings.h"
+#include "core/effects.h"
+#include "core/images.h"
 #include "core/random.h"
+#include "core/sounds.h"
 #include "gears/fall_bounce.h"
-#include "presentation/sound.h"
-#include "presentation/store.h"
-#include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "terrain/land_paint.h"
 #include "terrain/land_tiles.h"
@@ -122,7 +122,7 @@ void doStepFlake(PGear Gear) {
             if (Gear->Rotation < 0) Gear->Rotation += 360;
             if (Gear->Rotation > 360) Gear->Rotation -= 360;
         }
-        if (y > WaterLine || (WorldEdge == weSea && (x < LeftX || x > RightX)))
+        if (PointInWater(x, y))
             Gone = true;
         else if (x > SnowFieldRightX || x < SnowFieldLeftX)
             Gone = true;

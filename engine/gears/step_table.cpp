@@ -1,7 +1,6 @@
 // Gear step table: each kind's first step.
 #include "gears/step_table.h"
 
-#include "core/game.h"
 #include "core/link.h"
 #include "core/variables.h"
 #include "gears/add_ammo.h"
@@ -131,4 +130,16 @@ void doStepDeleteAndFinish(PGear Gear) {
         DeleteGear(Gear);
         ConcludeAttack();
     }
+}
+
+void InitGearStepTable() {
+    GearStepHandlers = GearStepTable;
+    FallAndBounceStep = StepFallAndBounce;
+    DrownStep = StepDrown;
+}
+
+void FreeGearStepTable() {
+    GearStepHandlers = {};
+    FallAndBounceStep = nullptr;
+    DrownStep = nullptr;
 }

@@ -5,12 +5,11 @@
 
 #include <algorithm>
 
+#include "core/effects.h"
 #include "core/locale.h"
 #include "core/random.h"
+#include "core/sounds.h"
 #include "gears/fall_bounce.h"
-#include "presentation/captions.h"
-#include "presentation/sound.h"
-#include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "world/attack.h"
 #include "world/find_place.h"

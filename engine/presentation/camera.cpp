@@ -27,6 +27,7 @@
 #include "world/placement.h"
 #include "world/teams.h"
 
+PGear CameraFollowGear = nullptr;
 int32_t PrevCursorX = 0, PrevCursorY = 0;
 int32_t MissionPanelTimer = 0;
 PTexture MissionPanelTexture = nullptr;
@@ -48,7 +49,7 @@ bool AimingOnUnderInfiniteAttack() {
     constexpr uint32_t TargetedKind = 0x4;
     if ((GameFlags & gfInfAttack) == 0 || !CurrentHedgehog || CurrentHedgehog->CurAmmoType >= amCount) return false;
     return (AmmoProps[CurrentHedgehog->CurAmmoType].Ammo.Props & TargetedKind) != 0 &&
-           CurrentHedgehog->Gear != CameraTargetGear;
+           CurrentHedgehog->Gear != CameraFollowGear;
 }
 
 // The lowest camera offset that keeps the view from sinking below the water and the bars.
@@ -77,10 +78,21 @@ void FollowGear(const TGear& Gear, int32_t Lead) {
 }  // namespace
 
 void InitCameraModule() {
+    CameraFollowGear = nullptr;
+    EffectOutput.CameraFollow = [](PGear Gear) { CameraFollowGear = Gear; };
+    EffectOutput.GearGone = [](PGear Gear) {
+        if (CameraFollowGear == Gear) CameraFollowGear = nullptr;
+    };
     PrevCursorX = PrevCursorY = 0;
     LastCursorSendTime = 0;
     MissionPanelTimer = 0;
     MissionPanelTexture = nullptr;
+}
+
+void FreeCameraModule() {
+    EffectOutput.CameraFollow = nullptr;
+    EffectOutput.GearGone = nullptr;
+    ReleaseTexture(MissionPanelTexture);
 }
 
 void MoveCamera() {
@@ -89,15 +101,15 @@ void MoveCamera() {
         ApplyMouseDelta();
     const auto lead = static_cast<int32_t>(std::lround(200.0 / static_cast<double>(ZoomNow)));
 
-    if (AutoCameraOn && !HogPlacementPhase && CameraTargetGear && !TargetCursorShown && !MenuShown() &&
+    if (AutoCameraOn && !HogPlacementPhase && CameraFollowGear && !TargetCursorShown && !MenuShown() &&
         !SpectateCatchUp && !AimingOnUnderInfiniteAttack()) {
         if (std::abs(CursorScreenX - PrevCursorX) + std::abs(CursorScreenY - PrevCursorY) > 4) {
-            CameraTargetGear = nullptr;
+            CameraFollowGear = nullptr;
             PrevCursorX = CursorScreenX;
             PrevCursorY = CursorScreenY;
             return;
         }
-        FollowGear(*CameraTargetGear, lead);
+        FollowGear(*CameraFollowGear, lead);
     }
 
     if (WorldEdge == weWrap) {
@@ -128,7 +140,7 @@ void MoveCamera() {
         }
     }
     if ((remote && TargetCursorShown && AutoCameraOn) || (!remote && TargetCursorShown) ||
-        (CameraTargetGear && AutoCameraOn)) {
+        (CameraFollowGear && AutoCameraOn)) {
         const int32_t half = ScreenWidth / 2;
         if (CursorScreenX < -half + margin) {
             CameraOffsetX += -half + margin - CursorScreenX;

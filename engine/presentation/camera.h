@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/effects.h"
 #include "core/variables.h"
 
 // The cursor after the previous camera move (screen pixels, y counting up from the bottom).
@@ -15,7 +16,15 @@ extern int32_t PrevCursorX, PrevCursorY;
 // The game time of the last cursor position sent to the front end.
 extern uint32_t LastCursorSendTime;
 
+// The gear the camera follows: the game's requests (SetCameraTarget, CameraFollow of
+// core/effects.h) set it, the player's mouse and the weapon menu let go of it; the game's own
+// CameraTargetGear stays as the game set it.
+extern PGear CameraFollowGear;
+
+// Also takes the camera follow requests from here on.
 void InitCameraModule();
+// Releases the mission panel and lets go of the follow requests.
+void FreeCameraModule();
 // Once per frame from the world frame.
 void MoveCamera();
 // Jolts the view by up to Amount pixels at the current zoom; nothing while a target is chosen.

@@ -14,17 +14,8 @@ constexpr uint32_t GameStateCaptionTime = 2200;
 constexpr uint32_t CaptionBaseTime = 1400;
 constexpr uint32_t CaptionTimePerPixel = 3;
 
-}  // namespace
-
-void InitCaptionsModule() {
-    Captions = {};
-}
-
-void FreeCaptionsModule() {
-    for (TCaptionStr& c : Captions) ReleaseTexture(c.Texture);
-}
-
-void AddCaption(std::string_view Text, uint32_t Color, TCapGroup Group) {
+// Shows Text in the group's slot, replacing what was there; nothing headless or for no text.
+void ShowCaption(std::string_view Text, uint32_t Color, TCapGroup Group) {
     if (HeadlessMode || Text.empty() || Group >= capgrpCount) return;
     TCaptionStr& slot = Captions[Group];
     if (slot.Text != Text || slot.Color != Color) ReleaseTexture(slot.Texture);
@@ -36,6 +27,18 @@ void AddCaption(std::string_view Text, uint32_t Color, TCapGroup Group) {
     const uint32_t width = slot.Texture ? static_cast<uint32_t>(std::max(slot.Texture->width, 0)) : 0;
     slot.ExpiresAt = Group == capgrpGameState ? WallClockTicks + GameStateCaptionTime
                                               : WallClockTicks + CaptionBaseTime + CaptionTimePerPixel * width;
+}
+
+}  // namespace
+
+void InitCaptionsModule() {
+    Captions = {};
+    EffectOutput.AddCaption = ShowCaption;
+}
+
+void FreeCaptionsModule() {
+    EffectOutput.AddCaption = nullptr;
+    for (TCaptionStr& c : Captions) ReleaseTexture(c.Texture);
 }
 
 void DrawCaptionStack() {

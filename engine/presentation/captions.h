@@ -8,17 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/effects.h"
 #include "core/variables.h"
-
-enum TCapGroup : uint8_t {
-    capgrpGameState,
-    capgrpAmmoinfo,
-    capgrpVolume,
-    capgrpMessage,
-    capgrpMessage2,
-    capgrpAmmostate,
-    capgrpCount
-};
 
 struct TCaptionStr {
     PTexture Texture = nullptr;  // owned by the slot; nil when the slot is free
@@ -29,10 +20,9 @@ struct TCaptionStr {
 
 extern std::array<TCaptionStr, capgrpCount> Captions;
 
+// Takes the game's captions (core/effects.h) from here on.
 void InitCaptionsModule();
 void FreeCaptionsModule();
-// Shows Text in the group's slot, replacing what was there; nothing headless or for no text.
-void AddCaption(std::string_view Text, uint32_t Color, TCapGroup Group);
 // Draws the slots top down and retires the expired ones (drawn once more in that frame).
 void DrawCaptionStack();
 // Renders every held text anew (after a video mode change), or with FreeOnly only releases.

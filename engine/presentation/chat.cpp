@@ -396,10 +396,27 @@ constexpr std::array<TCommandSpec, 5> ChatCommands = {{
     {"chat", CmdChat, true, false},
 }};
 
+// The line in the log, and in the chat once it is drawn (kept until then, up to a limit).
+void AppendChatLine(std::string_view Text) {
+    LogLine("[Chat] " + std::string(!Text.empty() && static_cast<unsigned char>(Text[0]) <= 9 ? Text.substr(1) : Text));
+    if (ChatReady) {
+        LastChatLine = (LastChatLine + 1) % ChatLineCount;
+        SetChatLine(ChatLines[static_cast<size_t>(LastChatLine)], Text, false);
+        ++VisibleChatLines;
+        return;
+    }
+    if (StartupLineCount < StartupLineLimit)
+        StartupLines.emplace_back(Text);
+    else if (StartupLineCount == StartupLineLimit)
+        StartupLines.emplace_back("\x05[...]");
+    ++StartupLineCount;
+}
+
 }  // namespace
 
 void InitChatModule() {
     RegisterCommandTable(ChatCommands);
+    EffectOutput.AddChatLine = AppendChatLine;
     for (TChatLine& L : ChatLines) L = TChatLine{};
     LastChatLine = ChatHistoryLast = ChatHistoryBrowse = VisibleChatLines = StartupLineCount = 0;
     StartupLines.clear();
@@ -416,24 +433,10 @@ void InitChatModule() {
 }
 
 void FreeChatModule() {
+    EffectOutput.AddChatLine = nullptr;
     ReleaseTexture(InputPrefix.Tex);
     ReleaseTexture(InputLine.Tex);
     for (TChatLine& L : ChatLines) ReleaseTexture(L.Tex);
-}
-
-void AddChatLine(std::string_view Text) {
-    LogLine("[Chat] " + std::string(!Text.empty() && static_cast<unsigned char>(Text[0]) <= 9 ? Text.substr(1) : Text));
-    if (ChatReady) {
-        LastChatLine = (LastChatLine + 1) % ChatLineCount;
-        SetChatLine(ChatLines[static_cast<size_t>(LastChatLine)], Text, false);
-        ++VisibleChatLines;
-        return;
-    }
-    if (StartupLineCount < StartupLineLimit)
-        StartupLines.emplace_back(Text);
-    else if (StartupLineCount == StartupLineLimit)
-        StartupLines.emplace_back("\x05[...]");
-    ++StartupLineCount;
 }
 
 void DrawChatLines() {

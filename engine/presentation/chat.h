@@ -8,19 +8,20 @@
 #include <string>
 #include <string_view>
 
+#include "core/effects.h"
+
 union SDL_Event;
 
 inline constexpr int32_t ChatLineCount = 28;     // the ring of shown lines
 inline constexpr int32_t ChatHistoryCount = 27;  // entered lines kept for Up and Down
 inline constexpr size_t ChatInputLimit = 200;    // bytes of the input line
 
-// Registers the five commands and resets the chat.
+// Registers the five commands, resets the chat and takes the game's chat lines (AddChatLine,
+// core/effects.h) from here on: a first character of code 0 to 9 selects a line's colour and is
+// dropped; before the chat is first drawn, lines wait in the start-up buffer (26 and a marker).
 void InitChatModule();
 void FreeChatModule();
 
-// Adds a line to the chat; a first character of code 0 to 9 selects its colour and is dropped.
-// Before the chat is first drawn, lines wait in the start-up buffer (26 and a marker).
-void AddChatLine(std::string_view Text);
 // Once per frame from the HUD, in screen coordinates (x from the centre, y down from the top).
 void DrawChatLines();
 // Key-down and text-input events while the input line is open.

@@ -30,10 +30,6 @@ namespace {
 constexpr uint32_t White = 0xFFFFFFFF;
 constexpr uint32_t NearBlack = 0xFF000010;
 // Team and hedgehog texts are drawn in their clan's colour.
-uint32_t ClanColorOf(const TTeam* Team) {
-    return Team != nullptr && Team->Clan != nullptr ? Team->Clan->Color : White;
-}
-
 using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 
 SurfacePtr NewSurface(int32_t W, int32_t H) {
@@ -66,21 +62,6 @@ struct TBotMark {
 constexpr std::array<TBotMark, 5> BotMarks = {
     {{0, 0, 0, 0}, {5, 2, 17, 13}, {9, 5, 13, 10}, {13, 9, 9, 6}, {17, 11, 5, 4}}};
 
-int32_t TeamSlotOf(const TTeam* Team) {
-    for (int32_t i = 0; i < MaxTeams; ++i)
-        if (TeamSlots[static_cast<size_t>(i)] == Team) return i;
-    return -1;
-}
-
-THogGraphics* HogGraphicsOf(const THedgehog* Hog) {
-    if (!Hog || !Hog->Team) return nullptr;
-    const int32_t Slot = TeamSlotOf(Hog->Team);
-    if (Slot < 0) return nullptr;
-    const auto Index = Hog - Hog->Team->Hedgehogs.data();
-    if (Index < 0 || Index >= static_cast<long>(Hog->Team->Hedgehogs.size())) return nullptr;
-    return &TeamGraphics[static_cast<size_t>(Slot)].Hogs[static_cast<size_t>(Index)];
-}
-
 // A holiday hat for a hedgehog without one, and the tomato on the first of April.
 void ApplyHolidayHat(std::string& Hat, const std::tm& Today) {
     const int Month = Today.tm_mon + 1, Day = Today.tm_mday;
@@ -96,6 +77,30 @@ void ApplyHolidayHat(std::string& Hat, const std::tm& Today) {
 }
 
 }  // namespace
+
+namespace {
+
+int32_t TeamSlotOf(const TTeam* Team) {
+    for (int32_t i = 0; i < MaxTeams; ++i)
+        if (TeamSlots[static_cast<size_t>(i)] == Team) return i;
+    return -1;
+}
+
+}  // namespace
+
+TTeamGraphics* TeamGraphicsOf(const TTeam* Team) {
+    const int32_t Slot = TeamSlotOf(Team);
+    return Slot < 0 ? nullptr : &TeamGraphics[static_cast<size_t>(Slot)];
+}
+
+THogGraphics* HogGraphicsOf(const THedgehog* Hog) {
+    if (!Hog || !Hog->Team) return nullptr;
+    const int32_t Slot = TeamSlotOf(Hog->Team);
+    if (Slot < 0) return nullptr;
+    const auto Index = Hog - Hog->Team->Hedgehogs.data();
+    if (Index < 0 || Index >= static_cast<long>(Hog->Team->Hedgehogs.size())) return nullptr;
+    return &TeamGraphics[static_cast<size_t>(Slot)].Hogs[static_cast<size_t>(Index)];
+}
 
 void LoadFonts() {
     LogLine("LoadFonts();");
@@ -228,10 +233,10 @@ void LoadTeamGraphics(TFontIndex Font) {
         TTeam* Team = TeamSlots[t];
         if (!Team) continue;
         TTeamGraphics& G = TeamGraphics[t];
-        const uint32_t C = ClanColorOf(Team);
+        const uint32_t C = ClanColorOf(Team, White);
         const uint32_t Limit = Team->RemoteDriven ? 128 : 0;
         G.NameTex = RenderString(Team->TeamName, C, Font, Limit);
-        if (!G.Owner.empty()) G.OwnerTex = RenderString(G.Owner, C, Font, Limit);
+        if (!Team->Owner.empty()) G.OwnerTex = RenderString(Team->Owner, C, Font, Limit);
 
         bool IsBot = false, SameLevel = true;
         int32_t Level = -1;
@@ -244,11 +249,12 @@ void LoadTeamGraphics(TFontIndex Font) {
                 SameLevel = false;
         }
         if (!SameLevel || Level < 0) Level = 0;
-        G.FlagTex = MakeTeamFlagTexture(G.Flag, IsBot, Level);
+        std::string Flag = Team->Flag;
+        G.FlagTex = MakeTeamFlagTexture(Flag, IsBot, Level);
         if (!NoFatalError) return;
 
-        G.AIKillsTex = RenderString(std::to_string(G.AIKills), C, fntNormal);
-        G.LabelTex = RenderString(G.Label, C, fntNormal);
+        G.AIKillsTex = RenderString(std::to_string(Team->Stats.AIKills), C, fntNormal);
+        G.LabelTex = RenderString(Team->Label, C, fntNormal);
         RunningY -= 21;
         G.HealthBarY = RunningY;
 
@@ -257,15 +263,16 @@ void LoadTeamGraphics(TFontIndex Font) {
             if (!Hog.Gear) continue;
             THogGraphics& HG = G.Hogs[h];
             HG.NameTex = RenderString(Hog.Name, C, fntNormal, Limit);
+            HG.Hat = Hog.Hat.empty() ? std::string("NoHat") : Hog.Hat;
             if (HolidaySilliness) ApplyHolidayHat(HG.Hat, Today);
             if (HG.Hat == "NoHat") continue;
             // A reserved hat names the player it belongs to; only that player's team loads it
             // from the reserved folder.
             if (HG.Hat.size() >= 40 && HG.Hat.compare(0, 8, "Reserved") == 0 &&
                 HG.Hat.compare(8, 32, Team->PlayerId) == 0 && Team->PlayerId.size() == 32)
-                LoadHedgehogHat(&Hog, "Reserved/" + HG.Hat.substr(8), true);
+                LoadHogHat(&Hog, "Reserved/" + HG.Hat.substr(8), true);
             else
-                LoadHedgehogHat(&Hog, HG.Hat, true);
+                LoadHogHat(&Hog, HG.Hat, true);
         }
     }
     FreeCachedHatSurface();
@@ -284,9 +291,9 @@ void LoadTeamGraves() {
     for (size_t t = 0; t < TeamSlots.size(); ++t) {
         if (!TeamSlots[t]) continue;
         TTeamGraphics& G = TeamGraphics[t];
-        if (G.Grave.empty() || !IsSafeDataName(G.Grave)) G.Grave = DefaultGrave;
-        SurfacePtr Img(LoadDataImageAltFile(dpGraves, G.Grave, DefaultGrave, ilCritical | ilColorKey),
-                       &SDL_FreeSurface);
+        const std::string& Named = TeamSlots[t]->Grave;
+        const std::string_view Grave = Named.empty() || !IsSafeDataName(Named) ? DefaultGrave : Named;
+        SurfacePtr Img(LoadDataImageAltFile(dpGraves, Grave, DefaultGrave, ilCritical | ilColorKey), &SDL_FreeSurface);
         if (!Img) return;
         G.GraveTex = Surface2Tex(Img.get(), false);
     }
@@ -296,7 +303,7 @@ void RefreshAllHealthTags() {
     for (size_t t = 0; t < TeamSlots.size(); ++t) {
         if (!TeamSlots[t]) continue;
         for (THedgehog& Hog : TeamSlots[t]->Hedgehogs)
-            if (Hog.Gear) RefreshHealthTag(&Hog);
+            if (Hog.Gear) RenderHealthTag(&Hog);
     }
 }
 
@@ -313,7 +320,7 @@ void FreeTeamGraphics() {
     for (PTexture& T : ClanHealthBarTex) ReleaseTexture(T);
 }
 
-void LoadHedgehogHat(THedgehog* Hedgehog, std::string_view Hat, bool KeepCached) {
+void LoadHogHat(THedgehog* Hedgehog, std::string_view Hat, bool KeepCached) {
     THogGraphics* G = HogGraphicsOf(Hedgehog);
     if (G) ReleaseTexture(G->HatTex);
     if (Hat != CachedHatName) {
@@ -345,14 +352,21 @@ void FreeCachedHatSurface() {
     CachedHatName = "NoHat";
 }
 
-void RefreshHealthTag(THedgehog* Hedgehog) {
+void RenderHealthTag(THedgehog* Hedgehog) {
     THogGraphics* G = HogGraphicsOf(Hedgehog);
     if (G == nullptr) return;
     ReleaseTexture(G->HealthTex);
     // A hidden hedgehog's tag shows its hidden gear's health.
     const PGear Gear = Hedgehog->Gear != nullptr ? Hedgehog->Gear : Hedgehog->HiddenGear;
     if (Gear == nullptr || HeadlessMode) return;
-    G->HealthTex = RenderString(std::to_string(Gear->Health), ClanColorOf(Hedgehog->Team), fntNormal);
+    G->HealthTex = RenderString(std::to_string(Gear->Health), ClanColorOf(Hedgehog->Team, White), fntNormal);
+}
+
+void RenderTeamKills(TTeam* Team, uint32_t Color) {
+    TTeamGraphics* G = TeamGraphicsOf(Team);
+    if (G == nullptr) return;
+    ReleaseTexture(G->AIKillsTex);
+    G->AIKillsTex = RenderString(std::to_string(Team->Stats.AIKills), Color, fntNormal);
 }
 
 void RefreshClanGraphics(PClan Clan) {
@@ -374,7 +388,7 @@ void RefreshClanGraphics(PClan Clan) {
                 ReleaseTexture(HG.NameTex);
                 HG.NameTex = RenderString(Hog.Name, Clan->Color, fntNormal, Limit);
             }
-            RefreshHealthTag(&Hog);
+            RenderHealthTag(&Hog);
         }
     }
     for (size_t c = 0; c < ClanSlots.size(); ++c)

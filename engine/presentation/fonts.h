@@ -39,8 +39,9 @@ extern std::array<TFontInfo, fntCount> Fonts;
 inline constexpr std::string_view DefaultFlag = "zanbor";
 inline constexpr std::string_view DefaultGrave = "Statue";
 
-// What a hedgehog slot and a team show besides the game's own records: the names of their
-// images and the textures made from them.
+// What a hedgehog slot and a team show of the game's records (the team's name, owner, flag,
+// grave, label and kills; the hedgehog's name, health and hat): the textures made from them,
+// and the hat a hedgehog shows (its own, or a holiday's).
 struct THogGraphics {
     std::string Hat = "NoHat";
     PTexture NameTex = nullptr;
@@ -48,11 +49,6 @@ struct THogGraphics {
     PTexture HatTex = nullptr;
 };
 struct TTeamGraphics {
-    std::string Flag{DefaultFlag};
-    std::string Grave{DefaultGrave};
-    std::string Owner;
-    std::string Label;
-    uint32_t AIKills = 0;
     PTexture NameTex = nullptr, OwnerTex = nullptr, FlagTex = nullptr, AIKillsTex = nullptr, LabelTex = nullptr,
              GraveTex = nullptr;
     int32_t HealthBarY = 0;
@@ -96,7 +92,15 @@ void RefreshAllHealthTags();
 void FreeTeamGraphics();
 
 struct THedgehog;
-void LoadHedgehogHat(THedgehog* Hedgehog, std::string_view Hat, bool KeepCached = false);
+// The graphics of a hedgehog's or a team's place in TeamSlots; nil outside the slots.
+THogGraphics* HogGraphicsOf(const THedgehog* Hog);
+TTeamGraphics* TeamGraphicsOf(const TTeam* Team);
+// What LoadHedgehogHat (core/effects.h) does; KeepCached keeps the hat's image for the next
+// hedgehog that wears the same hat.
+void LoadHogHat(THedgehog* Hedgehog, std::string_view Hat, bool KeepCached = false);
+// What RefreshHealthTag and RefreshTeamKills (core/effects.h) do.
+void RenderHealthTag(THedgehog* Hedgehog);
+void RenderTeamKills(TTeam* Team, uint32_t Color);
 // The texture of a hat image, edge-clamped; nil when there is no such hat. The cache is emptied.
 PTexture LoadHatTexture(std::string_view Hat);
 void FreeCachedHatSurface();

@@ -17,6 +17,7 @@
 #include "gears/rope.h"
 #include "presentation/gl.h"
 #include "presentation/hog_draw.h"
+#include "presentation/labels.h"
 #include "presentation/render.h"
 #include "presentation/rope_draw.h"
 #include "presentation/store.h"
@@ -39,7 +40,7 @@ double VelocityAngle(PGear Gear) {
 }
 
 PTexture SpriteTexture(TSprite S) {
-    return SpritesData[S].Texture;
+    return SpriteTextures[S];
 }
 
 void DrawTargetMarker(PGear Gear) {
@@ -55,8 +56,8 @@ void DrawTargetMarker(PGear Gear) {
         // The marker wears the colours of the hedgehog on turn, whoever fired the gear.
         const PHedgehog hog = CurrentHedgehog;
         if (hog) {
-            DrawSpriteFrameRotated(IsDarkClanColor(ClanColorOf(hog)) ? sprTargetPBackInv : sprTargetPBack, cx, cy, 0, 0,
-                                   a);
+            DrawSpriteFrameRotated(IsDarkClanColor(ClanColorOf(hog, 0xFFFFFF)) ? sprTargetPBackInv : sprTargetPBack, cx,
+                                   cy, 0, 0, a);
             SetTeamTint(hog);
         }
         DrawSpriteFrameRotated(sprTargetP, cx, cy, 0, 0, a);
@@ -192,7 +193,7 @@ void DrawTeleport(PGear Gear, int32_t X, int32_t Y) {
 void DrawSwitcher(PGear Gear, int32_t X, int32_t Y) {
     const PHedgehog hog = Gear->Hedgehog;
     if (gl.TexEnvi) gl.TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
-    const uint32_t outline = IsDarkClanColor(ClanColorOf(hog)) ? 0xFFFFFFFF : 0x000000FF;
+    const uint32_t outline = IsDarkClanColor(ClanColorOf(hog, 0xFFFFFF)) ? 0xFFFFFFFF : 0x000000FF;
     int32_t y = Y - SpritesData[sprSwitch].Height;
     if (HogPointerShown && hog) {
         const THogGraphics& g = HogGraphicsFor(hog);
@@ -307,7 +308,7 @@ void DrawTardis(PGear Gear, int32_t X, int32_t Y) {
     } else {
         const double phase = 1 - std::fabs(0.5 - (GameTime % 2000) / 2000.0);
         a = static_cast<uint32_t>(std::max(0, RoundEven(phase * Gear->ThrowPower)));
-        SetTintColor((ClanColorOf(owner) << 8) | (a & 0xFF));
+        SetTintColor((ClanColorOf(owner, 0xFFFFFF) << 8) | (a & 0xFF));
     }
     DrawSpriteFrame(sprTardis, X - 25, Y - 64, 0);
     if (Gear->Pos == 2)
@@ -567,16 +568,18 @@ void DrawOneGear(PGear Gear, int32_t X, int32_t Y) {
 }
 
 void DrawGearTextTag(PGear Gear, int32_t X, int32_t Y) {
-    if (!Gear->ShowTimer || !Gear->LabelTex) return;
+    const PTexture Label = GearLabelTexture(Gear);
+    if (!Gear->ShowTimer || !Label) return;
     const bool mine = Gear->GearType == gtMine || Gear->GearType == gtAirMine || Gear->GearType == gtSMine;
     if (mine && !GearInfoShown) return;
-    DrawTextureCentered(X + 8, Y + 8, Gear->LabelTex);
+    DrawTextureCentered(X + 8, Y + 8, Label);
 }
 
 void DrawGearTagAbove(PGear Gear, int32_t X, int32_t Y) {
-    if (!GearInfoShown || !Gear->ShowHealth || !Gear->LabelTex) return;
+    const PTexture Label = GearLabelTexture(Gear);
+    if (!GearInfoShown || !Gear->ShowHealth || !Label) return;
     if ((Gear->GearType == gtCase && (Gear->Pos & 2) != 0) || Gear->GearType == gtExplosives)
-        DrawTextureCentered(X, Y - 38, Gear->LabelTex);
+        DrawTextureCentered(X, Y - 38, Label);
 }
 
 void DrawGears() {

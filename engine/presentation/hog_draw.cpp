@@ -13,6 +13,7 @@
 #include "core/variables.h"
 #include "gears/girder_teleport.h"
 #include "presentation/gl.h"
+#include "presentation/labels.h"
 #include "presentation/render.h"
 #include "presentation/store.h"
 #include "presentation/visual_gears.h"
@@ -21,7 +22,9 @@
 #include "world/ammo.h"
 #include "world/gears.h"
 #include "world/hedgehog.h"
+#include "world/placement.h"
 #include "world/teams.h"
+#include "world/water.h"
 #include "world/world_edges.h"
 
 int32_t CrosshairX = 0, CrosshairY = 0;
@@ -60,7 +63,7 @@ int32_t TexHeight(PTexture T) {
 }
 
 PTexture SpriteTexture(TSprite S) {
-    return SpritesData[S].Texture;
+    return SpriteTextures[S];
 }
 
 bool WaterIsOpaque() {
@@ -624,12 +627,8 @@ void DrawAuras(const THogDraw& H) {
 
 }  // namespace
 
-uint32_t ClanColorOf(const THedgehog* Hog) {
-    return Hog && Hog->Team && Hog->Team->Clan ? Hog->Team->Clan->Color : 0xFFFFFF;
-}
-
 void SetTeamTint(const THedgehog* Hog) {
-    SetTintColor((ClanColorOf(Hog) << 8) | 0xFF);
+    SetTintColor((ClanColorOf(Hog, 0xFFFFFF) << 8) | 0xFF);
 }
 
 const TTeamGraphics& TeamGraphicsFor(const TTeam* Team) {
@@ -745,17 +744,16 @@ void DrawHogOverlays(PGear Gear, int32_t X, int32_t Y) {
             break;
         case gtJetpack: {
             const int32_t gx = zbFloatRound(Gear->X), gy = zbFloatRound(Gear->Y);
-            const bool hidden =
-                gy + Gear->Radius - 16 > WaterLine || (WorldEdge == weSea && (gx < LeftX || gx > RightX));
+            const bool hidden = gy + Gear->Radius - 16 > WaterLine || BeyondSeaEdge(gx);
             if (WaterIsOpaque() && hidden) DrawSpriteFrame(sprJetpack, X - 31, Y - 35, 4);
-            if (tool->LabelTex) DrawTextureCentered(X + 1, Y - 43, tool->LabelTex);
+            if (const PTexture Label = GearLabelTexture(tool)) DrawTextureCentered(X + 1, Y - 43, Label);
             DrawHogAmmoIcon(Gear, X + 1, Y - 3, true);
             break;
         }
         case gtFlamethrower:
         case gtLandGun:
         case gtIceGun:
-            if (tool->LabelTex) DrawTextureCentered(X + 1, Y - 43, tool->LabelTex);
+            if (const PTexture Label = GearLabelTexture(tool)) DrawTextureCentered(X + 1, Y - 43, Label);
             break;
         default:
             break;
@@ -784,7 +782,8 @@ void DrawHogFinger(PGear Gear, int32_t X, int32_t Y) {
     }
     const double a = Degrees(std::atan2(static_cast<double>(fy - Y), static_cast<double>(fx - X))) + 90;
     const auto f = static_cast<int32_t>((WallClockTicks >> 5) & 15);
-    DrawSpriteFrameRotated(IsDarkClanColor(ClanColorOf(hh)) ? sprFingerBackInv : sprFingerBack, fx, fy, f, 1, a);
+    DrawSpriteFrameRotated(IsDarkClanColor(ClanColorOf(hh, 0xFFFFFF)) ? sprFingerBackInv : sprFingerBack, fx, fy, f, 1,
+                           a);
     SetTeamTint(hh);
     DrawSpriteFrameRotated(sprFinger, fx, fy, f, 1, a);
     ResetTint();
@@ -805,9 +804,9 @@ void DrawTeamOrderNumbers() {
         ++n;
         const int32_t x = zbFloatRound(hog.Gear->X) + CameraOffsetX;
         const int32_t y = zbFloatRound(hog.Gear->Y) + CameraOffsetY - 2;
-        DrawTextureFrameScaled(frame.Texture, 0.5f, x - m, y, 0, 1, frame.Width, frame.Height);
-        DrawTextureFrameScaled(frame.Texture, 0.5f, x + m, y, 1, 1, frame.Width, frame.Height);
-        DrawTextureFrameScaled(digit.Texture, 0.5f, x, y, n, 1, digit.Width, digit.Height);
+        DrawTextureFrameScaled(SpriteTextures[sprFrame], 0.5f, x - m, y, 0, 1, frame.Width, frame.Height);
+        DrawTextureFrameScaled(SpriteTextures[sprFrame], 0.5f, x + m, y, 1, 1, frame.Width, frame.Height);
+        DrawTextureFrameScaled(SpriteTextures[sprBigDigit], 0.5f, x, y, n, 1, digit.Width, digit.Height);
         if (n == ChatSpeakerHogIndex) DrawCircle(x, y, 20, 3, 0, 255, 255, 128);
     }
 }

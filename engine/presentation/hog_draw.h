@@ -34,8 +34,6 @@ constexpr int32_t DirOf(zbFloat V) {
 constexpr bool IsDarkClanColor(uint32_t Color) {
     return ((Color >> 16) & 0xFF) < 64 && ((Color >> 8) & 0xFF) < 64 && (Color & 0xFF) < 64;
 }
-// The clan colour of a hedgehog's team, white without one.
-uint32_t ClanColorOf(const THedgehog* Hog);
 // Tints with the hedgehog's clan colour, opaque.
 void SetTeamTint(const THedgehog* Hog);
 // The store's textures of a hedgehog and of a team; an empty record when there are none.

@@ -58,10 +58,6 @@ bool IsDarkColor(uint32_t Color) {
            (Color & 0xFF) < DarkColorThreshold;
 }
 
-uint32_t ClanColorOf(const TTeam& Team) {
-    return Team.Clan ? Team.Clan->Color : 0xFFFFFF;
-}
-
 void TintClan(uint32_t Color) {
     SetTintColor(((Color & 0xFFFFFF) << 8) | 0xFF);
 }
@@ -134,7 +130,7 @@ void DrawTeamHealthBars() {
         if (!team || team->TotalHealth <= 0 || !HasHogOnField(*team)) continue;
         ++counted;
         const TTeamGraphics& g = TeamGraphics[static_cast<size_t>(i)];
-        const uint32_t color = ClanColorOf(*team);
+        const uint32_t color = ClanColorOf(team, 0xFFFFFF);
         const bool dark = IsDarkColor(color);
         const int32_t y = H + g.HealthBarY + shift;
         const bool blink = HogPointerShown && team == ActiveTeam && WallClockTicks % 1000 < 500;
@@ -157,7 +153,7 @@ void DrawTeamHealthBars() {
             DrawTextureFromRect(w + 15, y, SDL_Rect{130, 0, 3, bar->height}, bar);
         }
         if (!team->HasGone && team->BarHealth > 0) {
-            const PTexture slider = SpritesData[dark ? sprSlider : sprSliderInverted].Texture;
+            const PTexture slider = SpriteTextures[dark ? sprSlider : sprSliderInverted];
             int64_t sum = 0;
             for (const THedgehog& hog : team->Hedgehogs) {
                 sum += hog.BarHealth;
@@ -242,8 +238,8 @@ void DrawStatusIcons() {
         if (!items[i]) continue;
         const int32_t x = ScreenWidth / 2 - e;
         DrawTextureFrameScaled(HudGlyphTexture, 1.0f, x, y, 0, 1, 32, 32);
-        DrawTextureFrameScaled(sheet.Texture, 0.9f, x, y, static_cast<int32_t>(icons[i]) - 1, 1, sheet.Width,
-                               sheet.Height);
+        DrawTextureFrameScaled(SpriteTextures[sprAMAmmos], 0.9f, x, y, static_cast<int32_t>(icons[i]) - 1, 1,
+                               sheet.Width, sheet.Height);
         e += 33;
     }
 }
@@ -406,7 +402,7 @@ void DrawAmmoMenu() {
     }
     const int32_t x = AmmoMenuRect.x, y = AmmoMenuRect.y, w = AmmoMenuRect.w, h = AmmoMenuRect.h;
     const float p = static_cast<float>(WallClockTicks - AmmoMenuAnimStart) / static_cast<float>(MenuSlideTime);
-    if (AmmoMenuAnimState == 2) CameraTargetGear = nullptr;
+    if (AmmoMenuAnimState == 2) CameraFollowGear = nullptr;
     const bool instant = (QualityFlags & rqStillAmmoMenu) != 0 || TurnTime <= 10000 || p >= 1.0f;
     const auto scaled = [](int32_t V, float F) { return static_cast<int32_t>(std::lround(static_cast<float>(V) * F)); };
     if (AmmoMenuAnimState == 1) {
@@ -542,10 +538,10 @@ void DrawWindBar() {
     const int32_t w = WindBarWidth;
     if (w > 0) {
         const SDL_Rect src{8 - static_cast<int32_t>(a % 9), 0, w, 13};
-        DrawTextureFromRect(half - 103, ScreenHeight - 28, w, 13, src, SpritesData[sprWindR].Texture, 1);
+        DrawTextureFromRect(half - 103, ScreenHeight - 28, w, 13, src, SpriteTextures[sprWindR], 1);
     } else if (w < 0) {
         const SDL_Rect src{static_cast<int32_t>((a + static_cast<uint32_t>(w)) % 9), 0, -w, 13};
-        DrawTextureFromRect(half - 106 + w, ScreenHeight - 28, -w, 13, src, SpritesData[sprWindL].Texture, 1);
+        DrawTextureFromRect(half - 106 + w, ScreenHeight - 28, -w, 13, src, SpriteTextures[sprWindL], 1);
     }
 }
 

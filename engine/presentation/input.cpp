@@ -8,21 +8,27 @@
 #include <string>
 
 #include "core/commands.h"
+#include "core/effects.h"
 #include "core/game.h"
 #include "core/log.h"
 #include "core/utils.h"
 #include "core/variables.h"
+#include "presentation/keys.h"
 #include "presentation/sound.h"
 #include "presentation/video_rec.h"
 #include "world/teams.h"
+
+namespace {
+
+void ApplyCursorMode();
+
+}  // namespace
 
 std::array<uint8_t, KeyCodeCount> KeyStates{};
 int32_t WheelUpCode = 0, WheelDownCode = 0;
 int32_t ControllerCount = 0, ControllersEnabled = 0;
 std::array<int32_t, MaxControllers> ControllerAxes{}, ControllerHats{}, ControllerButtons{};
 int32_t MouseDeltaX = 0, MouseDeltaY = 0;
-int32_t CursorScreenX = 0, CursorScreenY = 0;
-bool AmmoMenuOpen = false;
 
 namespace {
 
@@ -32,8 +38,25 @@ bool CursorHidden = false;
 constexpr uint32_t HeldSwitch = 0x10;
 constexpr uint32_t HeldPrecise = 0x2000;
 
+// The key bindings of every team, by its place in TeamSlots, and of the mission team.
+std::array<TBinds, MaxTeams> TeamSlotBinds;
+TBinds MissionTeamBinds;
+
 void TeamBindCommand(std::string& Arg) {
-    if (ActiveTeam != nullptr) BindCommandToKey(ActiveTeam->Binds, Arg);
+    if (TBinds* Binds = BindsOfTeam(ActiveTeam)) BindCommandToKey(*Binds, Arg);
+}
+
+// A new team starts with the default bindings and adds those of its own file.
+void ReadTeamBindsFile(std::string_view TeamName) {
+    if (TBinds* Binds = BindsOfTeam(ActiveTeam)) *Binds = DefaultKeyBinds;
+    std::string Name(TeamName);
+    for (char& C : Name)
+        if (C == '/' || C == ':' || C == '\\') C = '_';
+    LoadBindsFile("bind", "/Config/Teams/" + Name + ".zbt");
+}
+
+void UseBindsOfTeam(PTeam Team) {
+    if (TBinds* Binds = BindsOfTeam(Team)) UseBinds(*Binds);
 }
 
 bool IsCursorCommand(const std::string& Cmd) {
@@ -81,6 +104,14 @@ int32_t ControllerBaseCode(int32_t Controller) {
     return base;
 }
 
+TBinds* BindsOfTeam(PTeam Team) {
+    if (Team == nullptr) return nullptr;
+    if (Team == MissionTeam) return &MissionTeamBinds;
+    for (int32_t i = 0; i < TeamsCount && i < MaxTeams; ++i)
+        if (TeamSlots[static_cast<size_t>(i)] == Team) return &TeamSlotBinds[static_cast<size_t>(i)];
+    return nullptr;
+}
+
 void InitInputModule() {
     WheelUpCode = 0;
     WheelDownCode = 0;
@@ -95,12 +126,20 @@ void InitInputModule() {
     AmmoMenuOpen = false;
     CursorHidden = false;
     ClearBinds(ActiveBinds);
+    for (TBinds& Binds : TeamSlotBinds) ClearBinds(Binds);
+    ClearBinds(MissionTeamBinds);
+    EffectOutput.UpdateCursorMode = ApplyCursorMode;
+    EffectOutput.ReadTeamKeyBinds = ReadTeamBindsFile;
+    EffectOutput.UseTeamBinds = UseBindsOfTeam;
     RegisterCommand(
         "dbind", [](std::string& Arg) { BindCommandToKey(DefaultKeyBinds, Arg); }, true);
     RegisterCommand("bind", TeamBindCommand, true);
 }
 
 void FreeInputModule() {
+    EffectOutput.UpdateCursorMode = nullptr;
+    EffectOutput.ReadTeamKeyBinds = nullptr;
+    EffectOutput.UseTeamBinds = nullptr;
     if (ControllersEnabled > 0)
         for (int32_t i = 0; i < ControllerCount; ++i)
             if (ControllerHandles[static_cast<size_t>(i)] != nullptr) {
@@ -293,7 +332,9 @@ void WarpMouseInGameWindow(uint16_t X, uint16_t Y) {
     if (MainWindow != nullptr) SDL_WarpMouseInWindow(MainWindow, X, Y);
 }
 
-void UpdateCursorMode() {
+namespace {
+
+void ApplyCursorMode() {
     if (GamePaused || AwayFromKeyboard || EngineState == esQuitAsked) {
         SDL_SetRelativeMouseMode(SDL_FALSE);
         if (CursorHidden) {
@@ -308,3 +349,5 @@ void UpdateCursorMode() {
         SDL_SetRelativeMouseMode(SDL_TRUE);
     }
 }
+
+}  // namespace

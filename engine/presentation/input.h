@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "core/effects.h"
+#include "core/records.h"
 #include "presentation/keys.h"
 
 union SDL_Event;
@@ -18,15 +20,18 @@ extern int32_t WheelUpCode, WheelDownCode;
 extern int32_t ControllerCount, ControllersEnabled;
 extern std::array<int32_t, MaxControllers> ControllerAxes, ControllerHats, ControllerButtons;
 extern int32_t MouseDeltaX, MouseDeltaY;
-extern int32_t CursorScreenX, CursorScreenY;  // the cursor in screen pixels, y upward
-extern bool AmmoMenuOpen;                     // the weapon menu is shown
 
 // Number of keyboard codes: the first controller code.
 int32_t KeyboardCodeCount();
 // First code of controller C's block; -1 outside the opened controllers.
 int32_t ControllerBaseCode(int32_t Controller);
 
-// Registers "dbind" and "bind".
+// The key bindings of a team (the mission team's included); nil for no team or one outside the
+// team slots.
+TBinds* BindsOfTeam(PTeam Team);
+
+// Registers "dbind" and "bind"; takes the cursor-mode updates and the teams' key bindings
+// (core/effects.h) from here on.
 void InitInputModule();
 void FreeInputModule();
 void InitControllers();
@@ -50,4 +55,3 @@ void AccumulateMouseDelta(int32_t dX, int32_t dY);
 void ApplyMouseDelta();
 void MoveCursorBy(int32_t dX, int32_t dY);
 void WarpMouseInGameWindow(uint16_t X, uint16_t Y);
-void UpdateCursorMode();

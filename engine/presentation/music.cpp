@@ -11,6 +11,7 @@
 #include "core/variables.h"
 #include "presentation/sound.h"
 #include "terrain/theme.h"
+#include "world/placement.h"
 
 _Mix_Music* Music = nullptr;
 
@@ -26,7 +27,7 @@ Mix_Music* LoadMusic(const std::string& Path) {
 
 }  // namespace
 
-void StartThemeMusic() {
+void PlayThemeTrack() {
     if (ThemeMusic.empty() || !MusicEnabled || !AudioReady) return;
     // Started again (sudden death, a saved game handed over to play): the piece playing goes.
     if (Music != nullptr) {
@@ -54,15 +55,15 @@ void StartThemeMusic() {
     CheckOrReportSDL(Mix_FadeInMusic(Music, -1, 3000) != -1, "Mix_FadeInMusic", false);
 }
 
-void PauseThemeMusic() {
+void PauseThemeTrack() {
     if (!ThemeMusic.empty() && MusicEnabled && Music != nullptr) Mix_PauseMusic();
 }
 
-void ResumeThemeMusic() {
+void ResumeThemeTrack() {
     if (!ThemeMusic.empty() && MusicEnabled && Music != nullptr) Mix_ResumeMusic();
 }
 
-void FreeThemeMusic() {
+void ReleaseThemeTrack() {
     if (ThemeMusic.empty() || !MusicEnabled || Music == nullptr) return;
     Mix_FreeMusic(Music);
     Music = nullptr;
@@ -75,7 +76,7 @@ void SetThemeMusicName(std::string_view Name) {
 void ChangeThemeMusic(std::string_view Name) {
     ThemeMusic = std::string(Name);
     if (!ThemeMusic.empty() && MusicEnabled) {
-        FreeThemeMusic();
-        StartThemeMusic();
+        ReleaseThemeTrack();
+        PlayThemeTrack();
     }
 }

@@ -6,13 +6,13 @@
 
 struct _Mix_Music;
 extern _Mix_Music* Music;
-// Sudden death has begun: the sudden-death tracks play (set by the turn code).
-extern bool SuddenDeathStarted;
 
-// Loads and fades in the theme's music (the sudden-death music once sudden death has begun).
-void StartThemeMusic();
-void FreeThemeMusic();
-void PauseThemeMusic();
-void ResumeThemeMusic();
+// What the sound output does for StartThemeMusic, FreeThemeMusic, PauseThemeMusic and
+// ResumeThemeMusic (core/sounds.h): loads and fades in the theme's music (the sudden-death
+// music once sudden death has begun), releases, pauses and resumes it.
+void PlayThemeTrack();
+void ReleaseThemeTrack();
+void PauseThemeTrack();
+void ResumeThemeTrack();
 void SetThemeMusicName(std::string_view Name);
 void ChangeThemeMusic(std::string_view Name);

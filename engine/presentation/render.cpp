@@ -266,7 +266,7 @@ void DrawTextureFromRect(int32_t X, int32_t Y, const SDL_Rect& Rect, PTexture Te
 void DrawSpriteCell(TSprite Sprite, int32_t X, int32_t Y, int32_t Column, int32_t Row) {
     const TSpriteInfo& s = SpritesData[Sprite];
     const SDL_Rect r{Column * s.Width, Row * s.Height, s.Width, s.Height};
-    DrawTextureFromRect(X, Y, s.Width, s.Height, r, s.Texture, 1);
+    DrawTextureFromRect(X, Y, s.Width, s.Height, r, SpriteTextures[Sprite], 1);
 }
 
 void DrawSpriteFrame(TSprite Sprite, int32_t X, int32_t Y, int32_t Frame) {
@@ -288,7 +288,7 @@ void DrawSpriteClipped(TSprite Sprite, int32_t X, int32_t Y, int32_t ClipTop, in
     if (r.h < r.y || r.w < r.x) return;
     r.h -= r.y;
     r.w -= r.x;
-    DrawTextureFromRect(X + r.x, Y + r.y, r.w, r.h, r, s.Texture, 1);
+    DrawTextureFromRect(X + r.x, Y + r.y, r.w, r.h, r, SpriteTextures[Sprite], 1);
 }
 
 namespace {
@@ -345,7 +345,7 @@ void DrawTextureRotated(PTexture Tex, int32_t HalfW, int32_t HalfH, int32_t X, i
 
 void DrawSpriteTextureRotated(TSprite Sprite, int32_t X, int32_t Y, int32_t Dir, double Angle) {
     const TSpriteInfo& s = SpritesData[Sprite];
-    DrawTextureRotated(s.Texture, s.Width, s.Height, X, Y, Dir, Angle);
+    DrawTextureRotated(SpriteTextures[Sprite], s.Width, s.Height, X, Y, Dir, Angle);
 }
 
 void DrawTextureFrameScaledRotated(PTexture Tex, float Scale, float OffsetX, float OffsetY, int32_t X, int32_t Y,

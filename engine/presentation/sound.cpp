@@ -16,10 +16,6 @@
 #include "terrain/theme.h"
 #include "world/teams.h"
 
-bool SoundEnabled = true;
-bool MusicEnabled = true;
-bool VolumeDampening = true;
-int32_t InitialVolume = 100;
 bool SoundMuted = false;
 int32_t SoundVolume = 0;
 std::array<TVoicepack, VoicepackSlots> Voicepacks;
@@ -32,8 +28,19 @@ namespace {
 
 constexpr const char* DefaultVoicepackName = "Default_qau";
 
-bool SavedSoundEnabled = true;
 int32_t VolumeBeforeDampen = 0;
+
+PVoicepack FindOrAddVoicepack(std::string_view Name);
+bool PlayChunk(TSound Sound, PVoicepack Pack, bool KeepPlaying, bool IgnoreMask, bool AsMusic);
+int32_t LoopChunk(TSound Sound, int32_t FadeInMs);
+void StopChunk(TSound Sound, bool AsMusic);
+void HaltChannel(int32_t Channel);
+void FadeOutChannel(int32_t Channel, int32_t FadeMs);
+void QueueVoiceLine(TSound Sound, PVoicepack Voicepack, bool IgnoreMask, bool OnlyIfPreviousFailed);
+void PlayQueuedVoice();
+int32_t CurrentVolumePercent();
+int32_t ChangeVolume(int32_t Delta);
+int32_t SwitchMute();
 
 bool IsVoiceLine(TSound Sound) {
     return SoundFiles[Sound].Path == dpVoices;
@@ -59,7 +66,7 @@ void VoicepackCommand(std::string& Arg) {
     std::string name = Arg;
     if (!name.empty() && name.front() == '"') name.erase(0, 1);
     if (!name.empty() && name.back() == '"') name.pop_back();
-    ActiveTeam->Voicepack = FindVoicepack(name);
+    ActiveTeam->Voicepack = FindOrAddVoicepack(name);
 }
 
 bool FolderExists(const std::string& Path) {
@@ -112,31 +119,6 @@ bool LoadEffectChunk(TSound Sound, bool TryAlternative, const char* Separator) {
 
 }  // namespace
 
-void PreInitSound() {
-    MusicEnabled = true;
-    SoundEnabled = true;
-    SavedSoundEnabled = true;
-    VolumeDampening = true;
-    InitialVolume = 100;
-}
-
-void SetInitialVolume(int32_t Percent) {
-    InitialVolume = Percent;
-}
-void SetMusicEnabled(bool Enabled) {
-    MusicEnabled = Enabled;
-}
-void SetSoundEnabled(bool Enabled) {
-    SavedSoundEnabled = SoundEnabled;
-    SoundEnabled = Enabled;
-}
-void RestoreSoundEnabled() {
-    SoundEnabled = SavedSoundEnabled;
-}
-void SetVolumeDampening(bool Enabled) {
-    VolumeDampening = Enabled;
-}
-
 void InitSoundModule() {
     RegisterCommand("voicepack", VoicepackCommand, false);
     ThemeMusic.clear();
@@ -145,7 +127,7 @@ void InitSoundModule() {
     ThemeFallbackSDMusic = "sdmusic.ogg";
     Music = nullptr;
     SoundMuted = false;
-    SavedSoundEnabled = SoundEnabled;
+    KeepSoundEnabled();
     SoundVolume = 0;
     AudioReady = false;
     for (TVoicepack& pack : Voicepacks) {
@@ -155,13 +137,18 @@ void InitSoundModule() {
     VoiceQueue.fill(TVoiceQueueEntry{});
     VoiceNowPlaying = sndNone;
     VoiceNowPack = nullptr;
-    DefaultVoicepack = FindVoicepack(DefaultVoicepackName);
+    DefaultVoicepack = FindOrAddVoicepack(DefaultVoicepackName);
     LastVoiceFailed = false;
     LastChannel.fill(-1);
+    SoundOutput = TSoundOutput{
+        PlayChunk,         LoopChunk,          StopChunk,       HaltChannel, FadeOutChannel,       QueueVoiceLine,
+        PlayQueuedVoice,   FindOrAddVoicepack, ChangeVolume,    SwitchMute,  CurrentVolumePercent, PlayThemeTrack,
+        ReleaseThemeTrack, PauseThemeTrack,    ResumeThemeTrack};
 }
 
 void FreeSoundModule() {
     if (SoundEnabled || MusicEnabled) ReleaseSounds(true);
+    SoundOutput = TSoundOutput{};
 }
 
 void OpenAudio() {
@@ -196,7 +183,7 @@ void OpenAudio() {
     if (!AudioReady) return;
     Mix_AllocateChannels(MixerChannels);
     VolumeBeforeDampen = InitialVolume;
-    AdjustVolume(InitialVolume);
+    ChangeVolume(InitialVolume);
 }
 
 void ReleaseSounds(bool Complete) {
@@ -224,7 +211,9 @@ void ReleaseSounds(bool Complete) {
     AudioReady = false;
 }
 
-bool PlaySoundChunk(TSound Sound, PVoicepack Pack, bool KeepPlaying, bool IgnoreMask, bool AsMusic) {
+namespace {
+
+bool PlayChunk(TSound Sound, PVoicepack Pack, bool KeepPlaying, bool IgnoreMask, bool AsMusic) {
     if (Sound >= sndCount) return false;
     if ((!SoundEnabled && !(AsMusic && MusicEnabled)) || SpectateCatchUp) return false;
     if (KeepPlaying && ChannelPlaying(LastChannel[Sound])) return false;
@@ -245,43 +234,7 @@ bool PlaySoundChunk(TSound Sound, PVoicepack Pack, bool KeepPlaying, bool Ignore
     return true;
 }
 
-bool PlaySfx(TSound Sound) {
-    return PlaySoundChunk(Sound, nullptr, false, false, false);
-}
-bool PlaySfx(TSound Sound, bool KeepPlaying) {
-    return PlaySoundChunk(Sound, nullptr, KeepPlaying, false, false);
-}
-bool PlaySfx(TSound Sound, bool KeepPlaying, bool IgnoreMask) {
-    return PlaySoundChunk(Sound, nullptr, KeepPlaying, IgnoreMask, false);
-}
-bool PlaySfx(TSound Sound, bool KeepPlaying, bool IgnoreMask, bool AsMusic) {
-    return PlaySoundChunk(Sound, nullptr, KeepPlaying, IgnoreMask, AsMusic);
-}
-bool PlayVoicepackSound(TSound Sound, PVoicepack Voicepack) {
-    return PlaySoundChunk(Sound, Voicepack, false, false, false);
-}
-bool PlayVoicepackSound(TSound Sound, PVoicepack Voicepack, bool KeepPlaying) {
-    return PlaySoundChunk(Sound, Voicepack, KeepPlaying, false, false);
-}
-bool PlayVoicepackSound(TSound Sound, PVoicepack Voicepack, bool KeepPlaying, bool IgnoreMask) {
-    return PlaySoundChunk(Sound, Voicepack, KeepPlaying, IgnoreMask, false);
-}
-
-void PlaySoundPausingMusic(TSound Sound) {
-    PauseThemeMusic();
-    PlaySfx(Sound, false, false, true);
-}
-
-void StopSoundResumingMusic(TSound Sound) {
-    StopSfx(Sound, true);
-    ResumeThemeMusic();
-}
-
-int32_t LoopSfx(TSound Sound) {
-    return LoopSfx(Sound, 0);
-}
-
-int32_t LoopSfx(TSound Sound, int32_t FadeInMs) {
+int32_t LoopChunk(TSound Sound, int32_t FadeInMs) {
     if (!SoundEnabled || SpectateCatchUp || Sound >= sndCount || !AudioReady || DefaultVoicepack == nullptr) return -1;
     if (DefaultVoicepack->Chunks[Sound] == nullptr && !IsVoiceLine(Sound) && SoundFiles[Sound].FileName[0] != '\0' &&
         !LoadEffectChunk(Sound, false, " "))
@@ -291,11 +244,7 @@ int32_t LoopSfx(TSound Sound, int32_t FadeInMs) {
     return FadeInMs > 0 ? Mix_FadeInChannelTimed(-1, chunk, -1, FadeInMs, -1) : Mix_PlayChannelTimed(-1, chunk, -1, -1);
 }
 
-void StopSfx(TSound Sound) {
-    StopSfx(Sound, false);
-}
-
-void StopSfx(TSound Sound, bool AsMusic) {
+void StopChunk(TSound Sound, bool AsMusic) {
     if (Sound >= sndCount || (!SoundEnabled && !(AsMusic && MusicEnabled))) return;
     if (ChannelPlaying(LastChannel[Sound])) {
         Mix_HaltChannel(LastChannel[Sound]);
@@ -303,11 +252,11 @@ void StopSfx(TSound Sound, bool AsMusic) {
     }
 }
 
-void StopSfxChannel(int32_t Channel) {
+void HaltChannel(int32_t Channel) {
     if (SoundEnabled && ChannelPlaying(Channel)) Mix_HaltChannel(Channel);
 }
 
-void FadeOutSfxChannel(int32_t Channel, int32_t FadeMs) {
+void FadeOutChannel(int32_t Channel, int32_t FadeMs) {
     if (!SoundEnabled || !ChannelPlaying(Channel)) return;
     if (SoundMuted)
         Mix_HaltChannel(Channel);
@@ -315,11 +264,7 @@ void FadeOutSfxChannel(int32_t Channel, int32_t FadeMs) {
         Mix_FadeOutChannel(Channel, FadeMs);
 }
 
-void QueueVoice(TSound Sound, PVoicepack Voicepack) {
-    QueueVoice(Sound, Voicepack, false, false);
-}
-
-void QueueVoice(TSound Sound, PVoicepack Voicepack, bool IgnoreMask, bool OnlyIfPreviousFailed) {
+void QueueVoiceLine(TSound Sound, PVoicepack Voicepack, bool IgnoreMask, bool OnlyIfPreviousFailed) {
     if (Sound >= sndCount || !SoundEnabled || SpectateCatchUp) return;
     if (Sound == VoiceNowPlaying && Voicepack == VoiceNowPack) return;
     if (!IgnoreMask && MutedSounds[Sound]) return;
@@ -335,7 +280,7 @@ void QueueVoice(TSound Sound, PVoicepack Voicepack, bool IgnoreMask, bool OnlyIf
     VoiceQueue[i] = TVoiceQueueEntry{Sound, Voicepack, OnlyIfPreviousFailed};
 }
 
-void PlayNextQueuedVoice() {
+void PlayQueuedVoice() {
     if (!SoundEnabled || SpectateCatchUp) return;
     if (VoiceNowPlaying != sndNone && VoiceNowPlaying < sndCount &&
         ChannelPlaying(LastChannel[static_cast<size_t>(VoiceNowPlaying)]))
@@ -353,11 +298,11 @@ void PlayNextQueuedVoice() {
         VoiceNowPlaying = sound;
         VoiceNowPack = entry.Voicepack;
         entry = TVoiceQueueEntry{};
-        LastVoiceFailed = !PlayVoicepackSound(sound, VoiceNowPack);
+        LastVoiceFailed = !PlayChunk(sound, VoiceNowPack, false, false, false);
     }
 }
 
-PVoicepack FindVoicepack(std::string_view Name) {
+PVoicepack FindOrAddVoicepack(std::string_view Name) {
     std::string n(Name);
     const bool localized = n.size() >= 4 && n.compare(n.size() - 4, 4, "_qau") == 0;
     if (localized) {
@@ -374,7 +319,7 @@ PVoicepack FindVoicepack(std::string_view Name) {
     const bool safe =
         n.find("..") == std::string::npos && n.find('/') == std::string::npos && n.find('\\') == std::string::npos;
     if (Name != DefaultVoicepackName && (!safe || n.empty() || !FolderExists(DataPaths[dpVoices] + "/" + n)))
-        return FindVoicepack(DefaultVoicepackName);
+        return FindOrAddVoicepack(DefaultVoicepackName);
     for (TVoicepack& pack : Voicepacks)
         if (pack.Name == n) return &pack;
     for (TVoicepack& pack : Voicepacks)
@@ -389,6 +334,8 @@ PVoicepack FindVoicepack(std::string_view Name) {
     last.Name = n;
     return &last;
 }
+
+}  // namespace
 
 TSound FallbackVoiceSound(TSound Sound) {
     switch (Sound) {
@@ -448,14 +395,16 @@ TSound FallbackVoiceSound(TSound Sound) {
     }
 }
 
-int32_t VolumePercent() {
+namespace {
+
+int32_t CurrentVolumePercent() {
     const int32_t p = SoundVolume * 100 / 128;
     if (p == 0 && SoundVolume > 0) return 1;
     if (p == 100 && SoundVolume < 128) return 99;
     return p;
 }
 
-int32_t AdjustVolume(int32_t Delta) {
+int32_t ChangeVolume(int32_t Delta) {
     if (!SoundEnabled && !MusicEnabled) return 0;
     if (Delta == 0 && InitialVolume != 0) return 0;
     SoundVolume += Delta;
@@ -478,23 +427,29 @@ int32_t AdjustVolume(int32_t Delta) {
     return result;
 }
 
+}  // namespace
+
 void DampenVolume() {
     if (SoundMuted || !VolumeDampening) return;
     VolumeBeforeDampen = SoundVolume;
-    AdjustVolume(SoundVolume * -7 / 9);
+    ChangeVolume(SoundVolume * -7 / 9);
 }
 
 void UndampenVolume() {
-    if (!SoundMuted && VolumeDampening) AdjustVolume(VolumeBeforeDampen - SoundVolume);
+    if (!SoundMuted && VolumeDampening) ChangeVolume(VolumeBeforeDampen - SoundVolume);
 }
 
-int32_t ToggleMute() {
+namespace {
+
+int32_t SwitchMute() {
     if (!SoundEnabled && !MusicEnabled) return 0;
     if (SoundMuted) {
         ResumeThemeMusic();
-        return AdjustVolume(VolumeBeforeDampen);
+        return ChangeVolume(VolumeBeforeDampen);
     }
     PauseThemeMusic();
     VolumeBeforeDampen = SoundVolume;
-    return AdjustVolume(-SoundVolume);
+    return ChangeVolume(-SoundVolume);
 }
+
+}  // namespace

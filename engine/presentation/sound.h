@@ -8,190 +8,11 @@
 #include <string_view>
 
 #include "core/records.h"
+#include "core/sounds.h"
 #include "core/variables.h"
 #include "presentation/store.h"
 
 struct Mix_Chunk;
-struct TVoicepack;
-using PVoicepack = TVoicepack*;
-
-// Every sound of the game; sndNone plays nothing.
-enum TSound : uint8_t {
-    sndNone,
-    sndGrenadeImpact,
-    sndExplosion,
-    sndThrowPowerUp,
-    sndThrowRelease,
-    sndSplash,
-    sndShotgunReload,
-    sndShotgunFire,
-    sndGraveImpact,
-    sndMineImpact,
-    sndMineTick,
-    sndMudballImpact,
-    sndPickhammer,
-    sndGun,
-    sndBee,
-    sndJump1,
-    sndJump2,
-    sndJump3,
-    sndYesSir,
-    sndLaugh,
-    sndIllGetYou,
-    sndJustYouWait,
-    sndIncoming,
-    sndMissed,
-    sndStupid,
-    sndFirstBlood,
-    sndBoring,
-    sndByeBye,
-    sndSameTeam,
-    sndNutter,
-    sndReinforce,
-    sndTraitor,
-    sndRegret,
-    sndEnemyDown,
-    sndCoward,
-    sndHurry,
-    sndWatchIt,
-    sndKamikaze,
-    sndCake,
-    sndOw1,
-    sndOw2,
-    sndOw3,
-    sndOw4,
-    sndFirePunch1,
-    sndFirePunch2,
-    sndFirePunch3,
-    sndFirePunch4,
-    sndFirePunch5,
-    sndFirePunch6,
-    sndMelon,
-    sndHellish,
-    sndYoohoo,
-    sndRCPlane,
-    sndWhipCrack,
-    sndRideOfTheValkyries,
-    sndDenied,
-    sndPlaced,
-    sndBaseballBat,
-    sndVaporize,
-    sndWarp,
-    sndSuddenDeath,
-    sndMortar,
-    sndShutter,
-    sndHomerun,
-    sndMolotov,
-    sndCover,
-    sndUhOh,
-    sndOops,
-    sndNooo,
-    sndHello,
-    sndRopeShot,
-    sndRopeAttach,
-    sndRopeRelease,
-    sndSwitchHog,
-    sndVictory,
-    sndFlawless,
-    sndSniperReload,
-    sndSteps,
-    sndLowGravity,
-    sndHellishImpact1,
-    sndHellishImpact2,
-    sndHellishImpact3,
-    sndHellishImpact4,
-    sndMelonImpact,
-    sndDroplet1,
-    sndDroplet2,
-    sndDroplet3,
-    sndEggBreak,
-    sndDrillRocket,
-    sndPoisonCough,
-    sndPoisonMoan,
-    sndBirdyLay,
-    sndWhistle,
-    sndBeeWater,
-    sndPiano0,
-    sndPiano1,
-    sndPiano2,
-    sndPiano3,
-    sndPiano4,
-    sndPiano5,
-    sndPiano6,
-    sndPiano7,
-    sndPiano8,
-    sndSkip,
-    sndSineGun,
-    sndOoff1,
-    sndOoff2,
-    sndOoff3,
-    sndWhack,
-    sndComeonthen,
-    sndParachute,
-    sndBump,
-    sndResurrector,
-    sndPlane,
-    sndTardis,
-    sndFrozenHogImpact,
-    sndIceBeam,
-    sndHogFreeze,
-    sndAirMineImpact,
-    sndKnifeImpact,
-    sndExtraTime,
-    sndLaserSight,
-    sndInvulnerable,
-    sndJetpackLaunch,
-    sndJetpackBoost,
-    sndPortalShot,
-    sndPortalSwitch,
-    sndPortalOpen,
-    sndBlowTorch,
-    sndCountdown1,
-    sndCountdown2,
-    sndCountdown3,
-    sndCountdown4,
-    sndCreeperDrop,
-    sndCreeperWater,
-    sndCreeperDie,
-    sndCustom1,
-    sndCustom2,
-    sndCustom3,
-    sndCustom4,
-    sndCustom5,
-    sndCustom6,
-    sndCustom7,
-    sndCustom8,
-    sndMinigun,
-    sndFlamethrower,
-    sndIceBeamIdle,
-    sndLandGun,
-    sndCaseImpact,
-    sndExtraDamage,
-    sndFirePunchHit,
-    sndGrenade,
-    sndThisOneIsMine,
-    sndWhatThe,
-    sndSoLong,
-    sndOhDear,
-    sndGonnaGetYou,
-    sndDrat,
-    sndBugger,
-    sndAmazing,
-    sndBrilliant,
-    sndExcellent,
-    sndFire,
-    sndWatchThis,
-    sndRunAway,
-    sndRevenge,
-    sndCutItOut,
-    sndLeaveMeAlone,
-    sndOuch,
-    sndHmm,
-    sndKiss,
-    sndFlyAway,
-    sndPlaneWater,
-    sndCount
-};
 
 struct TSoundFile {
     const char* FileName;  // inside the folder; empty for sndNone
@@ -390,10 +211,6 @@ struct TVoiceQueueEntry {
     bool OnlyIfPreviousFailed = false;
 };
 
-extern bool SoundEnabled;      // sound effects on
-extern bool MusicEnabled;      // music on
-extern bool VolumeDampening;   // dampen while the window has no focus
-extern int32_t InitialVolume;  // percent, applied when the sound starts
 extern bool SoundMuted;
 extern int32_t SoundVolume;  // 0 to 128
 extern std::array<TVoicepack, VoicepackSlots> Voicepacks;
@@ -402,44 +219,13 @@ extern std::array<int32_t, sndCount> LastChannel;
 extern std::array<TVoiceQueueEntry, VoiceQueueSize> VoiceQueue;
 extern bool LastVoiceFailed;
 
-// Sound, music and dampening on, volume 100; before the command line is read.
-void PreInitSound();
-void SetInitialVolume(int32_t Percent);
-void SetMusicEnabled(bool Enabled);
-// Sets the effects switch and keeps the previous value for RestoreSoundEnabled.
-void SetSoundEnabled(bool Enabled);
-void RestoreSoundEnabled();
-void SetVolumeDampening(bool Enabled);
-
-// Registers "voicepack".
+// Registers "voicepack" and sets the sound output (the requests of core/sounds.h).
 void InitSoundModule();
+// Clears the sound output and releases every sound.
 void FreeSoundModule();
 void OpenAudio();
 void ReleaseSounds(bool Complete);
 
-bool PlaySoundChunk(TSound Sound, PVoicepack Pack, bool KeepPlaying, bool IgnoreMask, bool AsMusic);
-bool PlaySfx(TSound Sound);
-bool PlaySfx(TSound Sound, bool KeepPlaying);
-bool PlaySfx(TSound Sound, bool KeepPlaying, bool IgnoreMask);
-bool PlaySfx(TSound Sound, bool KeepPlaying, bool IgnoreMask, bool AsMusic);
-void PlaySoundPausingMusic(TSound Sound);
-void StopSoundResumingMusic(TSound Sound);
-int32_t LoopSfx(TSound Sound);
-int32_t LoopSfx(TSound Sound, int32_t FadeInMs);
-void StopSfx(TSound Sound);
-void StopSfx(TSound Sound, bool AsMusic);
-void StopSfxChannel(int32_t Channel);
-void FadeOutSfxChannel(int32_t Channel, int32_t FadeMs);
-bool PlayVoicepackSound(TSound Sound, PVoicepack Voicepack);
-bool PlayVoicepackSound(TSound Sound, PVoicepack Voicepack, bool KeepPlaying);
-bool PlayVoicepackSound(TSound Sound, PVoicepack Voicepack, bool KeepPlaying, bool IgnoreMask);
-void QueueVoice(TSound Sound, PVoicepack Voicepack);
-void QueueVoice(TSound Sound, PVoicepack Voicepack, bool IgnoreMask, bool OnlyIfPreviousFailed);
-void PlayNextQueuedVoice();
-PVoicepack FindVoicepack(std::string_view Name);
 TSound FallbackVoiceSound(TSound Sound);
-int32_t AdjustVolume(int32_t Delta);
-int32_t ToggleMute();
-int32_t VolumePercent();
 void DampenVolume();
 void UndampenVolume();

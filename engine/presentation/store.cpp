@@ -24,9 +24,7 @@
 #include "presentation/window.h"
 #include "world/ammo.h"
 
-std::array<std::string, dpCount> DataPaths;
-std::array<TSpriteInfo, sprCount> SpritesData;
-int32_t MaxTextureSize = 1024;
+std::array<PTexture, sprCount> SpriteTextures;
 PTexture PauseTexture, AfkTexture, SyncTexture;
 
 namespace {
@@ -40,51 +38,20 @@ PTexture RenderMessage(const std::string& Text) {
     return RenderString(Text, 0xFFFFFF00, fntBig);
 }
 
-void LoadSprite(TSprite S, bool Reload) {
-    TSpriteInfo& Info = SpritesData[S];
-    SDL_Surface* Img =
-        Reload ? Info.Surface : LoadDataImageAltPath(Info.Path, Info.AltPath, Info.FileName, SpriteLoadFlags(S));
-    if (!Img) {
-        Info.Surface = nullptr;
-        return;
-    }
-    if (Info.ImageSizeFromImage) {
-        Info.ImageWidth = Img->w;
-        Info.ImageHeight = Img->h;
-    }
-    if (Info.SizeFromImage) {
-        Info.Width = Img->w;
-        // A theme's water frame count comes unchecked from its file; a count below 1 keeps the
-        // whole image as one frame rather than dividing by it.
-        int32_t Frames = 1;
-        if (S == sprWater) Frames = WaterAnimFrames;
-        if (S == sprSDWater) Frames = SDWaterAnimFrames;
-        Info.Height = Img->h / (Frames > 0 ? Frames : 1);
-    }
-    if ((S == sprAMAmmos || S == sprAMAmmosBW) && !Reload) {
-        const std::string_view Overlay = Info.FileName.substr(0, Info.FileName.size() - 5);
-        if (SDL_Surface* Over = LoadDataImage(Info.Path, Overlay, 0x1 | ilColorKey)) {
-            BlendSurfaceRect(Over, Img, 0, 0, Over->w, Over->h, 0, 0);
-            SDL_FreeSurface(Over);
-        }
-    }
-    if (!HeadlessMode) {
-        ReleaseTexture(Info.Texture);
-        Info.Texture = Surface2Tex(Img, IsSkyRow(S));
-        if (Info.Texture) {
-            if (IsSkyRow(S)) Info.Texture->scaleFactor = 2;
-            Info.Texture->priority = Info.Priority;
-            if (gl.TexParameterf) gl.TexParameterf(GL_TEXTURE_2D, GL_TEXTURE_PRIORITY, Info.Priority);
-            // The water strip repeats across but not down, so its lowest row does not bleed
-            // into its top one.
-            if ((S == sprWater || S == sprSDWater) && (QualityFlags & (0x10 | 0x200)) == 0 && gl.TexParameteri)
-                gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        }
-    }
-    if (!Reload) {
-        // A second load without a mode change in between replaces the kept image.
-        if (Info.Surface && Info.Surface != Img) SDL_FreeSurface(Info.Surface);
-        Info.Surface = Img;
+// The sprite's texture from its kept image; nothing in headless mode or without an image.
+void MakeSpriteTexture(TSprite S) {
+    const TSpriteInfo& Info = SpritesData[S];
+    ReleaseTexture(SpriteTextures[S]);
+    if (HeadlessMode || !Info.Surface) return;
+    SpriteTextures[S] = Surface2Tex(Info.Surface, IsSkyRow(S));
+    if (PTexture T = SpriteTextures[S]) {
+        if (IsSkyRow(S)) T->scaleFactor = 2;
+        T->priority = Info.Priority;
+        if (gl.TexParameterf) gl.TexParameterf(GL_TEXTURE_2D, GL_TEXTURE_PRIORITY, Info.Priority);
+        // The water strip repeats across but not down, so its lowest row does not bleed into
+        // its top one.
+        if ((S == sprWater || S == sprSDWater) && (QualityFlags & (0x10 | 0x200)) == 0 && gl.TexParameteri)
+            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
 }
 
@@ -110,130 +77,15 @@ std::string ConfirmPromptText() {
 }
 
 void InitStoreModule() {
+    Fonts = FontsDefault;
     CachedHatName = "NoHat";
     TeamGraphics = {};
     ClanHealthBarTex = {};
-    InitWindowModule();
 }
 
 void FreeStoreModule() {
-    FreeStoreGraphics(false);
+    FreeStoreGraphics();
     FreeFonts();
-    FreeWindowModule();
-}
-
-void ResetSpritesData() {
-    SpritesData = SpritesDataDefault;
-}
-
-TSurfaceLock::TSurfaceLock(SDL_Surface* S) : S_(S), Locked_(SDL_MUSTLOCK(S)) {
-    if (Locked_ && SDL_LockSurface(S) != 0) {
-        Locked_ = false;
-        Failed_ = true;
-    }
-}
-
-TSurfaceLock::~TSurfaceLock() {
-    if (Locked_) SDL_UnlockSurface(S_);
-}
-
-SDL_Surface* LoadImage(std::string_view FileName, int32_t Flags) {
-    const bool Critical = (Flags & ilCritical) != 0;
-    const std::string S = "Loading " + std::string(FileName) + ".png [flags: " + std::to_string(Flags) + "]";
-    const std::string Path = std::string(FileName) + ".png";
-    SDL_Surface* Raw = nullptr;
-    bool Opened = false;
-    if (DataFileExists(Path)) {
-        if (SDL_RWops* Rw = OpenDataRWopsForRead(Path)) {
-            Opened = true;
-            Raw = IMG_Load_RW(Rw, 1);
-        }
-    }
-    if (!Raw) {
-        if (Opened) {
-            ReportError(S + " failed", false);
-            CheckOrReportSDL(false, "LoadImage: " + S + " failed", Critical);
-        } else {
-            ReportError(S + " failed", Critical);
-        }
-        return nullptr;
-    }
-    if (!(Flags & ilNoSizeLimit) && (Raw->w > MaxTextureSize || Raw->h > MaxTextureSize)) {
-        SDL_FreeSurface(Raw);
-        ReportError(S + " failed due to size", Critical && !HeadlessMode);
-        return SDL_CreateRGBSurface(0, 2, 2, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
-    }
-    // The engine's pixel format (red in the low byte, alpha in the high byte) for 24-bit images and
-    // 32-bit ones with red elsewhere; palette images stay as they are, so that the readers that
-    // need 32 bits (map images and masks) can tell and refuse them.
-    SDL_Surface* Img = Raw;
-    if (Raw->format->BitsPerPixel == 24 ||
-        (Raw->format->BitsPerPixel == 32 && Raw->format->Rshift > Raw->format->Bshift)) {
-        Img = SDL_ConvertSurfaceFormat(Raw, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(Raw);
-    }
-    if (CheckOrReportSDL(Img != nullptr, "LoadImage: " + S + " failed", Critical) || !Img) return nullptr;
-    if (Flags & ilColorKey) {
-        if (CheckOrReport(SDL_SetColorKey(Img, SDL_TRUE, 0) == 0, "Error setting transparent color", true)) {
-            SDL_FreeSurface(Img);
-            return nullptr;
-        }
-    }
-    std::string Tag;
-    if ((Flags & (ilDigestPixels | ilDigestAlpha)) && Img->format->BytesPerPixel == 4) {
-        const bool Locked = SDL_MUSTLOCK(Img) && SDL_LockSurface(Img) == 0;
-        const auto* Bytes = static_cast<const uint8_t*>(Img->pixels);
-        if (Flags & ilDigestPixels) {
-            for (int32_t Y = 0; Y < Img->h; ++Y)
-                ImageDigest = Adler32Update(ImageDigest, Bytes + Y * Img->pitch, Img->w * 4);
-            Tag = " [CD: " + std::to_string(ImageDigest) + "]";
-        } else {
-            std::vector<uint8_t> Alpha(static_cast<size_t>(Img->w));
-            for (int32_t Y = 0; Y < Img->h; ++Y) {
-                for (int32_t X = 0; X < Img->w; ++X) Alpha[static_cast<size_t>(X)] = Bytes[Y * Img->pitch + X * 4 + 3];
-                ImageDigest = Adler32Update(ImageDigest, Alpha.data(), Img->w);
-            }
-            Tag = " [AD: " + std::to_string(ImageDigest) + "]";
-        }
-        if (Locked) SDL_UnlockSurface(Img);
-    }
-    ConsoleWriteLine(S + " ok (" + std::to_string(Img->w) + "x" + std::to_string(Img->h) + ")" + Tag);
-    return Img;
-}
-
-SDL_Surface* LoadDataImage(TDataPath Path, std::string_view Name, int32_t Flags) {
-    return LoadImage(DataPaths[Path] + "/" + std::string(Name), Flags);
-}
-
-SDL_Surface* LoadDataImageAltPath(TDataPath Path, TDataPath AltPath, std::string_view Name, int32_t Flags) {
-    if (AltPath == dpNone) return LoadDataImage(Path, Name, Flags);
-    if (SDL_Surface* S = LoadDataImage(Path, Name, Flags & ~ilCritical)) return S;
-    return LoadDataImage(AltPath, Name, Flags);
-}
-
-SDL_Surface* LoadDataImageAltFile(TDataPath Path, std::string_view Name, std::string_view AltName, int32_t Flags) {
-    if (AltName.empty()) return LoadDataImage(Path, Name, Flags);
-    if (SDL_Surface* S = LoadDataImage(Path, Name, Flags & ~ilCritical)) return S;
-    return LoadDataImage(Path, AltName, Flags);
-}
-
-int32_t SpriteLoadFlags(TSprite Sprite) {
-    const TSpriteInfo& Info = SpritesData[Sprite];
-    int32_t Flags = 0x1 | ilColorKey;
-    if (Info.Critical) Flags |= ilCritical;
-    if (Info.DigestAlpha) Flags |= ilDigestAlpha;
-    return Flags;
-}
-
-bool StoreSkipsSprite(TSprite S) {
-    if ((QualityFlags & (0x1 | 0x4)) && IsSkyRow(S)) return true;
-    if ((QualityFlags & 0x100) && (S == sprSplash || S == sprDroplet || S == sprSDSplash || S == sprSDDroplet))
-        return true;
-    if ((QualityFlags & 0x40) && !ThemeSnow && (S == sprFlake || S == sprSDFlake)) return true;
-    if (CloudCount == 0 && S == sprCloud) return true;
-    if (FlakeCount == 0 && S == sprFlake) return true;
-    if (HeadlessMode && !SpritesData[S].AlwaysLoad) return true;
-    return !NoFatalError;
 }
 
 void LoadCrosshair() {
@@ -261,7 +113,7 @@ void StoreLoad(bool Reload) {
     for (size_t i = 0; i < sprCount; ++i) {
         const auto S = static_cast<TSprite>(i);
         if (StoreSkipsSprite(S)) continue;
-        LoadSprite(S, Reload);
+        MakeSpriteTexture(S);
     }
     if (HeadlessMode || !NoFatalError) {
         IMG_Quit();
@@ -312,7 +164,7 @@ void StoreLoad(bool Reload) {
 }
 
 void ReleaseStoreTextures() {
-    for (TSpriteInfo& Info : SpritesData) ReleaseTexture(Info.Texture);
+    for (PTexture& T : SpriteTextures) ReleaseTexture(T);
     if (MissionIconsSurface) {
         SDL_FreeSurface(MissionIconsSurface);
         MissionIconsSurface = nullptr;
@@ -325,13 +177,7 @@ void ReleaseStoreTextures() {
     FreeTeamGraphics();
 }
 
-void FreeStoreGraphics(bool Reload) {
-    if (!Reload)
-        for (TSpriteInfo& Info : SpritesData)
-            if (Info.Surface) {
-                SDL_FreeSurface(Info.Surface);
-                Info.Surface = nullptr;
-            }
+void FreeStoreGraphics() {
     ReleaseStoreTextures();
     FreeFramebuffers();
 }

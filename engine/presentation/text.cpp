@@ -31,14 +31,6 @@ SurfacePtr NewSurface(int32_t W, int32_t H) {
     return SurfacePtr(SDL_CreateRGBSurface(0, W, H, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000), &SDL_FreeSurface);
 }
 
-uint32_t* PixelRow(SDL_Surface* S, int32_t Y) {
-    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(S->pixels) + Y * S->pitch);
-}
-
-bool Is32Bit(const SDL_Surface* S) {
-    return S && S->format->BytesPerPixel == 4;
-}
-
 uint32_t MapOpaque(const SDL_Surface* S, uint32_t Rgb) {
     return SDL_MapRGB(S->format, static_cast<uint8_t>(Rgb >> 16), static_cast<uint8_t>(Rgb >> 8),
                       static_cast<uint8_t>(Rgb));
@@ -237,62 +229,6 @@ std::string TeamStatsText(const TTeam* Team) {
     return Team->TeamName + ":" + std::to_string(Team->TotalHealth) + ":";
 }
 
-void flipSurface(SDL_Surface* Surface, bool Vertical) {
-    if (CheckOrReport(Is32Bit(Surface), "flipSurface failed, expecting 32 bit surface", true) || !Is32Bit(Surface))
-        return;
-    TSurfaceLock Lock(Surface);
-    const int32_t W = Surface->w, H = Surface->h;
-    if (Vertical) {
-        for (int32_t y = 0; y < H / 2; ++y)
-            std::swap_ranges(PixelRow(Surface, y), PixelRow(Surface, y) + W, PixelRow(Surface, H - 1 - y));
-    } else {
-        for (int32_t y = 0; y < H; ++y) std::reverse(PixelRow(Surface, y), PixelRow(Surface, y) + W);
-    }
-}
-
-void rotateSurface(SDL_Surface* Src, SDL_Surface* Dst) {
-    const bool SrcOk = Is32Bit(Src), DstOk = Is32Bit(Dst);
-    if (CheckOrReport(SrcOk, "rotateSurface failed, expecting 32 bit surface", true)) return;
-    if (CheckOrReport(DstOk, "rotateSurface failed, expecting 32 bit surface", true)) return;
-    if (!NoFatalError || !SrcOk || !DstOk) return;
-    // Only a destination of the turned size is written; any other would be read or written past.
-    if (Dst->w != Src->h || Dst->h != Src->w) return;
-    TSurfaceLock LockSrc(Src), LockDst(Dst);
-    int32_t i = 0;
-    for (int32_t x = 0; x < Src->w; ++x)
-        for (int32_t y = Src->h - 1; y >= 0; --y, ++i) PixelRow(Dst, i / Dst->w)[i % Dst->w] = PixelRow(Src, y)[x];
-}
-
-void BlendSurfaceRect(SDL_Surface* Src, SDL_Surface* Dst, int32_t SrcX, int32_t SrcY, int32_t Width, int32_t Height,
-                      int32_t DstX, int32_t DstY) {
-    if (!Is32Bit(Src) || !Is32Bit(Dst)) return;
-    // The rectangle is cut to what lies inside both images on every side.
-    const int64_t X0 = std::max({int64_t{0}, -int64_t{SrcX}, -int64_t{DstX}});
-    const int64_t Y0 = std::max({int64_t{0}, -int64_t{SrcY}, -int64_t{DstY}});
-    const int64_t X1 = std::min({int64_t{Width}, int64_t{Src->w} - SrcX, int64_t{Dst->w} - DstX});
-    const int64_t Y1 = std::min({int64_t{Height}, int64_t{Src->h} - SrcY, int64_t{Dst->h} - DstY});
-    if (X0 >= X1 || Y0 >= Y1) return;
-    TSurfaceLock LockSrc(Src), LockDst(Dst);
-    for (int64_t oy = Y0; oy < Y1; ++oy) {
-        const uint32_t* SRow = PixelRow(Src, static_cast<int32_t>(SrcY + oy));
-        uint32_t* DRow = PixelRow(Dst, static_cast<int32_t>(DstY + oy));
-        for (int64_t ox = X0; ox < X1; ++ox) {
-            const uint32_t Sp = SRow[SrcX + ox];
-            uint32_t& D = DRow[DstX + ox];
-            uint8_t sr, sg, sb, sa, dr, dg, db, da;
-            SDL_GetRGBA(Sp, Src->format, &sr, &sg, &sb, &sa);
-            SDL_GetRGBA(D, Dst->format, &dr, &dg, &db, &da);
-            if (sa == 255 || da == 0) {
-                D = SDL_MapRGBA(Dst->format, sr, sg, sb, sa);
-                continue;
-            }
-            auto Mix = [sa](uint8_t dv, uint8_t sv) { return static_cast<uint8_t>((dv * (255 - sa) + sv * sa) / 255); };
-            D = SDL_MapRGBA(Dst->format, Mix(dr, sr), Mix(dg, sg), Mix(db, sb),
-                            static_cast<uint8_t>((255 - da) * sa / 255 + da));
-        }
-    }
-}
-
 void DrawSpriteOnSurface(TSprite Sprite, SDL_Surface* Surface, int32_t X, int32_t Y, int32_t Frame) {
     if (Sprite >= sprCount) return;
     const TSpriteInfo& Info = SpritesData[Sprite];
@@ -306,14 +242,15 @@ void DrawSpriteOnSurface(TSprite Sprite, SDL_Surface* Surface, int32_t X, int32_
 
 void DrawLineOnSurface(SDL_Surface* Surface, int32_t X0, int32_t Y0, int32_t X1, int32_t Y1, uint8_t R, uint8_t G,
                        uint8_t B) {
-    if (!Is32Bit(Surface)) return;
+    if (!IsSurface32Bit(Surface)) return;
     const uint32_t Value = SDL_MapRGB(Surface->format, R, G, B);
     const int64_t dx = std::llabs(int64_t{X1} - X0), dy = std::llabs(int64_t{Y1} - Y0);
     int64_t Err = dx - dy;
     int64_t x = X0, y = Y0;
     TSurfaceLock Lock(Surface);
     while (true) {
-        if (x >= 0 && y >= 0 && x < Surface->w && y < Surface->h) PixelRow(Surface, static_cast<int32_t>(y))[x] = Value;
+        if (x >= 0 && y >= 0 && x < Surface->w && y < Surface->h)
+            SurfacePixelRow(Surface, static_cast<int32_t>(y))[x] = Value;
         if (x == X1 && y == Y1) break;
         const int64_t E = 2 * Err;
         if (E > -dy) {

@@ -28,22 +28,9 @@ std::string WrapBubbleText(std::string_view Text);
 // The next line from the 1-based Pos; Pos moves past what was consumed. True when Line is not empty.
 bool NextWrappedLine(std::string_view Text, char Separator, int32_t& Pos, std::string& Line);
 
-void AddDamageTag(int32_t X, int32_t Y, int32_t Damage, uint32_t Color);
-// Re-renders the hedgehog's health tag from its gear.
-void RefreshHealthTag(THedgehog* Hedgehog);
 // TeamName + ":" + TotalHealth + ":", the text of a team-statistics message.
 std::string TeamStatsText(const TTeam* Team);
 
-// Mirrors a 32-bit image in place: upside down when Vertical, left to right otherwise. Any other
-// depth is a fatal error and the image is left unchanged.
-void flipSurface(SDL_Surface* Surface, bool Vertical);
-// Writes Src turned 90 degrees clockwise into Dst, which must be Src's height wide and Src's
-// width tall; anything else is refused.
-void rotateSurface(SDL_Surface* Src, SDL_Surface* Dst);
-// Copies the rectangle of Src onto Dst at (DstX, DstY), clipped to both images, blending
-// translucent source pixels over non-empty destination pixels.
-void BlendSurfaceRect(SDL_Surface* Src, SDL_Surface* Dst, int32_t SrcX, int32_t SrcY, int32_t Width, int32_t Height,
-                      int32_t DstX, int32_t DstY);
 // One frame of the sprite's kept image blended onto Surface at (X, Y); frames run down columns.
 void DrawSpriteOnSurface(TSprite Sprite, SDL_Surface* Surface, int32_t X, int32_t Y, int32_t Frame);
 // A one-pixel line with both end points; points outside the surface are skipped.

@@ -47,12 +47,3 @@ void ReleaseTexture(PTexture& Tex);
 void ResetTextureCoords(PTexture Tex);
 // Wrap and filter modes of the texture bound to GL_TEXTURE_2D.
 void SetTextureParameters(bool EnableClamp);
-
-// Every pixel of a 32-bit image becomes its luminance in red, green and blue; alpha is kept.
-void ConvertToGrayscale(SDL_Surface* Surface);
-// Gives every fully transparent pixel next to an opaque one (left, right, above or below) that
-// pixel's colour with alpha 0, so filtered drawing shows no dark fringes. The image looks the
-// same, since no pixel changes its transparency.
-void FillTransparentNeighbours(SDL_Surface* Surface);
-// The same over RowCount contiguous rows of Width pixels (0xAABBGGRR).
-void FillTransparentNeighbours(uint32_t* Pixels, uint32_t RowCount, uint32_t Width);

@@ -19,6 +19,7 @@
 #include "world/gears.h"
 #include "world/placement.h"
 #include "world/teams.h"
+#include "world/water.h"
 
 PVisualGear TeamHealthSorterGear = nullptr;
 PVisualGear SmoothWindBarGear = nullptr;
@@ -79,7 +80,7 @@ void FrameCountDown(PVisualGear G, uint32_t Steps, bool Random) {
 
 bool InWater(const TVisualGear& G) {
     const int32_t x = RoundI(G.X);
-    return RoundI(G.Y) > WaterLine || (WorldEdge == weSea && (x < LeftX || x > RightX));
+    return PointInWater(x, RoundI(G.Y));
 }
 
 double GearX(const TGear& G) {
@@ -435,7 +436,8 @@ void EndBubble(PVisualGear G) {
 
 void doStepVisualHealthTag(PVisualGear G, uint32_t Steps) {
     // A hedgehog's damage is shown in its clan's colour.
-    G->Tex = RenderString(std::to_string(G->State), G->Hedgehog ? ClanColorOf(G->Hedgehog) : 0xFFFFFFFF, fntNormal);
+    G->Tex = RenderString(std::to_string(G->State), G->Hedgehog ? ClanColorOf(G->Hedgehog, 0xFFFFFF) : 0xFFFFFFFF,
+                          fntNormal);
     G->StepHandler = RoundI(G->Y) > WaterLine && G->Frame == 0 && G->FrameTicks == 0
                          ? doStepVisualHealthTagWorkUnderWater
                          : doStepVisualHealthTagWork;

@@ -13,6 +13,7 @@
 #include <new>
 #include <vector>
 
+#include "core/commands.h"
 #include "core/errors.h"
 #include "core/link.h"
 #include "core/log.h"
@@ -139,6 +140,17 @@ TCameraRecord DecodeCameraRecord(const uint8_t* Bytes) {
 }
 
 void InitVideoRecModule() {
+    // "record" acts on the recorder alone, so it is registered here rather than with the other
+    // interface commands.
+    RegisterCommand(
+        "record",
+        [](std::string&) {
+            if (DemoPreRecording)
+                StopPreRecording();
+            else
+                BeginPreRecording();
+        },
+        true);
     WindowWidth = std::max(WindowWidth, 640);
     WindowHeight = std::max(WindowHeight, 480);
     // The recorder's hidden window takes this size as it stands.

@@ -2,6 +2,8 @@
 // uid, stepping by real time, drawing one layer, clouds and flakes.
 #include "presentation/visual_gears.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -18,7 +20,10 @@
 #include "scripting/lua_host.h"
 #include "terrain/land.h"
 #include "terrain/land_gen.h"
+#include "terrain/land_sprites.h"
+#include "world/placement.h"
 #include "world/teams.h"
+#include "world/water.h"
 
 std::array<TVisualGearLayer, VisualGearLayerCount> VisualGearLayers{};
 uint32_t VisualGearUidCounter = 0;
@@ -274,31 +279,10 @@ bool KindSurvivesCutCosmetics(TVisualGearType Kind) {
     }
 }
 
-bool PointInWater(int32_t X, int32_t Y) {
-    return Y > WaterLine || (WorldEdge == weSea && (X < LeftX || X > RightX));
-}
-
-}  // namespace
-
-void InitVisualGearsModule() {
-    VisualGearUidCounter = 0;
-    VisualGearLayers = {};
-    VisualGearUidCache = nullptr;
-    SuddenDeathLook = false;
-    SkyOffset = 0;
-}
-
-void FreeVisualGearsModule() {
-    VisualGearUidCounter = 0;
-    for (TVisualGearLayer& layer : VisualGearLayers)
-        while (layer.Head) DeleteVisualGear(layer.Head);
-    TeamHealthSorterGear = nullptr;
-    SmoothWindBarGear = nullptr;
-}
-
-PVisualGear AddVisualGear(int32_t X, int32_t Y, TVisualGearType Kind, uint32_t State, bool Critical, int32_t Layer) {
-    // Nothing is drawn without a window, so nothing is made: a headless game plays the same.
-    if (HeadlessMode || Kind >= vgtCount || Layer < -1 || Layer >= VisualGearLayerCount) return nullptr;
+PVisualGear CreateVisualGear(int32_t X, int32_t Y, TVisualGearType Kind, uint32_t State, bool Critical, int32_t Layer) {
+    // Made in every mode: a headless run skips only the drawing, so scripts see the same gears
+    // and hooks.
+    if (Kind >= vgtCount || Layer < -1 || Layer >= VisualGearLayerCount) return nullptr;
     if (RunMode != rmVideoRecord && !Critical &&
         (RunMode == rmSavedGame || (SpectateCatchUp && RunMode == rmNetGame) || VideoCatchUpTick))
         return nullptr;
@@ -327,13 +311,63 @@ PVisualGear AddVisualGear(int32_t X, int32_t Y, TVisualGearType Kind, uint32_t S
     return g;
 }
 
-PVisualGear AddVisualGear(int32_t X, int32_t Y, TVisualGearType Kind) {
+PVisualGear CreateVisualGearOrBubble(int32_t X, int32_t Y, TVisualGearType Kind) {
     if ((Kind == vgtBeeTrace || Kind == vgtSmokeTrace || Kind == vgtEvilTrace) && PointInWater(X, Y)) Kind = vgtBubble;
-    return AddVisualGear(X, Y, Kind, 0, false, -1);
+    return CreateVisualGear(X, Y, Kind, 0, false, -1);
 }
 
-PVisualGear AddVisualGear(int32_t X, int32_t Y, TVisualGearType Kind, uint32_t State, bool Critical) {
-    return AddVisualGear(X, Y, Kind, State, Critical, -1);
+void ShowSuddenDeathClouds();
+void ShowSuddenDeathFlakes();
+
+// Without frames the gears are stepped by the game's milliseconds, a frame's worth at a time.
+constexpr uint32_t HeadlessStepMs = 16;
+uint32_t HeadlessMsPending = 0;
+
+void AgeByGameTime(uint32_t Ms) {
+    HeadlessMsPending += Ms;
+    if (HeadlessMsPending < HeadlessStepMs) return;
+    const uint32_t Steps = HeadlessMsPending;
+    HeadlessMsPending = 0;
+    StepVisualGears(Steps);
+}
+void PushFlakes(int32_t Radius, int32_t X, int32_t Y);
+void ShowDamageTag(int32_t X, int32_t Y, int32_t Damage, uint32_t Color);
+
+}  // namespace
+
+void InitVisualGearsModule() {
+    EffectOutput.AddVisualGear = CreateVisualGear;
+    EffectOutput.AddVisualGearShort = CreateVisualGearOrBubble;
+    EffectOutput.AddDamageTag = ShowDamageTag;
+    EffectOutput.PushFlakesAway = PushFlakes;
+    EffectOutput.AddSuddenDeathClouds = ShowSuddenDeathClouds;
+    EffectOutput.AddSuddenDeathFlakes = ShowSuddenDeathFlakes;
+    EffectOutput.AdvanceEffects = AgeByGameTime;
+    EffectOutput.ShowPlaceCollision = [](PVisualGear Warning, int32_t X, int32_t Y, TSprite Sprite, int32_t Frame) {
+        ReleaseTexture(Warning->Tex);
+        Warning->Tex = GetPlaceCollisionTex(X, Y, Sprite, Frame);
+    };
+    VisualGearUidCounter = 0;
+    HeadlessMsPending = 0;
+    VisualGearLayers = {};
+    VisualGearUidCache = nullptr;
+    SkyOffset = 0;
+}
+
+void FreeVisualGearsModule() {
+    VisualGearUidCounter = 0;
+    for (TVisualGearLayer& layer : VisualGearLayers)
+        while (layer.Head) DeleteVisualGear(layer.Head);
+    TeamHealthSorterGear = nullptr;
+    SmoothWindBarGear = nullptr;
+    EffectOutput.AddVisualGear = nullptr;
+    EffectOutput.AddVisualGearShort = nullptr;
+    EffectOutput.AddDamageTag = nullptr;
+    EffectOutput.PushFlakesAway = nullptr;
+    EffectOutput.AddSuddenDeathClouds = nullptr;
+    EffectOutput.AddSuddenDeathFlakes = nullptr;
+    EffectOutput.ShowPlaceCollision = nullptr;
+    EffectOutput.AdvanceEffects = nullptr;
 }
 
 void DeleteVisualGear(PVisualGear Gear) {
@@ -392,7 +426,7 @@ int32_t RoundI(double V) {
 
 TSprite Pick(TSprite SD, TSprite SDL, TSprite Normal, TSprite NormalL) {
     const TSprite left = SuddenDeathLook ? SDL : NormalL;
-    if (SpritesData[left].Texture && WindDrift < 0) return left;
+    if (SpriteTextures[left] && WindDrift < 0) return left;
     return SuddenDeathLook ? SD : Normal;
 }
 
@@ -403,9 +437,10 @@ void DrawFlake(const TVisualGear& G, int32_t X, int32_t Y, bool Scaled) {
     const TSpriteInfo& s = SpritesData[spr];
     if (Scaled) {
         if (rotated)
-            DrawTextureFrameScaledRotated(s.Texture, G.Scale, 0, 0, X, Y, frame, 1, s.Width, s.Height, G.Rotation);
+            DrawTextureFrameScaledRotated(SpriteTextures[spr], G.Scale, 0, 0, X, Y, frame, 1, s.Width, s.Height,
+                                          G.Rotation);
         else
-            DrawTextureFrameScaled(s.Texture, G.Scale, X, Y, frame, 1, s.Width, s.Height);
+            DrawTextureFrameScaled(SpriteTextures[spr], G.Scale, X, Y, frame, 1, s.Width, s.Height);
     } else if (rotated) {
         DrawSpriteFrameRotated(spr, X, Y, frame, 1, G.Rotation);
     } else {
@@ -417,7 +452,7 @@ void DrawCloud(const TVisualGear& G, int32_t X, int32_t Y, bool Scaled) {
     const TSprite spr = Pick(sprSDCloud, sprSDCloudL, sprCloud, sprCloudL);
     const TSpriteInfo& s = SpritesData[spr];
     if (Scaled)
-        DrawTextureFrameScaled(s.Texture, G.Scale, X, Y, static_cast<int32_t>(G.Frame), 1, s.Width, s.Height);
+        DrawTextureFrameScaled(SpriteTextures[spr], G.Scale, X, Y, static_cast<int32_t>(G.Frame), 1, s.Width, s.Height);
     else
         DrawSpriteFrame(spr, X, Y, static_cast<int32_t>(G.Frame));
 }
@@ -482,8 +517,8 @@ bool DrawGear(const TVisualGear& G, int32_t Layer, bool WrapCopy) {
             switch (kind) {
                 case vgtFire:
                     if ((G.State & 0x200u) != 0)
-                        DrawTextureFrameScaled(SpritesData[sprFlame].Texture, static_cast<float>(G.FrameTicks) / 900, x,
-                                               y, static_cast<int32_t>(((WallClockTicks / 128) + G.Frame) & 7u), 1, 16,
+                        DrawTextureFrameScaled(SpriteTextures[sprFlame], static_cast<float>(G.FrameTicks) / 900, x, y,
+                                               static_cast<int32_t>(((WallClockTicks / 128) + G.Frame) & 7u), 1, 16,
                                                16);
                     else
                         DrawSpriteFrame(sprFlame, x - 8, y,
@@ -494,7 +529,7 @@ bool DrawGear(const TVisualGear& G, int32_t Layer, bool WrapCopy) {
                     break;
                 case vgtSmoke: {
                     const TSpriteInfo& s = SpritesData[sprSmoke];
-                    DrawTextureFrameScaled(s.Texture, G.Scale, x, y, 7 - frame, 1, s.Width, s.Height);
+                    DrawTextureFrameScaled(SpriteTextures[sprSmoke], G.Scale, x, y, 7 - frame, 1, s.Width, s.Height);
                     break;
                 }
                 case vgtSmokeWhite:
@@ -512,10 +547,10 @@ bool DrawGear(const TVisualGear& G, int32_t Layer, bool WrapCopy) {
                     const int32_t f = 19 - static_cast<int32_t>((G.FrameTicks / t) / 37);
                     const double h = (s.Height + 8) * static_cast<double>(G.Scale) * 0.5;
                     if (G.Rotation == 0)
-                        DrawTextureFrameScaled(s.Texture, G.Scale, RoundI(CameraOffsetX + G.X),
+                        DrawTextureFrameScaled(SpriteTextures[spr], G.Scale, RoundI(CameraOffsetX + G.X),
                                                RoundI(CameraOffsetY + G.Y - h), f, 1, s.Width, s.Height);
                     else
-                        DrawTextureFrameScaledRotated(s.Texture, G.Scale, 0, 0,
+                        DrawTextureFrameScaledRotated(SpriteTextures[spr], G.Scale, 0, 0,
                                                       RoundI((G.Rotation > 0 ? h : -h) + CameraOffsetX + G.X),
                                                       RoundI(CameraOffsetY + G.Y), f, 1, s.Width, s.Height, G.Rotation);
                     break;
@@ -527,8 +562,8 @@ bool DrawGear(const TVisualGear& G, int32_t Layer, bool WrapCopy) {
                     // The sprite number is open to scripts: an unknown one draws nothing.
                     if (G.State >= sprCount) break;
                     const TSpriteInfo& s = SpritesData[G.State];
-                    DrawTextureFrameScaledRotated(s.Texture, G.Scale, 0, 0, x, y, frame, G.dX >= 0 ? 1 : -1, s.Width,
-                                                  s.Height, G.Rotation);
+                    DrawTextureFrameScaledRotated(SpriteTextures[G.State], G.Scale, 0, 0, x, y, frame,
+                                                  G.dX >= 0 ? 1 : -1, s.Width, s.Height, G.Rotation);
                     break;
                 }
                 default:
@@ -543,7 +578,7 @@ bool DrawGear(const TVisualGear& G, int32_t Layer, bool WrapCopy) {
                 case vgtBigExplosion: {
                     const double t = G.Timer / 250.0;
                     SetTint(255, 255, 255, Byte((1 - t * t * t * t) * 255));
-                    DrawTextureFrameScaledRotated(SpritesData[sprBigExplosion].Texture,
+                    DrawTextureFrameScaledRotated(SpriteTextures[sprBigExplosion],
                                                   static_cast<float>((1 - std::pow(2.0, -10 * t)) * 0.85 + 0.4), 0, 0,
                                                   x, y, 0, 1, 385, 385, G.Rotation);
                     return true;
@@ -552,7 +587,7 @@ bool DrawGear(const TVisualGear& G, int32_t Layer, bool WrapCopy) {
                     if (G.Rotation == 1.0) {
                         const double r = G.State / 100.0;
                         DrawTexture(RoundI(G.X - r * 24) + CameraOffsetX, RoundI(G.Y - r * 24) + CameraOffsetY,
-                                    SpritesData[sprVampiric].Texture, static_cast<float>(r));
+                                    SpriteTextures[sprVampiric], static_cast<float>(r));
                     } else {
                         DrawCircleOutline(x, y, static_cast<int32_t>(std::min(G.State, 0x7FFFFFFFu)),
                                           static_cast<int32_t>(std::min(G.Timer, 0x7FFFFFFFu)));
@@ -576,8 +611,7 @@ bool DrawGear(const TVisualGear& G, int32_t Layer, bool WrapCopy) {
                     SetTint(255, 255, 255, Byte(static_cast<double>(G.Alpha) * 255.0));
                     DrawTextureFrameScaled(HudGlyphTexture, G.Scale, x, y, 0, 1, 32, 32);
                     if (G.Frame != 0)
-                        DrawTextureFrameScaled(SpritesData[sprAMAmmos].Texture, G.Scale * 0.9f, x, y, frame - 1, 1, 32,
-                                               32);
+                        DrawTextureFrameScaled(SpriteTextures[sprAMAmmos], G.Scale * 0.9f, x, y, frame - 1, 1, 32, 32);
                     return true;
                 case vgtShell:
                     if (G.FrameTicks < 255) SetTint(255, 255, 255, static_cast<uint8_t>(G.FrameTicks));
@@ -585,8 +619,8 @@ bool DrawGear(const TVisualGear& G, int32_t Layer, bool WrapCopy) {
                     return true;
                 case vgtSmokeRing:
                     SetTint(255, 255, 255, Byte(static_cast<double>(G.Alpha) * 255.0));
-                    DrawTextureFrameScaledRotated(SpritesData[sprSmokeRing].Texture, G.Scale, 0, 0, x, y, 0, 1, 200,
-                                                  200, G.Rotation);
+                    DrawTextureFrameScaledRotated(SpriteTextures[sprSmokeRing], G.Scale, 0, 0, x, y, 0, 1, 200, 200,
+                                                  G.Rotation);
                     return true;
                 case vgtBeeTrace:
                     SetTint(255, 255, 255, G.FrameTicks < 255 ? static_cast<uint8_t>(G.FrameTicks / 2) : 128);
@@ -637,8 +671,8 @@ bool DrawGear(const TVisualGear& G, int32_t Layer, bool WrapCopy) {
                 case vgtStraightShot: {
                     if (G.State >= sprCount) return false;
                     const TSpriteInfo& s = SpritesData[G.State];
-                    DrawTextureFrameScaledRotated(s.Texture, G.Scale, 0, 0, x, y, frame, G.dX >= 0 ? 1 : -1, s.Width,
-                                                  s.Height, G.Rotation);
+                    DrawTextureFrameScaledRotated(SpriteTextures[G.State], G.Scale, 0, 0, x, y, frame,
+                                                  G.dX >= 0 ? 1 : -1, s.Width, s.Height, G.Rotation);
                     return false;
                 }
                 case vgtChunk:
@@ -711,18 +745,20 @@ void AddClouds() {
     AddCloudRow(CloudCount);
 }
 
-void AddSuddenDeathClouds() {
-    if (CloudCount == SDCloudCount) return;
-    DeleteAllOfKind(vgtCloud);
-    AddCloudRow(SDCloudCount);
-}
-
 void AddFlakes() {
     if ((QualityFlags & 0x40u) != 0) return;
     AddFlakeField(FlakeCount);
 }
 
-void AddSuddenDeathFlakes() {
+namespace {
+
+void ShowSuddenDeathClouds() {
+    if (CloudCount == SDCloudCount) return;
+    DeleteAllOfKind(vgtCloud);
+    AddCloudRow(SDCloudCount);
+}
+
+void ShowSuddenDeathFlakes() {
     if ((QualityFlags & 0x40u) != 0) return;
     if (FlakeCount == SDFlakeCount && FlakeFrameTicks == SDFlakeFrameTicks && FlakeFrames == SDFlakeFrames &&
         FlakeRotation == SDFlakeRotation && FlakeFallSpeed == SDFlakeFallSpeed)
@@ -731,7 +767,7 @@ void AddSuddenDeathFlakes() {
     AddFlakeField(SDFlakeCount);
 }
 
-void PushFlakesAway(int32_t Radius, int32_t X, int32_t Y) {
+void PushFlakes(int32_t Radius, int32_t X, int32_t Y) {
     if (FlakeCount == 0 || FlakeCount > 200) return;
     for (int32_t layer : {2, 4, 5, 6})
         for (PVisualGear g = VisualGearLayers[static_cast<size_t>(layer)].Head; g; g = g->Next) {
@@ -748,8 +784,19 @@ void PushFlakesAway(int32_t Radius, int32_t X, int32_t Y) {
         }
 }
 
-void AddDamageTag(int32_t X, int32_t Y, int32_t Damage, uint32_t Color) {
+void ShowDamageTag(int32_t X, int32_t Y, int32_t Damage, uint32_t Color) {
     if (!AltDamageDisplay) return;
     const PVisualGear g = AddVisualGear(X, Y, vgtSmallDamageTag, 0, false, -1);
     if (g) g->Tex = RenderString(std::to_string(Damage), Color, fntSmall);
+}
+
+}  // namespace
+
+PTexture GetPlaceCollisionTex(int32_t X, int32_t Y, TSprite Sprite, int32_t Frame) {
+    if (HeadlessMode) return nullptr;
+    SDL_Surface* Image = PlaceCollisionImage(X, Y, Sprite, Frame);
+    if (Image == nullptr) return nullptr;
+    const PTexture Tex = Surface2Tex(Image, true);
+    SDL_FreeSurface(Image);
+    return Tex;
 }

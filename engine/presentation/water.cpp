@@ -12,6 +12,7 @@
 #include "presentation/visual_gears.h"
 #include "presentation/world_frame.h"
 #include "terrain/land.h"
+#include "world/placement.h"
 
 namespace {
 
@@ -111,8 +112,8 @@ void DrawWaves(int32_t Dir, int32_t ShiftX, int32_t OffsetY, int32_t EdgeOffset,
         ReportBrokenAnimation(frames, frameTicks);
         frames = 1;
     }
-    if (!sprite.Texture || fw < 2) return;
-    const float step = sprite.Texture->ratioY / F(frames);
+    if (!SpriteTextures[sd ? sprSDWater : sprWater] || fw < 2) return;
+    const float step = SpriteTextures[sd ? sprSDWater : sprWater]->ratioY / F(frames);
 
     const int32_t top = WaterLine + CameraOffsetY + OffsetY - WaveHeight;
     const int32_t sdOffset = EdgeOffset - WaveHeight;
@@ -150,7 +151,7 @@ void DrawWaves(int32_t Dir, int32_t ShiftX, int32_t OffsetY, int32_t EdgeOffset,
         ScratchTexCoords[7] = {s + span + r, t0};
         ScratchTexCoords[6] = {s + span + r, t1};
     }
-    gl.BindTexture(GL_TEXTURE_2D, sprite.Texture->texId);
+    gl.BindTexture(GL_TEXTURE_2D, SpriteTextures[sd ? sprSDWater : sprWater]->texId);
     SetVertexPointer(ScratchQuad.data());
     SetTexCoordPointer(ScratchTexCoords.data());
     gl.DrawArrays(GL_TRIANGLE_STRIP, first, count);

@@ -21,6 +21,7 @@
 #include "presentation/fonts.h"
 #include "presentation/gl.h"
 #include "presentation/gl_setup.h"
+#include "presentation/land_draw.h"
 #include "presentation/render.h"
 #include "presentation/store.h"
 #include "presentation/text.h"
@@ -31,6 +32,13 @@
 #include "world/gear_helpers.h"
 #include "world/placement.h"
 #include "world/teams.h"
+
+namespace {
+
+void ClearSkyTo(double R, double G, double B);
+void ShowLoadingStep();
+
+}  // namespace
 
 int32_t LoadingStep = 0;
 PTexture ProgressTexture = nullptr, LoadingTextTexture = nullptr;
@@ -45,7 +53,7 @@ constexpr char HiddenWindowTitle[] = "zanbor video rendering (SDL2 hidden window
 void ReleaseContextTextures() {
     AmmoMenuRebuild = true;
     SetWorldScale(2.0f);
-    FreeStoreGraphics(true);
+    FreeStoreGraphics();
     FreeLandTileTextures();
     FreeWorldTextures();
     LogLine("Freeing old primary surface...");
@@ -53,14 +61,14 @@ void ReleaseContextTextures() {
 
 void RestoreAfterModeChange() {
     ClearFrame();
-    // Sudden death keeps its darker sky across the change.
+    // Sudden death keeps its darker sky across the change; the window sets its own clear colour.
     if (SuddenDeathLook)
-        SetSkyColor(SDTint.r / 255.0 * ClearColorRed / 255.0, SDTint.g / 255.0 * ClearColorGreen / 255.0,
-                    SDTint.b / 255.0 * ClearColorBlue / 255.0);
+        ClearSkyTo(SDTint.r / 255.0 * ClearColorRed / 255.0, SDTint.g / 255.0 * ClearColorGreen / 255.0,
+                   SDTint.b / 255.0 * ClearColorBlue / 255.0);
     else if ((QualityFlags & 0x4u) != 0)
-        SetSkyColor(RQSkyColorRed / 255.0, RQSkyColorGreen / 255.0, RQSkyColorBlue / 255.0);
+        ClearSkyTo(RQSkyColorRed / 255.0, RQSkyColorGreen / 255.0, RQSkyColorBlue / 255.0);
     else
-        SetSkyColor(SkyColor.r / 255.0, SkyColor.g / 255.0, SkyColor.b / 255.0);
+        ClearSkyTo(SkyColor.r / 255.0, SkyColor.g / 255.0, SkyColor.b / 255.0);
     ReloadCaptions(false);
     RerenderChatLines();
     StoreLoad(true);
@@ -69,6 +77,8 @@ void RestoreAfterModeChange() {
 
 void InitWindowModule() {
     RegisterCommand("fullscr", chFullScr, true);
+    EffectOutput.SetSkyColor = ClearSkyTo;
+    EffectOutput.DrawLoadingProgress = ShowLoadingStep;
     WorldScale = 2.0f;
     UpdateViewLimits();
     LoadingStep = 0;
@@ -79,6 +89,8 @@ void InitWindowModule() {
 }
 
 void FreeWindowModule() {
+    EffectOutput.SetSkyColor = nullptr;
+    EffectOutput.DrawLoadingProgress = nullptr;
     UnloadGLEntryPoints();
     if (SDLGLcontext) {
         SDL_GL_DeleteContext(SDLGLcontext);
@@ -159,17 +171,23 @@ void SwapBuffers() {
     SDL_GL_SwapWindow(MainWindow);
 }
 
-void SetSkyColor(double R, double G, double B) {
+namespace {
+
+void ClearSkyTo(double R, double G, double B) {
     if (!gl.ClearColor) return;  // no window: nothing to clear
     SetClearColor(static_cast<float>(R), static_cast<float>(G), static_cast<float>(B), 0.99f);
 }
+
+}  // namespace
 
 void ApplyZoom(float Zoom) {
     if (gl.PushMatrix) SetWorldScale(Zoom);
     UpdateViewLimits();
 }
 
-void DrawLoadingProgress() {
+namespace {
+
+void ShowLoadingStep() {
     if (HeadlessMode) return;
     if (LoadingStep == 0) {
         ConsoleWrite("Loading progress sprite: ");
@@ -198,6 +216,8 @@ void DrawLoadingProgress() {
     SwapBuffers();
     ++LoadingStep;
 }
+
+}  // namespace
 
 void FinishLoadingProgress() {
     ConsoleWriteLine("Freeing progress textures... ");

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/effects.h"
 #include "presentation/textures.h"
 
 enum TAmmoType : uint8_t;
@@ -16,8 +17,9 @@ extern int32_t LoadingStep;
 extern PTexture ProgressTexture, LoadingTextTexture;
 extern int32_t ProgressFrameSize, ProgressFrameCount;
 
-// The window part of the store's init: registers "fullscr", resets the zoom, the loading screen
-// and the window handles.
+// The window's module row: registers "fullscr", resets the zoom, the loading screen
+// and the window handles; shows the loading progress and sets the sky's clear colour
+// (core/effects.h) from here on.
 void InitWindowModule();
 // Deletes the GL context and destroys the window.
 void FreeWindowModule();
@@ -33,11 +35,7 @@ void CreateHiddenWindow();
 void CreateGLContext();
 // Presents the drawn frame.
 void SwapBuffers();
-// Sets the clear colour to (R, G, B, 0.99); each 0 to 1.
-void SetSkyColor(double R, double G, double B);
 void ApplyZoom(float Zoom);
-// One step of the loading screen; nothing in headless mode.
-void DrawLoadingProgress();
 void FinishLoadingProgress();
 
 struct SDL_Surface;

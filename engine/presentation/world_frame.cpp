@@ -20,6 +20,7 @@
 #include "presentation/gl_setup.h"
 #include "presentation/hud.h"
 #include "presentation/input.h"
+#include "presentation/land_draw.h"
 #include "presentation/textures.h"
 #include "presentation/video_rec.h"
 #include "presentation/visual_gears.h"
@@ -28,14 +29,17 @@
 #include "terrain/land_tiles.h"
 #include "world/ammo.h"
 #include "world/gears.h"
+#include "world/placement.h"
 #include "world/teams.h"
 
-int32_t FadeEffectLevel = 0, FadeEffectRate = 0;
-bool AmmoMenuRebuild = true, AmmoMenuClick = false, HogPointerShown = false;
-int32_t CameraOffsetX = -512, CameraOffsetY = -256;
+namespace {
+
+void TakeMissionPanelDown();
+
+}  // namespace
+
 int32_t HorizontOffset = 0;
 bool IsFirstFrame = true;
-int32_t RemoteCursorX = 0, RemoteCursorY = 0;
 
 namespace {
 
@@ -45,11 +49,6 @@ constexpr uint32_t DarkColorThreshold = 64;
 bool IsDark(uint32_t Color) {
     return ((Color >> 16) & 0xFF) < DarkColorThreshold && ((Color >> 8) & 0xFF) < DarkColorThreshold &&
            (Color & 0xFF) < DarkColorThreshold;
-}
-
-uint32_t CurrentClanColor() {
-    return CurrentHedgehog && CurrentHedgehog->Team && CurrentHedgehog->Team->Clan ? CurrentHedgehog->Team->Clan->Color
-                                                                                   : 0xFFFFFF;
 }
 
 // Which wrapped copies this pass draws, decided once at its start.
@@ -83,7 +82,7 @@ void DrawTargetMarker() {
         DrawSpriteFrameRotated(sprTargetBee, x, y, 0, 1, angle);
         return;
     }
-    const uint32_t color = CurrentClanColor();
+    const uint32_t color = ClanColorOf(CurrentHedgehog, 0xFFFFFF);
     DrawSpriteFrameRotated(IsDark(color) ? sprTargetPBackInv : sprTargetPBack, x, y, 0, 1, angle);
     SetTintColor(((color & 0xFFFFFF) << 8) | 0xFF);
     DrawSpriteFrameRotated(sprTargetP, x, y, 0, 1, angle);
@@ -95,7 +94,7 @@ void DrawAirStrikeLine() {
     const TAmmoType a = CurrentHedgehog->CurAmmoType;
     const bool moreWind = (GameFlags & gfMoreWind) != 0;
     if (!(a == amNapalm || a == amMineStrike || (moreWind && (a == amDrillStrike || a == amAirAttack)))) return;
-    const uint32_t c = CurrentClanColor();
+    const uint32_t c = ClanColorOf(CurrentHedgehog, 0xFFFFFF);
     const auto y = static_cast<float>(TopY - 300);
     DrawWorldLine(-3000.0f, y, 7000.0f, y, 3.0f, static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
                   static_cast<uint8_t>(c), 255);
@@ -179,7 +178,7 @@ void DrawTargetCursor() {
     }
     const TSpriteInfo& arrow = SpritesData[sprArrow];
     const double scale = static_cast<double>(WorldScale);
-    DrawTextureFrameScaled(arrow.Texture, 2.0f / WorldScale,
+    DrawTextureFrameScaled(SpriteTextures[sprArrow], 2.0f / WorldScale,
                            RemoteCursorX + static_cast<int32_t>(std::lround(arrow.Width / scale)),
                            ScreenHeight + static_cast<int32_t>(std::lround(arrow.Height / scale)) - RemoteCursorY,
                            static_cast<int32_t>((WallClockTicks / 64) % 8), 1, arrow.Width, arrow.Height);
@@ -197,15 +196,13 @@ void InitWorldModule() {
     AmmoMenuRebuild = true;
     AmmoMenuClick = HogPointerShown = false;
     AmmoMenuOpen = false;
-    CameraTargetGear = nullptr;
     CameraOffsetX = -512;
     CameraOffsetY = -256;
     HorizontOffset = 0;
     IsFirstFrame = true;
     RemoteCursorX = RemoteCursorY = 0;
     TickSliceAccum = 0;
-    InitCameraModule();
-    InitHudModule();
+    EffectOutput.HideMissionPanel = TakeMissionPanelDown;
 }
 
 void FreeWorldTextures() {
@@ -215,22 +212,11 @@ void FreeWorldTextures() {
 }
 
 void FreeWorldModule() {
-    FreeWorldTextures();
+    EffectOutput.HideMissionPanel = nullptr;
+    AmmoMenuRebuild = true;
 }
 
-void InitWorld() {
-    // A random clan order comes from the game's generator, so every peer and replay agrees on it.
-    const int32_t clans = std::clamp(ClansCount, 0, MaxClans);
-    if ((GameFlags & gfRandomOrder) != 0 && clans > 0) {
-        for (int32_t i = 0; i < 4 * clans + 1; ++i) {
-            const auto r = static_cast<size_t>(RandomBelow(static_cast<uint32_t>(clans)));
-            if (r == 0 || !ClanSlots[0] || !ClanSlots[r]) continue;
-            std::swap(ClanSlots[0], ClanSlots[r]);
-            ClanSlots[r]->ClanIndex = static_cast<int32_t>(r);
-            ClanSlots[0]->ClanIndex = 0;
-        }
-        if (ClanSlots[0]) ActiveTeam = ClanSlots[0]->Teams[0];
-    }
+void BeginWorldView() {
     SetUpWorldView();
     HorizontOffset = 0;
 }
@@ -381,34 +367,34 @@ void RenderWorldPass(int32_t Lag, int32_t Eye) {
 
 void DrawSkyStrip(TSprite Sprite, TSprite LeftSprite, TSprite RightSprite, int32_t Dx, int32_t OffsetY) {
     const TSpriteInfo& main = SpritesData[Sprite];
-    if (!main.Texture) return;
+    if (!SpriteTextures[Sprite]) return;
     const int32_t half = static_cast<int32_t>(std::lround(ScreenWidth / static_cast<double>(WorldScale)));
-    const int32_t k = main.Texture->scaleFactor;
+    const int32_t k = SpriteTextures[Sprite]->scaleFactor;
     const int32_t bottom = CameraOffsetY + LAND_HEIGHT + OffsetY;
-    const auto piece = [bottom](const TSpriteInfo& S, int32_t X, int32_t H) {
-        DrawTexture(X, bottom - H, S.Texture, static_cast<float>(S.Texture->scaleFactor));
+    const auto piece = [bottom](TSprite S, int32_t X, int32_t H) {
+        DrawTexture(X, bottom - H, SpriteTextures[S], static_cast<float>(SpriteTextures[S]->scaleFactor));
     };
     const int32_t w = k * main.Width, h = k * main.Height;
     // A strip without sides of its own: the main piece tiled across the view.
     if (w <= 0) return;
     const TSpriteInfo& left = SpritesData[LeftSprite];
-    if (!left.Texture) {
+    if (!SpriteTextures[LeftSprite]) {
         int32_t x = Dx % w;
         if (x > 0) x -= w;
         x -= (half / w + 1) * w;
-        for (; x <= half; x += w) piece(main, x, h);
+        for (; x <= half; x += w) piece(Sprite, x, h);
         return;
     }
     const int32_t lw = k * left.Width, lh = k * left.Height;
     const int32_t x0 = Dx - w / 2;
-    piece(main, x0, h);
+    piece(Sprite, x0, h);
     if (lw > 0)
-        for (int32_t x = x0 - lw; x >= -half - lw; x -= lw) piece(left, x, lh);
+        for (int32_t x = x0 - lw; x >= -half - lw; x -= lw) piece(LeftSprite, x, lh);
     const TSpriteInfo& right = SpritesData[RightSprite];
-    const bool hasRight = right.Texture != nullptr;
+    const bool hasRight = SpriteTextures[RightSprite] != nullptr;
     const int32_t rw = hasRight ? k * right.Width : lw, rh = hasRight ? k * right.Height : lh;
     if (rw > 0)
-        for (int32_t x = x0 + w; x <= half; x += rw) piece(hasRight ? right : left, x, rh);
+        for (int32_t x = x0 + w; x <= half; x += rw) piece(hasRight ? RightSprite : LeftSprite, x, rh);
 }
 
 void DrawWorldEdgeShade() {
@@ -434,7 +420,11 @@ void UpdateHudMetrics() {
     UpdateCameraMargin();
 }
 
-void HideMissionPanel() {
+namespace {
+
+void TakeMissionPanelDown() {
     MissionPanelTimer = 0;
     MissionPanelShown = false;
 }
+
+}  // namespace

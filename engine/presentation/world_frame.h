@@ -5,30 +5,23 @@
 
 #include <cstdint>
 
+#include "core/effects.h"
 #include "core/records.h"
 #include "presentation/render.h"  // the visible limits the world is culled against
 #include "presentation/store.h"
 
-// Full-screen fade (kind 5 is the white flash of a screenshot and of sudden death).
-extern int32_t FadeEffectLevel, FadeEffectRate;
-extern bool AmmoMenuRebuild, AmmoMenuClick, HogPointerShown;
-// Screen position = world position + these offsets.
-extern int32_t CameraOffsetX, CameraOffsetY;
 // Offset of the horizon strip, computed each frame with the sky's.
 extern int32_t HorizontOffset;
 // True from the module's init until the end of the first drawn frame.
 extern bool IsFirstFrame;
-// The cursor a remote player aims with (screen pixels, y upward); a local player's follows the
-// mouse.
-extern int32_t RemoteCursorX, RemoteCursorY;
 
 void InitWorldModule();
 void FreeWorldModule();
 // Releases the world's own textures (panel, clocks, recording mark, menu); a video mode change
 // does this before the context goes.
 void FreeWorldTextures();
-// Team order, mission panel, HUD metrics, camera and fade-in at game start.
-void InitWorld();
+// The view at game start: mission panel, HUD metrics, camera and fade-in.
+void BeginWorldView();
 // Eases the zoom, moves the camera and draws one frame (both eyes in stereo); Lag is the real
 // milliseconds since the previous frame.
 void RenderWorld(int32_t Lag);
@@ -39,5 +32,3 @@ void DrawSkyStrip(TSprite Sprite, TSprite LeftSprite, TSprite RightSprite, int32
 // Darkens what lies beyond the play area's sides (with a line on bouncing edges).
 void DrawWorldEdgeShade();
 void UpdateHudMetrics();
-// Hides the mission panel ("-mission").
-void HideMissionPanel();

@@ -5,6 +5,7 @@
 #include <lua.hpp>
 #include <string_view>
 
+#include "core/effects.h"
 #include "core/variables.h"
 #include "presentation/text.h"
 #include "presentation/textures.h"
@@ -123,7 +124,7 @@ int LuaSetTimer(lua_State* L) {
     if (Gear == nullptr) return 0;
     Gear->Timer = LuaArgUInt32(L, 2);
     // The label shows the old timer until it is drawn anew.
-    if (Gear->ShowTimer) ReleaseTexture(Gear->LabelTex);
+    if (Gear->ShowTimer) ClearGearLabel(Gear);
     return 0;
 }
 
@@ -148,7 +149,7 @@ int LuaSetHealth(lua_State* L) {
         RefreshHealthTag(Gear->Hedgehog);
         RefreshTeamHealth(Gear->Hedgehog->Team);
     } else if (Gear->ShowHealth) {
-        ReleaseTexture(Gear->LabelTex);
+        ClearGearLabel(Gear);
     }
     Gear->Awake = true;
     AllGearsIdle = false;
@@ -281,7 +282,7 @@ int LuaCopyPV(lua_State* L) {
 
 int LuaFollowGear(lua_State* L) {
     if (!CheckArgCountExactly(L, 1, "FollowGear", UidOnly)) return 0;
-    if (const PGear Gear = LuaArgGear(L, 1)) CameraTargetGear = Gear;
+    if (const PGear Gear = LuaArgGear(L, 1)) SetCameraTarget(Gear);
     return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "gears/fall_bounce.h"
 #include "presentation/chat.h"
 #include "presentation/fonts.h"
+#include "presentation/sound.h"
 #include "presentation/text.h"
 #include "presentation/textures.h"
 #include "presentation/visual_gears.h"
@@ -55,10 +56,6 @@ PHedgehog HogOrGraveArg(lua_State* L, int Count, std::string_view Call, std::str
 
 PTeam TeamOf(PHedgehog Hog) {
     return Hog != nullptr ? Hog->Team : nullptr;
-}
-
-uint32_t ClanColorOf(PTeam Team) {
-    return Team != nullptr && Team->Clan != nullptr ? Team->Clan->Color : 0xFFFFFFFFu;
 }
 
 void PushText(lua_State* L, std::string_view Text) {
@@ -157,8 +154,10 @@ int LuaSetHogName(lua_State* L) {
     const PHedgehog Hog = HogArg(L, 2, "SetHogName", "gearUid, name");
     if (Hog == nullptr) return 0;
     Hog->Name = LuaArgShortString(L, 2);
-    ReleaseTexture(Hog->NameTex);
-    Hog->NameTex = RenderString(Hog->Name, ClanColorOf(Hog->Team), fntNormal);
+    if (THogGraphics* G = HogGraphicsOf(Hog)) {
+        ReleaseTexture(G->NameTex);
+        G->NameTex = RenderString(Hog->Name, ClanColorOf(Hog->Team, 0xFFFFFFFFu), fntNormal);
+    }
     return 0;
 }
 
@@ -176,8 +175,10 @@ int LuaSetHogTeamName(lua_State* L) {
         return 1;
     }
     Team->TeamName = LuaArgShortString(L, 2);
-    ReleaseTexture(Team->NameTex);
-    Team->NameTex = RenderString(Team->TeamName, ClanColorOf(Team), fntNormal);
+    if (TTeamGraphics* G = TeamGraphicsOf(Team)) {
+        ReleaseTexture(G->NameTex);
+        G->NameTex = RenderString(Team->TeamName, ClanColorOf(Team, 0xFFFFFFFFu), fntNormal);
+    }
     // The caller gets its own name argument back.
     lua_settop(L, 2);
     return 1;

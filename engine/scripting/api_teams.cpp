@@ -14,7 +14,9 @@
 #include "core/random.h"
 #include "core/variables.h"
 #include "presentation/fonts.h"
+#include "presentation/input.h"
 #include "presentation/keys.h"
+#include "presentation/sound.h"
 #include "presentation/text.h"
 #include "presentation/textures.h"
 #include "presentation/visual_gears.h"
@@ -96,7 +98,10 @@ int LuaAddTeam(lua_State* L) {
     RunSetupCommand("fort " + LuaArgLongString(L, 4));
     RunSetupCommand("voicepack " + LuaArgLongString(L, 5));
     if (lua_gettop(L) == 6) RunSetupCommand("flag " + LuaArgLongString(L, 6));
-    if (ActiveTeam != nullptr) ActiveTeam->Binds = MissionTeam != nullptr ? MissionTeam->Binds : DefaultKeyBinds;
+    if (TBinds* Binds = BindsOfTeam(ActiveTeam)) {
+        const TBinds* Mission = BindsOfTeam(MissionTeam);
+        *Binds = Mission != nullptr ? *Mission : DefaultKeyBinds;
+    }
     return PushActiveTeam(L);
 }
 
@@ -116,7 +121,9 @@ int LuaAddMissionTeam(lua_State* L) {
     RunSetupCommand("fort " + Template->Fort);
     RunSetupCommand("voicepack " + (Template->Voicepack != nullptr ? Template->Voicepack->Name : std::string()));
     RunSetupCommand("flag " + Template->Flag);
-    if (ActiveTeam != nullptr) ActiveTeam->Binds = Template->Binds;
+    TBinds* Binds = BindsOfTeam(ActiveTeam);
+    const TBinds* TemplateBinds = BindsOfTeam(Template);
+    if (Binds != nullptr && TemplateBinds != nullptr) *Binds = *TemplateBinds;
     return PushActiveTeam(L);
 }
 
@@ -171,15 +178,17 @@ int LuaSetTeamLabel(lua_State* L) {
     if (!CheckArgCountEither(L, 1, 2, "SetTeamLabel", "teamname[, label]")) return PushFlag(L, false);
     const PTeam Team = TeamNamedBy(L, 1);
     if (Team == nullptr) return PushFlag(L, false);
+    TTeamGraphics* Graphics = TeamGraphicsOf(Team);
     if (!LuaArgGiven(L, 2)) {
-        ReleaseTexture(Team->LabelTex);
+        if (Graphics != nullptr) ReleaseTexture(Graphics->LabelTex);
         Team->HasLabel = false;
         return PushFlag(L, true);
     }
     const int Type = lua_type(L, 2);
     if (Type != LUA_TSTRING && Type != LUA_TNUMBER) return PushFlag(L, false);
     Team->Label = LuaArgShortString(L, 2);
-    ReRenderName(Team->LabelTex, Team->Label, Team->Clan != nullptr ? Team->Clan->Color : 0xFFFFFFFFu);
+    if (Graphics != nullptr)
+        ReRenderName(Graphics->LabelTex, Team->Label, Team->Clan != nullptr ? Team->Clan->Color : 0xFFFFFFFFu);
     Team->HasLabel = true;
     return PushFlag(L, true);
 }

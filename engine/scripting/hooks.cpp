@@ -158,7 +158,7 @@ void ResetHookState() {
     GearHoldingHooks = 0;
 }
 
-bool ScriptHookDefined(std::string_view Name) {
+bool HookIsDefined(std::string_view Name) {
     if (!ScriptActive || LuaState == nullptr) return false;
     PushLuaGlobal(Name);
     const bool Defined = !lua_isnil(LuaState, -1);
@@ -170,7 +170,7 @@ bool ScriptMayFreeGearsNow() {
     return SteppingGear == nullptr && GearHoldingHooks == 0;
 }
 
-void CallScriptHook(std::string_view Name) {
+void RaiseHook(std::string_view Name) {
     if (!PushHook(Name)) return;
     int Status = 0;
     {
@@ -184,7 +184,7 @@ void CallScriptHook(std::string_view Name) {
     PullTickGlobals();
 }
 
-int32_t CallScriptHook4(std::string_view Name, int32_t A, int32_t B, int32_t C, int32_t D) {
+int32_t RaiseHook4(std::string_view Name, int32_t A, int32_t B, int32_t C, int32_t D) {
     if (!PushHook(Name)) return 0;
     for (int32_t Arg : {A, B, C, D}) lua_pushnumber(LuaState, Arg);
     int32_t Result = 0;
@@ -200,16 +200,6 @@ int32_t CallScriptHook4(std::string_view Name, int32_t A, int32_t B, int32_t C, 
     lua_pop(LuaState, 1);
     PullTickGlobals();
     return Result;
-}
-
-int32_t CallScriptHook1(std::string_view Name, int32_t A) {
-    return CallScriptHook4(Name, A, 0, 0, 0);
-}
-int32_t CallScriptHook2(std::string_view Name, int32_t A, int32_t B) {
-    return CallScriptHook4(Name, A, B, 0, 0);
-}
-int32_t CallScriptHook3(std::string_view Name, int32_t A, int32_t B, int32_t C) {
-    return CallScriptHook4(Name, A, B, C, 0);
 }
 
 namespace {
@@ -275,7 +265,7 @@ void PullTickGlobals() {
     }
 }
 
-void PushLandGlobals() {
+void PublishLandGlobals() {
     SetLuaGlobalInteger("LAND_WIDTH", LAND_WIDTH);
     SetLuaGlobalInteger("LAND_HEIGHT", LAND_HEIGHT);
     SetLuaGlobalInteger("LeftX", LeftX);

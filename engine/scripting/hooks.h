@@ -5,20 +5,20 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/script_hooks.h"
+
 // Turn and ready times a script asked for; applied when the running hook returns.
 extern int32_t PendingTurnTimeLeft, PendingReadyTimeLeft;
 extern bool PendingTurnTimeSet, PendingReadyTimeSet;
 
-bool ScriptHookDefined(std::string_view Name);
-void CallScriptHook(std::string_view Name);
-int32_t CallScriptHook1(std::string_view Name, int32_t A);
-int32_t CallScriptHook2(std::string_view Name, int32_t A, int32_t B);
-int32_t CallScriptHook3(std::string_view Name, int32_t A, int32_t B, int32_t C);
-int32_t CallScriptHook4(std::string_view Name, int32_t A, int32_t B, int32_t C, int32_t D);
+// What the script hooks of core/script_hooks.h do once the Lua host has started.
+bool HookIsDefined(std::string_view Name);
+void RaiseHook(std::string_view Name);
+int32_t RaiseHook4(std::string_view Name, int32_t A, int32_t B, int32_t C, int32_t D);
+void PublishLandGlobals();
 
 void PushTickGlobals();
 void PullTickGlobals();
-void PushLandGlobals();
 // Game start: the scheme published, "onGameInit", read back, ammo stores, team counts.
 void RunGameInit();
 void RunPreviewInit();

@@ -5,6 +5,7 @@
 #include <lua.hpp>
 #include <string>
 
+#include "core/cmd_settings.h"
 #include "core/errors.h"
 #include "core/utils.h"
 #include "core/variables.h"
@@ -32,37 +33,6 @@ struct TLuaConstant {
     std::string_view Name;
     int64_t Value;  // published as a signed 32-bit value
 };
-
-constexpr std::array<TLuaConstant, 27> GameFlagConstants{{
-    {"gfOneClanMode", 0x1},
-    {"gfMultiWeapon", 0x2},
-    {"gfSolidLand", 0x4},
-    {"gfBorder", 0x8},
-    {"gfDivideTeams", 0x10},
-    {"gfLowGravity", 0x20},
-    {"gfLaserSight", 0x40},
-    {"gfInvulnerable", 0x80},
-    {"gfResetHealth", 0x100},
-    {"gfVampiric", 0x200},
-    {"gfKarma", 0x400},
-    {"gfArtillery", 0x800},
-    {"gfSwitchHog", 0x1000},
-    {"gfRandomOrder", 0x2000},
-    {"gfKing", 0x4000},
-    {"gfPlaceHog", 0x8000},
-    {"gfSharedAmmo", 0x10000},
-    {"gfDisableGirders", 0x20000},
-    {"gfDisableLandObjects", 0x40000},
-    {"gfAISurvival", 0x80000},
-    {"gfInfAttack", 0x100000},
-    {"gfResetWeps", 0x200000},
-    {"gfPerHogAmmo", 0x400000},
-    {"gfDisableWind", 0x800000},
-    {"gfMoreWind", 0x1000000},
-    {"gfTagTeam", 0x2000000},
-    {"gfBottomBorder", 0x4000000},
-}};
-constexpr TLuaConstant ShoppaBorderConstant{"gfShoppaBorder", 0x8000000};
 
 constexpr std::array<TLuaConstant, 15> MessageConstants{{
     {"gmLeft", 0x1},
@@ -460,6 +430,8 @@ const TLuaApiEntry* LuaApiFunctions(size_t& Count) {
 void InitScripting() {
     LuaState = NewSandboxedLuaState();
     if (!Ensure(LuaState != nullptr, "lua_open failed")) return;
+    ScriptHooks =
+        TScriptHooks{HookIsDefined, RaiseHook, RaiseHook4, LoadScriptFile, SetGlobalString, PublishLandGlobals};
     OpenSandboxedLibraries();
 
     SetLuaGlobalString("LOCALE", LOCALE);
@@ -467,8 +439,7 @@ void InitScripting() {
 
     SetLuaGlobalInteger("amDuck", 58);
     SetLuaGlobalInteger("gtDuck", 66);
-    PublishConstants(GameFlagConstants);
-    PublishConstant(ShoppaBorderConstant);
+    for (const TGameFlagName& Flag : GameFlagNames) PublishConstant({Flag.Name, Flag.Value});
     PublishConstants(MessageConstants);
     PublishConstants(MarkerConstants);
 
@@ -494,6 +465,7 @@ void InitScripting() {
 }
 
 void FreeScripting() {
+    ScriptHooks = TScriptHooks{};
     if (LuaState) lua_close(LuaState);
     LuaState = nullptr;
     ScriptActive = false;
@@ -512,7 +484,7 @@ void SetLuaGlobalUnsigned(std::string_view Name, uint32_t Value) {
     SetGlobalNumber(Name, Value);
 }
 
-void SetLuaGlobalString(std::string_view Name, std::string_view Value) {
+void SetGlobalString(std::string_view Name, std::string_view Value) {
     if (!LuaState) return;
     const std::string_view Short = Value.substr(0, MaxShortStringLength);
     lua_pushlstring(LuaState, Short.data(), Short.size());

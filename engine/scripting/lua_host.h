@@ -36,7 +36,8 @@ void FreeScripting();
 void ClearLuaStack();
 void SetLuaGlobalInteger(std::string_view Name, int32_t Value);
 void SetLuaGlobalUnsigned(std::string_view Name, uint32_t Value);
-void SetLuaGlobalString(std::string_view Name, std::string_view Value);
+// What SetLuaGlobalString (core/script_hooks.h) does once the host has started.
+void SetGlobalString(std::string_view Name, std::string_view Value);
 void ClearLuaGlobal(std::string_view Name);
 // Number conversion (0 for anything that is not a number), truncated, low 32 bits.
 int32_t GetLuaGlobalInteger(std::string_view Name);

@@ -108,7 +108,7 @@ const char* DataChunkReader(lua_State* L, void* Data, size_t* Size) {
     return Block;
 }
 
-bool LoadScript(std::string_view Name, bool MustExist) {
+bool LoadScriptFile(std::string_view Name, bool MustExist) {
     ResetScriptReaders();
     // Names come from scripts, the link and record files: only paths inside the data folders.
     if (!IsSafeDataName(Name)) {

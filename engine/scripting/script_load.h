@@ -6,11 +6,12 @@
 #include <cstddef>
 #include <string_view>
 
+#include "core/script_hooks.h"
+
 struct lua_State;
 
-// Loads and runs the script Name (a data-layer path below the data folder). A missing file is
-// fatal with MustExist, else logged. True when the script was loaded and run.
-bool LoadScript(std::string_view Name, bool MustExist);
+// What LoadScript (core/script_hooks.h) does once the Lua host has started.
+bool LoadScriptFile(std::string_view Name, bool MustExist);
 
 // The two chunk readers (lua_Reader contract; Data is the data-layer file).
 const char* ChecksummingScriptReader(lua_State* L, void* Data, std::size_t* Size);

@@ -12,13 +12,11 @@
 #include <vector>
 
 #include "core/cmd_settings.h"
+#include "core/effects.h"
 #include "core/errors.h"
 #include "core/flags.h"
+#include "core/images.h"
 #include "core/variables.h"
-#include "presentation/store.h"
-#include "presentation/text.h"
-#include "presentation/textures.h"
-#include "presentation/window.h"
 #include "terrain/land.h"
 #include "terrain/land_gen.h"
 #include "terrain/theme_objects.h"

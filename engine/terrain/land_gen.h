@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/images.h"  // TDataPath
 #include "core/variables.h"
-#include "presentation/store.h"  // TDataPath
 
 struct SDL_Surface;
 

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
+#include "core/images.h"
 #include "core/variables.h"
-#include "presentation/store.h"
 #include "terrain/land.h"
 #include "terrain/land_lines.h"
 #include "terrain/land_tiles.h"

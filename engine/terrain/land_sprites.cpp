@@ -10,11 +10,9 @@
 #include <string>
 
 #include "core/errors.h"
+#include "core/images.h"
+#include "core/script_hooks.h"
 #include "core/utils.h"
-#include "presentation/store.h"
-#include "presentation/text.h"
-#include "presentation/textures.h"
-#include "scripting/lua_host.h"
 #include "terrain/land.h"
 #include "terrain/land_tiles.h"
 
@@ -222,7 +220,7 @@ void EraseLand(int32_t X, int32_t Y, TSprite Obj, int32_t Frame, uint16_t LandFl
     UpdatePlacedBox(X, Y, S, W, H);
 }
 
-TTexture* GetPlaceCollisionTex(int32_t X, int32_t Y, TSprite Obj, int32_t Frame) {
+SDL_Surface* PlaceCollisionImage(int32_t X, int32_t Y, TSprite Obj, int32_t Frame) {
     if (Obj >= sprCount) return nullptr;
     SDL_Surface* S = SpritesData[Obj].Surface;
     if (!Ensure(S != nullptr, NoSurfaceMessage)) return nullptr;
@@ -253,9 +251,7 @@ TTexture* GetPlaceCollisionTex(int32_t X, int32_t Y, TSprite Obj, int32_t Frame)
             }
         }
     }
-    TTexture* Tex = Surface2Tex(Out, true);
-    SDL_FreeSurface(Out);
-    return Tex;
+    return Out;
 }
 
 void ClearLandRect(int32_t X, int32_t Y, int32_t Width, int32_t Height) {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "presentation/store.h"  // TSprite, SpritesData
+#include "core/images.h"  // TSprite, SpritesData
 
 struct TTexture;
 
@@ -23,9 +23,9 @@ bool ForcePlaceOnLand(int32_t X, int32_t Y, TSprite Obj, int32_t Frame, uint16_t
 // only the LandFlags bits with OnlyEraseLF).
 void EraseLand(int32_t X, int32_t Y, TSprite Obj, int32_t Frame, uint16_t LandFlags, bool EraseOnLFMatch,
                bool OnlyEraseLF, bool FlipHoriz, bool FlipVert);
-// A texture of the frame's size, opaque white where the frame would hit land or leave the play
-// area; the caller owns it. Nil on failure.
-TTexture* GetPlaceCollisionTex(int32_t X, int32_t Y, TSprite Obj, int32_t Frame);
+// An image of the frame's size, opaque white where the frame would hit land or leave the play
+// area (the drawing makes GetPlaceCollisionTex of it); the caller owns it. Nil on failure.
+SDL_Surface* PlaceCollisionImage(int32_t X, int32_t Y, TSprite Obj, int32_t Frame);
 // Empties the rectangle (words and colours); it must lie inside the land.
 void ClearLandRect(int32_t X, int32_t Y, int32_t Width, int32_t Height);
 

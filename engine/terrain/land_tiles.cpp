@@ -1,5 +1,5 @@
-// Land texture tiles: marks changed rectangles, uploads the visible marked tiles, gives the
-// texture of a tile that became transparent back, and releases the background surface at exit.
+// Land tiles: marks changed rectangles for the drawing, judges a tile's emptiness and releases the
+// background surface at exit.
 #include "terrain/land_tiles.h"
 
 #include <SDL2/SDL.h>
@@ -10,24 +10,13 @@
 #include "core/errors.h"
 #include "core/flags.h"
 #include "core/variables.h"
-#include "presentation/render.h"
-#include "presentation/textures.h"
-#include "presentation/world_frame.h"
 #include "terrain/land.h"
 
 std::vector<TLandRecord> LandTiles;
 int32_t LandTilesX = 0, LandTilesY = 0;
 uint32_t LandTileBuffer[LandTileCells * LandTileCells];
-TLandTileUpload LandTileUploadHook = nullptr;
 
 namespace {
-
-// Floor division for the visible range, whose offsets may make the numerator negative.
-int32_t FloorDiv(int32_t A, int32_t B) {
-    int32_t Q = A / B;
-    if ((A % B != 0) && ((A < 0) != (B < 0))) --Q;
-    return Q;
-}
 
 bool TileCellOpaque(const uint32_t* Row, int32_t Col) {
     return (Row[Col] >> 24) != 0;
@@ -40,7 +29,6 @@ int32_t LandTileSize() {
 }
 
 void InitLandTiles() {
-    FreeLandTileTextures();
     const int32_t T = LandTileSize();
     LandTilesX = LAND_WIDTH / T;
     LandTilesY = LAND_HEIGHT / T;
@@ -53,12 +41,7 @@ void InitLandTilesModule() {
     LandTilesX = LandTilesY = 0;
 }
 
-void FreeLandTileTextures() {
-    for (TLandRecord& Tile : LandTiles) ReleaseTexture(Tile.Texture);
-}
-
 void FreeLandTiles() {
-    FreeLandTileTextures();
     if (LandBackSurface != nullptr) {
         SDL_FreeSurface(LandBackSurface);
         LandBackSurface = nullptr;
@@ -123,50 +106,4 @@ uint32_t* CopyCollisionTile(int32_t TX, int32_t TY) {
         for (int32_t J = 0; J < LandTileCells; ++J) LandTileBuffer[I * LandTileCells + J] = Src[J] | 0xFF000000u;
     }
     return LandTileBuffer;
-}
-
-void UploadDirtyLandTiles(int32_t FromTX, int32_t ToTX, int32_t FromTY, int32_t ToTY) {
-    if (HeadlessMode) return;
-    for (int32_t TX = FromTX; TX <= ToTX; ++TX)
-        for (int32_t TY = FromTY; TY <= ToTY; ++TY) {
-            TLandRecord& Tile = LandTileAt(TX, TY);
-            if (!Tile.NeedsUpload) continue;
-            Tile.NeedsUpload = false;
-            --LandTileCount;
-            const bool Added = Tile.OnlyAdded;
-            Tile.OnlyAdded = false;
-            if (!Added && LandTileLooksEmpty(TX, TY)) {
-                ReleaseTexture(Tile.Texture);
-            } else {
-                if (Tile.Texture == nullptr)
-                    Tile.Texture = CreateTexture(LandTileCells, LandTileCells, CopyLandTile(TX, TY));
-                if (LandTileUploadHook != nullptr) LandTileUploadHook(Tile.Texture, CopyLandTile(TX, TY));
-            }
-            if (LandTileCount <= 0) return;
-        }
-}
-
-void DrawLandTiles(int32_t OffsetX, int32_t OffsetY) {
-    float Scale = 1.0f;
-    bool Inset = false;
-    if (QualityFlags & rqHalfColourMap) {
-        Scale = 2.0f;
-        Inset = (QualityFlags & rqUnclampedTextures) != 0;
-    }
-    const int32_t T = LandTileSize();
-    const int32_t FromTX = std::max(0, FloorDiv(VisibleLeftX - OffsetX, T));
-    const int32_t ToTX = std::min(LandTilesX - 1, FloorDiv(VisibleRightX - OffsetX, T));
-    const int32_t FromTY = std::max(0, FloorDiv(VisibleBottomY - OffsetY, T));
-    const int32_t ToTY = std::min(LandTilesY - 1, FloorDiv(VisibleTopY - OffsetY, T));
-    if (FromTX > ToTX || FromTY > ToTY) return;
-    if (LandTileCount > 0) UploadDirtyLandTiles(FromTX, ToTX, FromTY, ToTY);
-    for (int32_t TX = FromTX; TX <= ToTX; ++TX)
-        for (int32_t TY = FromTY; TY <= ToTY; ++TY) {
-            TLandRecord& Tile = LandTileAt(TX, TY);
-            if (Tile.Texture == nullptr) continue;
-            if (Inset)
-                DrawTextureInset(OffsetX + TX * T, OffsetY + TY * T, Tile.Texture, Scale, 1.0f / 256.0f);
-            else
-                DrawTexture(OffsetX + TX * T, OffsetY + TY * T, Tile.Texture, Scale);
-        }
 }

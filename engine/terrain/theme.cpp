@@ -13,12 +13,12 @@
 #include <string>
 
 #include "core/data_layer.h"
+#include "core/effects.h"
 #include "core/errors.h"
 #include "core/flags.h"
 #include "core/log.h"
 #include "core/utils.h"
 #include "core/variables.h"
-#include "presentation/window.h"
 
 TThemeObjects ThemeObjects;
 TThemeSprays ThemeSprays;

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/variables.h"      // TRGBA
-#include "presentation/store.h"  // TDataPath
+#include "core/images.h"     // TDataPath
+#include "core/variables.h"  // TRGBA
 
 struct SDL_Surface;
 

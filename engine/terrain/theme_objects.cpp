@@ -11,13 +11,12 @@
 #include <vector>
 
 #include "core/cmd_settings.h"
+#include "core/effects.h"
 #include "core/errors.h"
+#include "core/images.h"
 #include "core/log.h"
 #include "core/random.h"
 #include "core/variables.h"
-#include "presentation/store.h"
-#include "presentation/text.h"
-#include "presentation/window.h"
 #include "terrain/land.h"
 #include "terrain/land_gen.h"
 

@@ -6,12 +6,10 @@
 
 #include "core/cmd_settings.h"
 #include "core/commands.h"
+#include "core/effects.h"
 #include "core/errors.h"
+#include "core/script_hooks.h"
 #include "core/utils.h"
-#include "presentation/captions.h"
-#include "presentation/fonts.h"
-#include "presentation/world_frame.h"
-#include "scripting/lua_host.h"
 #include "world/gears.h"
 #include "world/teams.h"
 

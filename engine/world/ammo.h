@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string>
 
+#include "core/images.h"
 #include "core/locale.h"
+#include "core/sounds.h"
 #include "core/variables.h"
-#include "presentation/sound.h"
-#include "presentation/store.h"
 
 // The ammo kinds; the order is fixed (scripts see the ordinals and "setweap" sends them).
 enum TAmmoType : uint8_t {

@@ -6,21 +6,19 @@
 
 #include "core/cmd_settings.h"
 #include "core/commands.h"
+#include "core/effects.h"
 #include "core/link.h"
 #include "core/locale.h"
+#include "core/script_hooks.h"
+#include "core/sounds.h"
 #include "core/utils.h"
-#include "presentation/captions.h"
-#include "presentation/chat.h"
-#include "presentation/sound.h"
-#include "presentation/visual_gears.h"
-#include "presentation/world_frame.h"
-#include "scripting/lua_host.h"
 #include "terrain/land.h"
 #include "world/ammo.h"
 #include "world/gears.h"
 #include "world/placement.h"
 #include "world/stats.h"
 #include "world/teams.h"
+#include "world/water.h"
 #include "world/world_edges.h"
 
 namespace {
@@ -39,7 +37,7 @@ uint32_t ClanTurnsTaken(const PHedgehog H) {
 
 bool GearUnderWater(const PGear G) {
     const int32_t RX = zbFloatRound(G->X);
-    return zbFloatRound(G->Y) > WaterLine || (WorldEdge == weSea && (RX < LeftX || RX > RightX));
+    return PointInWater(RX, zbFloatRound(G->Y));
 }
 
 zbFloat WithSignOf(zbFloat V, zbFloat S) {
@@ -504,7 +502,7 @@ void FireCurrentWeapon(PGear Gear) {
         case amSMine:
         case amSnowball:
         case amAirMine:
-            CameraTargetGear = G;
+            SetCameraTarget(G);
             break;
         case amSkip:
         case amMine:
@@ -521,7 +519,7 @@ void FireCurrentWeapon(PGear Gear) {
             break;
         default:
             ActiveWeaponGear = G;
-            if (A == amCake) CameraTargetGear = G;
+            if (A == amCake) SetCameraTarget(G);
             break;
     }
 
@@ -532,7 +530,7 @@ void FireCurrentWeapon(PGear Gear) {
         if ((Pr & apNeedsTarget) != 0) G->Target = AimTargetPoint;
         G->CollisionMask &= static_cast<uint16_t>(~lfCurHogCrate);
     }
-    if (FromRide) CameraTargetGear = nullptr;
+    if (FromRide) SetCameraTarget(nullptr);
 
     if (G != nullptr && (PropsOf(G->AmmoType) & apBounce) != 0 && E != nullptr) {
         const zbFloat R = zbFloatDivInt(zbFloatFromInt(static_cast<int32_t>(E->BounceStrength)), 1000);

@@ -8,19 +8,17 @@
 #include <cstdint>
 #include <string>
 
-#include "ai/targets.h"
+#include "core/bot_control.h"
 #include "core/cmd_settings.h"
+#include "core/effects.h"
+#include "core/images.h"
 #include "core/locale.h"
 #include "core/log.h"
 #include "core/random.h"
+#include "core/script_hooks.h"
+#include "core/sounds.h"
 #include "core/utils.h"
 #include "core/zbfloat.h"
-#include "presentation/captions.h"
-#include "presentation/sound.h"
-#include "presentation/store.h"
-#include "presentation/text.h"
-#include "presentation/visual_gears.h"
-#include "scripting/lua_host.h"
 #include "terrain/land.h"
 #include "terrain/land_paint.h"
 #include "world/collisions.h"
@@ -28,6 +26,7 @@
 #include "world/gears.h"
 #include "world/stats.h"
 #include "world/teams.h"
+#include "world/water.h"
 
 namespace {
 
@@ -43,11 +42,6 @@ constexpr std::array<bool, gtCount> MakeBlastKinds() {
     return Kinds;
 }
 constexpr std::array<bool, gtCount> BlastKinds = MakeBlastKinds();
-
-uint32_t ClanColor(PHedgehog Hog) {
-    if (Hog == nullptr || Hog->Team == nullptr || Hog->Team->Clan == nullptr) return 0;
-    return Hog->Team->Clan->Color;
-}
 
 bool HogEffect(PGear Gear, THogEffect Effect) {
     return Gear->Hedgehog != nullptr && Gear->Hedgehog->Effects[Effect] != 0;
@@ -78,7 +72,7 @@ void ThrowGear(PGear Gear, int32_t Dmg, zbFloat DX, zbFloat DY) {
         if (!GameEnding) Gear->State &= ~gstWinner;
     }
     Gear->Awake = true;
-    if (Gear->GearType != gtFlame) CameraTargetGear = Gear;
+    if (Gear->GearType != gtFlame) SetCameraTarget(Gear);
     if (Gear->GearType == gtAirMine) {
         Gear->Tag = 1;
         Gear->FlightTime = 5000;
@@ -127,12 +121,13 @@ void BlastHole(int32_t X, int32_t Y, int32_t Radius, uint32_t Mask) {
     if ((Mask & EXPLDontDraw) != 0) return;
     if ((GameFlags & gfSolidLand) != 0 && (Mask & EXPLForceDraw) == 0) return;
     const uint32_t K = CarveExplosionHole(X, Y, Radius) / 1608;
-    if (K >= 1 && SpritesData[sprChunk].Texture != nullptr)
+    // The chunks need the theme's chunk image, which a window loads and makes a texture of.
+    if (K >= 1 && SpritesData[sprChunk].Surface != nullptr)
         for (uint32_t i = 0; i <= K; ++i) AddVisualGear(X, Y, vgtChunk);
 }
 
 void BlastLook(int32_t X, int32_t Y, int32_t Radius, uint32_t Tint) {
-    const bool UnderWater = int64_t{Y} - Radius > WaterLine || (WorldEdge == weSea && (X < LeftX || X > RightX));
+    const bool UnderWater = PointInWater(X, int64_t{Y} - Radius);
     if (UnderWater) {
         const int64_t R = Radius;
         const int64_t Count = std::min(R * R / 4 + 1, MaxBlastBubbles);
@@ -198,7 +193,7 @@ void InflictDamage(PGear Gear, PHedgehog Attacker, uint32_t Damage, TDamageKind 
         if ((Gear->State & gstHHDeath) == 0) {
             if (Hog != nullptr) PlayHurtVoice(Hog, Kind, Damage);
             AddDamageTag(zbFloatRound(Gear->X), zbFloatRound(Gear->Y),
-                         static_cast<int32_t>(std::min<uint32_t>(Damage, INT32_MAX)), ClanColor(Hog));
+                         static_cast<int32_t>(std::min<uint32_t>(Damage, INT32_MAX)), ClanColorOf(Hog, 0));
         }
         const int64_t Left = std::max<int64_t>(0, int64_t{Gear->Health} - Gear->Damage);
         const int64_t Taken = std::min<int64_t>(Damage, Left);
@@ -278,7 +273,7 @@ void PlayHurtVoice(PHedgehog Hog, TDamageKind Kind, uint32_t Damage) {
 void HealHog(PHedgehog Hog, int32_t Amount, bool ShowMessage, uint32_t Tint) {
     if (Amount < 1 || Hog == nullptr) return;
     if (ShowMessage)
-        AddCaption(FillPlaceholders(MsgTexts[sidHealthGain], IntToText(Amount)), ClanColor(Hog), capgrpAmmoinfo);
+        AddCaption(FillPlaceholders(MsgTexts[sidHealthGain], IntToText(Amount)), ClanColorOf(Hog, 0), capgrpAmmoinfo);
     if (Tint == 0 || Hog->Gear == nullptr) return;
     for (int32_t S = 0; S < Amount && S < 1000; S += 5) {
         const PVisualGear P = AddVisualGear(zbFloatRound(Hog->Gear->X), zbFloatRound(Hog->Gear->Y), vgtStraightShot);

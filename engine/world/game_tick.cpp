@@ -4,22 +4,19 @@
 #include <algorithm>
 #include <string>
 
-#include "ai/driver.h"
+#include "core/bot_control.h"
 #include "core/cmd_settings.h"
 #include "core/commands.h"
+#include "core/effects.h"
 #include "core/link.h"
 #include "core/link_in.h"
 #include "core/locale.h"
 #include "core/log.h"
 #include "core/random.h"
+#include "core/script_hooks.h"
+#include "core/sounds.h"
 #include "core/variables.h"
 #include "core/zbfloat.h"
-#include "presentation/captions.h"
-#include "presentation/fonts.h"
-#include "presentation/sound.h"
-#include "presentation/text.h"
-#include "presentation/textures.h"
-#include "scripting/lua_host.h"
 #include "terrain/land.h"
 #include "terrain/land_lines.h"
 #include "world/ammo.h"
@@ -64,7 +61,7 @@ void UpdateGearLabel(PGear Gear) {
     if (HeadlessMode || !Gear->ShowTimer) return;
     const bool MineKind = Gear->GearType == gtMine || Gear->GearType == gtAirMine || Gear->GearType == gtSMine;
     if (MineKind) {
-        if (Gear->LabelTex != nullptr) return;
+        if (GearHasLabel(Gear)) return;
         std::string Label;
         if (Gear->AuxValue == 1 && RunMode != 1 && RunMode != 6) {
             Label = MsgTexts[sidUnknownGearValue];
@@ -73,13 +70,11 @@ void UpdateGearLabel(PGear Gear) {
             Label = std::to_string(S);
             if (T != 0) Label += DecimalSeparator + std::to_string(T);
         }
-        Gear->LabelTex = RenderString(Label, 0xFF808080, fntSmall);
+        SetGearLabel(Gear, Label, 0xFF808080, lsSmall);
         return;
     }
-    if (Gear->Timer > 500 && Gear->Timer % 1000 == 0) {
-        ReleaseTexture(Gear->LabelTex);
-        Gear->LabelTex = RenderString(std::to_string(Gear->Timer / 1000), White, fntSmall);
-    }
+    if (Gear->Timer > 500 && Gear->Timer % 1000 == 0)
+        SetGearLabel(Gear, std::to_string(Gear->Timer / 1000), White, lsSmall);
 }
 
 PGear CurrentGear() {

@@ -8,9 +8,9 @@
 #include <cstdint>
 
 #include "core/cmd_settings.h"
+#include "core/effects.h"
 #include "core/random.h"
-#include "presentation/sound.h"
-#include "presentation/visual_gears.h"
+#include "core/sounds.h"
 #include "terrain/land.h"
 #include "terrain/land_paint.h"
 #include "world/explosions.h"
@@ -81,6 +81,10 @@ void KnifeSparks(int32_t Dmg, int32_t PX, int32_t PY, PGear G) {
 }
 
 }  // namespace
+
+PGear OwnerGear(PGear Gear) {
+    return Gear->Hedgehog != nullptr ? Gear->Hedgehog->Gear : nullptr;
+}
 
 PGear FindNearbyGearOfKind(TGearType Kind, zbFloat X, zbFloat Y, int32_t RadiusX, int32_t RadiusY, PGear Except) {
     const uint64_t M = static_cast<uint32_t>(std::max(RadiusX, RadiusY));
@@ -191,7 +195,7 @@ void ShotgunPelletImpact(PGear Gear) {
         T->State |= gstMoving;
         if (T->GearType == gtKnife) T->State &= ~gstCollision;
         T->Awake = true;
-        CameraTargetGear = T;
+        SetCameraTarget(T);
         if (T->GearType == gtAirMine) {
             T->Tag = 1;
             T->FlightTime = 5000;
@@ -300,7 +304,7 @@ void ShoveGearsInList(PGear Ammo, int32_t Damage, int32_t Power, TGearTouchList&
                 for (int32_t S = 3; S >= 1; --S)
                     if (LandContactXShifted(G, zb_0, -S, Dir, true) == 0 && LandContactY(G, -1) == 0) G->Y -= zb_1;
         }
-        if (!(AmmoKind == gtFlame && (Ammo->State & gsttmpFlag) != 0)) CameraTargetGear = G;
+        if (!(AmmoKind == gtFlame && (Ammo->State & gsttmpFlag) != 0)) SetCameraTarget(G);
     }
 }
 

@@ -17,6 +17,9 @@ extern bool SuddenDeathAmmoRules;
 
 // The first gear of Kind (hedgehogs: of the teams, in team order) inside the ellipse of radii
 // RadiusX, RadiusY around (X, Y), Except excluded; on a wrapping world also one play width away.
+// The gear of the hedgehog that owns Gear (its Hedgehog); nil when it has none or that hedgehog
+// has no gear.
+PGear OwnerGear(PGear Gear);
 PGear FindNearbyGearOfKind(TGearType Kind, zbFloat X, zbFloat Y, int32_t RadiusX, int32_t RadiusY, PGear Except);
 PGear FindGearOfKindNearPoint(TGearType Kind, zbFloat X, zbFloat Y, int32_t RadiusX, int32_t RadiusY);
 PGear FindGearOfKindNear(PGear Gear, TGearType Kind, int32_t RadiusX, int32_t RadiusY);

@@ -6,11 +6,11 @@
 #include <cstdint>
 
 #include "core/cmd_settings.h"
+#include "core/effects.h"
 #include "core/locale.h"
 #include "core/random.h"
+#include "core/sounds.h"
 #include "core/zbfloat.h"
-#include "presentation/captions.h"
-#include "presentation/sound.h"
 #include "terrain/land.h"
 #include "world/find_place.h"
 #include "world/game_tick.h"
@@ -128,7 +128,7 @@ PGear MaybeDropCrate() {
     if (HogPlacementPhase || KingPlacementPhase || CaseFreq <= 0) return nullptr;
     if (CountGearsOfKind(gtCase) >= MaxCaseDrops || RandomBelow(static_cast<uint32_t>(CaseFreq)) != 0) return nullptr;
 
-    CameraTargetGear = nullptr;
+    SetCameraTarget(nullptr);
     uint64_t W = 0, U = 0;
     for (int t = 0; t < amCount; ++t) (IsUtility(static_cast<TAmmoType>(t)) ? U : W) += AmmoProps[t].Probability;
     uint64_t R = 0, H = 1, A = W;
@@ -155,7 +155,7 @@ PGear MaybeDropCrate() {
         Crate = NewCrate(CrateUtility, eidNewUtilityPack, U);
     }
     if (Crate == nullptr) return nullptr;
-    CameraTargetGear = Crate;
+    SetCameraTarget(Crate);
     FindPlace(Crate, true, 0, LAND_WIDTH, false);
     PlayCrateDropVoice(CameraTargetGear);
     return CameraTargetGear;

@@ -6,25 +6,25 @@
 #include <cstddef>
 #include <string>
 
-#include "ai/driver.h"
+#include "core/bot_control.h"
 #include "core/cmd_settings.h"
+#include "core/effects.h"
 #include "core/errors.h"
 #include "core/log.h"
 #include "core/random.h"
+#include "core/script_hooks.h"
 #include "core/utils.h"
-#include "gears/rope.h"
-#include "gears/step_table.h"
-#include "presentation/text.h"
-#include "presentation/textures.h"
-#include "scripting/lua_host.h"
 #include "terrain/land.h"
 #include "world/ammo.h"
 #include "world/collisions.h"
 #include "world/explosions.h"
 #include "world/stats.h"
 #include "world/teams.h"
+#include "world/water.h"
 
 std::array<TGearStepProcedure, gtCount> GearStepHandlers{};
+TGearStepProcedure FallAndBounceStep = nullptr, DrownStep = nullptr;
+uint32_t RopeNodeCount = 0;
 PGear SteppingGear = nullptr;
 uint32_t GearUidCounter = 0;
 uint32_t KilledHedgehogs = 0;
@@ -318,11 +318,6 @@ constexpr std::array<bool, gtCount> BeyondEdgeKinds = MakeBeyondEdgeKinds();
 constexpr zbFloat RopeLengthUnit = zbFloatMulInt(zb_0_01, 450);
 static_assert(RopeLengthUnit.Magnitude == 0x480000012);
 
-uint32_t HogClanColor(PHedgehog Hedgehog) {
-    if (Hedgehog == nullptr || Hedgehog->Team == nullptr || Hedgehog->Team->Clan == nullptr) return 0;
-    return Hedgehog->Team->Clan->Color;
-}
-
 // The thrust and climb of air mines and creepers, from the gravity of the game.
 void SetUpFloaterPower(PGear Gear) {
     Gear->ThrowPower = static_cast<uint32_t>(GravityBase.Magnitude / 2);
@@ -418,7 +413,7 @@ void SetUpSpecialKind(PGear Gear, int32_t Y, uint32_t TimerArgument) {
         case gtAirAttack:
         case gtRCPlane:
             // A plane made with no hedgehog on turn (by a script) keeps its plain tint.
-            if (Gear->Hedgehog != nullptr) Gear->Tint = HogClanColor(Gear->Hedgehog) * 256u + 0xFF;
+            if (Gear->Hedgehog != nullptr) Gear->Tint = ClanColorOf(Gear->Hedgehog, 0) * 256u + 0xFF;
             break;
         case gtCake:
             Gear->Rotation = Gear->dX.IsNeg ? 90 : -90;
@@ -454,7 +449,7 @@ void SetUpSpecialKind(PGear Gear, int32_t Y, uint32_t TimerArgument) {
 }
 
 void FreeGearRecord(PGear Gear) {
-    ReleaseTexture(Gear->LabelTex);
+    ClearGearLabel(Gear);
     if (Gear->GearType == gtCake) {
         delete[] static_cast<std::byte*>(Gear->ExtraData);
         Gear->ExtraData = nullptr;
@@ -477,8 +472,7 @@ void CleanUpHedgehog(PGear Gear) {
 
     if (Clan != nullptr && !(IsCurrent && ActiveWeaponGear != nullptr && ActiveWeaponGear->GearType == gtKamikaze))
         Clan->Unharmed = false;
-    if (zbFloatRound(Gear->Y) > WaterLine ||
-        (WorldEdge == weSea && (zbFloatRound(Gear->X) < LeftX || zbFloatRound(Gear->X) > RightX))) {
+    if (PointInWater(zbFloatRound(Gear->X), zbFloatRound(Gear->Y))) {
         Gear->Damage = std::max(Gear->Health, Gear->Damage);
         ShowHealthTag(Gear, Gear->Damage);
     }
@@ -520,9 +514,7 @@ void CleanUpHedgehog(PGear Gear) {
         CurrentHedgehog->Team != nullptr && CurrentHedgehog->Team->Clan != Clan) {
         TTeam& Killer = *CurrentHedgehog->Team;
         ++Killer.Stats.AIKills;
-        ReleaseTexture(Killer.AIKillsTex);
-        Killer.AIKillsTex =
-            RenderString(std::to_string(Killer.Stats.AIKills), HogClanColor(CurrentHedgehog), fntNormal);
+        RefreshTeamKills(&Killer, ClanColorOf(CurrentHedgehog, 0));
     }
 }
 
@@ -540,8 +532,15 @@ void ForgetPartner(PGear Gear) {
 
 }  // namespace
 
+void doStepFallAndBounce(PGear Gear) {
+    if (FallAndBounceStep != nullptr) FallAndBounceStep(Gear);
+}
+
+void doStepDrown(PGear Gear) {
+    if (DrownStep != nullptr) DrownStep(Gear);
+}
+
 void InitGearsModule() {
-    GearStepHandlers = GearStepTable;
     ActiveWeaponGear = nullptr;
     GearListHead = nullptr;
     SteppingGear = nullptr;
@@ -697,7 +696,7 @@ void DeleteGear(PGear Gear) {
     CallScriptHook1("onGearDelete", static_cast<int32_t>(Gear->Uid));
     RemoveCollisionCircle(Gear);
     DropCollectedGear(Gear);
-    ReleaseTexture(Gear->LabelTex);
+    ClearGearLabel(Gear);
 
     ForgetPartner(Gear);
     switch (Gear->GearType) {
@@ -717,7 +716,8 @@ void DeleteGear(PGear Gear) {
     MixIntoRandom(Gear->X.IntPart ^ Gear->X.FracPart ^ Gear->dX.IntPart ^ Gear->dX.FracPart ^ Gear->Y.IntPart ^
                   Gear->Y.FracPart ^ Gear->dY.IntPart ^ Gear->dY.FracPart);
     if (ActiveWeaponGear == Gear) ActiveWeaponGear = nullptr;
-    if (CameraTargetGear == Gear) CameraTargetGear = nullptr;
+    if (CameraTargetGear == Gear) SetCameraTarget(nullptr);
+    GearGone(Gear);
     if (LastGearByUid == Gear) LastGearByUid = nullptr;
 
     // A hedgehog hidden in this very tick is still linked until the tick loop takes it out:

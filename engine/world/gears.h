@@ -8,8 +8,9 @@
 #include <cstdint>
 
 #include "core/records.h"
+#include "core/sounds.h"
+#include "core/variables.h"
 #include "core/zbfloat.h"
-#include "presentation/sound.h"
 
 // The ammo kinds are the ammo module's; the record only names the type.
 enum TAmmoType : uint8_t;
@@ -156,7 +157,6 @@ struct TGear {
     int32_t Tag = 0;
     uint32_t FlightTime = 0;
     uint32_t MessageArg = 0;
-    PTexture LabelTex = nullptr;  // owned
     uint32_t Tint = 0xFFFFFFFF;
     PGear Partner = nullptr;  // cleared when the partner is deleted
     int32_t LoopChannel = -1;
@@ -166,8 +166,18 @@ struct TGear {
 // Ammo kind each gear kind stands for.
 extern const std::array<TAmmoType, gtCount> GearKindAmmo;
 
-// The run-time step table, a copy of GearStepTable made at module init.
+// The step procedures of the gear behaviours: the first step of each kind, and the two steps the
+// world hands a gear to itself (free fall with bouncing; sinking). The gear behaviours fill them
+// when they start (their module row); until then a new gear has no step.
 extern std::array<TGearStepProcedure, gtCount> GearStepHandlers;
+extern TGearStepProcedure FallAndBounceStep, DrownStep;
+// One tick of free motion with land, world edge and water handling, for callers that go on only
+// through State (FallAndBounceStep).
+void doStepFallAndBounce(PGear Gear);
+// The sinking gear: down at DrownSpeed until deep enough, at once under opaque water (DrownStep).
+void doStepDrown(PGear Gear);
+// The rope's node count; every new rope starts from none.
+extern uint32_t RopeNodeCount;
 // The gear whose step runs now; nil outside the tick loop's walk.
 extern PGear SteppingGear;
 // Supplies uids; never reset while the program runs.

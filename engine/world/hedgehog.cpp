@@ -3,12 +3,11 @@
 #include "world/hedgehog.h"
 
 #include "core/cmd_settings.h"
+#include "core/effects.h"
 #include "core/locale.h"
+#include "core/script_hooks.h"
+#include "core/sounds.h"
 #include "core/utils.h"
-#include "presentation/captions.h"
-#include "presentation/fonts.h"
-#include "presentation/sound.h"
-#include "scripting/lua_host.h"
 #include "terrain/land.h"
 #include "world/ammo.h"
 #include "world/attack.h"
@@ -181,7 +180,7 @@ void WalkHedgehog(PGear Gear) {
     StepSoundTicks = 29;
     HogStepDelay = 29;
     if (NewDir != PrevDir) {
-        CameraTargetGear = Gear;
+        SetCameraTarget(Gear);
         return;
     }
     RemoveCollisionCircle(Gear);
@@ -325,7 +324,7 @@ void StepUncontrolledHog(PGear Gear) {
     if (Gear->Health == 0) {
         if (!AllGearsIdlePrev && (GameFlags & gfInfAttack) == 0) return;
         Gear->Timer = 0;
-        CameraTargetGear = Gear;
+        SetCameraTarget(Gear);
         AllGearsIdlePrev = false;
         AllGearsIdle = false;
         const std::string Name = H != nullptr ? H->Name : std::string();

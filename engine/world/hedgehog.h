@@ -6,9 +6,9 @@
 #include <array>
 #include <cstdint>
 
+#include "core/images.h"
+#include "core/sounds.h"
 #include "core/variables.h"
-#include "presentation/sound.h"
-#include "presentation/store.h"
 
 struct TTauntAnimation {
     TSprite Sprite;

@@ -3,13 +3,11 @@
 
 #include <string>
 
+#include "core/effects.h"
 #include "core/locale.h"
 #include "core/random.h"
+#include "core/sounds.h"
 #include "core/utils.h"
-#include "presentation/captions.h"
-#include "presentation/sound.h"
-#include "presentation/text.h"
-#include "presentation/visual_gears.h"
 #include "terrain/land.h"
 #include "world/explosions.h"
 #include "world/game_tick.h"

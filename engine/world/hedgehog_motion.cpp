@@ -5,11 +5,10 @@
 #include <array>
 
 #include "core/cmd_settings.h"
+#include "core/effects.h"
 #include "core/locale.h"
+#include "core/sounds.h"
 #include "core/utils.h"
-#include "gears/step_table.h"
-#include "presentation/captions.h"
-#include "presentation/sound.h"
 #include "terrain/land.h"
 #include "world/collisions.h"
 #include "world/explosions.h"
@@ -47,7 +46,7 @@ bool DropToGround(PGear& Gear) {
 
 bool IsUnderwater(const PGear Gear) {
     const int32_t RX = zbFloatRound(Gear->X);
-    return WaterLine < zbFloatRound(Gear->Y) + Gear->Radius || (WorldEdge == weSea && (RX < LeftX || RX > RightX));
+    return WaterLine < zbFloatRound(Gear->Y) + Gear->Radius || BeyondSeaEdge(RX);
 }
 
 }  // namespace
@@ -104,7 +103,7 @@ void MoveHedgehogBody(PGear& Gear) {
         if ((Gear->State & gstHHDriven) != 0 && CameraTargetGear != nullptr && ActiveTeam != nullptr &&
             !ActiveTeam->RemoteDriven &&
             zbFloatLess(zb_0_003, zbFloatAdd(zbFloatSquare(Gear->dY), zbFloatSquare(Gear->dX))))
-            CameraTargetGear = Gear;
+            SetCameraTarget(Gear);
         if (Underwater) {
             Gear->dY = zbFloatAdd(Gear->dY, zbFloatDiv(Gravity, zb_2));
         } else {

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr uint16_t OwnerMask = 0xFF7F;
 constexpr uint64_t PushSpeed = 0x28F5C29;          // 0.01
 constexpr uint64_t JumpingPushSpeed = 0x66666666;  // 0.4
 constexpr uint64_t TangentStepLimit = 0xFEB851EB;  // 0.995
@@ -62,18 +61,6 @@ uint16_t ProbeEdge(PGear Gear, int32_t Dir, bool Row, TProbeRule Rule, const TCo
         if (Rule == prAny ? W != 0 : (W & lfLandMask) != 0) return W;
     }
     return 0;
-}
-
-// A shot made inside its owner ignores the owner's stamp until it is clear of the owner by more
-// than 16 pixels along the tested axis; then it sees everything for good.
-void ReleaseOwnerMask(PGear Gear, bool AlongX) {
-    if (Gear->CollisionMask != OwnerMask || Gear->GearType == gtHedgehog || Gear->Hedgehog == nullptr) return;
-    const PGear Owner = Gear->Hedgehog->Gear;
-    if (Owner == nullptr) return;
-    const int64_t C = AlongX ? zbFloatRound(Gear->X) : zbFloatRound(Gear->Y);
-    const int64_t H = AlongX ? zbFloatRound(Owner->X) : zbFloatRound(Owner->Y);
-    const int64_t R = Gear->Radius, HR = Owner->Radius;
-    if (H + HR + 16 < C - R || C + R < H - HR - 16) Gear->CollisionMask = 0xFFFF;
 }
 
 uint16_t ContactX(PGear Gear, int32_t Dir, TProbeRule Rule, const TCollisionArray& Land = LandCollision) {
@@ -185,6 +172,16 @@ bool ExaminedUnderSprite(PGear Gear) {
 }
 
 }  // namespace
+
+void ReleaseOwnerMask(PGear Gear, bool AlongX) {
+    if (Gear->CollisionMask != OwnerMask || Gear->GearType == gtHedgehog || Gear->Hedgehog == nullptr) return;
+    const PGear Owner = Gear->Hedgehog->Gear;
+    if (Owner == nullptr) return;
+    const int64_t C = AlongX ? zbFloatRound(Gear->X) : zbFloatRound(Gear->Y);
+    const int64_t H = AlongX ? zbFloatRound(Owner->X) : zbFloatRound(Owner->Y);
+    const int64_t R = Gear->Radius, HR = Owner->Radius;
+    if (H + HR + 16 < C - R || C + R < H - HR - 16) Gear->CollisionMask = 0xFFFF;
+}
 
 uint16_t LandContactX(PGear Gear, int32_t Dir) {
     ReleaseOwnerMask(Gear, true);

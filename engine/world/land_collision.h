@@ -5,10 +5,16 @@
 
 #include <cstdint>
 
+#include "core/images.h"
 #include "core/variables.h"
 #include "core/zbfloat.h"
-#include "presentation/store.h"
 #include "terrain/land.h"
+
+// The collision mask of a shot made inside its owner: it ignores the owner's stamp.
+inline constexpr uint16_t OwnerMask = 0xFF7F;
+// A gear with OwnerMask sees everything for good once it is clear of its owner by more than 16
+// pixels along the tested axis (X when AlongX, else Y).
+void ReleaseOwnerMask(PGear Gear, bool AlongX);
 
 // Edge tests: 0 when free, otherwise the masked collision word that blocks. Dir < 0 tests the
 // left (upper) edge, anything else the right (lower) edge.

@@ -8,22 +8,17 @@
 
 #include "core/cmd_settings.h"
 #include "core/commands.h"
+#include "core/effects.h"
+#include "core/images.h"
 #include "core/link.h"
 #include "core/locale.h"
 #include "core/log.h"
 #include "core/random.h"
+#include "core/script_hooks.h"
+#include "core/sounds.h"
 #include "core/utils.h"
 #include "core/variables.h"
 #include "core/zbfloat.h"
-#include "presentation/captions.h"
-#include "presentation/chat.h"
-#include "presentation/music.h"
-#include "presentation/sound.h"
-#include "presentation/store.h"
-#include "presentation/visual_gears.h"
-#include "presentation/window.h"
-#include "presentation/world_frame.h"
-#include "scripting/lua_host.h"
 #include "terrain/land.h"
 #include "terrain/land_gen.h"
 #include "terrain/land_paint.h"
@@ -238,7 +233,7 @@ void PlaceSnow() {
 
 PGear NewCrate(int32_t X, int32_t Y) {
     const PGear Crate = AddGear(X, Y, gtCase, 0, zb_0, zb_0, 0);
-    if (TurnStatCount > -1) CameraTargetGear = Crate;
+    if (TurnStatCount > -1) SetCameraTarget(Crate);
     CaseFreq = 0;
     return Crate;
 }

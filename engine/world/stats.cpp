@@ -1,13 +1,13 @@
 // Statistics: per-turn counting, the turn's reaction, the health lines and the final result.
 #include "world/stats.h"
 
+#include "core/effects.h"
 #include "core/link.h"
 #include "core/locale.h"
 #include "core/log.h"
 #include "core/random.h"
-#include "presentation/captions.h"
-#include "presentation/sound.h"
-#include "scripting/lua_host.h"
+#include "core/script_hooks.h"
+#include "core/sounds.h"
 #include "world/gears.h"
 #include "world/placement.h"
 #include "world/teams.h"

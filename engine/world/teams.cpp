@@ -2,22 +2,22 @@
 // hidden hedgehogs and teams whose players leave or return.
 #include "world/teams.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "core/cmd_settings.h"
 #include "core/commands.h"
+#include "core/effects.h"
 #include "core/errors.h"
+#include "core/flags.h"
 #include "core/link.h"
 #include "core/locale.h"
+#include "core/random.h"
+#include "core/script_hooks.h"
+#include "core/sounds.h"
 #include "core/utils.h"
 #include "core/zbfloat.h"
-#include "presentation/chat.h"
-#include "presentation/fonts.h"
-#include "presentation/sound.h"
-#include "presentation/textures.h"
-#include "presentation/visual_gears.h"
-#include "scripting/lua_host.h"
 #include "world/collisions.h"
 #include "world/gears.h"
 
@@ -191,10 +191,6 @@ void HedgehogCoordsCommand(std::string& Arg) {
     CurrentHedgehog->Gear->Y = zbFloatFromInt(TextToInt(Arg));
 }
 
-void BindCommand(std::string& Arg) {
-    if (ActiveTeam != nullptr) BindCommandToKey(ActiveTeam->Binds, Arg);
-}
-
 void CarryOutTeamGone(const std::string& Name) {
     const PTeam Named = FindTeamByName(Name);
     if (Named == nullptr) return;
@@ -284,13 +280,12 @@ void HatCommand(std::string& Arg) {
     CurrentHedgehog->Hat = Hat;
 }
 
-constexpr std::array<TCommandSpec, 13> TeamCommands = {{
+constexpr std::array<TCommandSpec, 12> TeamCommands = {{
     {"addhh", AddHedgehogCommand, false, false},
     {"addmisshh", AddMissionHedgehogCommand, false, false},
     {"addteam", AddTeamCommand, false, false},
     {"setmissteam", SetMissionTeamCommand, false, false},
     {"hhcoords", HedgehogCoordsCommand, false, false},
-    {"bind", BindCommand, true, false},
     {"teamgone", TeamGoneCommand, true, false},
     {"teamback", TeamBackCommand, true, false},
     {"fort", FortCommand, false, false},
@@ -300,17 +295,11 @@ constexpr std::array<TCommandSpec, 13> TeamCommands = {{
     {"owner", OwnerCommand, false, false},
 }};
 
-void ReleaseTeamTextures(TTeam& Team) {
+void FreeHiddenGears(TTeam& Team) {
     for (THedgehog& Hog : Team.Hedgehogs) {
-        ReleaseTexture(Hog.NameTex);
-        ReleaseTexture(Hog.HealthTex);
-        ReleaseTexture(Hog.HatTex);
         delete Hog.HiddenGear;
         Hog.HiddenGear = nullptr;
     }
-    for (PTexture* Tex :
-         {&Team.NameTex, &Team.OwnerTex, &Team.GraveTex, &Team.AIKillsTex, &Team.LabelTex, &Team.FlagTex})
-        ReleaseTexture(*Tex);
 }
 
 }  // namespace
@@ -340,8 +329,7 @@ void InitTeamsModule() {
 
 void FreeTeamsModule() {
     CurrentHedgehog = nullptr;
-    for (auto& Team : OwnedTeams) ReleaseTeamTextures(*Team);
-    for (auto& Clan : OwnedClans) ReleaseTexture(Clan->HealthBarTex);
+    for (auto& Team : OwnedTeams) FreeHiddenGears(*Team);
     OwnedTeams.clear();
     OwnedClans.clear();
     TeamSlots.fill(nullptr);
@@ -354,6 +342,14 @@ void FreeTeamsModule() {
     if (OwnedMissionTeam != nullptr && MissionTeam != OwnedMissionTeam.get()) OwnedMissionTeam.reset();
 }
 
+uint32_t ClanColorOf(const TTeam* Team, uint32_t Fallback) {
+    return Team != nullptr && Team->Clan != nullptr ? Team->Clan->Color : Fallback;
+}
+
+uint32_t ClanColorOf(const THedgehog* Hedgehog, uint32_t Fallback) {
+    return Hedgehog != nullptr ? ClanColorOf(Hedgehog->Team, Fallback) : Fallback;
+}
+
 PTeam AddTeam(uint32_t Color) {
     if (CheckOrReport(TeamsCount < MaxTeams, "Too many teams", true)) return nullptr;
     OwnedTeams.push_back(std::make_unique<TTeam>());
@@ -364,7 +360,6 @@ PTeam AddTeam(uint32_t Color) {
     for (THedgehog& Hog : Team->Hedgehogs) Hog.Team = Team;
     TeamSlots[TeamsCount++] = Team;
     ++TeamBarsShown;
-    Team->Binds = DefaultKeyBinds;
     Team->Passive = false;
 
     PClan Clan = nullptr;
@@ -392,7 +387,6 @@ PTeam CreateMissionTeam() {
     OwnedMissionTeam = std::make_unique<TTeam>();
     const PTeam Team = OwnedMissionTeam.get();
     Team->HedgehogCount = 0;
-    Team->Binds = DefaultKeyBinds;
     ActiveTeam = MissionTeam = Team;
     return Team;
 }
@@ -508,14 +502,6 @@ void MakeAllTeamsLocal() {
     for (int32_t i = 0; i < TeamsCount; ++i) TeamSlots[i]->RemoteDriven = false;
 }
 
-void ReadTeamKeyBinds(std::string_view TeamName) {
-    std::string Name(TeamName);
-    for (char& C : Name)
-        if (C == '/' || C == ':' || C == '\\') C = '_';
-    std::string Path = "/Config/Teams/" + Name + ".zbt";
-    LoadBindsFile("bind", Path);
-}
-
 void DeduplicateTeamName(PTeam Team) {
     for (int Round = 0; Round < MaxDeduplicationRounds && NameTakenByOther(Team); ++Round) {
         std::string& Name = Team->TeamName;
@@ -529,4 +515,19 @@ void DeduplicateTeamName(PTeam Team) {
             Name = JoinWithinLimit(Stem, IncrementDigits(std::string_view(Name).substr(Name.size() - Digits)));
     }
     CutShort(Team->TeamName);
+}
+
+void InitWorld() {
+    // A random clan order comes from the game's generator, so every peer and replay agrees on it.
+    const int32_t clans = std::clamp(ClansCount, 0, MaxClans);
+    if ((GameFlags & gfRandomOrder) != 0 && clans > 0) {
+        for (int32_t i = 0; i < 4 * clans + 1; ++i) {
+            const auto r = static_cast<size_t>(RandomBelow(static_cast<uint32_t>(clans)));
+            if (r == 0 || !ClanSlots[0] || !ClanSlots[r]) continue;
+            std::swap(ClanSlots[0], ClanSlots[r]);
+            ClanSlots[r]->ClanIndex = static_cast<int32_t>(r);
+            ClanSlots[0]->ClanIndex = 0;
+        }
+        if (ClanSlots[0]) ActiveTeam = ClanSlots[0]->Teams[0];
+    }
 }

@@ -10,7 +10,6 @@
 
 #include "core/records.h"
 #include "core/variables.h"
-#include "presentation/keys.h"
 #include "world/ammo.h"
 #include "world/stats.h"
 
@@ -32,9 +31,6 @@ struct THedgehog {
     PGear Gear = nullptr;
     PGear HiddenGear = nullptr;  // owned while the hedgehog is hidden
     PVisualGear SpeechBubble = nullptr;
-    PTexture NameTex = nullptr;
-    PTexture HealthTex = nullptr;
-    PTexture HatTex = nullptr;
     PHHAmmo AmmoSlots = nullptr;
     TAmmoType CurAmmoType = amNothing;
     uint32_t AmmoStoreIndex = 0;
@@ -60,11 +56,8 @@ struct TTeam {
     PClan Clan = nullptr;
     std::string TeamName;
     bool RemoteDriven = false;
-    TBinds Binds;
     std::array<THedgehog, MaxHedgehogsPerTeam> Hedgehogs{};
     uint32_t CurHogIndex = 0;
-    PTexture NameTex = nullptr, OwnerTex = nullptr, GraveTex = nullptr, AIKillsTex = nullptr, LabelTex = nullptr,
-             FlagTex = nullptr;
     std::string Flag, Grave, Fort, Owner;
     int32_t TotalHealth = 0;
     int32_t BarHealth = 0;
@@ -87,7 +80,6 @@ struct TTeam {
 struct TClan {
     uint32_t Color = 0;
     std::array<PTeam, MaxTeams> Teams{};
-    PTexture HealthBarTex = nullptr;
     uint32_t TeamCount = 0;
     uint32_t RoundEndTeamIndex = 0;
     uint32_t CurTeamIndex = 0;
@@ -119,16 +111,21 @@ void FreeTeamsModule();
 PTeam AddTeam(uint32_t Color);
 // A team in no clan and outside TeamSlots, used as a template by mission scripts.
 PTeam CreateMissionTeam();
+// The colour of the clan a team (or a hedgehog's team) plays in; Fallback when there is none.
+uint32_t ClanColorOf(const TTeam* Team, uint32_t Fallback);
+uint32_t ClanColorOf(const THedgehog* Hedgehog, uint32_t Fallback);
 void RefreshTeamHealth(PTeam Team);
 void RefreshAllTeamHealth();
 void SumClanHealth(PClan Clan);
 void SetUpTeamsForGame();
+// At game start: the clans in a random order when the game asks for one (drawn from the game's
+// generator, so every peer and replay agrees), and the first clan's first team begins.
+void InitWorld();
 void RestoreHog(THedgehog& Hedgehog);
 void MakeHedgehogCurrent(PHedgehog Hedgehog);
 void HandleGoneTeamTurn(PTeam Team);
 // A replayed saved game goes on locally: every team stops being driven from outside.
 void MakeAllTeamsLocal();
-void ReadTeamKeyBinds(std::string_view TeamName);
 void DeduplicateTeamName(PTeam Team);
 // The name with one leading and one trailing double quote removed when present.
 std::string StripQuotes(std::string_view Name);

@@ -6,18 +6,15 @@
 #include <vector>
 
 #include "core/cmd_settings.h"
+#include "core/effects.h"
 #include "core/errors.h"
 #include "core/link.h"
 #include "core/locale.h"
 #include "core/log.h"
 #include "core/random.h"
+#include "core/sounds.h"
 #include "core/utils.h"
 #include "core/variables.h"
-#include "presentation/captions.h"
-#include "presentation/keys.h"
-#include "presentation/sound.h"
-#include "presentation/visual_gears.h"
-#include "presentation/world_frame.h"
 #include "terrain/land.h"
 #include "world/ammo.h"
 #include "world/collisions.h"
@@ -210,7 +207,7 @@ void AnnounceWinner(TClan& Clan) {
         for (THedgehog& Hog : Clan.Teams[i]->Hedgehogs) {
             if (Hog.Gear == nullptr) continue;
             Hog.Gear->State = gstWinner;
-            if (!CameraSet) CameraTargetGear = Hog.Gear;
+            if (!CameraSet) SetCameraTarget(Hog.Gear);
             CameraSet = true;
         }
     QueueVoice(Clan.Unharmed ? sndFlawless : sndVictory, Clan.Teams[0]->Voicepack);
@@ -361,10 +358,10 @@ void StartHogTurn() {
     Gear->LastAttacker = nullptr;
     UnlinkGear(Gear);
     InsertGearByZ(Gear);
-    CameraTargetGear = Gear;
+    SetCameraTarget(Gear);
     if ((GameFlags & gfDisableWind) == 0) DrawWind();
     RefreshSelectedWeapon(*Hog);
-    if (!ActiveTeam->RemoteDriven && Hog->BotLevel == 0) UseBinds(ActiveTeam->Binds);
+    if (!ActiveTeam->RemoteDriven && Hog->BotLevel == 0) UseTeamBinds(ActiveTeam);
     SetTurnTime(*Hog);
     RetreatTimeRunning = false;
     if (TurnTimeLeft > 0 && Hog->BotLevel == 0) {

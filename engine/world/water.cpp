@@ -8,17 +8,12 @@
 #include <cstdint>
 #include <string>
 
+#include "core/effects.h"
 #include "core/locale.h"
 #include "core/random.h"
+#include "core/script_hooks.h"
+#include "core/sounds.h"
 #include "core/zbfloat.h"
-#include "gears/step_table.h"
-#include "presentation/captions.h"
-#include "presentation/fonts.h"
-#include "presentation/sound.h"
-#include "presentation/text.h"
-#include "presentation/textures.h"
-#include "presentation/visual_gears.h"
-#include "scripting/lua_host.h"
 #include "terrain/land.h"
 #include "world/collisions.h"
 #include "world/find_place.h"
@@ -27,12 +22,15 @@
 #include "world/stats.h"
 #include "world/teams.h"
 
-namespace {
-
-uint32_t ClanColor(PHedgehog Hog) {
-    if (Hog == nullptr || Hog->Team == nullptr || Hog->Team->Clan == nullptr) return 0;
-    return Hog->Team->Clan->Color;
+bool PointInWater(int64_t X, int64_t Y) {
+    return Y > WaterLine || BeyondSeaEdge(X);
 }
+
+bool BeyondSeaEdge(int64_t X) {
+    return WorldEdge == weSea && (X < LeftX || X > RightX);
+}
+
+namespace {
 
 bool IsShot(TGearType Kind) {
     return Kind == gtSniperRifleShot || Kind == gtShotgunShot || Kind == gtDEagleShot || Kind == gtSineGunShot ||
@@ -245,12 +243,11 @@ void ReviveHedgehog(PGear& Gear) {
          CurrentHedgehog->Team->Clan != Hog->Team->Clan)) {
         TTeam& Killer = *CurrentHedgehog->Team;
         ++Killer.Stats.AIKills;
-        ReleaseTexture(Killer.AIKillsTex);
-        Killer.AIKillsTex = RenderString(std::to_string(Killer.Stats.AIKills), ClanColor(CurrentHedgehog), fntNormal);
+        RefreshTeamKills(&Killer, ClanColorOf(CurrentHedgehog, 0));
     }
     RemoveCollisionCircle(Gear);
     const PVisualGear Dust = AddVisualGear(zbFloatRound(Gear->X), zbFloatRound(Gear->Y), vgtDust, 1);
-    if (Dust != nullptr) Dust->Tint = ClanColor(Hog) * 256u + 0xFF;
+    if (Dust != nullptr) Dust->Tint = ClanColorOf(Hog, 0) * 256u + 0xFF;
 
     FindPlace(Gear, false, 0, LAND_WIDTH, true);
     if (Gear != nullptr) {

@@ -7,6 +7,11 @@
 
 #include "core/variables.h"
 
+// Whether the point (X, Y) is in the water: below WaterLine, or beyond the sides of a sea-edged
+// world (BeyondSeaEdge).
+bool PointInWater(int64_t X, int64_t Y);
+bool BeyondSeaEdge(int64_t X);
+
 // Depth in pixels of the visible water body below WaterLine.
 inline constexpr int32_t VisibleWaterDepth = 128;
 

@@ -1,10 +1,10 @@
 // World edges: wrapping, bouncing, sea and sky at the two vertical edges of the play area.
 #include "world/world_edges.h"
 
+#include "core/effects.h"
+#include "core/images.h"
 #include "core/random.h"
-#include "presentation/sound.h"
-#include "presentation/store.h"
-#include "presentation/visual_gears.h"
+#include "core/sounds.h"
 #include "terrain/land.h"
 #include "world/gears.h"
 #include "world/teams.h"

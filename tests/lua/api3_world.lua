@@ -1,6 +1,7 @@
 -- Game flow and world settings of a game without a screen: gravity, wind and zoom read back as
--- set, the paused clock, water line and flags, land drawn by the script, and visual gears and
--- stored variables, which a run without a window or a front end answers at once with nothing.
+-- set, the paused clock, water line and flags, land drawn by the script, visual gears and their
+-- hooks, made as in a window, and stored variables, which a run without a front end answers at
+-- once with nothing.
 ZanborScriptLoad("checks.lua")
 ZanborScriptLoad("teams.lua")
 
@@ -54,9 +55,16 @@ function onGameStart()
     EraseSprite(LeftX + 200, TopY + 100, sprAmGirder, 0, false, false, false, false)
     eq(TestRectForObstacle(LeftX + 180, TopY + 95, LeftX + 220, TopY + 105, true), false, "erased again")
 
-    eq(AddVisualGear(100, 100, vgtSmoke, 0, true), nil, "no visual gear without a window")
-    eq(select("#", GetVisualGearValues(1)), 11, "eleven values")
-    eq(DeleteVisualGear(1), false, "nothing to delete")
+    function onVisualGearAdd(uid) lastAdded = uid end
+    function onVisualGearDelete(uid) lastDeleted = uid end
+    local vg = AddVisualGear(100, 100, vgtSmoke, 0, true)
+    eq(type(vg), "number", "a visual gear without a window too")
+    eq(lastAdded, vg, "its add hook ran")
+    eq(select("#", GetVisualGearValues(vg)), 11, "eleven values")
+    eq((GetVisualGearValues(vg)), 100, "at its place")
+    eq(DeleteVisualGear(vg), true, "deleted")
+    eq(lastDeleted, vg, "its delete hook ran")
+    eq(DeleteVisualGear(vg), false, "nothing left to delete")
 
     -- Without a front end nothing is asked: the value received last comes back, "" at first, so
     -- a script may join it to text.

@@ -46,6 +46,7 @@ inline void MakeWorld(int32_t W, int32_t H, const char* Seed = "gear harness") {
     GameTime = 0;
     ResetAmmoProps();
     InitGearsModule();
+    InitGearStepTable();
     InitCollisionModule();
     GearUidCounter = 0;
     CurrentHedgehog = nullptr;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -29,7 +30,9 @@ class XServer {
             O.timeout = Lifetime;
             if (!P->Start(O)) continue;
             for (int Wait = 0; Wait < 100 && P->Running(); ++Wait) {
-                if (access(Socket.c_str(), F_OK) == 0) {
+                // Two tests can pick the same number at once: the loser's server exits, but the
+                // winner's socket is there, so the socket is only ours when the lock names our pid.
+                if (access(Socket.c_str(), F_OK) == 0 && LockHolder(N) == P->pid()) {
                     Display_ = ":" + std::to_string(N);
                     Server_ = std::move(P);
                     return;
@@ -53,6 +56,13 @@ class XServer {
     const std::string& Display() const { return Display_; }
 
   private:
+    // The pid in the display's lock file (-1 when there is none yet).
+    static int LockHolder(int N) {
+        std::ifstream Lock("/tmp/.X" + std::to_string(N) + "-lock");
+        int Pid = -1;
+        return Lock >> Pid ? Pid : -1;
+    }
+
     std::string Display_;
     std::unique_ptr<BackgroundProcess> Server_;
 };

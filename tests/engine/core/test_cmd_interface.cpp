@@ -11,6 +11,7 @@
 #include "core/cmd_settings.h"
 #include "core/commands.h"
 #include "core/variables.h"
+#include "presentation/camera.h"
 #include "presentation/input.h"
 #include "world/gears.h"
 #include "world/teams.h"
@@ -241,7 +242,11 @@ TEST_F(InterfaceCommands, AmmoMenuOpensOnlyForADrivenHedgehogButAlwaysCloses) {
     }
 }
 
+// The key moves the camera only: the game's gear to follow, which scripts read, is not the key's.
 TEST_F(InterfaceCommands, FindHedgehogTogglesTheAutomaticCamera) {
+    InitCameraModule();
+    TGear Other;
+    CameraTargetGear = &Other;
     AutoCameraOn = false;
     Run("findhh");  // no team: nothing
     EXPECT_FALSE(AutoCameraOn);
@@ -249,16 +254,19 @@ TEST_F(InterfaceCommands, FindHedgehogTogglesTheAutomaticCamera) {
     AutoCameraOn = false;
     Run("findhh");
     EXPECT_TRUE(AutoCameraOn);
-    EXPECT_EQ(CameraTargetGear, &Gear);
+    EXPECT_EQ(CameraFollowGear, &Gear);
     Run("findhh");
     EXPECT_FALSE(AutoCameraOn);
-    EXPECT_EQ(CameraTargetGear, nullptr);
+    EXPECT_EQ(CameraFollowGear, nullptr);
+    EXPECT_EQ(CameraTargetGear, &Other);
     // A hedgehog still waiting to be placed turns the camera on without being looked at.
     Team->Hedgehogs[0].NeedsPlacement = true;
     Run("findhh");
     EXPECT_TRUE(AutoCameraOn);
-    EXPECT_EQ(CameraTargetGear, nullptr);
+    EXPECT_EQ(CameraFollowGear, nullptr);
+    EXPECT_EQ(CameraTargetGear, &Other);
     Team->Hedgehogs[0].NeedsPlacement = false;
+    CameraTargetGear = nullptr;
 }
 
 }  // namespace

@@ -253,6 +253,7 @@ TEST_F(TurnCommandsTest, SpectateSwitchesCatchUp) {
 TEST_F(TurnCommandsTest, ScriptPathLosesItsQuotesAndMustStayInTheDataFolders) {
     const std::filesystem::path root = coretest::MountTempFolders("zb_cmd_turn");
     coretest::WriteFile(root / "data/Scripts/test.lua", "-- nothing\n");
+    InitModules({modScripting});  // the script loader checks the name
 
     struct Case {
         const char* arg;
@@ -273,6 +274,7 @@ TEST_F(TurnCommandsTest, ScriptPathLosesItsQuotesAndMustStayInTheDataFolders) {
     for (const char* bad : {"\"../secret.lua\"", "/etc/passwd", "Scripts/../../x.lua", "C:\\x.lua"})
         EXPECT_EXIT(ExecuteCommand(std::string("script ") + bad, true), FatalExit, "Script name refused") << bad;
 
+    FreeModules({modScripting});
     coretest::UnmountTempFolders(root);
 }
 

@@ -18,11 +18,11 @@ class GameTest : public ::testing::Test {
     void SetUp() override {
         PreInitVariables();
         HeadlessMode = true;
-        InitModules({modVariables, modCommands, modLink, modTeams, modGears});
+        InitModules({modVariables, modCommands, modLink, modTeams, modGears, modGearSteps});
     }
     // The one-team game ends at its first turn end and makes its finishing gear: freeing the gear
     // list returns it.
-    void TearDown() override { FreeModules({modCommands, modLink, modTeams, modGears}); }
+    void TearDown() override { FreeModules({modCommands, modLink, modTeams, modGears, modGearSteps}); }
 };
 
 // Land generation and game start need the data set; whole runs go through them. Here the frame

@@ -162,6 +162,7 @@ TEST_F(LinkTest, FinishedGameSendsTurnEndThenQuit) {
         EngineState = esRunning;
         GameTime = 4000;
         InitGearsModule();
+        InitGearStepTable();
         const PGear Finish = AddGear(0, 0, gtATFinishGame, 0, zb_0, zb_0, 2);
         doStepATGame(Finish);
         EXPECT_EQ(EngineState, esRunning);

@@ -38,7 +38,7 @@ class TicksTest : public ::testing::Test {
   protected:
     void SetUp() override {
         PreInitVariables();
-        InitModules({modVariables, modCommands, modLink, modLand, modTeams, modStats, modGears});
+        InitModules({modVariables, modCommands, modLink, modLand, modTeams, modStats, modGears, modGearSteps});
         // The ticks step the game world, whose end of turn works on the land.
         SetLandSize(256, 128);
         RegisterCommand("+left", RecordLeft, true);
@@ -50,7 +50,9 @@ class TicksTest : public ::testing::Test {
     }
     // The statistics hold the clans that died each turn, and a one-team game makes its finishing
     // gear: both go with the teams.
-    void TearDown() override { FreeModules({modCommands, modLink, modLand, modTeams, modStats, modGears}); }
+    void TearDown() override {
+        FreeModules({modCommands, modLink, modLand, modTeams, modStats, modGears, modGearSteps});
+    }
     void TeamPlays(bool Remote) {
         AddTeam(0)->RemoteDriven = Remote;
         SetUpTeamsForGame();

@@ -11,7 +11,6 @@
 #include "core/entry.h"
 #include "core/random.h"
 #include "core/variables.h"
-#include "presentation/fonts.h"
 #include "presentation/store.h"
 #include "variable_text.h"
 
@@ -77,7 +76,7 @@ TEST_F(VariablesTest, DigestOfEveryDefault) {
     InitModules({modVariables});
     EXPECT_EQ(DesyncChecksum, 0u);
     const std::string Text = AllVariablesAsText();
-    EXPECT_EQ(vartext::Digest(Text), 0x6C5291FC0ED802B8u) << Text;
+    EXPECT_EQ(vartext::Digest(Text), 0x6040472E3796DF01u) << Text;
 }
 
 // Whatever a run left behind, the two passes bring every variable back to its default: no row is
@@ -209,7 +208,6 @@ TEST_F(VariablesTest, EveryInitRestoresTheBuiltInTables) {
     InitModules({modVariables});
     DataPaths[dpTheme] = "/Themes/Snow";
     DataPaths[dpMap] = "/Maps/Cave";
-    Fonts[fntBig].Height = 99;
     SpritesData[sprIceTexture].Width = 1;
     SpritesData[sprWater].Height = 77;
     MutedSounds[3] = true;
@@ -220,8 +218,6 @@ TEST_F(VariablesTest, EveryInitRestoresTheBuiltInTables) {
     EXPECT_EQ(DataPaths[dpMap], "");
     EXPECT_EQ(DataPaths[dpData], "//");
     EXPECT_EQ(DataPaths[dpMisc], "/misc");
-    EXPECT_EQ(Fonts[fntBig].Height, 24);
-    EXPECT_EQ(Fonts[fntSmallCJK].Name, "wqy-zenhei.ttc");
     EXPECT_EQ(SpritesData[sprIceTexture].Width, 128);
     EXPECT_EQ(SpritesData[sprIceTexture].ImageWidth, 128);
     EXPECT_EQ(SpritesData[sprWater].Height, -1);  // filled from the image when it loads

@@ -6,6 +6,7 @@
 #include "gears/knife_minigun.h"
 #include "presentation/visual_gears.h"
 #include "terrain/land.h"
+#include "world/placement.h"
 
 namespace {
 

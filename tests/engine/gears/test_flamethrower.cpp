@@ -1,5 +1,6 @@
 // The flamethrower and the land gun (how long their fuel lasts, the particle speeds by interval,
 // the speed keys, the fuel tag and their ways of ending) and the poison cloud.
+#include "core/effects.h"
 #include "core/random.h"
 #include "gear_step_fixture.h"
 #include "gears/flamethrower.h"
@@ -126,7 +127,7 @@ TEST_F(SprayerTest, FuelTagFollowsTheFuelEverySixtyFourTicks) {
     GameTime = 64;
     G->StepHandler(G);
     EXPECT_EQ(G->Damage, 99) << "the value a script reads follows in every run mode";
-    EXPECT_EQ(G->LabelTex, nullptr) << "nothing is rendered in a headless run";
+    EXPECT_FALSE(GearHasLabel(G)) << "nothing is rendered in a headless run";
 }
 
 TEST_F(SprayerTest, EndsWhenTheHedgehogStopsBeingDrivenOrLandGunAttackIsPressed) {

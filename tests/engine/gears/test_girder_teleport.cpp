@@ -11,6 +11,7 @@
 #include "gear_step_fixture.h"
 #include "gears/girder_teleport.h"
 #include "presentation/gl.h"
+#include "presentation/store.h"
 #include "presentation/textures.h"
 #include "presentation/visual_gears.h"
 #include "terrain/land_sprites.h"
@@ -37,14 +38,17 @@ class PlacingTest : public GearStepTest {
         char Template[] = "/tmp/zb_girder_user_XXXXXX";
         User = mkdtemp(Template);
         DataLayerInit(ZB_TEST_DATA_DIR, User.c_str());
+        LoadSpriteImages();
         StoreLoad(false);
         ASSERT_TRUE(NoFatalError);
+        InitVisualGearsModule();  // the warning marks are visual gears
         Loaded = true;
     }
     void TearDown() override {
         if (Loaded) {
             FreeVisualGearsModule();
-            FreeStoreGraphics(false);
+            FreeStoreGraphics();
+            FreeSpriteImages();
             DataLayerFree();
             std::filesystem::remove_all(User);
         }
@@ -130,6 +134,7 @@ TEST_F(PlacingTest, BuildDistanceDecidesAndOnlyAPointInReachWarns) {
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
         FreeVisualGearsModule();
+        InitVisualGearsModule();
         ClearLand();
         if (C.LandAtTarget) gearharness::FillLand(290, 90, 310, 110, Rock);
         const PGear H = Owner(100, 100);

@@ -1,6 +1,7 @@
 // The jetpack: the hover kick and still hanging until a key, fuel per tick of upward and sideways
 // thrust, the climb limit, unlimited fuel, precise aiming instead of thrust, and its ways of
 // ending, also for a script's jetpack with no hedgehog.
+#include "core/effects.h"
 #include "gear_step_fixture.h"
 #include "gears/jetpack.h"
 
@@ -153,7 +154,7 @@ TEST_F(JetpackTest, UnlimitedFuelNeverChanges) {
     Tick();
     for (uint32_t Keys : {gmUp, gmLeft, gmRight, gmUp | gmLeft}) Hold(Keys);
     EXPECT_EQ(Jet->Health, JETPACK_FUEL_INFINITE);
-    EXPECT_EQ(Jet->LabelTex, nullptr);
+    EXPECT_FALSE(GearHasLabel(Jet));
 }
 
 TEST_F(JetpackTest, PreciseKeysAimInsteadOfThrusting) {

@@ -4,6 +4,7 @@
 #include "gears/time_box.h"
 #include "presentation/visual_gears.h"
 #include "world/gear_helpers.h"
+#include "world/placement.h"
 
 namespace {
 

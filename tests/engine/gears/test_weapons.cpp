@@ -158,6 +158,7 @@ TEST_F(GearStepTest, KamikazeConfettiComesInColours) {
     // Precise and switch held during the flight: dust on every even tick and sparks at the end,
     // each tinted by three draws of its own (a single draw made them all grey).
     HeadlessMode = false;
+    InitVisualGearsModule();
     SeedCosmeticRandom(35);
     const PGear Hog = AddHog(0, 60, 60, true);
     Hog->State |= gstNoGravity;

@@ -26,7 +26,7 @@ class GearDrawBench : public HudBench {
         HudBench::SetUp();
         // Square sheets of 8 x 8 frames unless a test says otherwise; frames run down columns.
         for (int s = 0; s < int(sprCount); ++s)
-            if (!SpritesData[TSprite(s)].Texture) SetSprite(TSprite(s), 256, 256, 32, 32);
+            if (!SpriteTextures[TSprite(s)]) SetSprite(TSprite(s), 256, 256, 32, 32);
         HedgehogTexture = Named("hogs", 256, 128);
         Saved = {LAND_WIDTH, LAND_HEIGHT, LandXBoundMask, LandYBoundMask, WaterLine};
         LAND_WIDTH = 4096;

@@ -103,7 +103,7 @@ class HudBench : public ::testing::Test {
     }
     void SetSprite(TSprite S, int32_t SheetW, int32_t SheetH, int32_t FrameW, int32_t FrameH) {
         ::SetSprite(S, SheetW, SheetH, FrameW, FrameH);
-        Names[SpritesData[S].Texture->texId] = SpriteName(S);
+        Names[SpriteTextures[S]->texId] = SpriteName(S);
     }
     static std::string SpriteName(TSprite S) { return "spr" + std::to_string(int(S)); }
 

@@ -45,6 +45,7 @@ inline void ReleaseAllTextures() {
 inline void CloseRecordingScreen() {
     ReleaseAllTextures();
     ResetSpritesData();
+    SpriteTextures.fill(nullptr);
     UnloadGLEntryPoints();
 }
 
@@ -56,7 +57,7 @@ inline PTexture BlankTexture(int32_t Width, int32_t Height) {
 
 // Gives sprite S a white sheet of the given size cut into frames of the given size.
 inline void SetSprite(TSprite S, int32_t SheetW, int32_t SheetH, int32_t FrameW, int32_t FrameH) {
-    SpritesData[S].Texture = BlankTexture(SheetW, SheetH);
+    SpriteTextures[S] = BlankTexture(SheetW, SheetH);
     SpritesData[S].Width = FrameW;
     SpritesData[S].Height = FrameH;
     SpritesData[S].ImageWidth = SheetW;

@@ -93,9 +93,16 @@ TEST_F(AmmoMenu, GridHasARowPerShownSlotWithGreyLines) {
 }
 
 TEST_F(AmmoMenu, OpensAtOnceOnShortTurnsAndChoosesAnAvailableWeapon) {
+    InitCameraModule();
+    TGear Followed;
+    SetCameraTarget(&Followed);
     AmmoMenuOpen = true;
     AnimateAmmoMenu();
     EXPECT_EQ(AmmoMenuAnimState, 2);
+    DrawAmmoMenu();
+    EXPECT_EQ(CameraFollowGear, nullptr) << "the open menu holds the camera still";
+    EXPECT_EQ(CameraTargetGear, &Followed) << "the game's gear to follow stays";
+    SetCameraTarget(nullptr);
     EXPECT_EQ(AmmoMenuRect.x, MenuX);
     EXPECT_EQ(AmmoMenuRect.y, MenuY);
     EXPECT_EQ(CursorScreenX, MenuX + 234 - 3) << "the cursor jumps to the upper right corner";

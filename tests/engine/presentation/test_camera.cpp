@@ -49,9 +49,9 @@ class Camera : public ::testing::Test {
         Gear.Y = zbFloatFromInt(300);
         Gear.dX = zbFloatFromInt(0);
         Gear.dY = zbFloatFromInt(0);
-        CameraTargetGear = &Gear;
+        SetCameraTarget(&Gear);
     }
-    void TearDown() override { CameraTargetGear = nullptr; }
+    void TearDown() override { SetCameraTarget(nullptr); }
     TGear Gear;
 };
 
@@ -79,23 +79,25 @@ TEST_F(Camera, FollowingLeadsTheGearUntilTheMouseMoves) {
         ScreenHeight = c.ScreenH;
         Gear.dX = c.Left ? zbFloatNeg(zbFloatFromInt(1)) : zbFloatFromInt(1);
         Gear.dY = zbFloatFromInt(c.DY);
-        CameraTargetGear = &Gear;
+        SetCameraTarget(&Gear);
         MoveCamera();
         EXPECT_EQ(CursorScreenX, c.WantX) << c.What;
         EXPECT_EQ(CursorScreenY, c.WantY) << c.What;
-        EXPECT_EQ(CameraTargetGear, &Gear) << c.What;
+        EXPECT_EQ(CameraFollowGear, &Gear) << c.What;
     }
 
-    // A mouse move of 3 pixels keeps the gear; 5 pixels lets it go and leaves the view.
+    // A mouse move of 3 pixels keeps the gear; 5 pixels lets the camera go of it and leaves the
+    // view. The game's gear to follow, which scripts read, stays whatever the mouse does.
     for (auto [dx, keeps] : {std::pair{3, true}, std::pair{5, false}}) {
         InitCameraModule();
         PrevCursorY = 300;
         CursorScreenX = dx;
         CursorScreenY = 300;
         CameraOffsetX = CameraOffsetY = 0;
-        CameraTargetGear = &Gear;
+        SetCameraTarget(&Gear);
         MoveCamera();
-        EXPECT_EQ(CameraTargetGear == &Gear, keeps) << dx;
+        EXPECT_EQ(CameraFollowGear == &Gear, keeps) << dx;
+        EXPECT_EQ(CameraTargetGear, &Gear) << dx;
         if (!keeps) {
             EXPECT_EQ(CameraOffsetX, 0);
             EXPECT_EQ(PrevCursorX, dx);
@@ -139,7 +141,7 @@ TEST_F(Camera, FollowingWaitsForPlacementAndForTargetedShotsUnderInfiniteAttack)
         Hog.CurAmmoType = c.Ammo;
         CurrentHedgehog = &Hog;
         Gear.dX = zbFloatFromInt(1);
-        CameraTargetGear = c.FollowHog ? &HogGear : &Gear;
+        SetCameraTarget(c.FollowHog ? &HogGear : &Gear);
         MoveCamera();
         EXPECT_EQ(CursorScreenX != 0, c.Follows);
     }
@@ -149,7 +151,7 @@ TEST_F(Camera, FollowingWaitsForPlacementAndForTargetedShotsUnderInfiniteAttack)
 }
 
 TEST_F(Camera, FreeLookMovesTheViewWithinItsLimits) {
-    CameraTargetGear = nullptr;
+    SetCameraTarget(nullptr);
     WindowFocused = true;
     CursorScreenX = -30;  // no motion is pending, so the cursor is where the test puts it
     CursorScreenY = 320;

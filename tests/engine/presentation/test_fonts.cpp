@@ -46,7 +46,8 @@ class TeamData : public ::testing::Test {
     }
     void TearDown() override {
         FreeCachedHatSurface();
-        FreeStoreGraphics(false);
+        FreeStoreGraphics();
+        FreeSpriteImages();
         DataLayerFree();
         fs::remove_all(Root);
     }
@@ -156,16 +157,16 @@ TEST_F(TeamData, HatsOfOneTeamReadTheFileOnce) {
     FreeTeamsModule();
     PTeam Team = AddTeam(0);
     ASSERT_TRUE(Team);
-    LoadHedgehogHat(&Team->Hedgehogs[0], "crown", true);
+    LoadHogHat(&Team->Hedgehogs[0], "crown", true);
     fs::remove(Root / "data/Graphics/Hats/crown.png");
-    LoadHedgehogHat(&Team->Hedgehogs[1], "crown", true);
+    LoadHogHat(&Team->Hedgehogs[1], "crown", true);
     EXPECT_TRUE(TeamGraphics[0].Hogs[0].HatTex);
     EXPECT_TRUE(TeamGraphics[0].Hogs[1].HatTex) << "the second hedgehog's hat came from the cache";
     FreeCachedHatSurface();
     EXPECT_EQ(CachedHatName, "NoHat");
-    LoadHedgehogHat(&Team->Hedgehogs[2], "crown");
+    LoadHogHat(&Team->Hedgehogs[2], "crown");
     EXPECT_FALSE(TeamGraphics[0].Hogs[2].HatTex) << "no file and no cache: no hat";
-    LoadHedgehogHat(&Team->Hedgehogs[0], "NoHat");
+    LoadHogHat(&Team->Hedgehogs[0], "NoHat");
     EXPECT_FALSE(TeamGraphics[0].Hogs[0].HatTex) << "the old hat is released";
     FreeTeamsModule();
 }

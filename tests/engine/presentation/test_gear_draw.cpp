@@ -10,6 +10,7 @@
 #include "core/random.h"
 #include "gear_draw_fixture.h"
 #include "gears/rope.h"
+#include "presentation/labels.h"
 #include "presentation/rope_draw.h"
 #include "presentation/vgear_steps.h"
 #include "presentation/visual_gears.h"
@@ -530,11 +531,13 @@ TEST_F(GearDraw, ListPassesRopeAndTags) {
     hidden.State = gstInvisible;
     mine = MakeGear(gtMine, 50, 50);
     mine.ShowTimer = true;
-    mine.LabelTex = Named("minetimer", 10, 10);
+    mine.Uid = 1;  // labels are kept by uid
+    SetGearLabelTexture(&mine, Named("minetimer", 10, 10));
     crate = MakeGear(gtCase, 60, 60);
     crate.Pos = 2;
     crate.ShowHealth = true;
-    crate.LabelTex = Named("cratehealth", 12, 10);
+    crate.Uid = 2;
+    SetGearLabelTexture(&crate, Named("cratehealth", 12, 10));
     GearListHead = &rope;
     rope.Next = &hidden;
     hidden.Next = &mine;
@@ -571,6 +574,7 @@ TEST_F(GearDraw, ListPassesRopeAndTags) {
     EXPECT_FLOAT_EQ(ShotsOf("cratehealth")[0].CY - 5, 60 + 50 - 38);
     TeamsData[0].Hedgehogs[0].Gear = nullptr;
     GearListHead = nullptr;
+    FreeLabelsModule();  // the labels' textures go with the test
 }
 
 TEST_F(GearDraw, EveryKindDrawsWithoutTouchingTheGameGenerator) {

@@ -344,10 +344,10 @@ TEST_F(GLDrawing, TexturesDrawnFromRectanglesAndFrames) {
         {"clipped on the left and bottom", [](PTexture) { DrawSpriteClipped(sprBomb, 100, 100, 0, 1000, 119, 110); },
          Quad(110, 100, 132, 120), Quad(10.0f / 64, 0.0f, 0.5f, 20.0f / 128)},
         {"frame scaled: frame 6 of 2 x 4 cells",
-         [](PTexture) { DrawTextureFrameScaled(SpritesData[sprBomb].Texture, 1.0f, 0, 300, 6, 1, 32, 32); },
+         [](PTexture) { DrawTextureFrameScaled(SpriteTextures[sprBomb], 1.0f, 0, 300, 6, 1, 32, 32); },
          Quad(-16, -16, 16, 16), Quad(0.5f, 0.5f, 1.0f, 0.75f)},
         {"frame scaled, facing left",
-         [](PTexture) { DrawTextureFrameScaled(SpritesData[sprBomb].Texture, 1.0f, 0, 300, 0, -1, 32, 32); },
+         [](PTexture) { DrawTextureFrameScaled(SpriteTextures[sprBomb], 1.0f, 0, 300, 0, -1, 32, 32); },
          Quad(16, -16, -16, 16), Quad(0.0f, 0.0f, 0.5f, 0.25f)},
         {"rotated texture keeps its own corners", [](PTexture T) { DrawTextureRotated(T, 50, 25, 0, 300, 1, 30.0); },
          Quad(-50, -25, 50, 25), Quad(0, 0, r, r)},
@@ -399,17 +399,12 @@ TEST_F(GLDrawing, TransformsMirrorBeforeTurning) {
         {"fractional centre", [] { DrawSpriteFrameRotatedAt(sprBomb, 10.25, 300.5, 0, 1, 0.0); },
          "PushMatrix;Translatef 10.25 300.5 0;PopMatrix;"},
         {"frame: turn about the facing, then offset, then scale",
-         [] {
-             DrawTextureFrameScaledRotated(SpritesData[sprBomb].Texture, 1.5f, 2.0f, 3.0f, 10, 300, 0, -1, 32, 32,
-                                           20.0);
-         },
+         [] { DrawTextureFrameScaledRotated(SpriteTextures[sprBomb], 1.5f, 2.0f, 3.0f, 10, 300, 0, -1, 32, 32, 20.0); },
          "PushMatrix;Translatef 10 300 0;Rotatef 20 0 0 -1;Translatef -2 3 0;Scalef 1.5 1.5 1;PopMatrix;"},
         {"frame: Dir 0 counts as 1",
-         [] {
-             DrawTextureFrameScaledRotated(SpritesData[sprBomb].Texture, 1.0f, 0.0f, 0.0f, 10, 300, 0, 0, 32, 32, 20.0);
-         },
+         [] { DrawTextureFrameScaledRotated(SpriteTextures[sprBomb], 1.0f, 0.0f, 0.0f, 10, 300, 0, 0, 32, 32, 20.0); },
          "PushMatrix;Translatef 10 300 0;Rotatef 20 0 0 1;PopMatrix;"},
-        {"whole texture scaled", [] { DrawTexture(4, 5, SpritesData[sprBomb].Texture, 0.5f); },
+        {"whole texture scaled", [] { DrawTexture(4, 5, SpriteTextures[sprBomb], 0.5f); },
          "PushMatrix;Translatef 4 5 0;Scalef 0.5 0.5 1;PopMatrix;"},
     };
     for (const Case& K : Cases) {
@@ -444,15 +439,15 @@ TEST_F(GLDrawing, CullingDropsWhatLiesOutsideTheView) {
          0},
         {"scaled up frames are never culled",
          [](PTexture) {
-             DrawTextureFrameScaledRotated(SpritesData[sprBomb].Texture, 1.5f, 0, 0, 5000, 300, 0, 1, 32, 32, 0.0);
+             DrawTextureFrameScaledRotated(SpriteTextures[sprBomb], 1.5f, 0, 0, 5000, 300, 0, 1, 32, 32, 0.0);
          },
          1},
         {"a turned frame with an offset is never culled",
          [](PTexture) {
-             DrawTextureFrameScaledRotated(SpritesData[sprBomb].Texture, 1.0f, 1, 0, 5000, 300, 0, 1, 32, 32, 5.0);
+             DrawTextureFrameScaledRotated(SpriteTextures[sprBomb], 1.0f, 1, 0, 5000, 300, 0, 1, 32, 32, 5.0);
          },
          1},
-        {"whole textures are never culled", [](PTexture) { DrawTexture(5000, 5000, SpritesData[sprBomb].Texture); }, 1},
+        {"whole textures are never culled", [](PTexture) { DrawTexture(5000, 5000, SpriteTextures[sprBomb]); }, 1},
         {"hedgehog off screen", [](PTexture) { DrawHedgehogFrame(418, 300, 1, 0, 0, 0.0); }, 0},
         {"hedgehog at the edge", [](PTexture) { DrawHedgehogFrame(416, 300, 1, 0, 0, 0.0); }, 1},
         {"too wide: centred, shrunk, never culled", [](PTexture T) { DrawTextureCentered(5000, 100, T); }, 1},

@@ -29,7 +29,7 @@ class Hud : public ::testing::Test {
         WallClockTicks = 0;
         for (TSprite s : {sprFrame, sprBigDigit, sprBigDigitGray, sprBigDigitGreen, sprBigDigitRed, sprPower}) {
             SetSprite(s, 32, 320, 32, 32);
-            SheetOf[SpritesData[s].Texture->texId] = s;
+            SheetOf[SpriteTextures[s]->texId] = s;
         }
         SetSprite(sprWindBar, 160, 24, 160, 24);
         SetSprite(sprWindL, 96, 13, 96, 13);
@@ -51,7 +51,7 @@ class Hud : public ::testing::Test {
             if (c.Name != "DrawArrays") continue;
             const auto it = SheetOf.find(bound);
             if (it == SheetOf.end()) continue;
-            const PTexture t = SpritesData[it->second].Texture;
+            const PTexture t = SpriteTextures[it->second];
             const int32_t frame = int32_t(std::lround(c.TexCoords[0][1] / t->ratioY * 10));
             out.push_back({it->second, int32_t(c.Vertices[0][0]), int32_t(c.Vertices[0][1]), frame});
         }
@@ -132,7 +132,7 @@ TEST_F(Hud, WindArrowsScrollAndGrowFromTheMiddle) {
         EXPECT_FLOAT_EQ(v[0][0], c.Left);
         EXPECT_FLOAT_EQ(v[2][0], c.Right);
         EXPECT_FLOAT_EQ(v[0][1], 600 - 28.0f);
-        const PTexture t = SpritesData[c.Width > 0 ? sprWindR : sprWindL].Texture;
+        const PTexture t = SpriteTextures[c.Width > 0 ? sprWindR : sprWindL];
         EXPECT_NEAR(draws[1]->TexCoords[0][0], t->ratioX * float(c.SourceX) / 96.0f, 1e-6) << c.Width;
     }
     WindBarWidth = 0;

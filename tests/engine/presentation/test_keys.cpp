@@ -176,12 +176,15 @@ TEST_F(Keys, TeamBindOnlyWithAnActiveTeam) {
     ExecuteCommand("bind x zoomin", true);  // no team: nothing, no crash
     EXPECT_EQ(BoundTo(DefaultKeyBinds, Code("x")), "");
     auto team = std::make_unique<TTeam>();
-    team->Binds = DefaultKeyBinds;
-    ActiveTeam = team.get();
+    TeamSlots[0] = ActiveTeam = team.get();
+    TeamsCount = 1;
+    ASSERT_NE(BindsOfTeam(team.get()), nullptr);
+    *BindsOfTeam(team.get()) = DefaultKeyBinds;
     ExecuteCommand("bind x zoomin", true);
-    EXPECT_EQ(BoundTo(team->Binds, Code("x")), "zoomin");
+    EXPECT_EQ(BoundTo(*BindsOfTeam(team.get()), Code("x")), "zoomin");
     EXPECT_EQ(BoundTo(DefaultKeyBinds, Code("x")), "") << "the defaults stay as they were";
-    ActiveTeam = nullptr;
+    TeamSlots[0] = ActiveTeam = nullptr;
+    TeamsCount = 0;
 }
 
 TEST_F(Keys, BoundKeysAreNamedForThePlayer) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/cmd_settings.h"
+#include "core/entry.h"
 #include "core/locale.h"
 #include "core/variables.h"
 #include "presentation/camera.h"
@@ -24,9 +25,12 @@ class MissionPanel : public ::testing::Test {
         DamagePercent = 100;
         MinesTime = 3000;
         HeadlessMode = true;  // no panel texture is rendered
-        InitCameraModule();
+        InitModules({modCamera, modWorld});
     }
-    void TearDown() override { GoalTexts = {}; }
+    void TearDown() override {
+        FreeModules({modCamera, modWorld});
+        GoalTexts = {};
+    }
     static std::string G(TGoalStrId Id) { return "g" + std::to_string(int(Id)) + "|"; }
 };
 

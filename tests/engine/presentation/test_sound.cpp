@@ -18,6 +18,7 @@
 #include "presentation/music.h"
 #include "presentation/sound.h"
 #include "terrain/theme.h"
+#include "world/placement.h"
 #include "world/teams.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/commands.h"
 #include "core/data_layer.h"
 #include "core/errors.h"
 #include "core/locale.h"
@@ -31,6 +32,7 @@
 #include "presentation/window.h"
 #include "terrain/theme.h"
 #include "world/ammo.h"
+#include "world/gears.h"
 #include "world/placement.h"
 #include "world/teams.h"
 
@@ -71,7 +73,6 @@ TEST(SpriteTable, RowsKeepTheContractsTheGameRelies) {
         // A size taken from the image starts empty in the table.
         EXPECT_EQ(R.Width == 0, R.SizeFromImage);
         EXPECT_TRUE(R.SizeFromImage || R.Height > 0);
-        EXPECT_EQ(R.Texture, nullptr);
         EXPECT_EQ(R.Surface, nullptr);
     }
     EXPECT_EQ(AlwaysLoaded, 30);
@@ -141,7 +142,8 @@ class ImageLoading : public ::testing::Test {
         MaxTextureSize = 1024;
     }
     void TearDown() override {
-        FreeStoreGraphics(false);
+        FreeStoreGraphics();
+        FreeSpriteImages();
         DataLayerFree();
         fs::remove_all(Root);
         HeadlessMode = false;
@@ -252,14 +254,15 @@ TEST_F(ImageLoading, WaterFrameHeightComesFromTheThemeCount) {
         for (TSpriteInfo& R : SpritesData) R.AlwaysLoad = false;
         SpritesData[sprWater].AlwaysLoad = true;
         WaterAnimFrames = Frames;
+        LoadSpriteImages();
         StoreLoad(false);
         ASSERT_TRUE(SpritesData[sprWater].Surface);
         EXPECT_EQ(SpritesData[sprWater].Width, 32);
         EXPECT_EQ(SpritesData[sprWater].Height, Height) << Frames << " frames";
-        SpritesData[sprWater].Height = -1;
         StoreLoad(true);
-        EXPECT_EQ(SpritesData[sprWater].Height, Height) << Frames << " frames, reloaded";
-        FreeStoreGraphics(false);
+        EXPECT_EQ(SpritesData[sprWater].Height, Height) << Frames << " frames, kept through a reload";
+        FreeStoreGraphics();
+        FreeSpriteImages();
         EXPECT_EQ(SpritesData[sprWater].Surface, nullptr);
     }
 }
@@ -275,18 +278,20 @@ TEST(StoreLoadHeadless, KeepsTheAlwaysLoadedImagesOnly) {
     DataLayerInit(ZB_TEST_DATA_DIR, User.c_str());
     HeadlessMode = true;
     NoFatalError = true;
+    LoadSpriteImages();
     StoreLoad(false);
     EXPECT_TRUE(NoFatalError);
     for (size_t i = 0; i < sprCount; ++i) {
         const TSpriteInfo& R = SpritesData[i];
         SCOPED_TRACE(std::string(R.FileName));
         EXPECT_EQ(R.Surface != nullptr, R.AlwaysLoad);
-        EXPECT_EQ(R.Texture, nullptr);
+        EXPECT_EQ(SpriteTextures[i], nullptr);
         EXPECT_TRUE(!R.Surface || !R.ImageSizeFromImage || R.ImageHeight == R.Surface->h);
     }
     EXPECT_EQ(SpritesData[sprAmGirder].Width, 160);
     EXPECT_GT(SpritesData[sprCustom1].Width, 0) << "filled from the image";
-    FreeStoreGraphics(false);
+    FreeStoreGraphics();
+    FreeSpriteImages();
     for (const TSpriteInfo& R : SpritesData) EXPECT_EQ(R.Surface, nullptr);
     DataLayerFree();
     fs::remove_all(User);
@@ -316,17 +321,18 @@ TEST_F(StoreLoadWindowed, ReloadRemakesTexturesFromTheKeptImages) {
     ASSERT_TRUE(Team);
     Team->TeamName = "Red";
 
+    LoadSpriteImages();
     StoreLoad(false);
     ASSERT_TRUE(NoFatalError);
     std::vector<SDL_Surface*> Kept;
     for (size_t i = 0; i < sprCount; ++i) {
         const TSpriteInfo& R = SpritesData[i];
         SCOPED_TRACE(std::string(R.FileName));
-        EXPECT_EQ(R.Texture != nullptr, R.Surface != nullptr);
+        EXPECT_EQ(SpriteTextures[i] != nullptr, R.Surface != nullptr);
         EXPECT_TRUE(R.Surface || !R.Critical || StoreSkipsSprite(static_cast<TSprite>(i)));
         Kept.push_back(R.Surface);
     }
-    EXPECT_EQ(SpritesData[sprSky].Texture->scaleFactor, 2);
+    EXPECT_EQ(SpriteTextures[sprSky]->scaleFactor, 2);
     {
         // Each sprite's texture gets its row's priority while it is bound.
         std::map<uint32_t, double> PriorityOf;
@@ -338,12 +344,13 @@ TEST_F(StoreLoadWindowed, ReloadRemakesTexturesFromTheKeptImages) {
         }
         for (const TSprite S : {sprBomb, sprCloud, sprFlame, sprShell, sprLag}) {
             const TSpriteInfo& R = SpritesData[S];
-            if (!R.Texture) continue;
-            ASSERT_TRUE(PriorityOf.count(R.Texture->texId)) << R.FileName;
-            EXPECT_FLOAT_EQ(static_cast<float>(PriorityOf[R.Texture->texId]), R.Priority) << R.FileName;
+            const PTexture T = SpriteTextures[S];
+            if (!T) continue;
+            ASSERT_TRUE(PriorityOf.count(T->texId)) << R.FileName;
+            EXPECT_FLOAT_EQ(static_cast<float>(PriorityOf[T->texId]), R.Priority) << R.FileName;
         }
     }
-    EXPECT_EQ(SpritesData[sprBomb].Texture->scaleFactor, 1);
+    EXPECT_EQ(SpriteTextures[sprBomb]->scaleFactor, 1);
     for (PTexture T : {CrosshairTexture, HedgehogTexture, ChefHatTexture, ConfirmTexture, HudGlyphTexture,
                        HealthBarTexture, TeamGraphics[0].NameTex, TeamGraphics[0].FlagTex, TeamGraphics[0].GraveTex})
         EXPECT_TRUE(T);
@@ -357,14 +364,15 @@ TEST_F(StoreLoadWindowed, ReloadRemakesTexturesFromTheKeptImages) {
     const size_t Made = LiveTextures();
     // A second load over the first (a mode change before the game starts, then the game's
     // own load) replaces every texture instead of adding to them.
+    LoadSpriteImages();
     StoreLoad(false);
     ASSERT_TRUE(NoFatalError);
     EXPECT_EQ(LiveTextures(), Made);
     for (size_t i = 0; i < sprCount; ++i) Kept[i] = SpritesData[i].Surface;
 
-    FreeStoreGraphics(true);
+    FreeStoreGraphics();
     for (size_t i = 0; i < sprCount; ++i) {
-        EXPECT_EQ(SpritesData[i].Texture, nullptr);
+        EXPECT_EQ(SpriteTextures[i], nullptr);
         EXPECT_EQ(SpritesData[i].Surface, Kept[i]) << "a mode change keeps the images";
     }
     // Sprite folders that no longer exist: a reload that read a sprite file would fail.
@@ -373,15 +381,68 @@ TEST_F(StoreLoadWindowed, ReloadRemakesTexturesFromTheKeptImages) {
     StoreLoad(true);
     for (size_t i = 0; i < sprCount; ++i) {
         EXPECT_EQ(SpritesData[i].Surface, Kept[i]);
-        EXPECT_EQ(SpritesData[i].Texture != nullptr, Kept[i] != nullptr) << SpritesData[i].FileName;
+        EXPECT_EQ(SpriteTextures[i] != nullptr, Kept[i] != nullptr) << SpritesData[i].FileName;
     }
     EXPECT_TRUE(NoFatalError);
 
-    FreeStoreGraphics(false);
+    FreeStoreGraphics();
+    FreeSpriteImages();
     FinishLoadingProgress();
     EXPECT_EQ(TextureList, nullptr) << "every texture of the store is released";
     for (const TSpriteInfo& R : SpritesData) EXPECT_EQ(R.Surface, nullptr);
     FreeTeamsModule();
+}
+
+// The font table is the store's working copy: every start brings back its built-in rows.
+TEST(StoreModule, StartRestoresTheFontTable) {
+    InitCommandModule();
+    Fonts[fntBig].Height = 99;
+    Fonts[fntSmallCJK].Name = "other.ttf";
+    InitStoreModule();
+    EXPECT_EQ(Fonts[fntBig].Height, 24);
+    EXPECT_EQ(Fonts[fntSmallCJK].Name, "wqy-zenhei.ttc");
+    FreeStoreModule();
+    FreeCommandModule();
+}
+
+// The team graphics show what the team's own commands set: the owner's name, the flag and grave
+// the team chose, and each hedgehog's hat.
+TEST_F(StoreLoadWindowed, TeamGraphicsShowTheTeamsOwnFlagOwnerGraveAndHat) {
+    LoadLocale(LocaleFileName);
+    UseRecordingGL();
+    InitCommandModule();
+    FreeTeamsModule();
+    InitTeamsModule();
+    const PTeam Team = AddTeam(0);
+    ASSERT_TRUE(Team);
+    Team->TeamName = "Red";
+    ExecuteCommand("flag \"red\"", true);
+    ExecuteCommand("owner Somebody", true);
+    ExecuteCommand("grave \"Stone\"", true);
+    TGear HogGear;
+    Team->Hedgehogs[0].Gear = &HogGear;
+    Team->Hedgehogs[0].Hat = "TopHat";
+    HolidaySilliness = false;
+
+    testing::internal::CaptureStderr();
+    LoadSpriteImages();
+    StoreLoad(false);
+    const std::string Console = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(NoFatalError) << Console;
+    EXPECT_NE(Console.find("Loading /Graphics/Flags/red.png"), std::string::npos) << Console;
+    EXPECT_EQ(Console.find("Loading /Graphics/Flags/zanbor.png"), std::string::npos) << "the default flag";
+    EXPECT_NE(Console.find("Loading /Graphics/Graves/Stone.png"), std::string::npos) << Console;
+    EXPECT_EQ(Console.find("Loading /Graphics/Graves/Statue.png"), std::string::npos) << "the default grave";
+    EXPECT_NE(Console.find("Loading /Graphics/Hats/TopHat.png"), std::string::npos) << Console;
+    EXPECT_TRUE(TeamGraphics[0].OwnerTex) << "the owner's name is shown";
+    EXPECT_TRUE(TeamGraphics[0].Hogs[0].HatTex);
+    EXPECT_EQ(Team->Flag, "red") << "what the drawing shows leaves the team's record alone";
+
+    Team->Hedgehogs[0].Gear = nullptr;
+    FreeStoreGraphics();
+    FreeSpriteImages();
+    FreeTeamsModule();
+    FreeCommandModule();
 }
 
 // A video mode change on the recording GL: the world's own textures go with the context, the
@@ -397,6 +458,7 @@ TEST_F(StoreLoadWindowed, AModeChangeKeepsTheSuddenDeathSkyAndRemakesCaptionsAnd
     const size_t Before = LiveTextures();
     FreeTeamsModule();
     ASSERT_TRUE(AddTeam(0));
+    LoadSpriteImages();
     StoreLoad(false);
     ASSERT_TRUE(NoFatalError);
     InitCaptionsModule();
@@ -435,7 +497,8 @@ TEST_F(StoreLoadWindowed, AModeChangeKeepsTheSuddenDeathSkyAndRemakesCaptionsAnd
     SuddenDeathLook = false;
     FreeCaptionsModule();
     FreeChatModule();  // the chat lines are rendered anew too
-    FreeStoreGraphics(false);
+    FreeStoreGraphics();
+    FreeSpriteImages();
     FinishLoadingProgress();
     FreeTeamsModule();
     EXPECT_EQ(LiveTextures(), Before) << "every texture made is released";

@@ -180,7 +180,8 @@ class TextRender : public FontBench {
     }
     void TearDown() override {
         if (User.empty()) return;
-        FreeStoreGraphics(false);
+        FreeStoreGraphics();
+        FreeSpriteImages();
         FontBench::TearDown();
         HeadlessMode = false;
     }

@@ -83,7 +83,7 @@ class VisualGears : public ::testing::Test {
     }
 };
 
-TEST_F(VisualGears, RefusalsFollowRunModeQualityHeadlessAndLayer) {
+TEST_F(VisualGears, RefusalsFollowRunModeQualityAndLayerButNotHeadless) {
     struct Case {
         const char* What;
         TRunMode Mode;
@@ -105,7 +105,8 @@ TEST_F(VisualGears, RefusalsFollowRunModeQualityHeadlessAndLayer) {
         {"catching up outside a net game", rmLocalGame, true, false, false, 0, vgtSmoke, false, -1, true},
         {"video catch-up", rmLocalGame, false, true, false, 0, vgtSmoke, false, -1, false},
         {"video recording ignores catch-up", rmVideoRecord, false, true, false, 0, vgtSmoke, false, -1, true},
-        {"headless", rmLocalGame, false, false, true, 0, vgtCloud, true, -1, false},
+        {"headless: only the drawing is skipped", rmLocalGame, false, false, true, 0, vgtSmoke, false, -1, true},
+        {"headless saved game replay", rmSavedGame, false, false, true, 0, vgtSmoke, false, -1, false},
         {"layer 6", rmLocalGame, false, false, false, 0, vgtSmoke, false, 6, true},
         {"layer 7", rmLocalGame, false, false, false, 0, vgtSmoke, false, 7, false},
         {"layer -2", rmLocalGame, false, false, false, 0, vgtSmoke, false, -2, false},
@@ -368,6 +369,7 @@ TEST_F(VisualGears, SkyFillsAndSuddenDeathExchanges) {
     };
     for (const Case& c : {Case{true, false, 20}, Case{true, true, 60}, Case{false, false, 60}}) {
         FreeVisualGearsModule();
+        InitVisualGearsModule();
         FlakeCount = 30;
         ThemeSnow = c.Snow;
         LandBorderActive = c.Border;
@@ -375,6 +377,7 @@ TEST_F(VisualGears, SkyFillsAndSuddenDeathExchanges) {
         EXPECT_EQ(CountAll(), c.Flakes);
     }
     FreeVisualGearsModule();
+    InitVisualGearsModule();
     QualityFlags = 0x40;
     AddFlakes();
     EXPECT_EQ(CountAll(), 0u);

@@ -18,6 +18,7 @@
 #include "presentation/world_frame.h"
 #include "recording_screen.h"
 #include "terrain/land.h"
+#include "world/placement.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ class Water : public ::testing::Test {
     }
     void TearDown() override { CloseRecordingScreen(); }
     static void SetWaterSprite(int32_t W, int32_t FrameH, int32_t Frames) {
-        SpritesData[sprWater].Texture = BlankTexture(W, FrameH * Frames);
+        SpriteTextures[sprWater] = BlankTexture(W, FrameH * Frames);
         SpritesData[sprWater].Width = W;
         SpritesData[sprWater].Height = FrameH;
         GLRecord.Calls.clear();
@@ -161,7 +162,7 @@ TEST_F(Water, WavesTintScrollAndFrame) {
     ExpectPoints(draws[0]->Vertices, {{left, 300}, {left, 268}, {right, 300}, {right, 268}}, "wave strip");
     const float span = float(VisibleRightX - VisibleLeftX + 1) / 64.0f;
     const float s = float(double((15 + 10) % 64) / 63.0 - double(span) * 0.5);
-    const float step = SpritesData[sprWater].Texture->ratioY / 4.0f;
+    const float step = SpriteTextures[sprWater]->ratioY / 4.0f;
     ExpectPoints(draws[0]->TexCoords, {{s, 3 * step}, {s, 2 * step}, {s + span, 3 * step}, {s + span, 2 * step}},
                  "wave texture");
 }

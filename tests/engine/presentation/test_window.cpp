@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/cmd_settings.h"
+#include "core/commands.h"
 #include "core/locale.h"
 #include "core/variables.h"
 #include "font_fixture.h"
@@ -251,9 +252,7 @@ class DataSetAmmoIcons : public FontBench {
         if (IsSkipped() || HasFatalFailure()) return;
         if (!std::filesystem::exists(ZB_TEST_DATA_DIR "/Graphics/AmmoMenu/Ammos_base.png"))
             GTEST_SKIP() << "no generated ammo icons";
-        HeadlessMode = true;
-        StoreLoad(false);  // the sheets are always loaded, and composed from their two images
-        HeadlessMode = false;
+        LoadSpriteImages();  // the sheets are always loaded, and composed from their two images
         ASSERT_TRUE(SpritesData[sprAMAmmos].Surface);
         GLRecord = TGLRecording{};
         UseRecordingGL();
@@ -271,7 +270,8 @@ class DataSetAmmoIcons : public FontBench {
         if (User.empty()) return;
         ReleaseTexture(AmmoInfoTexture);
         ReleaseTexture(MissionPanelTexture);
-        FreeStoreGraphics(false);
+        FreeStoreGraphics();
+        FreeSpriteImages();
         AmmoShowExtra.fill(true);
         UnloadGLEntryPoints();
         FontBench::TearDown();
@@ -308,6 +308,8 @@ class LoadingScreen : public ::testing::Test {
   protected:
     void SetUp() override {
         OpenRecordingScreen(640, 480);
+        InitCommandModule();
+        InitWindowModule();
         // A 64 x 256 animation: 32-pixel frames, 8 to a column; the first step has run.
         ProgressTexture = BlankTexture(64, 256);
         LoadingTextTexture = BlankTexture(100, 20);
@@ -319,7 +321,8 @@ class LoadingScreen : public ::testing::Test {
     void TearDown() override {
         FinishLoadingProgress();
         HeadlessMode = false;
-        UnloadGLEntryPoints();
+        FreeWindowModule();
+        FreeCommandModule();
     }
 };
 

@@ -18,6 +18,7 @@
 #include "presentation/input.h"
 #include "terrain/land.h"
 #include "world/ammo.h"
+#include "world/placement.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ class WorldFrame : public HudBench {
     void SetUp() override {
         HudBench::SetUp();
         InitVisualGearsModule();
+        InitCameraModule();
+        InitHudModule();
         InitWorldModule();
         ZoomNow = ZoomTarget = 2.0f;
         StereoMode = 0;
@@ -232,7 +235,7 @@ TEST_F(WorldFrame, BackgroundWavesAreTheFourStripsOfTheirTable) {
                              {-1, 25 + cx / 25, R / 38, -37, 48},
                              {1, 75 - cx / 19, R / 45, -23, 32},
                              {-1, 100 + cx / 14, R / 70, -7, 24}};
-    const GLuint Water = SpritesData[sprWater].Texture->texId;
+    const GLuint Water = SpriteTextures[sprWater]->texId;
     for (const TWorldEdge Edge : {weNone, weSea}) {
         SCOPED_TRACE(Edge);
         WorldEdge = Edge;
@@ -326,92 +329,6 @@ TEST_F(WorldFrame, EdgeShadeByKindOfEdge) {
         EXPECT_EQ(shades, c.Shades) << c.Edge;
         EXPECT_EQ(lines, c.Lines) << c.Edge;
     }
-}
-
-}  // namespace
-
-namespace {
-
-// The clan order of a game with random order: drawn from the game's generator at the world's
-// start, the same for the same seed, and nothing drawn without the flag.
-class RandomClanOrder : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        HeadlessMode = true;
-        DamagePercent = 100;
-        MinesTime = 3000;
-        Goals.clear();
-        ClanSlots = {};
-        TeamSlots = {};
-        ClansCount = TeamsCount = 3;
-        for (size_t c = 0; c < 3; ++c) {
-            Clans[c] = TClan{};
-            Teams[c] = TTeam{};
-            Clans[c].Teams[0] = &Teams[c];
-            Clans[c].TeamCount = 1;
-            Teams[c].Clan = &Clans[c];
-            TeamSlots[c] = &Teams[c];
-        }
-    }
-    void TearDown() override {
-        ClanSlots = {};
-        TeamSlots = {};
-        ClansCount = TeamsCount = 0;
-        ActiveTeam = nullptr;
-        GameFlags = 0;
-    }
-    // The clans' original numbers in slot order after the world's start with Seed.
-    std::vector<int> OrderFor(const char* Seed) {
-        for (size_t c = 0; c < 3; ++c) {
-            ClanSlots[c] = &Clans[c];
-            Clans[c].ClanIndex = int32_t(c);
-        }
-        ActiveTeam = &Teams[0];
-        SeedRandom(Seed, false);
-        InitWorld();
-        std::vector<int> order;
-        for (size_t c = 0; c < 3; ++c) {
-            order.push_back(int(ClanSlots[c] - Clans.data()));
-            EXPECT_EQ(ClanSlots[c]->ClanIndex, int32_t(c)) << Seed;
-        }
-        EXPECT_EQ(ActiveTeam, ClanSlots[0]->Teams[0]) << "the first clan in the new order begins";
-        return order;
-    }
-    std::array<TClan, 3> Clans{};
-    std::array<TTeam, 3> Teams{};
-};
-
-// Every peer shuffles with the same draws: 4 x ClansCount + 1 of them, each swapping the first
-// slot with the one drawn (none for 0).
-TEST_F(RandomClanOrder, TakesFourDrawsPerClanAndOneAndSwapsEachWithTheFirst) {
-    GameFlags = gfRandomOrder;
-    for (const char* Seed : {"a", "peer", "{8f7e}"}) {
-        SCOPED_TRACE(Seed);
-        SeedRandom(Seed, false);
-        std::vector<int> Expected = {0, 1, 2};
-        for (int i = 0; i < 4 * 3 + 1; ++i)
-            if (const auto r = size_t(RandomBelow(3)); r != 0) std::swap(Expected[0], Expected[r]);
-        const uint32_t After = RandomBelow(1000000);
-        EXPECT_EQ(OrderFor(Seed), Expected);
-        EXPECT_EQ(RandomBelow(1000000), After) << "no more and no fewer draws";
-    }
-}
-
-TEST_F(RandomClanOrder, ShuffledByTheSeedAndOnlyWhenAsked) {
-    GameFlags = gfRandomOrder;
-    std::set<std::vector<int>> seen;
-    for (const char* seed : {"a", "b", "c", "d", "e", "f", "g", "h"}) {
-        const auto order = OrderFor(seed);
-        EXPECT_EQ(OrderFor(seed), order) << "the same seed gives the same order";
-        seen.insert(order);
-    }
-    EXPECT_GT(seen.size(), 1u);
-
-    GameFlags = 0;
-    EXPECT_EQ(OrderFor("a"), (std::vector<int>{0, 1, 2}));
-    const uint32_t next = RandomBelow(1000000);
-    SeedRandom("a", false);
-    EXPECT_EQ(RandomBelow(1000000), next) << "no number is drawn without the flag";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "api3_fixture.h"
+#include "core/entry.h"
 #include "core/link.h"
 #include "presentation/camera.h"
 #include "presentation/sound.h"
@@ -19,10 +20,12 @@ class Api3SoundTest : public Api3Test {
         Api3Test::SetUp();
         SavedSoundEnabled = SoundEnabled;
         SoundEnabled = true;
+        InitModules({modSound});  // the sound output that takes the script's requests
         VoiceQueue.fill(TVoiceQueueEntry{});
     }
     void TearDown() override {
         VoiceQueue.fill(TVoiceQueueEntry{});
+        FreeModules({modSound});
         SoundEnabled = SavedSoundEnabled;
         Api3Test::TearDown();
     }
@@ -76,9 +79,11 @@ TEST_F(Api3SoundTest, VoicesAreQueuedForHedgehogsOnlyAndIgnoreTheMask) {
 }
 
 TEST_F(Api3Test, HideMissionTakesThePanelDown) {
+    InitModules({modWorld});
     MissionPanelTimer = 4000;
     Run("HideMission(1, 2)");  // no count check
     EXPECT_EQ(MissionPanelTimer, 0);
+    FreeModules({modWorld});
 }
 
 TEST_F(Api3Test, StoredVariablesAreRefusedRatherThanGarbled) {

@@ -1,4 +1,4 @@
-// Visual gears from scripts: created where the presentation makes them (none headless), found by
+// Visual gears from scripts: created in every mode (headless too), found by
 // uid with the one remembered entry, read with rounded positions and changed field by field.
 #include <gtest/gtest.h>
 
@@ -106,8 +106,22 @@ TEST_F(Api3VisualGearTest, RefusedEffectsAndMisuseGiveNothing) {
     EXPECT_EQ(Eval("AddVisualGear(0, 0, vgtSmoke, 0)"), "nil");
     EXPECT_EQ(Eval("GetVisualGearValues()"), "nil nil nil nil nil nil nil nil nil nil nil");
     EXPECT_EQ(Eval("GetVisualGearValues(4242)"), "nil nil nil nil nil nil nil nil nil nil nil");
+    RunMode = rmSavedGame;
+    EXPECT_EQ(Eval("AddVisualGear(0, 0, vgtSmoke, 0, false)"), "nil") << "a replayed saved game makes none";
+}
+
+// Without a window only the drawing is skipped: a script gets its effect and the add and delete
+// hooks run, as in a window.
+TEST_F(Api3VisualGearTest, HeadlessRunsMakeEffectsAndRunTheirHooks) {
     HeadlessMode = true;
-    EXPECT_EQ(Eval("AddVisualGear(0, 0, vgtSmoke, 0, true)"), "nil") << "a run without a window makes none";
+    ScriptActive = true;
+    Run("added, deleted = 0, 0\n"
+        "function onVisualGearAdd(uid) added = uid end\n"
+        "function onVisualGearDelete(uid) deleted = uid end\n"
+        "vg = AddVisualGear(100, 200, vgtSmoke, 0, false)");
+    EXPECT_EQ(Eval("type(vg), added == vg, (GetVisualGearValues(vg))"), "number true 100");
+    EXPECT_EQ(Eval("DeleteVisualGear(vg), deleted == vg"), "true true");
+    ScriptActive = false;
 }
 
 }  // namespace

@@ -84,15 +84,14 @@ TEST_F(SpriteTest, FrameMustLieStrictlyInsideThePlayArea) {
         EXPECT_EQ(TryPlaceOnLand(C.X, C.Y, sprCustom1, 0, false, false, false, false, false, false, 0, 0xFFFFFFFFu),
                   C.Fits);
     }
-    // EraseLand refuses the same edge cell; the collision texture shows it free.
+    // EraseLand refuses the same edge cell; the collision image shows it free.
     W(LeftX, 50) = lfObject;
     EraseLand(LeftX - 1, 49, sprCustom1, 0, 0, false, false, false, false);
     EXPECT_EQ(W(LeftX, 50), lfObject);
-    HeadlessMode = false;
-    TTexture* Tex = GetPlaceCollisionTex(LeftX - 1, 49, sprCustom1, 0);
-    ASSERT_NE(Tex, nullptr);
-    EXPECT_EQ(Tex->width, 4);
-    ReleaseTexture(Tex);
+    SDL_Surface* Image = PlaceCollisionImage(LeftX - 1, 49, sprCustom1, 0);
+    ASSERT_NE(Image, nullptr);
+    EXPECT_EQ(Image->w, 4);
+    SDL_FreeSurface(Image);
 }
 
 TEST_F(SpriteTest, OutOfMapTestsTheWholeArrayAndNeverDraws) {
@@ -198,7 +197,7 @@ TEST_F(SpriteTest, FramesAreReadDownTheColumns) {
     for (int32_t F : {-1, 6, 1000000}) {
         EXPECT_FALSE(TryPlaceOnLand(100, 100, sprCustom1, F, true, false, false, false, false, false, 0, 0xFFFFFFFFu));
         EraseLand(10, 10, sprCustom1, F, 0, false, false, false, false);
-        EXPECT_EQ(GetPlaceCollisionTex(100, 100, sprCustom1, F), nullptr);
+        EXPECT_EQ(PlaceCollisionImage(100, 100, sprCustom1, F), nullptr);
     }
     EXPECT_EQ(W(10, 10), lfObject);
     EXPECT_EQ(CountWords(0), LAND_WIDTH * LAND_HEIGHT - 6 * 4);

@@ -6,6 +6,7 @@
 #include "core/entry.h"
 #include "land_fixture.h"
 #include "presentation/gl.h"
+#include "presentation/land_draw.h"
 #include "presentation/world_frame.h"
 
 namespace {
@@ -133,19 +134,19 @@ TEST_F(TilesTest, UploadCreatesReleasesOrKeepsTextures) {
     UpdateLandTexture(0, 1, 128, 1, true);
     DrawLandTiles(0, 0);
     EXPECT_EQ(LandTileCount, 0);
-    ASSERT_NE(LandTileAt(0, 0).Texture, nullptr);
-    EXPECT_EQ(LandTileAt(1, 0).Texture, nullptr);
-    ASSERT_NE(LandTileAt(0, 1).Texture, nullptr);
+    ASSERT_NE(LandTileTexture(0, 0), nullptr);
+    EXPECT_EQ(LandTileTexture(1, 0), nullptr);
+    ASSERT_NE(LandTileTexture(0, 1), nullptr);
     EXPECT_FALSE(LandTileAt(0, 1).OnlyAdded);
     ASSERT_EQ(Uploads.size(), 2u);
-    EXPECT_EQ(Uploads[0], std::make_pair(LandTileAt(0, 0).Texture, 0xFF112233u));
+    EXPECT_EQ(Uploads[0], std::make_pair(LandTileTexture(0, 0), 0xFF112233u));
 
     // The coloured tile empties: its texture goes back.
     C(0, 0) = 0;
     UpdateLandTexture(0, 1, 0, 1, false);
     DrawLandTiles(0, 0);
-    EXPECT_EQ(LandTileAt(0, 0).Texture, nullptr);
-    EXPECT_NE(LandTileAt(0, 1).Texture, nullptr);  // not marked, not judged again
+    EXPECT_EQ(LandTileTexture(0, 0), nullptr);
+    EXPECT_NE(LandTileTexture(0, 1), nullptr);  // not marked, not judged again
 }
 
 TEST_F(TilesTest, OnlyVisibleTilesAreUploaded) {
@@ -156,12 +157,12 @@ TEST_F(TilesTest, OnlyVisibleTilesAreUploaded) {
     VisibleBottomY = 0;
     VisibleTopY = 100;
     DrawLandTiles(0, 0);
-    EXPECT_NE(LandTileAt(0, 0).Texture, nullptr);
+    EXPECT_NE(LandTileTexture(0, 0), nullptr);
     EXPECT_TRUE(LandTileAt(1, 1).NeedsUpload);
     EXPECT_EQ(LandTileCount, 3);
     // Shifted by the camera, the view now sees tile (1, 1) only.
     DrawLandTiles(-150, -150);
-    EXPECT_NE(LandTileAt(1, 1).Texture, nullptr);
+    EXPECT_NE(LandTileTexture(1, 1), nullptr);
     EXPECT_EQ(LandTileCount, 2);
     // A view entirely left of the land draws and uploads nothing.
     DrawLandTiles(1000, 0);
@@ -174,7 +175,7 @@ TEST_F(TilesTest, HeadlessUploadsNothing) {
     C(0, 0) = 0xFF000001;
     UploadDirtyLandTiles(0, 1, 0, 1);
     EXPECT_EQ(LandTileCount, 4);
-    EXPECT_EQ(LandTileAt(0, 0).Texture, nullptr);
+    EXPECT_EQ(LandTileTexture(0, 0), nullptr);
 }
 
 TEST_F(TilesTest, FreeReleasesTexturesAndTheBackgroundSurface) {
@@ -182,7 +183,7 @@ TEST_F(TilesTest, FreeReleasesTexturesAndTheBackgroundSurface) {
     C(0, 0) = 0xFF000001;
     UpdateLandTexture(0, 1, 0, 1, false);
     DrawLandTiles(0, 0);
-    ASSERT_NE(LandTileAt(0, 0).Texture, nullptr);
+    ASSERT_NE(LandTileTexture(0, 0), nullptr);
     LandBackSurface = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
     FreeModules({modLandTiles});
     EXPECT_EQ(LandBackSurface, nullptr);

@@ -11,6 +11,7 @@
 #include "core/commands.h"
 #include "core/errors.h"
 #include "core/variables.h"
+#include "gears/step_table.h"
 #include "world/ammo.h"
 #include "world/gears.h"
 #include "world/stats.h"
@@ -29,6 +30,7 @@ class ConfigTest : public ::testing::Test {
         RegisterCommand(
             "fatal", [](std::string& Arg) { throw TFatalUnwound{Arg}; }, true);
         InitGearsModule();
+        InitGearStepTable();
         InitAmmoModule();
         InitTeamsModule();
         InitStatsModule();

@@ -9,6 +9,7 @@
 #include "core/cmd_settings.h"
 #include "core/random.h"
 #include "gear_world_fixture.h"
+#include "presentation/chat.h"
 #include "terrain/land.h"
 #include "world/game_tick.h"
 #include "world/placement.h"
@@ -156,6 +157,7 @@ TEST_F(PlacementTest, HogSayPicksTheSpeakerOfABubbleNow) {
     TeamsCount = 1;
     const std::string ChatHog = MsgTexts[sidChatHog];
     MsgTexts[sidChatHog] = "%1: %2";
+    InitChatModule();  // the line is logged by the chat
     for (int i = 0; i < 4; ++i) {
         AddHog(i, 10 + 20 * i, 10);
         Team.Hedgehogs[i].Name = "H" + std::to_string(i);
@@ -206,6 +208,7 @@ TEST_F(PlacementTest, HogSayPicksTheSpeakerOfABubbleNow) {
     CurrentHedgehog = nullptr;
     Team.Hedgehogs[0].NeedsPlacement = false;
     MsgTexts[sidChatHog] = ChatHog;
+    FreeChatModule();
     TeamSlots[0] = nullptr;
     TeamsCount = 0;
 }
