@@ -17,6 +17,7 @@
 #include "engine_data_folder.h"
 #include "engine_fatal_return.h"
 #include "presentation/fonts.h"
+#include "presentation/input.h"
 #include "presentation/keys.h"
 #include "world/teams.h"
 
@@ -44,8 +45,9 @@ void ReadTeamBinds(std::string_view Text) {
     DefaultKeyBinds = BuiltInBinds;
     ConfigPhaseOpen = true;
     ExecuteCommand("addteam p1 16711680 Fuzz", true);
-    if (ActiveTeam == nullptr) __builtin_trap();
-    CheckBindTable(ActiveTeam->Binds);
+    const TBinds* Binds = BindsOfTeam(ActiveTeam);
+    if (Binds == nullptr) __builtin_trap();
+    CheckBindTable(*Binds);
 }
 
 }  // namespace
@@ -60,12 +62,13 @@ void FuzzEngineInput(const uint8_t* Data, size_t Size) {
     }();
     (void)Mounted;
     // The data layer starts once, and again after an input that ended in a fatal report, which
-    // stops the engine where it stands; the settings, commands and teams an input changes start
-    // afresh for each input.
+    // stops the engine where it stands; the settings, commands, teams and team bindings (the input
+    // module's, which also reads a joining team's file) an input changes start afresh for each
+    // input.
     static bool DataLayerUp = false;
     if (!DataLayerUp) InitModules({modDataLayer});
     DataLayerUp = true;
-    InitModules({modVariables, modCommands, modCommandHandlers, modTeams});
+    InitModules({modVariables, modCommands, modCommandHandlers, modInput, modTeams});
     RegisterFatalReturn();
     static const bool NamesRead = [] {
         HeadlessMode = true;
@@ -84,5 +87,6 @@ void FuzzEngineInput(const uint8_t* Data, size_t Size) {
             ReadTeamBinds(Text);
     });
     DataLayerUp = !Fatal;
-    FreeModules(Fatal ? ModuleSet({modDataLayer, modCommands, modTeams}) : ModuleSet({modCommands, modTeams}));
+    FreeModules(Fatal ? ModuleSet({modDataLayer, modCommands, modInput, modTeams})
+                      : ModuleSet({modCommands, modInput, modTeams}));
 }
