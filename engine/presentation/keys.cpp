@@ -121,6 +121,10 @@ void ParseKeyModifiers(std::string_view Modifiers, int32_t& Code) {
 }
 
 void ClearBinds(TBinds& Binds) {
+    // Every command a table holds came into it through a new slot (LastIndex counts them, and
+    // undoing a binding does not count back), so a table with none is empty already: the input
+    // module empties ten tables at each start, most of them never used.
+    if (Binds.LastIndex == 0) return;
     Binds.Indices.fill(0);
     for (std::string& Command : Binds.Commands) Command.clear();
     Binds.LastIndex = 0;
