@@ -45,6 +45,7 @@ void ReadTeamBinds(std::string_view Text) {
     DefaultKeyBinds = BuiltInBinds;
     ConfigPhaseOpen = true;
     ExecuteCommand("addteam p1 16711680 Fuzz", true);
+    if (ActiveTeam == nullptr) __builtin_trap();
     const TBinds* Binds = BindsOfTeam(ActiveTeam);
     if (Binds == nullptr) __builtin_trap();
     CheckBindTable(*Binds);
@@ -68,7 +69,7 @@ void FuzzEngineInput(const uint8_t* Data, size_t Size) {
     static bool DataLayerUp = false;
     if (!DataLayerUp) InitModules({modDataLayer});
     DataLayerUp = true;
-    InitModules({modVariables, modCommands, modCommandHandlers, modInput, modTeams});
+    InitModules({modVariables, modCommands, modCommandHandlers, modTeams, modInput});
     RegisterFatalReturn();
     static const bool NamesRead = [] {
         HeadlessMode = true;
