@@ -109,7 +109,7 @@ __attribute__((no_sanitize("coverage"))) void CheckKnownWords() {
 
 // Points an input may draw: each stroke costs its length times its width, and many long strokes
 // explore nothing that a few do not.
-constexpr size_t MaxFuzzDrawnPoints = 24;
+constexpr size_t MaxFuzzDrawnPoints = 12;
 
 void DrawnMap(uint8_t WidthByte, uint8_t HeightByte, std::string_view Points) {
     FreeDrawnLand();
