@@ -35,6 +35,7 @@
 #include "core/flags.h"
 #include "core/game.h"
 #include "core/locale.h"
+#include "core/random.h"
 #include "core/variables.h"
 #include "presentation/fonts.h"
 #include "presentation/gear_draw.h"
@@ -201,6 +202,9 @@ TBusyGame& BusyGame() {
         // The engine's console lines would drown the figures.
         std::freopen("/dev/null", "w", stderr);
         EarlyInit();
+        // The looks (flakes, clouds, sparks) from a fixed seed, so that the picture of one build
+        // can be compared byte for byte with another's.
+        SeedCosmeticRandom(0x5EED);
         DataPrefix = ZB_DATA_DIR;
         UserPrefix = G.User.c_str();
         HeadlessMode = false;
@@ -336,7 +340,8 @@ void DrawPhase(TPhase Phase) {
             for (int32_t Layer = 0; Layer < 7; ++Layer) DrawVisualGears(Layer, false);
             break;
         case phWaterAndWaves:
-            DrawWater(255, SkyOffset, 0);
+            // The back body only where the frame draws it: where the front one does not hide it.
+            if (WorldEdge == weSea || SkyOffset < 0) DrawWater(255, SkyOffset, 0);
             for (int32_t W = 0; W < 4; ++W) DrawWaves(W % 2 ? -1 : 1, 25 * W, 0, -49 + 14 * W, 64);
             DrawWater(255, 0, 0);
             DrawWater(WaterOpacity, 0, 0);

@@ -23,6 +23,16 @@ int32_t ScoreExplosion(PGear Me, int32_t X, int32_t Y, int32_t Radius, uint32_t 
 void ClearGoneMarks();
 int32_t ScoreShove(PGear Me, int32_t X, int32_t Y, int32_t Radius, int32_t Power, int32_t Kick, zbFloat DirX,
                    zbFloat DirY, uint32_t Flags);
+// The targets a sequence of pushes at points within a rectangle can reach, for pushes that mark
+// what they count: ScoreShoveIn answers as ScoreShove does, looking only at those targets.
+struct TShoveScope {
+    uint64_t Among = 0;
+    bool NotMattering = false;
+    bool Valid = false;
+};
+TShoveScope ShoveScope(int32_t MinX, int32_t MinY, int32_t MaxX, int32_t MaxY, int32_t Radius);
+int32_t ScoreShoveIn(const TShoveScope& Scope, PGear Me, int32_t X, int32_t Y, int32_t Radius, int32_t Power,
+                     int32_t Kick, zbFloat DirX, zbFloat DirY, uint32_t Flags);
 int32_t ScoreShotgunHit(PGear Me, zbFloat DirX, zbFloat DirY, int32_t X, int32_t Y);
 int32_t ScoreHammerHit(PGear Me);
 
@@ -35,6 +45,9 @@ int32_t SimulateShoveFlight(zbFloat& PX, zbFloat& PY, zbFloat VX, zbFloat VY, co
 // While the land stays as it is (one decision), flights are worked out once and remembered.
 void BeginFlightMemo();
 void EndFlightMemo();
+// Non-zero while flights are remembered, and different for every such stretch: what the weapon
+// tests remember of a stretch is theirs to key on it.
+uint32_t FlightMemoStretch();
 
 // Probes of the four corner words of a square of half-size R; a corner outside the land answers
 // false.

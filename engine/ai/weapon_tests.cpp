@@ -57,72 +57,19 @@ uint64_t AIRandomState = 0x2545F4914F6CDD1Dull;
 // Flights that never land (zero or upward gravity) are given up after this many ticks.
 constexpr int32_t MaxFlightTicks = 200000;
 
-// One byte per 8 x 8 block of land cells: 0 when any word of the block is not zero, else the
-// distance in blocks to the nearest such block.
-constexpr int32_t AirBlockShift = 3;
-std::vector<uint8_t> AirBlocks;
-int32_t AirBlocksWide = 0;
-bool AirBlocksReady = false;
-
 }  // namespace
 
 void PrepareAIFlights() {
     EndFlightMemo();
-    const int32_t w = static_cast<int32_t>(LAND_WIDTH), h = static_cast<int32_t>(LAND_HEIGHT);
-    AirBlocksReady = false;
+    ForgetLandBlocks();
     const TCollisionArray& land = AILand();
-    if (land.Empty() || land.Width != w || land.Height != h) return;
-    AirBlocksWide = (w + 7) >> AirBlockShift;
-    const int32_t high = (h + 7) >> AirBlockShift;
-    AirBlocks.assign(static_cast<size_t>(AirBlocksWide) * static_cast<size_t>(high), 0);
-    for (int32_t y = 0; y < h; ++y) {
-        const uint16_t* row = land[y];
-        uint8_t* blocks =
-            AirBlocks.data() + static_cast<size_t>(y >> AirBlockShift) * static_cast<size_t>(AirBlocksWide);
-        for (int32_t bx = 0; bx < AirBlocksWide; ++bx) {
-            const int32_t x0 = bx << AirBlockShift, x1 = std::min(x0 + 8, w);
-            uint16_t any = 0;
-            for (int32_t x = x0; x < x1; ++x) any |= row[x];
-            if (any != 0) blocks[bx] = 1;
-        }
-    }
-    // Each empty block learns how many blocks away (in the larger of the two directions) the
-    // nearest block with land is, so a flight knows how far it may go before it must look.
-    const auto at = [&](int32_t bx, int32_t by) -> uint8_t& {
-        return AirBlocks[static_cast<size_t>(by) * static_cast<size_t>(AirBlocksWide) + static_cast<size_t>(bx)];
-    };
-    constexpr uint8_t far = 250;
-    for (uint8_t& b : AirBlocks) b = b != 0 ? 0 : far;
-    for (int32_t by = 0; by < high; ++by)
-        for (int32_t bx = 0; bx < AirBlocksWide; ++bx) {
-            uint8_t d = at(bx, by);
-            if (d == 0) continue;
-            if (bx > 0) d = std::min<uint8_t>(d, static_cast<uint8_t>(at(bx - 1, by) + 1));
-            if (by > 0) {
-                d = std::min<uint8_t>(d, static_cast<uint8_t>(at(bx, by - 1) + 1));
-                if (bx > 0) d = std::min<uint8_t>(d, static_cast<uint8_t>(at(bx - 1, by - 1) + 1));
-                if (bx + 1 < AirBlocksWide) d = std::min<uint8_t>(d, static_cast<uint8_t>(at(bx + 1, by - 1) + 1));
-            }
-            at(bx, by) = d;
-        }
-    for (int32_t by = high - 1; by >= 0; --by)
-        for (int32_t bx = AirBlocksWide - 1; bx >= 0; --bx) {
-            uint8_t d = at(bx, by);
-            if (d == 0) continue;
-            if (bx + 1 < AirBlocksWide) d = std::min<uint8_t>(d, static_cast<uint8_t>(at(bx + 1, by) + 1));
-            if (by + 1 < high) {
-                d = std::min<uint8_t>(d, static_cast<uint8_t>(at(bx, by + 1) + 1));
-                if (bx + 1 < AirBlocksWide) d = std::min<uint8_t>(d, static_cast<uint8_t>(at(bx + 1, by + 1) + 1));
-                if (bx > 0) d = std::min<uint8_t>(d, static_cast<uint8_t>(at(bx - 1, by + 1) + 1));
-            }
-            at(bx, by) = d;
-        }
-    AirBlocksReady = true;
+    if (land.Empty() || land.Width != LAND_WIDTH || land.Height != LAND_HEIGHT) return;
+    BuildLandBlocks(land);
     BeginFlightMemo();
 }
 
 void ForgetAIFlights() {
-    AirBlocksReady = false;
+    ForgetLandBlocks();
     EndFlightMemo();
 }
 
@@ -140,12 +87,6 @@ uint32_t AIRandom(uint32_t N) {
 }
 
 namespace weapon_test_detail {
-
-int32_t Trunc(double V) {
-    if (!(V > -1e9)) return -1000000000;
-    if (V > 1e9) return 1000000000;
-    return static_cast<int32_t>(V);
-}
 
 zbFloat ToZb(double V) {
     const double a = std::min(std::fabs(V), 2e9);
@@ -177,44 +118,11 @@ double FlightClearance(int32_t X, int32_t Y, int32_t R) {
     return TFlightProbe(nullptr, R).Clearance(X, Y);
 }
 
-TFlightProbe::TFlightProbe(PGear Shooter, int32_t R) : Land(AILand()), Radius(R) {
+TFlightProbe::TFlightProbe(PGear Shooter, int32_t R) : Words(AILand()), Blocks(LandBlocks()), Radius(R) {
     if (Shooter != nullptr) {
         ShooterX = zbFloatRound(Shooter->X);
         ShooterY = zbFloatRound(Shooter->Y);
     }
-    if (AirBlocksReady) {
-        Blocks = AirBlocks.data();
-        BlocksWide = AirBlocksWide;
-    }
-}
-
-bool TFlightProbe::Hits(int32_t X, int32_t Y) const {
-    // LandProbeAwayFromSelf on the view's land: the four corners, none of them outside the land,
-    // and near the shooter only where its centre has gear stamps. The corners come first: in
-    // open air they alone decide.
-    if (Land.Empty()) return false;
-    const int64_t l = int64_t{X} - Radius, r = int64_t{X} + Radius, t = int64_t{Y} - Radius, b = int64_t{Y} + Radius;
-    if (l < 0 || t < 0 || r > INT32_MAX || b > INT32_MAX) return false;
-    if (!IsLandX(static_cast<int32_t>(l)) || !IsLandX(static_cast<int32_t>(r)) || !IsLandY(static_cast<int32_t>(t)) ||
-        !IsLandY(static_cast<int32_t>(b)))
-        return false;
-    const uint16_t* top = Land[static_cast<int32_t>(t)];
-    const uint16_t* bottom = Land[static_cast<int32_t>(b)];
-    if ((top[l] | top[r] | bottom[l] | bottom[r]) == 0) return false;
-    if (IsLandCell(X, Y)) {
-        const int64_t dx = int64_t{X} - ShooterX, dy = int64_t{Y} - ShooterY;
-        if (dx * dx + dy * dy < 256 && (Land[Y][X] & 0x7F) == 0) return false;
-    }
-    return true;
-}
-
-double TFlightProbe::Clearance(int32_t X, int32_t Y) const {
-    if (Blocks == nullptr || X < 0 || Y < 0 || X >= Land.Width || Y >= Land.Height) return 0;
-    const uint8_t d = Blocks[static_cast<size_t>(Y >> AirBlockShift) * static_cast<size_t>(BlocksWide) +
-                             static_cast<size_t>(X >> AirBlockShift)];
-    // Cells of a block d blocks away lie at least (d - 1) * 8 + 1 cells off; one more for the
-    // truncation of a moving point.
-    return d <= 1 ? 0 : (d - 1) * 8 + 1 - Radius - 2;
 }
 
 int32_t AimAngle(double VX, double VY) {
@@ -248,14 +156,74 @@ bool TooStrong(double VX, double VY) {
     return VX * VX + VY * VY > 1;
 }
 
+// What a flight looks at on the ticks it looks: the block map's clearance and, where that does not
+// rule a hit out, the probe's corners; with the maps' pointers and bounds in hand.
+struct TShotLooks {
+    explicit TShotLooks(const TFlightProbe& Probe) : P(Probe) {
+        const TLandBlocks& b = Probe.Blocks;
+        Fast = b.Air != nullptr && b.Any != nullptr && Probe.Radius >= 0 && b.GridWidth > 2 * Probe.Radius &&
+               b.GridHeight > 2 * Probe.Radius;
+        if (!Fast) return;
+        Air = b.Air;
+        Any = b.Any;
+        Wide = b.Wide;
+        BitsWide = b.BitsWide;
+        GridWidth = static_cast<uint32_t>(b.GridWidth);
+        GridHeight = static_cast<uint32_t>(b.GridHeight);
+        LastLeft = static_cast<uint64_t>(b.GridWidth - 1 - 2 * Probe.Radius);
+        LastTop = static_cast<uint64_t>(b.GridHeight - 1 - 2 * Probe.Radius);
+        Span = static_cast<size_t>(2 * Probe.Radius);
+        Reach = static_cast<double>(Probe.Radius) + 1;
+    }
+    // True on a hit at (X, Y); otherwise Clear becomes the probe's clearance there (as
+    // TFlightProbe::Hits and Clearance answer).
+    bool Look(int32_t X, int32_t Y, double& Clear) const {
+        if (!Fast) return LookSlowly(X, Y, Clear);
+        Clear = 0;
+        if (static_cast<uint32_t>(X) < GridWidth && static_cast<uint32_t>(Y) < GridHeight) {
+            const uint8_t d =
+                Air[static_cast<size_t>(Y >> TLandBlocks::Shift) * Wide + static_cast<size_t>(X >> TLandBlocks::Shift)];
+            if (d > 1) {
+                Clear = (d - 1) * 8 - Reach;
+                // Open air around every corner of the probe: no hit.
+                if (Clear > 0) return false;
+            }
+        }
+        const uint64_t l = static_cast<uint64_t>(int64_t{X} - P.Radius),
+                       t = static_cast<uint64_t>(int64_t{Y} - P.Radius);
+        if (l > LastLeft || t > LastTop) return false;
+        const uint8_t* top = Any + t * BitsWide;
+        const uint8_t* bottom = top + Span * BitsWide;
+        const uint64_t r = l + Span;
+        if (((((top[l >> 3] | bottom[l >> 3]) >> (l & 7)) | ((top[r >> 3] | bottom[r >> 3]) >> (r & 7))) & 1) == 0)
+            return false;
+        return P.Hits(X, Y);
+    }
+    bool LookSlowly(int32_t X, int32_t Y, double& Clear) const;
+
+    const TFlightProbe& P;
+    bool Fast = false;
+    const uint8_t* Air = nullptr;
+    const uint8_t* Any = nullptr;
+    size_t Wide = 0, BitsWide = 0, Span = 0;
+    uint32_t GridWidth = 0, GridHeight = 0;
+    uint64_t LastLeft = 0, LastTop = 0;
+    double Reach = 0;
+};
+
+bool TShotLooks::LookSlowly(int32_t X, int32_t Y, double& Clear) const {
+    if (P.Hits(X, Y)) return true;
+    Clear = P.Clearance(X, Y);
+    return false;
+}
+
 // Flies until the probe hits or the end rule stops it; true on a hit. On the timer the flight
 // stops when T falls below TimerFloor.
-bool Fly(PGear Me, TFlight& F, bool Wind, int32_t Probe, TFlightEnd End, int32_t TimerFloor) {
-    const TFlightProbe probe(ShooterGear(Me), Probe);
-    const bool wrap = AIWorld().WorldEdge == weWrap;
+template <bool OnTimer, bool Wrap>
+bool FlyShotUntil(const TShotLooks& Looks, TFlight& F, double Wind, int32_t TimerFloor) {
     const TAIWorld& world = AIWorld();
     const double left = world.LeftX, right = world.RightX, width = world.RightX - world.LeftX;
-    const double wind = Wind ? AIWindSpeed : 0, gravity = AIWorld().GravityDbl, water = AIWorld().WaterLine;
+    const double wind = Wind, gravity = world.GravityDbl, water = world.WaterLine;
     const double pull = std::max(std::fabs(wind), std::fabs(gravity));
     double x = F.X, y = F.Y, vx = F.VX, vy = F.VY;
     int32_t t = F.T;
@@ -263,15 +231,15 @@ bool Fly(PGear Me, TFlight& F, bool Wind, int32_t Probe, TFlightEnd End, int32_t
     // How far the flight may still move through open air without looking at the land.
     double clear = 0;
     for (int32_t n = 0; n < MaxFlightTicks; ++n) {
-        if (clear > 4 && !wrap) {
+        if (!Wrap && clear > 4) {
             // Through open air many ticks are taken at once: their sum in closed form. The
             // move stays within the clearance (and above the water when that ends the flight).
             double room = clear;
-            if (End != feOnTimer) room = std::min(room, water - y);
+            if (!OnTimer) room = std::min(room, water - y);
             const double speed = std::max(std::fabs(vx), std::fabs(vy));
             double k = pull > 0 ? std::floor((std::sqrt(speed * speed + 4 * pull * room) - speed) / (2 * pull))
                                 : (speed > 0 ? std::floor(room / speed) : room);
-            if (End == feOnTimer) k = std::min<double>(k, static_cast<double>(t) - TimerFloor);
+            if (OnTimer) k = std::min<double>(k, static_cast<double>(t) - TimerFloor);
             k = std::min<double>(k, MaxFlightTicks - n - 1);
             if (k >= 2) {
                 const double tri = k * (k - 1) / 2;
@@ -285,7 +253,7 @@ bool Fly(PGear Me, TFlight& F, bool Wind, int32_t Probe, TFlightEnd End, int32_t
                 continue;
             }
         }
-        if (wrap) {
+        if (Wrap) {
             if (x < left) {
                 x += width;
                 clear = 0;
@@ -300,16 +268,11 @@ bool Fly(PGear Me, TFlight& F, bool Wind, int32_t Probe, TFlightEnd End, int32_t
         vx += wind;
         vy += gravity;
         --t;
-        if (clear <= 0) {
-            const int32_t hx = Trunc(x), hy = Trunc(y);
-            if (probe.Hits(hx, hy)) {
-                hit = true;
-                break;
-            }
-            clear = probe.Clearance(hx, hy);
+        if (clear <= 0 && Looks.Look(Trunc(x), Trunc(y), clear)) {
+            hit = true;
+            break;
         }
-        if (End == feOnTimer && t < TimerFloor) break;
-        if (End != feOnTimer && y > water) break;
+        if (OnTimer ? t < TimerFloor : y > water) break;
     }
     F.X = x;
     F.Y = y;
@@ -319,6 +282,18 @@ bool Fly(PGear Me, TFlight& F, bool Wind, int32_t Probe, TFlightEnd End, int32_t
     F.HX = Trunc(x);
     F.HY = Trunc(y);
     return hit;
+}
+
+bool FlyShot(PGear Me, TFlight& F, bool Wind, int32_t Probe, TFlightEnd End, int32_t TimerFloor) {
+    const TFlightProbe probe(ShooterGear(Me), Probe);
+    const TShotLooks looks(probe);
+    const double wind = Wind ? AIWindSpeed : 0;
+    const bool wrap = AIWorld().WorldEdge == weWrap;
+    if (End == feOnTimer)
+        return wrap ? FlyShotUntil<true, true>(looks, F, wind, TimerFloor)
+                    : FlyShotUntil<true, false>(looks, F, wind, TimerFloor);
+    return wrap ? FlyShotUntil<false, true>(looks, F, wind, TimerFloor)
+                : FlyShotUntil<false, false>(looks, F, wind, TimerFloor);
 }
 
 int32_t WrapImage(double MX, int32_t TX) {
@@ -361,6 +336,46 @@ int32_t Clamp32(int64_t V) {
 
 }  // namespace
 
+namespace {
+
+// Drills on in steps of the flight's speed while the probe still meets terrain, the drill is not
+// yet near the target, it stays in the land and Steps last. Where the block map shows solid rock
+// all around, the steps that cannot stop it are taken without looking at the words: they are the
+// same sums, only unchecked.
+void DrillThrough(TFlight& F, const TAITarget& Target, int32_t& Steps) {
+    constexpr int32_t probe = 5, near = 22;
+    const TFlightProbe terrain(nullptr, probe);
+    const TLandBlocks& blocks = terrain.Blocks;
+    const double stride = std::max(std::fabs(F.VX), std::fabs(F.VY)), boxStride = std::fabs(F.VX) + std::fabs(F.VY);
+    const int32_t w = static_cast<int32_t>(LAND_WIDTH), h = static_cast<int32_t>(LAND_HEIGHT);
+    int32_t hx = Trunc(F.X), hy = Trunc(F.Y);
+    for (;;) {
+        // The probe's corners stay in solid blocks, and the drill stays at least near of the
+        // target (each truncated coordinate, now and then, may be one off), for k more steps.
+        const double rock = blocks.SolidClearance(hx, hy, probe) - 0.01;
+        const double toTarget = BoxDistance(hx - Target.X, hy - Target.Y) - near - 4;
+        if (rock > 2 * stride && toTarget > 2 * boxStride) {
+            int32_t k = Trunc(std::min(rock / stride, toTarget / boxStride));
+            k = std::min(k, Steps - 1);
+            for (int32_t i = 0; i < k; ++i) {
+                F.X += F.VX;
+                F.Y += F.VY;
+            }
+            Steps -= std::max(k, 0);
+        }
+        F.X += F.VX;
+        F.Y += F.VY;
+        --Steps;
+        hx = Trunc(F.X);
+        hy = Trunc(F.Y);
+        if (BoxDistance(hx - Target.X, hy - Target.Y) < near || F.X < 0 || F.Y < 0 || hx > w || hy > h ||
+            !terrain.MeetsTerrain(hx, hy) || Steps <= 0)
+            break;
+    }
+}
+
+}  // namespace
+
 int32_t AITestBazooka(PGear Me, const TAITarget& Target, int32_t Level, TAIShot& Shot) {
     const double mX = Mx(Me), mY = My(Me);
     Shot.FuseTime = 0;
@@ -375,7 +390,7 @@ int32_t AITestBazooka(PGear Me, const TAITarget& Target, int32_t Level, TAIShot&
         f.VY = (Target.Y + 1 - mY) / T - AIWorld().GravityDbl * T / 2;
         if (TooStrong(f.VX, f.VY)) continue;
         const double vx = f.VX, vy = f.VY;
-        Fly(Me, f, true, 5, feOnTimer, -300);
+        FlyShot(Me, f, true, 5, feOnTimer, -300);
         int32_t r = f.T < -300 ? RatingRejected : Explosion(Me, f.HX, f.HY, 101, BlastFlags(Level));
         r = NearMiss(r, Target, f.HX, f.HY);
         if (r > best || (r == best && Level < 3)) {
@@ -408,7 +423,7 @@ int32_t AITestDrill(PGear Me, const TAITarget& Target, int32_t Level, TAIShot& S
         f.VY = (Target.Y - 35 - mY) / T - AIWorld().GravityDbl * T / 2;
         if (TooStrong(f.VX, f.VY)) continue;
         const double vx = f.VX, vy = f.VY;
-        Fly(Me, f, true, 5, feBelowWater, 0);
+        FlyShot(Me, f, true, 5, feBelowWater, 0);
         if (LandProbeSolid(f.HX, f.HY, 5) && BoxDistance(f.HX - Target.X, f.HY - Target.Y) > 21) {
             steps = 500;
             const double len = std::sqrt(f.VX * f.VX + f.VY * f.VY);
@@ -416,14 +431,7 @@ int32_t AITestDrill(PGear Me, const TAITarget& Target, int32_t Level, TAIShot& S
                 f.VX = f.VX * 0.5 / len;
                 f.VY = f.VY * 0.5 / len;
             }
-            do {
-                f.X += f.VX;
-                f.Y += f.VY;
-                --steps;
-            } while (BoxDistance(Trunc(f.X) - Target.X, Trunc(f.Y) - Target.Y) >= 22 && f.X >= 0 && f.Y >= 0 &&
-                     Trunc(f.X) <= static_cast<int32_t>(LAND_WIDTH) &&
-                     Trunc(f.Y) <= static_cast<int32_t>(LAND_HEIGHT) && LandProbeSolid(Trunc(f.X), Trunc(f.Y), 5) &&
-                     steps > 0);
+            DrillThrough(f, Target, steps);
             f.HX = Trunc(f.X);
             f.HY = Trunc(f.Y);
         }
@@ -458,7 +466,7 @@ int32_t AITestGrenade(PGear Me, const TAITarget& Target, int32_t Level, TAIShot&
         f.VY = (Target.Y - mY) / (T + 24) - AIWorld().GravityDbl * ((T + 24) / 2);
         if (TooStrong(f.VX, f.VY)) continue;
         const double vx = f.VX, vy = f.VY;
-        Fly(Me, f, false, 5, feOnTimer, 1);
+        FlyShot(Me, f, false, 5, feOnTimer, 1);
         // Landing more than 50 ms before the fuse ends gives the target time to walk away.
         const int32_t r = f.T >= 50 ? RatingRejected : Explosion(Me, f.HX, f.HY, 101, BlastFlags(Level));
         if (r > best && r > 0) {
@@ -488,7 +496,7 @@ int32_t AITestClusterBomb(PGear Me, const TAITarget& Target, int32_t Level, TAIS
         f.VY = (Target.Y - 50 - mY) / (T + 24) - AIWorld().GravityDbl * ((T + 24) / 2);
         if (TooStrong(f.VX, f.VY)) continue;
         const double vx = f.VX, vy = f.VY;
-        Fly(Me, f, false, 5, feOnTimer, 1);
+        FlyShot(Me, f, false, 5, feOnTimer, 1);
         const int32_t r = f.T >= 50 ? RatingRejected : Explosion(Me, f.HX, f.HY, 41, 0);
         if (r > 0) {
             Shot.Angle = AimAngle(vx, vy) + PlusMinus(static_cast<int32_t>(AIRandom(static_cast<uint32_t>(Level * 2))));
@@ -517,7 +525,7 @@ int32_t AITestWatermelon(PGear Me, const TAITarget& Target, int32_t Level, TAISh
         f.VY = (Target.Y - 50 - mY) / (T + 24) - AIWorld().GravityDbl * ((T + 24) / 2);
         if (TooStrong(f.VX, f.VY)) continue;
         const double vx = f.VX, vy = f.VY;
-        Fly(Me, f, false, 5, feOnTimer, 1);
+        FlyShot(Me, f, false, 5, feOnTimer, 1);
         int32_t r = RatingRejected;
         // The melon and then its pieces about 120 px lower.
         if (f.T < 50) r = Clamp32(int64_t{Explosion(Me, f.HX, f.HY, 200, 0)} + Explosion(Me, f.HX, f.HY + 120, 200, 0));
@@ -548,7 +556,7 @@ int32_t AITestMolotov(PGear Me, const TAITarget& Target, int32_t Level, TAIShot&
         f.VY = (Target.Y - mY) / T - AIWorld().GravityDbl * (T / 2);
         if (TooStrong(f.VX, f.VY)) continue;
         const double vx = f.VX, vy = f.VY;
-        Fly(Me, f, false, 5, feOnTimer, 1);
+        FlyShot(Me, f, false, 5, feOnTimer, 1);
         const int32_t r = f.T >= 50 ? RatingRejected : Explosion(Me, f.HX, f.HY, 97, 0);
         if (r > best) {
             Shot.Angle = AimAngle(vx, vy) + PlusMinus(static_cast<int32_t>(AIRandom(static_cast<uint32_t>(Level))));
@@ -583,7 +591,7 @@ int32_t AITestMortar(PGear Me, const TAITarget& Target, int32_t Level, TAIShot& 
     f.VX = (Target.X - mX) / T;
     f.VY = (Target.Y - mY) / T - AIWorld().GravityDbl * (T / 2);
     const double vx = f.VX, vy = f.VY;
-    Fly(Me, f, false, 4, feBelowWater, 0);
+    FlyShot(Me, f, false, 4, feBelowWater, 0);
     // A shell still rising when it hits meets something on the way up, not the target.
     if (f.HY >= AIWorld().WaterLine || f.VY < 0) return RatingRejected;
     const int32_t r = Explosion(Me, f.HX, f.HY, 91, 0);
@@ -606,12 +614,25 @@ int32_t SimulateBeeFlight(PGear Me, double X, double Y, double VX, double VY, in
         HY = Trunc(Y);
         return Explosion(Me, HX, HY, 101, rfTrackFall | rfErasesLand);
     };
+    // The probe is looked at only once the bee may have moved out of the open air the block map
+    // showed around it at the last look: the flight itself is summed tick by tick as ever.
+    double clear = 0;
+    const auto hits = [&](double Moved) {
+        clear -= Moved;
+        if (clear > 0) return false;
+        const int32_t hx = Trunc(X), hy = Trunc(Y);
+        if (probe.Hits(hx, hy)) return true;
+        clear = probe.Clearance(hx, hy);
+        return false;
+    };
+    const double gravity = AIWorld().GravityDbl, water = AIWorld().WaterLine;
     for (int32_t n = 0; n < 500; ++n) {
         X += VX;
         Y += VY;
-        VY += AIWorld().GravityDbl;
-        if (probe.Hits(Trunc(X), Trunc(Y))) return rate();
-        if (Y >= AIWorld().WaterLine) break;
+        const double moved = std::max(std::fabs(VX), std::fabs(VY));
+        VY += gravity;
+        if (hits(moved)) return rate();
+        if (Y >= water) break;
     }
     const double speed = std::sqrt(VX * VX + VY * VY);
     for (int32_t c = 5000; c > 0; --c) {
@@ -626,7 +647,7 @@ int32_t SimulateBeeFlight(PGear Me, double X, double Y, double VX, double VY, in
         }
         X += VX;
         Y += VY;
-        if (probe.Hits(Trunc(X), Trunc(Y))) return rate();
+        if (hits(std::max(std::fabs(VX), std::fabs(VY)))) return rate();
     }
     return RatingRejected;
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "ai/land_probe.h"
 #include "ai/targets.h"
 #include "terrain/land.h"
 #include "world/ammo.h"
@@ -43,10 +44,11 @@ extern double AIWindSpeed;
 void SeedAIRandom(uint64_t NewSeed);
 uint32_t AIRandom(uint32_t N);
 
-// A coarse map of the land's empty blocks that lets flights through open air skip the land
-// words, and the memory of the thrown targets' flights (ratings.h). Built from the land of the
-// AI's view when a decision starts (that land does not change while the thread reads it) and
-// forgotten when it ends or the view is refreshed; without it every probe reads the land itself.
+// The block maps of the land (ai/land_probe.h) that let flights through open air and drills
+// through rock skip the land words, and the memory of the thrown targets' flights (ratings.h).
+// Built from the land of the AI's view when a decision starts (that land does not change while
+// the thread reads it) and forgotten when it ends or the view is refreshed; without them every
+// probe reads the land itself.
 void PrepareAIFlights();
 void ForgetAIFlights();
 
@@ -77,7 +79,11 @@ int32_t AITestCake(PGear Me, const TAITarget& Target, int32_t Level, TAIShot& Sh
 // Shared by the test families.
 namespace weapon_test_detail {
 // Truncation toward zero, clamped so that a wild flight never converts out of range.
-int32_t Trunc(double V);
+inline int32_t Trunc(double V) {
+    if (!(V > -1e9)) return -1000000000;
+    if (V > 1e9) return 1000000000;
+    return static_cast<int32_t>(V);
+}
 zbFloat ToZb(double V);
 // N, negated on a coin flip.
 int32_t PlusMinus(int32_t N);
@@ -93,14 +99,29 @@ double FlightClearance(int32_t X, int32_t Y, int32_t R);
 // The two of them for one flight, with what they read looked up once.
 struct TFlightProbe {
     TFlightProbe(PGear Shooter, int32_t R);
-    bool Hits(int32_t X, int32_t Y) const;
-    double Clearance(int32_t X, int32_t Y) const;
+    bool Hits(int32_t X, int32_t Y) const {
+        // LandProbeAwayFromSelf on the view's land: the four corners, none of them outside the
+        // land, and near the shooter only where its centre has gear stamps. The corners come
+        // first: in open air they alone decide.
+        if (Blocks.Any != nullptr ? !Blocks.Corners(Blocks.Any, X, Y, Radius) : Words.Corners(X, Y, Radius) == 0)
+            return false;
+        if (Words.Inside(X, Y)) {
+            const int64_t dx = int64_t{X} - ShooterX, dy = int64_t{Y} - ShooterY;
+            if (dx * dx + dy * dy < 256 && (Words.At(X, Y) & 0x7F) == 0) return false;
+        }
+        return true;
+    }
+    double Clearance(int32_t X, int32_t Y) const { return Blocks.AirClearance(X, Y, Radius); }
+    // Whether a corner of the probe around (X, Y) meets terrain (LandProbeSolid).
+    bool MeetsTerrain(int32_t X, int32_t Y) const {
+        return Blocks.Terrain != nullptr ? Blocks.Corners(Blocks.Terrain, X, Y, Radius)
+                                         : (Words.Corners(X, Y, Radius) & 0xFF00) != 0;
+    }
 
-    const TCollisionArray& Land;
+    TLandWords Words;
+    TLandBlocks Blocks;
     int32_t Radius;
     int32_t ShooterX = 0, ShooterY = 0;
-    const uint8_t* Blocks = nullptr;
-    int32_t BlocksWide = 0;
 };
 int32_t AimAngle(double VX, double VY);
 int32_t BoxDistance(int32_t DX, int32_t DY);

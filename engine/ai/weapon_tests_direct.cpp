@@ -57,6 +57,21 @@ int32_t ChooseSide(PGear Me, int64_t Left, int64_t Right, TAIShot& Shot) {
     return static_cast<int32_t>(std::clamp<int64_t>(r, INT32_MIN, INT32_MAX));
 }
 
+// How many more steps of Stride (the larger of the step's two components) a straight line from
+// the cell (X, Y) can take through cells of air, none nearer the land's edge than a pixel, and
+// without coming within Near (box distance, BoxStride a step) of (TX, TY): steps that find no
+// land word and cannot end the line.
+int32_t StepsThroughAir(const TLandBlocks& Blocks, int32_t X, int32_t Y, double Stride, double BoxStride, int32_t TX,
+                        int32_t TY, int32_t Near) {
+    const double air = Blocks.AirClearance(X, Y, 0);
+    if (!(air > 0) || !(Stride > 0) || !(BoxStride > 0)) return 0;
+    const int32_t edge = std::min(std::min(X, Y), std::min(Blocks.GridWidth - 1 - X, Blocks.GridHeight - 1 - Y)) - 2;
+    // Each truncated coordinate, here and there, may be one off.
+    const double far = BoxDistance(X - TX, Y - TY) - Near - 4;
+    const double steps = std::min({air / Stride, edge / Stride, far / BoxStride});
+    return steps > 0 ? Trunc(steps) : 0;
+}
+
 void NoBlast(TAIShot& Shot) {
     Shot.BlastRadius = 0;
     Shot.FuseTime = 0;
@@ -65,21 +80,61 @@ void NoBlast(TAIShot& Shot) {
 
 }  // namespace
 
-int32_t AITestShotgun(PGear Me, const TAITarget& Target, int32_t Level, TAIShot& Shot) {
+namespace {
+
+// The shotgun's answer for the last place and target it was asked about: the sine gun and the
+// minigun share its test and ask the same right after it, and nothing it reads (the land, the
+// targets, the place) has changed in between while flights are remembered.
+struct TShotgunMemo {
+    uint32_t Stretch = 0;
+    uint64_t MeX = 0, MeY = 0;
+    bool MeLeft = false, MeUp = false;
+    int32_t ShooterX = 0, ShooterY = 0;
+    int32_t TargetX = 0, TargetY = 0, TargetValue = 0;
+    TGearType TargetKind = gtHedgehog;
+    int32_t Level = 0;
+    int32_t Result = 0;
+    bool AngleSet = false;
+    int32_t Angle = 0;
+
+    bool Holds(PGear Me, PGear Shooter, const TAITarget& Target, int32_t ForLevel) const {
+        return Stretch != 0 && Stretch == FlightMemoStretch() && MeX == Me->X.Magnitude && MeY == Me->Y.Magnitude &&
+               MeLeft == Me->X.IsNeg && MeUp == Me->Y.IsNeg && ShooterX == zbFloatRound(Shooter->X) &&
+               ShooterY == zbFloatRound(Shooter->Y) && TargetX == Target.X && TargetY == Target.Y &&
+               TargetValue == Target.Value && TargetKind == Target.GearType && Level == ForLevel;
+    }
+};
+TShotgunMemo ShotgunMemo;
+
+// The shotgun's test; Aimed tells whether it set the shot's angle (a target out of its range is
+// refused before).
+int32_t ShotgunAtTarget(PGear Me, const TAITarget& Target, int32_t Level, TAIShot& Shot, bool& Aimed) {
     NoBlast(Shot);
+    Aimed = false;
     const int32_t sx = Sx(Me), sy = Sy(Me);
     const int32_t box = BoxDistance(sx - Target.X, sy - Target.Y);
     if (box < 80 || box > 400) return RatingRejected;
     const double mX = zbFloatToDouble(Me->X), mY = zbFloatToDouble(Me->Y);
     const double vx = (Target.X - mX) / 1024, vy = (Target.Y - mY) / 1024;
     Shot.Angle = AimAngle(vx, vy);
+    Aimed = true;
     const TFlightProbe probe(ShooterGear(Me), 2);
+    // The probe is looked at once the pellet may have left the open air the block map showed at
+    // the last look; the line itself is summed step by step as ever.
+    const double moved = std::max(std::fabs(vx), std::fabs(vy));
+    double clear = 0;
     double x = mX, y = mY;
     for (int32_t n = 0; n < MaxLineSteps; ++n) {
         x += vx;
         y += vy;
         const int32_t hx = Trunc(x), hy = Trunc(y);
-        if (probe.Hits(hx, hy)) {
+        clear -= moved;
+        bool hit = false;
+        if (clear <= 0) {
+            hit = probe.Hits(hx, hy);
+            if (!hit) clear = probe.Clearance(hx, hy);
+        }
+        if (hit) {
             int64_t r = ScoreShotgunHit(Me, ToZb(vx), ToZb(vy), hx, hy);
             if (r == 0 && IsHog(Target) && Target.Value > 0) {
                 if (AIWorld().GameFlags & gfSolidLand) return RatingRejected;
@@ -93,6 +148,36 @@ int32_t AITestShotgun(PGear Me, const TAITarget& Target, int32_t Level, TAIShot&
         if (BoxDistance(hx - Target.X, hy - Target.Y) < 4 || OutsideLand(x, y)) return RatingRejected;
     }
     return RatingRejected;
+}
+
+}  // namespace
+
+int32_t AITestShotgun(PGear Me, const TAITarget& Target, int32_t Level, TAIShot& Shot) {
+    const PGear shooter = ShooterGear(Me);
+    TShotgunMemo& m = ShotgunMemo;
+    if (m.Holds(Me, shooter, Target, Level)) {
+        NoBlast(Shot);
+        if (m.AngleSet) Shot.Angle = m.Angle;
+        return m.Result;
+    }
+    bool aimed = false;
+    const int32_t r = ShotgunAtTarget(Me, Target, Level, Shot, aimed);
+    m.Stretch = FlightMemoStretch();
+    m.MeX = Me->X.Magnitude;
+    m.MeY = Me->Y.Magnitude;
+    m.MeLeft = Me->X.IsNeg;
+    m.MeUp = Me->Y.IsNeg;
+    m.ShooterX = zbFloatRound(shooter->X);
+    m.ShooterY = zbFloatRound(shooter->Y);
+    m.TargetX = Target.X;
+    m.TargetY = Target.Y;
+    m.TargetValue = Target.Value;
+    m.TargetKind = Target.GearType;
+    m.Level = Level;
+    m.Result = r;
+    m.AngleSet = aimed;
+    m.Angle = Shot.Angle;
+    return r;
 }
 
 int32_t AITestDEagle(PGear Me, const TAITarget& Target, int32_t Level, TAIShot& Shot) {
@@ -109,10 +194,25 @@ int32_t AITestDEagle(PGear Me, const TAITarget& Target, int32_t Level, TAIShot& 
     Shot.Angle = AimAngle(vx, vy);
     int32_t land = 0;
     double x = mX, y = mY;
+    const TLandWords words(AILand());
+    const TLandBlocks blocks = LandBlocks();
+    const double stride = std::max(std::fabs(vx), std::fabs(vy)), boxStride = std::fabs(vx) + std::fabs(vy);
     if (IsLandCell(Trunc(x), Trunc(y))) {
         for (int32_t n = 0; n < MaxLineSteps; ++n) {
             const int32_t cx = Trunc(x), cy = Trunc(y);
-            if (IsLandCell(cx, cy) && !AILand().Empty() && AILand()[cy][cx] != 0) ++land;
+            // Through open air the steps are summed without looking: they count no land and
+            // cannot end the line.
+            const int32_t skip = std::min(StepsThroughAir(blocks, cx, cy, stride, boxStride, Target.X, Target.Y, 5),
+                                          MaxLineSteps - 1 - n);
+            if (skip > 1) {
+                for (int32_t i = 0; i < skip; ++i) {
+                    x += vx;
+                    y += vy;
+                }
+                n += skip - 1;
+                continue;
+            }
+            if (words.Inside(cx, cy) && words.At(cx, cy) != 0) ++land;
             x += vx;
             y += vy;
             if (BoxDistance(Trunc(x) - Target.X, Trunc(y) - Target.Y) < 5 || x < 0 || y < 0 ||
@@ -140,11 +240,27 @@ int32_t AITestSniperRifle(PGear Me, const TAITarget& Target, int32_t Level, TAIS
     Shot.Angle = AimAngle(vx, vy);
     int32_t land = 0;
     double x = mX, y = mY;
+    const TLandWords words(AILand());
+    const TLandBlocks blocks = LandBlocks();
+    const double stride = std::max(std::fabs(vx), std::fabs(vy)), boxStride = std::fabs(vx) + std::fabs(vy);
     for (int32_t n = 0; n < MaxLineSteps; ++n) {
+        // Through open air the steps are summed without looking: they count no land and cannot
+        // end the line (the last of them is looked at as ever).
+        const int32_t skip =
+            std::min(StepsThroughAir(blocks, Trunc(x), Trunc(y), stride, boxStride, Target.X, Target.Y, 4),
+                     MaxLineSteps - 1 - n) -
+            1;
+        if (skip > 1) {
+            for (int32_t i = 0; i < skip; ++i) {
+                x += vx;
+                y += vy;
+            }
+            n += skip;
+        }
         x += vx;
         y += vy;
         const int32_t cx = Trunc(x), cy = Trunc(y);
-        if (IsLandCell(cx, cy) && !AILand().Empty() && AILand()[cy][cx] != 0) ++land;
+        if (words.Inside(cx, cy) && words.At(cx, cy) != 0) ++land;
         if (BoxDistance(cx - Target.X, cy - Target.Y) < 4 || OutsideLand(x, y) || land > 22) break;
     }
     if (BoxDistance(Trunc(x) - Target.X, Trunc(y) - Target.Y) >= 4) return RatingRejected;
@@ -226,18 +342,27 @@ int32_t AITestKamikaze(PGear Me, const TAITarget& Target, int32_t Level, TAIShot
         Shot.Angle = AimAngle(vx, vy);
     }
     double pushX = vx >= 0 ? 0.45 : -0.45;
+    // Only the targets near the straight path can be pushed on the way: the path's box (one
+    // pixel more each way for the sums' last bits) is all the pushes need to look at.
+    const double endX = mX + 62 * vx, endY = mY + 62 * vy;
+    const TShoveScope scope = ShoveScope(Trunc(std::min(mX, endX)) - 2, Trunc(std::min(mY, endY)) - 2,
+                                         Trunc(std::max(mX, endX)) + 2, Trunc(std::max(mY, endY)) + 2, 30);
+    const zbFloat up = ToZb(-0.9), forth = ToZb(pushX), back = ToZb(-pushX);
+    const auto shove = [&](double X, double Y, double PushX, uint32_t Flags) {
+        return ScoreShoveIn(scope, Me, Trunc(X), Trunc(Y), 30, 30, 25, PushX == pushX ? forth : back, up, Flags);
+    };
     int64_t sumA = 0;
     for (int32_t n = 0; n < 62; ++n) {
         x += vx;
         y += vy;
-        sumA += Shove(Me, Trunc(x), Trunc(y), 30, 30, 25, pushX, -0.9, flags | rfMarkPassed);
+        sumA += shove(x, y, pushX, flags | rfMarkPassed);
     }
     if (straightDown) {
         double bx = mX, by = mY;
         int64_t sumB = Shove(Me, Trunc(bx), Trunc(by), 30, 30, 25, -pushX, -0.9, flags);
         for (int32_t n = 0; n < 62; ++n) {
             by += vy;
-            sumB += Shove(Me, Trunc(bx), Trunc(by), 30, 30, 25, -pushX, -0.9, flags | rfMarkPassed);
+            sumB += shove(bx, by, -pushX, flags | rfMarkPassed);
         }
         if (sumA < sumB) {
             pushX = -pushX;

@@ -49,6 +49,7 @@ bool ResolveCore() {
     ok &= Resolve(gl.Clear, "glClear");
     ok &= Resolve(gl.ClearColor, "glClearColor");
     ok &= Resolve(gl.ColorMask, "glColorMask");
+    ok &= Resolve(gl.Scissor, "glScissor");
     ok &= Resolve(gl.DrawBuffer, "glDrawBuffer");
     ok &= Resolve(gl.ReadBuffer, "glReadBuffer");
     ok &= Resolve(gl.ReadPixels, "glReadPixels");
@@ -210,6 +211,9 @@ void APIENTRY FakeClearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
 void APIENTRY FakeColorMask(GLboolean r, GLboolean g, GLboolean b, GLboolean a) {
     Record("ColorMask", r, g, b, a);
 }
+void APIENTRY FakeScissor(GLint x, GLint y, GLsizei w, GLsizei h) {
+    Record("Scissor", x, y, w, h);
+}
 void APIENTRY FakeDrawBuffer(GLenum m) {
     Record("DrawBuffer", m);
 }
@@ -352,6 +356,7 @@ void UseRecordingGL() {
     gl.Clear = FakeClear;
     gl.ClearColor = FakeClearColor;
     gl.ColorMask = FakeColorMask;
+    gl.Scissor = FakeScissor;
     gl.DrawBuffer = FakeDrawBuffer;
     gl.ReadBuffer = FakeReadBuffer;
     gl.ReadPixels = FakeReadPixels;

@@ -43,6 +43,7 @@ struct TGLTable {
     void(APIENTRY* Clear)(GLbitfield) = nullptr;
     void(APIENTRY* ClearColor)(GLfloat, GLfloat, GLfloat, GLfloat) = nullptr;
     void(APIENTRY* ColorMask)(GLboolean, GLboolean, GLboolean, GLboolean) = nullptr;
+    void(APIENTRY* Scissor)(GLint, GLint, GLsizei, GLsizei) = nullptr;
     void(APIENTRY* DrawBuffer)(GLenum) = nullptr;
     void(APIENTRY* ReadBuffer)(GLenum) = nullptr;
     void(APIENTRY* ReadPixels)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*) = nullptr;

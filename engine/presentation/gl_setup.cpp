@@ -249,7 +249,8 @@ void UndoStereoShift(int32_t Eye) {
 }
 
 void ClearFrame() {
-    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Nothing tests depth, so the depth buffer a window may have is never cleared.
+    gl.Clear(GL_COLOR_BUFFER_BIT);
 }
 
 void SetClearColor(float R, float G, float B, float A) {

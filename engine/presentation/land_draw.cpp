@@ -7,6 +7,7 @@
 
 #include "core/flags.h"
 #include "core/variables.h"
+#include "presentation/gl.h"
 #include "presentation/render.h"
 #include "presentation/textures.h"
 #include "terrain/land_tiles.h"
@@ -59,7 +60,11 @@ void UploadDirtyLandTiles(int32_t FromTX, int32_t ToTX, int32_t FromTY, int32_t 
             } else {
                 PTexture& Texture = TileTexture(TX, TY);
                 if (Texture == nullptr) Texture = CreateTexture(LandTileCells, LandTileCells, CopyLandTile(TX, TY));
-                if (LandTileUploadHook != nullptr) LandTileUploadHook(Texture, CopyLandTile(TX, TY));
+                if (LandTileUploadHook != nullptr) {
+                    LandTileUploadHook(Texture, CopyLandTile(TX, TY));
+                    // The new cells may be translucent; the tile blends from now on.
+                    Texture->opaque = false;
+                }
             }
             if (LandTileCount <= 0) return;
         }
@@ -79,13 +84,26 @@ void DrawLandTiles(int32_t OffsetX, int32_t OffsetY) {
     const int32_t ToTY = std::min(LandTilesY - 1, FloorDiv(VisibleTopY - OffsetY, T));
     if (FromTX > ToTX || FromTY > ToTY) return;
     if (LandTileCount > 0) UploadDirtyLandTiles(FromTX, ToTX, FromTY, ToTY);
+    // A tile without a translucent cell under an opaque tint covers what is below it exactly as
+    // blending it would.
+    const bool opaqueTint = (LastTint & 0xFFu) == 0xFFu;
+    bool blendOff = false;
     for (int32_t TX = FromTX; TX <= ToTX; ++TX)
         for (int32_t TY = FromTY; TY <= ToTY; ++TY) {
             const PTexture Texture = TileTexture(TX, TY);
             if (Texture == nullptr) continue;
+            const bool opaque = opaqueTint && Texture->opaque;
+            if (opaque != blendOff) {
+                if (opaque)
+                    gl.Disable(GL_BLEND);
+                else
+                    gl.Enable(GL_BLEND);
+                blendOff = opaque;
+            }
             if (Inset)
                 DrawTextureInset(OffsetX + TX * T, OffsetY + TY * T, Texture, Scale, 1.0f / 256.0f);
             else
                 DrawTexture(OffsetX + TX * T, OffsetY + TY * T, Texture, Scale);
         }
+    if (blendOff) gl.Enable(GL_BLEND);
 }

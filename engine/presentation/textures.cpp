@@ -34,6 +34,28 @@ void Upload(int32_t Width, int32_t Height, const void* Pixels) {
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, Width, Height, 0, GL_RGBA, GL_UNSIGNED_BYTE, Pixels);
 }
 
+// What the alpha of a 32-bit surface allows drawing to skip: whether every pixel is opaque, and
+// how many rows from the top are wholly transparent.
+void ScanAlpha(const SDL_Surface* Surface, bool& Opaque, int32_t& ClearTopRows) {
+    const uint32_t mask = Surface->format->Amask;
+    Opaque = mask != 0;
+    ClearTopRows = 0;
+    if (mask == 0) return;
+    bool clear = true;
+    for (int32_t y = 0; y < Surface->h && (Opaque || clear); ++y) {
+        const uint32_t* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(Surface->pixels) + y * Surface->pitch);
+        uint32_t any = 0, all = mask;
+        for (int32_t x = 0; x < Surface->w; ++x) {
+            any |= row[x] & mask;
+            all &= row[x];
+        }
+        if ((all & mask) != mask) Opaque = false;
+        if (any != 0) clear = false;
+        if (clear) ++ClearTopRows;
+    }
+}
+
 int32_t PaddedSide(int32_t Side) {
     int32_t p = 1;
     while (p < Side) p *= 2;
@@ -62,6 +84,13 @@ void FreeTextureModule() {
 PTexture CreateTexture(int32_t Width, int32_t Height, const void* Pixels) {
     PTexture t = NewTexture(Width, Height);
     ResetTextureCoords(t);
+    // Pixels are RGBA in memory order, so alpha is the top byte of each little-endian word.
+    if (Pixels && Width > 0 && Height > 0) {
+        const auto* p = static_cast<const uint32_t*>(Pixels);
+        uint32_t all = 0xFF000000u;
+        for (size_t i = 0, n = size_t(Width) * size_t(Height); i < n; ++i) all &= p[i];
+        t->opaque = all == 0xFF000000u;
+    }
     // Without a GL context (tests of the land, a headless run) the record alone is made.
     if (!gl.GenTextures) return t;
     gl.GenTextures(1, &t->texId);
@@ -88,11 +117,15 @@ PTexture Surface2Tex(SDL_Surface* Surface, bool EnableClamp) {
 
     if (GrayscaleMode) ConvertToGrayscale(Surface);
     FillTransparentNeighbours(Surface);
+    bool opaque = false;
+    ScanAlpha(Surface, opaque, t->clearTopRows);
 
     const int32_t w = t->width, h = t->height;
     if (IsPowerOfTwo(uint32_t(w)) && IsPowerOfTwo(uint32_t(h))) {
         t->ratioX = 1.0f;
         t->ratioY = 1.0f;
+        // Padded textures have transparent rows, so only unpadded ones can be opaque.
+        t->opaque = opaque;
         if (gl.TexImage2D) Upload(w, h, Surface->pixels);
     } else {
         const int32_t pw = PaddedSide(w), ph = PaddedSide(h);
@@ -112,7 +145,7 @@ PTexture Surface2Tex(SDL_Surface* Surface, bool EnableClamp) {
     }
     ResetTextureCoords(t);
     if (mustLock) SDL_UnlockSurface(Surface);
-    if (gl.TexParameteri) SetTextureParameters(EnableClamp);
+    if (gl.TexParameteri) t->clamped = SetTextureParameters(EnableClamp);
     return t;
 }
 
@@ -134,11 +167,13 @@ void ResetTextureCoords(PTexture Tex) {
     Tex->texCoords = {{{0.0f, 0.0f}, {Tex->ratioX, 0.0f}, {Tex->ratioX, Tex->ratioY}, {0.0f, Tex->ratioY}}};
 }
 
-void SetTextureParameters(bool EnableClamp) {
-    if (EnableClamp && (QualityFlags & 0x200u) == 0) {
+bool SetTextureParameters(bool EnableClamp) {
+    const bool clamp = EnableClamp && (QualityFlags & 0x200u) == 0;
+    if (clamp) {
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    return clamp;
 }

@@ -23,6 +23,13 @@ struct TTexture {
     float ratioX = 1.0f;  // width / padded width
     float ratioY = 1.0f;
     float priority = 0.0f;
+    // Every texel of the upload (padding included) has alpha 255: drawn untinted or with an
+    // opaque tint, blending it would give exactly its own colours.
+    bool opaque = false;
+    // Rows from the top whose every texel has alpha 0, and whether the edges clamp (so that
+    // filtering near the top row never reaches the bottom one).
+    int32_t clearTopRows = 0;
+    bool clamped = false;
     std::array<TVertex2f, 4> quad{};
     std::array<TVertex2f, 4> texCoords{};
     PTexture next = nullptr;  // the next newer texture
@@ -45,5 +52,5 @@ PTexture Surface2Tex(SDL_Surface* Surface, bool EnableClamp);
 void ReleaseTexture(PTexture& Tex);
 // quad from width and height, texCoords from the two ratios.
 void ResetTextureCoords(PTexture Tex);
-// Wrap and filter modes of the texture bound to GL_TEXTURE_2D.
-void SetTextureParameters(bool EnableClamp);
+// Wrap and filter modes of the texture bound to GL_TEXTURE_2D; whether its edges clamp.
+bool SetTextureParameters(bool EnableClamp);

@@ -95,7 +95,12 @@ void DrawWater(uint8_t Alpha, int32_t OffsetY, int32_t EdgeOffset) {
         for (TRGBA& c : colors) c.a = Alpha;
     SetColorPointer(colors.data());
     SetVertexPointer(ScratchQuad.data());
+    // Every vertex colour has this alpha: a fully opaque body replaces what is below it, and
+    // blending would give exactly its own colours, at the cost of reading the whole frame.
+    const bool opaque = Alpha == 255;
+    if (opaque) gl.Disable(GL_BLEND);
     gl.DrawArrays(GL_TRIANGLE_STRIP, first, count);
+    if (opaque) gl.Enable(GL_BLEND);
     DisableColorArray();
     gl.Color4ub(255, 255, 255, 255);
 }

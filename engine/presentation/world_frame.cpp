@@ -5,6 +5,7 @@
 #include "presentation/world_frame.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -17,6 +18,7 @@
 #include "presentation/captions.h"
 #include "presentation/chat.h"
 #include "presentation/gear_draw.h"
+#include "presentation/gl.h"
 #include "presentation/gl_setup.h"
 #include "presentation/hud.h"
 #include "presentation/input.h"
@@ -272,7 +274,9 @@ void RenderWorldPass(int32_t Lag, int32_t Eye) {
     DrawVisualGears(4, false);
 
     if (!fewWaves) {
-        DrawWater(255, SkyOffset, 0);
+        // The back water body lies wholly under the front one, drawn opaque later in this pass,
+        // unless the sea's walls or a stereo eye's shift give the two bodies different outlines.
+        if (Eye != 0 || WorldEdge == weSea || SkyOffset < 0) DrawWater(255, SkyOffset, 0);
         struct TWaveStrip {
             int32_t Dir, ShiftX, OffsetY, EdgeOffset;
             uint8_t Tint;
@@ -378,23 +382,58 @@ void DrawSkyStrip(TSprite Sprite, TSprite LeftSprite, TSprite RightSprite, int32
     // A strip without sides of its own: the main piece tiled across the view.
     if (w <= 0) return;
     const TSpriteInfo& left = SpritesData[LeftSprite];
-    if (!SpriteTextures[LeftSprite]) {
+    const bool hasLeft = SpriteTextures[LeftSprite] != nullptr;
+    const bool hasRight = SpriteTextures[RightSprite] != nullptr;
+    const int32_t lw = k * left.Width, lh = k * left.Height;
+    const TSpriteInfo& right = SpritesData[RightSprite];
+    const int32_t rw = hasRight ? k * right.Width : lw, rh = hasRight ? k * right.Height : lh;
+    const std::array<std::pair<TSprite, int32_t>, 3> pieces = {
+        {{Sprite, h}, {LeftSprite, lh}, {hasRight ? RightSprite : LeftSprite, rh}}};
+    const size_t kinds = hasLeft ? pieces.size() : 1;
+
+    // Two ways to draw less that leave every pixel as it was. Pieces without a transparent texel
+    // under an opaque tint cover what is below them exactly as blending them would. And the rows
+    // all pieces leave transparent at their tops add nothing: a scissor keeps the window rows
+    // above them out of the rasteriser.
+    bool opaque = (LastTint & 0xFFu) == 0xFFu;
+    bool scissor = true;
+    double clearAbove = 0.0;  // drawing y above which every piece is transparent
+    for (size_t i = 0; i < kinds; ++i) {
+        const PTexture t = SpriteTextures[pieces[i].first];
+        opaque = opaque && t->opaque;
+        // Filtering reads half a texel around each sample: the band stops a row short of the
+        // first row with any alpha.
+        scissor = scissor && t->clamped && t->clearTopRows >= 2;
+        const double top = bottom - pieces[i].second + static_cast<double>(t->scaleFactor) * (t->clearTopRows - 1);
+        clearAbove = i == 0 ? top : std::min(clearAbove, top);
+    }
+    if (opaque) gl.Disable(GL_BLEND);
+    if (scissor) {
+        // Window rows count up from the bottom; one row of margin against rounding.
+        const double windowY =
+            ScreenHeight / 2.0 - static_cast<double>(WorldScale) / 2.0 * (clearAbove - ScreenHeight / 2.0);
+        const auto rows = static_cast<int32_t>(std::clamp(std::floor(windowY) + 2.0, 0.0, double(ScreenHeight)));
+        scissor = rows < ScreenHeight;
+        if (scissor) {
+            gl.Enable(GL_SCISSOR_TEST);
+            gl.Scissor(0, 0, ScreenWidth, rows);
+        }
+    }
+    if (!hasLeft) {
         int32_t x = Dx % w;
         if (x > 0) x -= w;
         x -= (half / w + 1) * w;
         for (; x <= half; x += w) piece(Sprite, x, h);
-        return;
+    } else {
+        const int32_t x0 = Dx - w / 2;
+        piece(Sprite, x0, h);
+        if (lw > 0)
+            for (int32_t x = x0 - lw; x >= -half - lw; x -= lw) piece(LeftSprite, x, lh);
+        if (rw > 0)
+            for (int32_t x = x0 + w; x <= half; x += rw) piece(pieces[2].first, x, rh);
     }
-    const int32_t lw = k * left.Width, lh = k * left.Height;
-    const int32_t x0 = Dx - w / 2;
-    piece(Sprite, x0, h);
-    if (lw > 0)
-        for (int32_t x = x0 - lw; x >= -half - lw; x -= lw) piece(LeftSprite, x, lh);
-    const TSpriteInfo& right = SpritesData[RightSprite];
-    const bool hasRight = SpriteTextures[RightSprite] != nullptr;
-    const int32_t rw = hasRight ? k * right.Width : lw, rh = hasRight ? k * right.Height : lh;
-    if (rw > 0)
-        for (int32_t x = x0 + w; x <= half; x += rw) piece(hasRight ? RightSprite : LeftSprite, x, rh);
+    if (scissor) gl.Disable(GL_SCISSOR_TEST);
+    if (opaque) gl.Enable(GL_BLEND);
 }
 
 void DrawWorldEdgeShade() {

@@ -1,10 +1,14 @@
 // Damage ratings on hand-made target lists, the flights of thrown targets on a small land, and
 // the land probes.
+#include <algorithm>
 #include <array>
+#include <string>
+#include <vector>
 
 #include "../world/gear_world_fixture.h"
 #include "ai/ratings.h"
 #include "ai/targets.h"
+#include "ai/weapon_tests.h"
 #include "core/cmd_settings.h"
 
 namespace {
@@ -260,6 +264,50 @@ TEST_F(RatingsTest, LandProbes) {
     EXPECT_FALSE(LandProbeAwayFromSelf(&self, 62, 22, 2));  // near itself, no gear at the centre
     self.X = zbFloatFromInt(100);
     EXPECT_TRUE(LandProbeAwayFromSelf(&self, 62, 22, 2));
+}
+
+// A decision remembers the flights and explosions it has rated; what it remembers must answer as
+// a fresh rating would, chains and marks included: a row of barrels with hedgehogs of both sides
+// among them on a floor above the water, blasts along the row, some from inside a chain (a barrel
+// already gone), with the bot standing in reach and out of it.
+TEST_F(RatingsTest, RememberedRatingsAnswerAsFreshOnes) {
+    gearharness::SetWholeLandInPlay(1024, 128);
+    WaterLine = 110;
+    Fill(0, 60, 1023, 127, lfBasic);
+    for (int32_t i = 0; i < 12; ++i) AddTarget(gtExplosives, 200 + i * 40, 43, 40, 16);
+    AddTarget(gtHedgehog, 230, 50, 100);
+    AddTarget(gtHedgehog, 390, 50, 30);
+    AddTarget(gtHedgehog, 470, 50, -100);
+    AddTarget(gtHedgehog, 560, 50, 60);
+    const auto ratings = [&] {
+        std::vector<std::string> out;
+        for (const int32_t selfX : {300, 900})
+            for (int32_t x = 150; x <= 700; x += 25)
+                for (const uint32_t flags : {0u, rfTrackFall | rfErasesLand})
+                    for (const bool inChain : {false, true}) {
+                        me.X = zbFloatFromInt(selfX);
+                        me.Y = zbFloatFromInt(50);
+                        if (inChain) {
+                            AITargets.Items[3].Gone = true;
+                            AITargets.AnyGone = true;
+                        }
+                        std::string line = std::to_string(ScoreExplosion(&me, x, 52, 101, flags)) + ":";
+                        for (uint32_t i = 0; i <= AITargets.Count; ++i) line += AITargets.Items[i].Gone ? '1' : '0';
+                        out.push_back(line + (AITargets.AnyGone ? "+" : "-"));
+                        ClearGoneMarks();
+                    }
+        return out;
+    };
+    const std::vector<std::string> fresh = ratings();
+    PrepareAIFlights();
+    const std::vector<std::string> first = ratings();
+    const std::vector<std::string> again = ratings();
+    ForgetAIFlights();
+    EXPECT_EQ(first, fresh);
+    EXPECT_EQ(again, fresh);
+    // The blasts did set chains off and reach the bot's own entry.
+    EXPECT_NE(std::count_if(fresh.begin(), fresh.end(), [](const std::string& L) { return L.find("11") != L.npos; }),
+              0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "../world/gear_world_fixture.h"
 #include "ai/driver.h"
@@ -14,6 +15,7 @@
 #include "ai/targets.h"
 #include "ai/weapon_tests.h"
 #include "ai/world_view.h"
+#include "support/bot_world.h"
 
 namespace {
 
@@ -87,6 +89,18 @@ class SearchPlansTest : public GearWorldTest {
             AddCollisionCircle(g);
         }
     }
+    // Endless stock of these kinds alone (and skips).
+    void Stock(const std::vector<TAmmoType>& Kinds) {
+        std::array<TAmmo, amCount> ammos{};
+        for (TAmmoType a : Kinds) {
+            ammos[a].AmmoType = a;
+            ammos[a].Count = AMMO_INFINITE;
+        }
+        ammos[amSkip].AmmoType = amSkip;
+        ammos[amSkip].Count = AMMO_INFINITE;
+        store = THHAmmo{};
+        PackAmmoIntoStore(store, ammos);
+    }
     // The search of one hedgehog as a decision runs it, with the plan written out as text.
     std::string SearchFrom(PGear Bot, uint64_t Seed) {
         CurrentHedgehog = Bot->Hedgehog;
@@ -104,13 +118,7 @@ class SearchPlansTest : public GearWorldTest {
         ExploreMoves(me, plan);
         ForgetAIFlights();
         ThawAIWorld();
-        std::string text = std::to_string(BotPlan.Score) + (BotPlan.HeadsForBonus ? " bonus" : "") + ":";
-        for (uint32_t i = 0; i < BotPlan.Count; ++i) {
-            const TAIAction& a = BotPlan.Actions[i];
-            text += " " + std::to_string(a.Kind) + "/" + std::to_string(a.Param) + "/" + std::to_string(a.Time);
-            if (a.X != 0 || a.Y != 0) text += "@" + std::to_string(a.X) + "," + std::to_string(a.Y);
-        }
-        return text;
+        return botworld::PlanText(BotPlan);
     }
     THHAmmo store{};
     TClan OtherClan;
@@ -151,6 +159,126 @@ TEST_F(SearchPlansTest, WrappingEdgesAndWind) {
     EXPECT_EQ(SearchFrom(bot, 5),
               "200704: 2/32768/10250 32770/1944/0 32768/26/315 32772/0/200 3/2/400 5/32768/402 5/32769/434 4/32768/666 "
               "4/32769/1495 32773/300/10@1701,671");
+}
+
+// Each family of weapons the strongest bot rates, alone in stock, so that the plan shows what
+// that family's tests find.
+struct TFamilyCase {
+    const char* Name;
+    std::vector<TAmmoType> Kinds;
+    int32_t BotX;
+    int32_t FriendX;  // 0: none
+    std::vector<int32_t> Enemies;
+    int32_t BarrelsX, BarrelCount;
+    uint64_t Seed;
+    const char* Plan;
+};
+
+void PrintTo(const TFamilyCase& C, std::ostream* Out) {
+    *Out << C.Name;
+}
+
+class FamilyPlansTest : public SearchPlansTest, public ::testing::WithParamInterface<TFamilyCase> {};
+
+const TFamilyCase FamilyCases[] = {
+    {"Rockets",
+     {amBazooka, amDrill, amMortar},
+     300,
+     1200,
+     {640, 1000, 1400},
+     0,
+     0,
+     3,
+     "48128: 1/32768/10250 32769/296/0 32768/3/326 32772/0/200 5/32768/348 5/32769/965 4/32768/911 4/32769/1468 "
+     "32773/100/10@641,715"},
+    {"ThrownWithAFuse",
+     {amGrenade, amGasBomb, amSMine, amClusterBomb, amWatermelon, amMolotov},
+     500,
+     1400,
+     {760, 1180, 1700},
+     900,
+     4,
+     7,
+     "147456: 32768/26/10691 32772/0/200 3/3/400 5/32768/465 5/32769/747 4/32768/712 4/32769/1352 "
+     "32773/300/10@1691,680"},
+    {"HomingAndFromTheSky",
+     {amBee, amAirAttack},
+     1600,
+     700,
+     {1300, 1000, 400},
+     0,
+     0,
+     13,
+     "57344: 32768/16/10538 32778/0/8@366,790"},
+    {"GunsWithUtilities",
+     {amShotgun, amSineGun, amMinigun, amDEagle, amSniperRifle, amInvulnerable, amExtraDamage, amVampiric},
+     700,
+     1600,
+     {880, 1020, 1500},
+     0,
+     0,
+     17,
+     "58320: 32768/34/10080 4/32768/10 4/32769/10 32768/33/80 4/32768/10 4/32769/10 32768/37/80 4/32768/10 4/32769/10 "
+     "32768/5/389 32772/0/200 6/32768/304 6/32769/28 4/32768/674 4/32769/1"},
+    {"CloseCombat",
+     {amBaseballBat, amFirePunch, amWhip, amHammer, amKamikaze},
+     600,
+     1500,
+     {630, 700, 1600},
+     0,
+     0,
+     19,
+     "215040: 2/32768/10250 32770/646/0 32775/0/305 2/32768/250 32770/1516/0 2/32768/250 32770/1573/0 32768/14/407 "
+     "32772/0/200 5/32768/497 5/32769/464 4/32768/689 4/32769/1"},
+    // Tests run once per place only for the first target of the list, and not at all when that
+    // is a friend: no friend here.
+    {"CakeAndDynamite",
+     {amCake, amDynamite},
+     1250,
+     0,
+     {1090, 1120, 1600},
+     1500,
+     2,
+     29,
+     "141312: 32768/24/10592 32771/0/200 4/32768/868 4/32769/1 32780/0/12@1105,751 4/32768/1 4/32769/7"},
+};
+
+TEST_P(FamilyPlansTest, OneFamilyInStock) {
+    const TFamilyCase& c = GetParam();
+    Stock(c.Kinds);
+    // Late in the game, when no weapon waits for its first turn any more.
+    Clan.TurnsTaken = 20;
+    // As in a turn, the bot's own stamp in the land is that of the hedgehog on turn.
+    CurrentHedgehog = &Team.Hedgehogs[0];
+    const PGear bot = Place(Team, 0, c.BotX);
+    if (c.FriendX != 0) Place(Team, 1, c.FriendX);
+    for (size_t i = 0; i < c.Enemies.size(); ++i) Place(Other, static_cast<int>(i), c.Enemies[i]);
+    if (c.BarrelCount > 0) Barrels(c.BarrelsX, c.BarrelCount, 36);
+    EXPECT_EQ(SearchFrom(bot, c.Seed), c.Plan);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, FamilyPlansTest, ::testing::ValuesIn(FamilyCases),
+                         [](const ::testing::TestParamInfo<TFamilyCase>& I) { return std::string(I.param.Name); });
+
+// The two worlds of the decision benchmark, decided through the driver: the bot searched alone,
+// and with switches in stock (every hedgehog of its team searched) and a row of 30 barrels.
+class BenchWorldPlansTest : public ::testing::Test {
+  protected:
+    void TearDown() override { botworld::Free(); }
+};
+
+TEST_F(BenchWorldPlansTest, OneSearchedHedgehog) {
+    ASSERT_TRUE(botworld::Decide(botworld::Make(false, 0)));
+    EXPECT_EQ(botworld::PlanText(BotPlan),
+              "147456: 32768/26/10562 32772/0/200 3/3/400 5/32768/467 5/32769/726 4/32768/925 4/32769/1355 "
+              "32773/300/10@1580,1336");
+}
+
+TEST_F(BenchWorldPlansTest, SwitchesAndThirtyBarrels) {
+    ASSERT_TRUE(botworld::Decide(botworld::Make(true, 30)));
+    EXPECT_EQ(botworld::PlanText(BotPlan),
+              "593920: 32768/26/10644 32772/0/200 3/1/400 5/32768/395 5/32769/554 4/32768/766 4/32769/685 "
+              "32773/300/10@722,1378");
 }
 
 }  // namespace

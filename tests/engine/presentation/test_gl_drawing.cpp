@@ -156,6 +156,38 @@ TEST_F(GLDrawing, ClampingFollowsTheArgumentAndTheQualityBit) {
         std::vector<std::vector<double>> got;
         for (const TGLCall* c : RecordedCalls("TexParameteri")) got.push_back(c->Args);
         EXPECT_EQ(got, want) << "clamp " << K.Clamp << " quality " << K.Quality;
+        EXPECT_EQ(t->clamped, K.Clamped) << "clamp " << K.Clamp << " quality " << K.Quality;
+        ReleaseTexture(t);
+    }
+}
+
+// What drawing may skip: blending of an image without a translucent texel (padding adds
+// transparent ones), and the wholly transparent rows at its top.
+TEST_F(GLDrawing, AlphaScanFindsOpaqueImagesAndClearTopRows) {
+    struct Case {
+        const char* What;
+        int W, H;
+        uint32_t (*Pixel)(int X, int Y);
+        bool Opaque;
+        int32_t ClearTopRows;
+    };
+    const Case Cases[] = {
+        {"opaque", 4, 4, [](int, int) { return 0xFF102030u; }, true, 0},
+        {"one texel a step short of opaque", 4, 4,
+         [](int X, int Y) { return X == 3 && Y == 3 ? 0xFE102030u : 0xFF102030u; }, false, 0},
+        {"opaque but padded", 3, 5, [](int, int) { return 0xFF102030u; }, false, 0},
+        {"two clear rows, then one faint texel", 4, 4,
+         [](int X, int Y) { return Y < 2              ? 0x00FFFFFFu
+                                   : X == 1 && Y == 2 ? 0x01000000u
+                                                      : 0u; }, false, 2},
+        {"wholly clear", 4, 4, [](int, int) { return 0x00FFFFFFu; }, false, 4},
+    };
+    for (const Case& K : Cases) {
+        SurfacePtr image = MakeImage(K.W, K.H, K.Pixel);
+        PTexture t = Surface2Tex(image.get(), true);
+        ASSERT_NE(t, nullptr) << K.What;
+        EXPECT_EQ(t->opaque, K.Opaque) << K.What;
+        EXPECT_EQ(t->clearTopRows, K.ClearTopRows) << K.What;
         ReleaseTexture(t);
     }
 }
@@ -558,6 +590,61 @@ TEST_F(GLDrawing, ShapesDrawTheirPointsWithTexturingOff) {
     EXPECT_EQ(order, "Disable;Draw;Enable;");
 }
 
+// The blending and scissor calls around the draws, runs of draws as one "Draw".
+std::string BlendAndScissorTrace() {
+    std::string out;
+    for (const TGLCall& c : GLRecord.Calls) {
+        if ((c.Name == "Enable" || c.Name == "Disable") && (c.Args[0] == GL_BLEND || c.Args[0] == GL_SCISSOR_TEST)) {
+            out += std::string(c.Name) + (c.Args[0] == GL_BLEND ? " blend;" : " scissor;");
+        } else if (c.Name == "Scissor") {
+            char b[64];
+            std::snprintf(b, sizeof b, "Scissor %g %g %g %g;", c.Args[0], c.Args[1], c.Args[2], c.Args[3]);
+            out += b;
+        } else if (c.Name == "DrawArrays" && (out.size() < 5 || out.compare(out.size() - 5, 5, "Draw;") != 0)) {
+            out += "Draw;";
+        }
+    }
+    return out;
+}
+
+// A strip of 64 x 64 pieces drawn twice their size with its bottom at y 400: blending goes off
+// only for opaque pieces under an opaque tint, and a scissor drops the window rows above the
+// pieces' transparent top band (a row of texels and a window row short of it) only where the
+// edges clamp.
+TEST_F(GLDrawing, SkyStripSkipsBlendingAndClearRowsOnlyWhereNothingCanShow) {
+    SetSprite(sprHorizont, 64, 64, 64, 64);
+    PTexture t = SpriteTextures[sprHorizont];
+    t->scaleFactor = 2;
+    const int32_t landHeight = LAND_HEIGHT;
+    LAND_HEIGHT = 400;
+    struct Case {
+        const char* What;
+        bool Opaque, Clamped;
+        int32_t ClearTopRows;
+        uint8_t TintAlpha;
+        std::string Trace;
+    };
+    const Case Cases[] = {
+        {"opaque", true, true, 0, 255, "Disable blend;Draw;Enable blend;"},
+        {"opaque under a translucent tint", true, true, 0, 128, "Draw;"},
+        // The band ends at 400 - 128 + 2 x 39 = 350, window row 600 - 350 = 250.
+        {"clear top rows", false, true, 40, 255, "Enable scissor;Scissor 0 0 800 252;Draw;Disable scissor;"},
+        {"clear top rows that may wrap", false, false, 40, 255, "Draw;"},
+        {"one clear row", false, true, 1, 255, "Draw;"},
+    };
+    for (const Case& K : Cases) {
+        t->opaque = K.Opaque;
+        t->clamped = K.Clamped;
+        t->clearTopRows = K.ClearTopRows;
+        SetTint(255, 255, 255, K.TintAlpha);
+        GLRecord.Calls.clear();
+        DrawSkyStrip(sprHorizont, sprHorizontL, sprHorizontR, 0, 0);
+        EXPECT_EQ(BlendAndScissorTrace(), K.Trace) << K.What;
+        EXPECT_EQ(Draws().size(), 8u) << K.What << ": pieces from -512 to 384";
+    }
+    LAND_HEIGHT = landHeight;
+}
+
 // Set-up and stereo ------------------------------------------------------------------------
 
 class GLSetup : public GLDrawing {
@@ -679,6 +766,13 @@ TEST_F(GLSetup, VideoRecordingPicksItsTarget) {
             EXPECT_EQ(RecordedCalls("ReadBuffer").back()->Args[0], double(K.Buffer));
         }
     }
+}
+
+TEST_F(GLSetup, FrameClearLeavesTheUnusedDepthBufferAlone) {
+    ClearFrame();
+    const auto clears = RecordedCalls("Clear");
+    ASSERT_EQ(clears.size(), 1u);
+    EXPECT_EQ(clears[0]->Args, std::vector<double>{GL_COLOR_BUFFER_BIT});
 }
 
 TEST_F(GLSetup, ColourMaskStereoWritesEachEyesChannels) {

@@ -124,6 +124,23 @@ TEST_F(Water, SeaWallsSlideInAndLeaveWhenOutOfView) {
     EXPECT_EQ(draws[0]->Args, (std::vector<double>{GL_TRIANGLE_STRIP, 2, 4}));
 }
 
+// An opaque body replaces what is below it, so it is drawn without blending; a translucent one
+// blends.
+TEST_F(Water, OnlyAnOpaqueBodyIsDrawnWithoutBlending) {
+    WaterLine = 300;
+    for (const uint8_t Alpha : {uint8_t{255}, uint8_t{128}}) {
+        GLRecord.Calls.clear();
+        DrawWater(Alpha, 0, 0);
+        std::string order;
+        for (const TGLCall& c : GLRecord.Calls)
+            if ((c.Name == "Enable" || c.Name == "Disable") && c.Args[0] == GL_BLEND)
+                order += std::string(c.Name) + ";";
+            else if (c.Name == "DrawArrays")
+                order += "Draw;";
+        EXPECT_EQ(order, Alpha == 255 ? "Disable;Draw;Enable;" : "Draw;") << int(Alpha);
+    }
+}
+
 TEST_F(Water, AlphaRewritesTheWholeColourTable) {
     WaterLine = 300;
     DrawWater(255, 0, 0);

@@ -215,6 +215,28 @@ TEST_F(WorldFrame, SkyFollowsTheWaterDepthUnlessThePlainSkyIsAsked) {
     QualityFlags = 0;
 }
 
+// The back water body, which sits lower than the opaque front one drawn over it later, is left
+// out where the two have the same outline: not with the sea's walls, nor for a stereo eye.
+TEST_F(WorldFrame, TheBackWaterBodyIsLeftOutWhereTheFrontOneHidesIt) {
+    struct Case {
+        const char* What;
+        TWorldEdge Edge;
+        int32_t Eye;
+        size_t Bodies;  // the opaque front one and three translucent ones, and maybe the back one
+    };
+    for (const Case& K :
+         {Case{"plain edges", weNone, 0, 4}, Case{"sea", weSea, 0, 5}, Case{"left eye", weNone, 1, 5}}) {
+        WorldEdge = K.Edge;
+        GLRecord.Calls.clear();
+        RenderWorldPass(16, K.Eye);
+        ASSERT_EQ(SkyOffset, 32) << K.What;
+        size_t bodies = 0;
+        for (const TGLCall* c : RecordedCalls("EnableClientState"))
+            if (c->Args[0] == GL_COLOR_ARRAY) ++bodies;
+        EXPECT_EQ(bodies, K.Bodies) << K.What;
+    }
+}
+
 // The four background wave strips, in their order, by what each shows: the tint's strength in
 // the surface colour, the height (the water depth's share), the scroll (direction and shift) and,
 // at a sea edge, how far the strip reaches past the edge.

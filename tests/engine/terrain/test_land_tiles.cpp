@@ -1,5 +1,6 @@
 // Land texture tiles: marking rectangles, the fatal checks of a rectangle outside the land, tile
 // sizes in reduced quality, the sampled emptiness test, uploads limited to the view, and release.
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "land_fixture.h"
 #include "presentation/gl.h"
 #include "presentation/land_draw.h"
+#include "presentation/render.h"
 #include "presentation/world_frame.h"
 
 namespace {
@@ -147,6 +149,40 @@ TEST_F(TilesTest, UploadCreatesReleasesOrKeepsTextures) {
     DrawLandTiles(0, 0);
     EXPECT_EQ(LandTileTexture(0, 0), nullptr);
     EXPECT_NE(LandTileTexture(0, 1), nullptr);  // not marked, not judged again
+}
+
+// A tile without a translucent cell, under an opaque tint, replaces what is below it: blending
+// goes off for runs of such tiles and back on after them. A tile changed since is not trusted.
+TEST_F(TilesTest, OnlyOpaqueTilesAreDrawnWithoutBlending) {
+    ViewAll();
+    LandTileUploadHook = nullptr;
+    for (int32_t Y = 0; Y < 256; ++Y)
+        for (int32_t X = 0; X < 256; ++X) C(X, Y) = X < 128 || Y < 128 ? 0xFF336699u : 0u;
+    C(5, 128 + 7) = 0xFE336699u;  // tile (0, 1) has one cell a step short of opaque
+    UpdateLandTexture(0, 256, 0, 256, false);
+    const auto Trace = [] {
+        std::string Out;
+        for (const TGLCall& Call : GLRecord.Calls)
+            if ((Call.Name == "Enable" || Call.Name == "Disable") && Call.Args[0] == GL_BLEND)
+                Out += std::string(Call.Name) + ";";
+            else if (Call.Name == "DrawArrays")
+                Out += "Draw;";
+        return Out;
+    };
+    // Tiles (0, 0), (0, 1) and (1, 0) in that order; (1, 1) is empty.
+    LastTint = 0xFFFFFFFFu;
+    DrawLandTiles(0, 0);
+    EXPECT_EQ(Trace(), "Disable;Draw;Enable;Draw;Disable;Draw;Enable;");
+    LastTint = 0xFFFFFF80u;
+    GLRecord.Calls.clear();
+    DrawLandTiles(0, 0);
+    EXPECT_EQ(Trace(), "Draw;Draw;Draw;") << "under a translucent tint";
+    LastTint = 0xFFFFFFFFu;
+    LandTileUploadHook = RecordUpload;
+    UpdateLandTexture(0, 1, 0, 1, false);
+    GLRecord.Calls.clear();
+    DrawLandTiles(0, 0);
+    EXPECT_EQ(Trace(), "Draw;Draw;Disable;Draw;Enable;") << "tile (0, 0) uploaded again";
 }
 
 TEST_F(TilesTest, OnlyVisibleTilesAreUploaded) {
