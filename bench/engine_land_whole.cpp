@@ -96,6 +96,9 @@ void RunWholeLand(benchmark::State& State, TMapGen Gen, int32_t Feature, uint32_
         benchmark::DoNotOptimize(LandColors.Cells.data());
     }
     if (!NoFatalError) State.SkipWithError("land generation failed");
+    // Land cells made per second: the figure to compare between lands of different sizes.
+    State.counters["cells"] =
+        benchmark::Counter(double(LAND_WIDTH) * double(LAND_HEIGHT), benchmark::Counter::kIsIterationInvariantRate);
     FreeModules({modDrawnLand});
     FreeLandGenMaze();
 }

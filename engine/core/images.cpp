@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/bit_rows.h"
 #include "core/data_layer.h"
 #include "core/errors.h"
 #include "core/log.h"
@@ -29,28 +30,81 @@ uint32_t ColourWithoutAlpha(uint32_t Pixel) {
     return Pixel & 0x00FFFFFFu;
 }
 
-// One pass over Row (and Below, when given) of Width pixels.
-void FillRowNeighbours(uint32_t* Row, uint32_t* Below, uint32_t Width) {
-    bool previousTransparent = false;
-    for (uint32_t x = 0; x < Width; ++x) {
-        const bool transparent = Transparent(Row[x]);
-        bool skipBelow = false;
-        if (x > 0 && transparent != previousTransparent) {
-            if (transparent) {
-                Row[x] = ColourWithoutAlpha(Row[x - 1]);
-                skipBelow = true;
-            } else {
-                Row[x - 1] = ColourWithoutAlpha(Row[x]);
+// One pass over Row (and Below, when given) of Width pixels. The writes keep every pixel's
+// transparency and read only opaque pixels, which nothing writes, so only the pixels where
+// transparency changes from the one before or to the one below do anything; the row is read 64
+// pixels at a time as bits and only those pixels are visited, in order.
+// Masks holds the row's transparency as bits on entry and the row below's on return (the row
+// below is read once, for both of its passes).
+// BelowMasks has room for the row below's transparency, which is read there first (the writes
+// keep it).
+void FillRowNeighbours(uint32_t* Row, uint32_t* Below, uint32_t Width, uint64_t* Masks, uint64_t* BelowMasks) {
+    if (Below) RowMaskOfClearAlpha(Below, static_cast<int32_t>(Width), BelowMasks);
+    uint64_t Before = 0;  // the transparency of the pixel before the current word
+    for (uint32_t X0 = 0; X0 < Width; X0 += 64) {
+        const int32_t Count = static_cast<int32_t>(std::min<uint32_t>(64, Width - X0));
+        const uint64_t Inside = Count == 64 ? ~uint64_t(0) : (uint64_t(1) << Count) - 1;
+        const uint64_t Clear = Masks[X0 / 64];
+        const uint64_t ClearBefore = (Clear << 1) | Before;
+        uint64_t Visit = (Clear ^ ClearBefore) & Inside & (X0 == 0 ? ~uint64_t(1) : ~uint64_t(0));
+        if (Below) {
+            Masks[X0 / 64] = BelowMasks[X0 / 64];
+            Visit |= Clear ^ Masks[X0 / 64];
+        }
+        Before = (Clear >> (Count - 1)) & 1;
+        for (; Visit != 0; Visit &= Visit - 1) {
+            const int32_t K = LowestBit(Visit);
+            const uint32_t x = X0 + static_cast<uint32_t>(K);
+            const bool transparent = (Clear >> K) & 1;
+            const bool previousTransparent = (ClearBefore >> K) & 1;
+            bool skipBelow = false;
+            if (x > 0 && transparent != previousTransparent) {
+                if (transparent) {
+                    Row[x] = ColourWithoutAlpha(Row[x - 1]);
+                    skipBelow = true;
+                } else {
+                    Row[x - 1] = ColourWithoutAlpha(Row[x]);
+                }
+            }
+            if (Below && !skipBelow && Transparent(Below[x]) != transparent) {
+                if (transparent)
+                    Row[x] = ColourWithoutAlpha(Below[x]);
+                else
+                    Below[x] = ColourWithoutAlpha(Row[x]);
             }
         }
-        if (Below && !skipBelow && Transparent(Below[x]) != transparent) {
-            if (transparent)
-                Row[x] = ColourWithoutAlpha(Below[x]);
-            else
-                Below[x] = ColourWithoutAlpha(Row[x]);
-        }
-        previousTransparent = transparent;
     }
+}
+
+// Four 8-bit channels filling 32 bits: SDL_GetRGBA and SDL_MapRGBA of such a format are plain
+// shifts, done here without a call per pixel. The shifts are copied out of the format, which the
+// pixel writes could otherwise be taken to change.
+struct TChannels {
+    const SDL_PixelFormat* Format;
+    bool Direct;
+    uint8_t R, G, B, A;  // shifts
+};
+
+TChannels ChannelsOf(const SDL_PixelFormat* F) {
+    const bool Direct = F->BytesPerPixel == 4 && F->Rloss == 0 && F->Gloss == 0 && F->Bloss == 0 && F->Aloss == 0 &&
+                        (F->Rmask | F->Gmask | F->Bmask | F->Amask) == 0xFFFFFFFFu;
+    return TChannels{F, Direct, F->Rshift, F->Gshift, F->Bshift, F->Ashift};
+}
+
+void SplitChannels(uint32_t P, const TChannels& C, uint8_t& R, uint8_t& G, uint8_t& B, uint8_t& A) {
+    if (!C.Direct) {
+        SDL_GetRGBA(P, C.Format, &R, &G, &B, &A);
+        return;
+    }
+    R = static_cast<uint8_t>(P >> C.R);
+    G = static_cast<uint8_t>(P >> C.G);
+    B = static_cast<uint8_t>(P >> C.B);
+    A = static_cast<uint8_t>(P >> C.A);
+}
+
+uint32_t JoinChannels(const TChannels& C, uint8_t R, uint8_t G, uint8_t B, uint8_t A) {
+    if (!C.Direct) return SDL_MapRGBA(C.Format, R, G, B, A);
+    return uint32_t(R) << C.R | uint32_t(G) << C.G | uint32_t(B) << C.B | uint32_t(A) << C.A;
 }
 
 bool IsSkyRow(TSprite S) {
@@ -201,6 +255,30 @@ void BlendSurfaceRect(SDL_Surface* Src, SDL_Surface* Dst, int32_t SrcX, int32_t 
     const int64_t Y1 = std::min({int64_t{Height}, int64_t{Src->h} - SrcY, int64_t{Dst->h} - DstY});
     if (X0 >= X1 || Y0 >= Y1) return;
     TSurfaceLock LockSrc(Src), LockDst(Dst);
+    TChannels SF = ChannelsOf(Src->format), DF = ChannelsOf(Dst->format);
+    SF.Direct = DF.Direct = SF.Direct && DF.Direct;
+    if (SF.Direct && SF.R == DF.R && SF.G == DF.G && SF.B == DF.B && SF.A == 24 && DF.A == 24) {
+        // The same layout on both sides with alpha in the top byte (the land and theme images):
+        // the pixels are mixed where they lie, a fully transparent source pixel leaves the
+        // destination as it is, and an opaque one (or one over nothing) is copied.
+        for (int64_t oy = Y0; oy < Y1; ++oy) {
+            const uint32_t* SRow = SurfacePixelRow(Src, static_cast<int32_t>(SrcY + oy)) + SrcX;
+            uint32_t* DRow = SurfacePixelRow(Dst, static_cast<int32_t>(DstY + oy)) + DstX;
+            for (int64_t ox = X0; ox < X1; ++ox) {
+                const uint32_t Sp = SRow[ox], Dp = DRow[ox];
+                const uint32_t sa = Sp >> 24, da = Dp >> 24;
+                if (sa == 255 || da == 0) {
+                    DRow[ox] = Sp;
+                } else if (sa != 0) {
+                    uint32_t Out = ((255 - da) * sa / 255 + da) << 24;
+                    for (int Shift = 0; Shift < 24; Shift += 8)
+                        Out |= ((((Dp >> Shift) & 0xFF) * (255 - sa) + ((Sp >> Shift) & 0xFF) * sa) / 255) << Shift;
+                    DRow[ox] = Out;
+                }
+            }
+        }
+        return;
+    }
     for (int64_t oy = Y0; oy < Y1; ++oy) {
         const uint32_t* SRow = SurfacePixelRow(Src, static_cast<int32_t>(SrcY + oy));
         uint32_t* DRow = SurfacePixelRow(Dst, static_cast<int32_t>(DstY + oy));
@@ -208,15 +286,15 @@ void BlendSurfaceRect(SDL_Surface* Src, SDL_Surface* Dst, int32_t SrcX, int32_t 
             const uint32_t Sp = SRow[SrcX + ox];
             uint32_t& D = DRow[DstX + ox];
             uint8_t sr, sg, sb, sa, dr, dg, db, da;
-            SDL_GetRGBA(Sp, Src->format, &sr, &sg, &sb, &sa);
-            SDL_GetRGBA(D, Dst->format, &dr, &dg, &db, &da);
+            SplitChannels(Sp, SF, sr, sg, sb, sa);
+            SplitChannels(D, DF, dr, dg, db, da);
             if (sa == 255 || da == 0) {
-                D = SDL_MapRGBA(Dst->format, sr, sg, sb, sa);
+                D = JoinChannels(DF, sr, sg, sb, sa);
                 continue;
             }
             auto Mix = [sa](uint8_t dv, uint8_t sv) { return static_cast<uint8_t>((dv * (255 - sa) + sv * sa) / 255); };
-            D = SDL_MapRGBA(Dst->format, Mix(dr, sr), Mix(dg, sg), Mix(db, sb),
-                            static_cast<uint8_t>((255 - da) * sa / 255 + da));
+            D = JoinChannels(DF, Mix(dr, sr), Mix(dg, sg), Mix(db, sb),
+                             static_cast<uint8_t>((255 - da) * sa / 255 + da));
         }
     }
 }
@@ -257,8 +335,14 @@ void ConvertToGrayscale(SDL_Surface* Surface) {
 
 void FillTransparentNeighbours(uint32_t* Pixels, uint32_t RowCount, uint32_t Width) {
     if (!Pixels || RowCount == 0 || Width == 0) return;
-    for (uint32_t y = 0; y + 1 < RowCount; ++y) FillRowNeighbours(Pixels + y * Width, Pixels + (y + 1) * Width, Width);
-    FillRowNeighbours(Pixels + (RowCount - 1) * Width, nullptr, Width);
+    // The transparency of the row being worked, 64 pixels to a word; the capacity is kept.
+    static std::vector<uint64_t> Masks, BelowMasks;
+    Masks.resize((Width + 63) / 64);
+    BelowMasks.resize((Width + 63) / 64);
+    RowMaskOfClearAlpha(Pixels, static_cast<int32_t>(Width), Masks.data());
+    for (uint32_t y = 0; y + 1 < RowCount; ++y)
+        FillRowNeighbours(Pixels + y * Width, Pixels + (y + 1) * Width, Width, Masks.data(), BelowMasks.data());
+    FillRowNeighbours(Pixels + (RowCount - 1) * Width, nullptr, Width, Masks.data(), BelowMasks.data());
 }
 
 void FillTransparentNeighbours(SDL_Surface* Surface) {

@@ -59,7 +59,11 @@ void UploadDirtyLandTiles(int32_t FromTX, int32_t ToTX, int32_t FromTY, int32_t 
                 ReleaseTexture(TileTexture(TX, TY));
             } else {
                 PTexture& Texture = TileTexture(TX, TY);
-                if (Texture == nullptr) Texture = CreateTexture(LandTileCells, LandTileCells, CopyLandTile(TX, TY));
+                // A tile that already has a texture takes the changed cells (a crater, a girder).
+                if (Texture == nullptr)
+                    Texture = CreateTexture(LandTileCells, LandTileCells, CopyLandTile(TX, TY));
+                else
+                    ReplaceTexturePixels(Texture, CopyLandTile(TX, TY));
                 if (LandTileUploadHook != nullptr) {
                     LandTileUploadHook(Texture, CopyLandTile(TX, TY));
                     // The new cells may be translucent; the tile blends from now on.

@@ -6,8 +6,8 @@
 
 #include "core/records.h"
 
-// Uploads 128 x 128 RGBA pixels into an existing tile texture (bind + image upload). nullptr
-// until set; then only the texture record is made.
+// Told of every tile upload with the tile's 128 x 128 RGBA pixels, after the texture has them
+// (tests watch uploads through it); nullptr in a game.
 using TLandTileUpload = void (*)(TTexture* Texture, const uint32_t* Pixels);
 extern TLandTileUpload LandTileUploadHook;
 

@@ -81,16 +81,20 @@ void FreeTextureModule() {
     }
 }
 
+// Whether every one of Width x Height RGBA pixels is opaque. Pixels are RGBA in memory order, so
+// alpha is the top byte of each little-endian word.
+bool AllOpaque(int32_t Width, int32_t Height, const void* Pixels) {
+    if (!Pixels || Width <= 0 || Height <= 0) return false;
+    const auto* p = static_cast<const uint32_t*>(Pixels);
+    uint32_t all = 0xFF000000u;
+    for (size_t i = 0, n = size_t(Width) * size_t(Height); i < n; ++i) all &= p[i];
+    return all == 0xFF000000u;
+}
+
 PTexture CreateTexture(int32_t Width, int32_t Height, const void* Pixels) {
     PTexture t = NewTexture(Width, Height);
     ResetTextureCoords(t);
-    // Pixels are RGBA in memory order, so alpha is the top byte of each little-endian word.
-    if (Pixels && Width > 0 && Height > 0) {
-        const auto* p = static_cast<const uint32_t*>(Pixels);
-        uint32_t all = 0xFF000000u;
-        for (size_t i = 0, n = size_t(Width) * size_t(Height); i < n; ++i) all &= p[i];
-        t->opaque = all == 0xFF000000u;
-    }
+    t->opaque = AllOpaque(Width, Height, Pixels);
     // Without a GL context (tests of the land, a headless run) the record alone is made.
     if (!gl.GenTextures) return t;
     gl.GenTextures(1, &t->texId);
@@ -98,6 +102,14 @@ PTexture CreateTexture(int32_t Width, int32_t Height, const void* Pixels) {
     Upload(Width, Height, Pixels);
     SetTextureParameters(true);
     return t;
+}
+
+void ReplaceTexturePixels(PTexture Tex, const void* Pixels) {
+    if (Tex == nullptr) return;
+    Tex->opaque = AllOpaque(Tex->width, Tex->height, Pixels);
+    if (!gl.BindTexture || Tex->texId == 0) return;
+    gl.BindTexture(GL_TEXTURE_2D, Tex->texId);
+    Upload(Tex->width, Tex->height, Pixels);
 }
 
 PTexture Surface2Tex(SDL_Surface* Surface, bool EnableClamp) {

@@ -45,6 +45,8 @@ void FreeTextureModule();
 
 // A texture of exactly Width x Height RGBA pixels, clamped at the edges; made in every mode.
 PTexture CreateTexture(int32_t Width, int32_t Height, const void* Pixels);
+// Puts new pixels (as many as the texture made by CreateTexture holds) into Tex.
+void ReplaceTexturePixels(PTexture Tex, const void* Pixels);
 // The texture of a 32-bit image; nil in headless mode. The image's pixels are changed in place
 // (grey conversion, transparent edge colours); the caller keeps and frees it.
 PTexture Surface2Tex(SDL_Surface* Surface, bool EnableClamp);

@@ -2,6 +2,12 @@
 #include "terrain/land.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "core/flags.h"
 #include "terrain/land_gen.h"
@@ -25,7 +31,7 @@ uint32_t NextPowerOfTwo(uint32_t N) {
 template <typename T>
 void ResizeGrid(TLandGrid<T>& Grid, int32_t Width, int32_t Height) {
     if (Grid.Width == Width && Grid.Height == Height) return;
-    std::vector<T> Cells(static_cast<size_t>(Width) * static_cast<size_t>(Height), T(0));
+    decltype(Grid.Cells) Cells(static_cast<size_t>(Width) * static_cast<size_t>(Height));
     const int32_t KeepW = std::min(Width, Grid.Width);
     const int32_t KeepH = std::min(Height, Grid.Height);
     for (int32_t Y = 0; Y < KeepH; ++Y)
@@ -52,6 +58,20 @@ int32_t FirstOccupiedColumn(int32_t Start, int32_t Step) {
 }
 
 }  // namespace
+
+void* AllocateLandBlock(std::size_t Bytes) {
+    void* P = std::calloc(Bytes, 1);
+#if defined(__linux__)
+    // A land-sized block is tens of megabytes written in a few passes: in 2 MB pages it costs
+    // one page fault per 2 MB instead of one per 4 KB. The advice covers the whole 2 MB pages
+    // inside the block; the system may ignore it.
+    constexpr std::uintptr_t HugePage = std::uintptr_t(2) << 20;
+    const std::uintptr_t From = (reinterpret_cast<std::uintptr_t>(P) + HugePage - 1) & ~(HugePage - 1);
+    const std::uintptr_t To = (reinterpret_cast<std::uintptr_t>(P) + Bytes) & ~(HugePage - 1);
+    if (P && To > From) madvise(reinterpret_cast<void*>(From), To - From, MADV_HUGEPAGE);
+#endif
+    return P;
+}
 
 void SetLandSize(uint32_t Width, uint32_t Height) {
     const uint32_t W = NextPowerOfTwo(Width);

@@ -5,6 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "core/variables.h"  // LAND_WIDTH, LAND_HEIGHT, the bound masks, WaterLine, QualityFlags
@@ -26,10 +29,39 @@ inline constexpr uint16_t lfAllObjMask = 0x00FF;
 // Size of a dirty chunk in land cells.
 inline constexpr int32_t LandChunkSize = 32;
 
+// A zeroed block of Bytes for a land grid or another land-sized buffer; nil when there is no
+// memory. Freed with std::free.
+void* AllocateLandBlock(std::size_t Bytes);
+
+// The storage of the grids: zeroed by the C library, which takes a large block as fresh pages
+// from the system that are zero already and touches none of them, so a new grid is not written
+// twice, and the pages that nothing writes (open sky) are never made. Cells made without a value
+// keep the zero they were allocated with: a grid is only ever made whole (see ResizeGrid), never
+// grown inside capacity it had used.
+template <typename T>
+struct TZeroedAllocator {
+    using value_type = T;
+    TZeroedAllocator() = default;
+    template <typename U>
+    TZeroedAllocator(const TZeroedAllocator<U>&) {}
+    T* allocate(std::size_t N) {
+        if (void* P = AllocateLandBlock(N * sizeof(T))) return static_cast<T*>(P);
+        throw std::bad_alloc();
+    }
+    void deallocate(T* P, std::size_t) { std::free(P); }
+    template <typename U>
+    void construct(U*) {}
+    template <typename U, typename... TArgs>
+    void construct(U* P, TArgs&&... Args) {
+        ::new (static_cast<void*>(P)) U(std::forward<TArgs>(Args)...);
+    }
+    bool operator==(const TZeroedAllocator&) const = default;
+};
+
 // A grid stored as one block of rows: Grid[y][x], and whole rows are contiguous runs.
 template <typename T>
 struct TLandGrid {
-    std::vector<T> Cells;
+    std::vector<T, TZeroedAllocator<T>> Cells;
     int32_t Width = 0;   // columns
     int32_t Height = 0;  // rows
 

@@ -9,6 +9,9 @@ struct SDL_Surface;
 void RenderLandSurface();
 // Tiles "LandTex" over the surface from its top left corner and loads "LandBackTex".
 void ColorizeLand(SDL_Surface* Surface);
+// The same only on the cells of the land that hold something (as many as the surface has),
+// leaving the others as they are.
+void ColorizeLandCells(SDL_Surface* Surface);
 // The same by blending the texture at every multiple of its size.
 void ColorizeLandBlended(SDL_Surface* Surface);
 // The theme's "Border" over the top and bottom of every vertical land run.

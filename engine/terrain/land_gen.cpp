@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "core/bit_rows.h"
 #include "core/cmd_settings.h"
 #include "core/data_layer.h"
 #include "core/effects.h"
@@ -101,15 +102,16 @@ bool LandNeedsBorder() {
 }
 
 void PaintLandBorder() {
-    if (WorldEdge == weNone) {
-        for (int32_t Y = 0; Y < LAND_HEIGHT; ++Y) {
-            uint16_t* Row = LandCollision[Y];
-            for (int32_t X = 0; X < LAND_WIDTH; ++X)
-                if (Y < TopY || X < LeftX || X > RightX) Row[X] = lfIndestructible;
+    // Everything above the play area, and without a world edge everything beside it too.
+    for (int32_t Y = 0; Y < LAND_HEIGHT; ++Y) {
+        uint16_t* Row = LandCollision[Y];
+        if (Y < TopY) {
+            FillWords(Row, static_cast<size_t>(LAND_WIDTH), lfIndestructible);
+        } else if (WorldEdge == weNone) {
+            FillWords(Row, static_cast<size_t>(std::clamp(LeftX, 0, LAND_WIDTH)), lfIndestructible);
+            const int32_t Right = std::clamp(RightX + 1, 0, LAND_WIDTH);
+            FillWords(Row + Right, static_cast<size_t>(LAND_WIDTH - Right), lfIndestructible);
         }
-    } else {
-        for (int32_t Y = 0; Y < std::min(TopY, LAND_HEIGHT); ++Y)
-            std::fill_n(LandCollision[Y], LAND_WIDTH, lfIndestructible);
     }
     const bool Sides = WorldEdge != weWrap && WorldEdge != weBounce;
     for (int32_t I = 0; I < BorderThickness; ++I) {

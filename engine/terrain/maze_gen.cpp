@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/bit_rows.h"
 #include "core/cmd_settings.h"
 #include "core/errors.h"
 #include "core/random.h"
@@ -250,7 +251,8 @@ void GenerateMazeLand() {
     OffY = LAND_HEIGHT - playHeight;
     for (int32_t Y = 0; Y < LAND_HEIGHT; ++Y) {
         uint16_t* Row = LandCollision[Y];
-        std::fill(Row, Row + std::min(playWidth + 1, LAND_WIDTH), Y < OffY ? uint16_t{0} : lfBasic);
+        FillWords(Row, static_cast<size_t>(std::max(std::min(playWidth + 1, LAND_WIDTH), 0)),
+                  Y < OffY ? uint16_t{0} : lfBasic);
     }
 
     for (int32_t W = 0; W < WalkerCount; ++W) {

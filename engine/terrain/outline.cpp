@@ -1,6 +1,10 @@
 // Outline helpers: flood fill, outline drawing and Bezier smoothing for the land generators.
 #include "terrain/outline.h"
 
+#include <algorithm>
+#include <bit>
+
+#include "core/bit_rows.h"
 #include "core/errors.h"
 #include "core/variables.h"
 #include "terrain/land.h"
@@ -47,6 +51,34 @@ int32_t FillStackDepth() {
     return FillTop;
 }
 
+namespace {
+
+// The cells of a fill's row that stop it (Border or Value), read 64 at a time as bits.
+struct TFillRow {
+    const uint16_t* Cells;
+    uint16_t Border, Value;
+
+    uint64_t Stops(int32_t From, int32_t Count) const {
+        uint64_t M = MaskOfEqual(Cells + From, Count, Border);
+        if (Value != Border) M |= MaskOfEqual(Cells + From, Count, Value);
+        return M;
+    }
+    // The first column of From … To that stops the fill (Want) or does not; To + 1 when none.
+    int32_t First(int32_t From, int32_t To, bool Want) const {
+        return FirstOfEqual(Cells, From, To, Border, Value, Want);
+    }
+    // The last column of From … To that stops the fill; From - 1 when none.
+    int32_t LastStop(int32_t From, int32_t To) const {
+        for (int32_t X = To; X >= From; X -= 64) {
+            const int32_t Low = std::max(From, X - 63);
+            if (const uint64_t M = Stops(Low, X - Low + 1)) return Low + 63 - std::countl_zero(M);
+        }
+        return From - 1;
+    }
+};
+
+}  // namespace
+
 void FillLand(int32_t X, int32_t Y, uint16_t Border, uint16_t Value) {
     FillTop = 0;
     if (!Ensure(X >= 0 && X < LAND_WIDTH && Y >= 0 && Y < LAND_HEIGHT, "FillLand: seed outside the land")) return;
@@ -57,19 +89,17 @@ void FillLand(int32_t X, int32_t Y, uint16_t Border, uint16_t Value) {
         int32_t L, R, Row, Dir;
         PopFillSpan(L, R, Row, Dir);
         uint16_t* Cells = LandCollision[Row];
+        const TFillRow Scan{Cells, Border, Value};
         // Only L can lie outside the land (column -1, from a seed in column 0); R never does.
-        auto Stop = [Cells, Border, Value](int32_t Column) {
-            return Cells[Column] == Border || Cells[Column] == Value;
-        };
-        while (L > 0 && !Stop(L)) --L;
-        while (R < LastColumn && !Stop(R)) ++R;
+        // L moves left to the nearest stop or to column 0, R right to the nearest stop or the
+        // last column; then the runs between stops are filled.
+        if (L > 0) L = std::max(Scan.LastStop(1, L), 0);
+        if (R < LastColumn) R = Scan.First(R, LastColumn - 1, true);
         while (L < R) {
-            while (L <= R && (L < 0 || Stop(L))) ++L;
+            L = Scan.First(std::max(L, 0), R, false);
             const int32_t S = L;
-            while (L <= R && !Stop(L)) {
-                Cells[L] = Value;
-                ++L;
-            }
+            L = Scan.First(L, R, true);
+            FillWords(Cells + S, static_cast<size_t>(L - S), Value);
             if (S < L) {
                 PushFillSpan(S, L - 1, Row, Dir);
                 PushFillSpan(S, L - 1, Row, -Dir);

@@ -7,6 +7,9 @@
 
 extern std::array<uint32_t, 512> PerlinPerm;
 extern const std::array<int32_t, 256> PerlinFade;
+// Whether the rows are worked eight columns to a vector, where the machine has such vectors (set
+// from the machine; tests switch it off to compare with the four-column rows).
+extern bool PerlinUseAvx2;
 
 // Builds the land on a 4096 x 2048 land (sized by the caller). A feature size outside 1 .. 25 is
 // a fatal error.

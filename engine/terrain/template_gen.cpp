@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/bit_rows.h"
 #include "core/errors.h"
 #include "core/random.h"
 #include "core/variables.h"
@@ -262,7 +263,7 @@ void GenerateTemplateLand(const TLandTemplate& Template) {
     std::copy_n(Template.SeedPoints, Template.SeedPointCount, Seeds);
 
     SetLandSize(Template.Width, Template.Height);
-    std::fill(LandCollision.Cells.begin(), LandCollision.Cells.end(), lfBasic);
+    FillWords(LandCollision.Cells.data(), LandCollision.Cells.size(), lfBasic);
     OutlineMinDistance = (cFeatureSize * cFeatureSize) / 8 + 10;
     OutlineSpreadDivisor = static_cast<int32_t>(RandomBelow(21)) + 100;
 
@@ -294,15 +295,16 @@ void GenerateTemplateLand(const TLandTemplate& Template) {
         Invert = Template.Negative;
     if (!Invert) return;
     LandBorderActive = true;
+    // Outside the play area nothing stays; inside it empty cells and basic land swap.
+    const int32_t Left = std::clamp(LeftX, 0, LAND_WIDTH), Right = std::clamp(RightX + 1, Left, LAND_WIDTH);
     for (int32_t Y = 0; Y < LAND_HEIGHT; ++Y) {
         uint16_t* Row = LandCollision[Y];
-        for (int32_t X = 0; X < LAND_WIDTH; ++X) {
-            if (Y < TopY || X < LeftX || X > RightX)
-                Row[X] = 0;
-            else if (Row[X] == 0)
-                Row[X] = lfBasic;
-            else if (Row[X] == lfBasic)
-                Row[X] = 0;
+        if (Y < TopY) {
+            FillWords(Row, static_cast<size_t>(LAND_WIDTH), 0);
+            continue;
         }
+        FillWords(Row, static_cast<size_t>(Left), 0);
+        SwapWords(Row + Left, static_cast<size_t>(Right - Left), 0, lfBasic);
+        FillWords(Row + Right, static_cast<size_t>(LAND_WIDTH - Right), 0);
     }
 }

@@ -40,10 +40,12 @@ bool CheckCanPlaceObject(int32_t X, int32_t Y, const TThemeObject& Obj);
 bool TryPutThemeObject(TThemeObject& Obj);
 void ScatterThemeObjects(TThemeObjects& Objects);
 
-bool TryPutSpray(TThemeSpray& Spray, SDL_Surface* Surface);
-void ScatterSprayObjects(SDL_Surface* Surface, TThemeSprays& Sprays);
+// LandCellsOnly: the surface is land-sized and only its cells whose collision word holds
+// something take the spray (the others keep their pixels).
+bool TryPutSpray(TThemeSpray& Spray, SDL_Surface* Surface, bool LandCellsOnly = false);
+void ScatterSprayObjects(SDL_Surface* Surface, TThemeSprays& Sprays, bool LandCellsOnly = false);
 // The theme's sprays blended onto the land surface being coloured.
-void ScatterSprays(SDL_Surface* Surface);
+void ScatterSprays(SDL_Surface* Surface, bool LandCellsOnly = false);
 
 // One girder bridging a gap near column FromX; loads the girder image on first use.
 bool TryPlaceGirder(int32_t FromX, SDL_Surface*& GirderImage);

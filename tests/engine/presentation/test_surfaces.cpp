@@ -48,6 +48,36 @@ TEST(BlendSurfaceRect, TranslucentOverTranslucentRaisesAlpha) {
                                                   (200 * 155) / 255, 205 * 100 / 255 + 50));
 }
 
+// Images of the same layout are mixed pixel by pixel in place; every pair of alphas must give
+// what the channel by channel mix gives between different layouts (transparent, faint, half,
+// nearly and fully opaque source over every kind of destination).
+TEST(BlendSurfaceRect, SameLayoutsMixAsDifferentLayoutsDo) {
+    const uint8_t Alphas[] = {0, 1, 100, 128, 254, 255};
+    std::vector<uint32_t> Sources, Targets;
+    for (const uint8_t SA : Alphas)
+        for (const uint8_t DA : Alphas) {
+            Sources.push_back(Rgba(200, 100, 7, SA));
+            Targets.push_back(Rgba(3, 100, 250, DA));
+        }
+    const int W = int(Sources.size());
+    auto Src = MakeImage(W, 1, Sources);
+    auto Same = MakeImage(W, 1, Targets);
+    zbtest::TSurfaceHolder Other(SDL_CreateRGBSurfaceWithFormat(0, W, 1, 32, SDL_PIXELFORMAT_ARGB8888),
+                                 &SDL_FreeSurface);
+    for (int X = 0; X < W; ++X) {
+        const uint32_t T = Targets[size_t(X)];
+        SurfacePixel(Other.get(), X, 0) =
+            SDL_MapRGBA(Other->format, uint8_t(T), uint8_t(T >> 8), uint8_t(T >> 16), uint8_t(T >> 24));
+    }
+    BlendSurfaceRect(Src.get(), Same.get(), 0, 0, W, 1, 0, 0);
+    BlendSurfaceRect(Src.get(), Other.get(), 0, 0, W, 1, 0, 0);
+    for (int X = 0; X < W; ++X) {
+        uint8_t R, G, B, A;
+        SDL_GetRGBA(SurfacePixel(Other.get(), X, 0), Other->format, &R, &G, &B, &A);
+        EXPECT_EQ(SurfacePixel(Same.get(), X, 0), Rgba(R, G, B, A)) << X;
+    }
+}
+
 TEST(FlipSurface, MirrorsAndTwiceRestores) {
     const std::vector<uint32_t> pixels = {1, 2, 3, 4, 5, 6};  // 3 wide, 2 tall
     auto img = MakeImage(3, 2, pixels);
@@ -98,6 +128,51 @@ TEST(FillTransparentNeighbours, ColoursTheRimButKeepsItTransparent) {
     FillTransparentNeighbours(row.data(), 1, 3);
     EXPECT_EQ(row[1], rim);
     EXPECT_EQ(row[2], clear);
+}
+
+// Wide rows, where changes of transparency fall at and across every 64th pixel: each pixel as
+// the rule takes them one by one, left to right and row by row.
+TEST(FillTransparentNeighbours, WideRowsAsPixelByPixel) {
+    const uint32_t W = 150, H = 7;
+    std::vector<uint32_t> px(W * H);
+    uint32_t Seed = 3;
+    for (uint32_t& p : px) {
+        Seed = Seed * 1103515245u + 12345u;
+        p = (Seed >> 9) & 0x00FFFFFF;
+        if ((Seed >> 20) % 3 == 0) p |= ((Seed >> 4) % 255 + 1) << 24;  // some alpha
+    }
+    px[63] |= 0xFF000000u;  // changes right at the word edges
+    px[64] &= 0x00FFFFFFu;
+    px[W + 127] &= 0x00FFFFFFu;
+    px[W + 128] |= 0x01000000u;
+    std::vector<uint32_t> want = px;
+    auto Clear = [](uint32_t p) { return (p >> 24) == 0; };
+    for (uint32_t y = 0; y < H; ++y) {
+        uint32_t* row = want.data() + y * W;
+        uint32_t* below = y + 1 < H ? row + W : nullptr;
+        bool before = false;
+        for (uint32_t x = 0; x < W; ++x) {
+            const bool clear = Clear(row[x]);
+            bool skipBelow = false;
+            if (x > 0 && clear != before) {
+                if (clear) {
+                    row[x] = row[x - 1] & 0x00FFFFFF;
+                    skipBelow = true;
+                } else {
+                    row[x - 1] = row[x] & 0x00FFFFFF;
+                }
+            }
+            if (below && !skipBelow && Clear(below[x]) != clear) {
+                if (clear)
+                    row[x] = below[x] & 0x00FFFFFF;
+                else
+                    below[x] = row[x] & 0x00FFFFFF;
+            }
+            before = clear;
+        }
+    }
+    FillTransparentNeighbours(px.data(), H, W);
+    EXPECT_EQ(px, want);
 }
 
 TEST(TextureList, ReleaseUnlinksFromEitherEnd) {

@@ -199,6 +199,19 @@ TEST_F(LandColourTest, GapsNextToBasicLandAreFilled) {
     FillLandGaps();
     EXPECT_EQ(W(1, 11), 0);
 
+    // Neighbours in the next or the previous word of 64 cells: a gap whose only basic
+    // neighbours in its row and the rows around lie across the word's edge.
+    Land(256, 256, 0);
+    Fill(63, 80, 63, 81, lfBasic, 0xFF112233u);    // left and lower left of (64, 80)
+    Fill(64, 82, 64, 82, lfBasic, Ground);         // two below it
+    Fill(128, 90, 128, 91, lfBasic, 0xFF445566u);  // right and lower right of (127, 90)
+    Fill(127, 92, 127, 92, lfBasic, Ground);       // two below it
+    FillLandGaps();
+    EXPECT_EQ(W(64, 80), lfObject);
+    EXPECT_EQ(C(64, 80), 0x40112233u);
+    EXPECT_EQ(W(127, 90), lfObject);
+    EXPECT_EQ(C(127, 90), 0x40445566u);
+
     // Half-size colours: only the word changes.
     Land(256, 256, 0x2);
     Fill(50, 50, 50, 50, lfBasic, Ground);

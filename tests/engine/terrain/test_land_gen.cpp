@@ -12,6 +12,7 @@
 #include "core/cmd_settings.h"
 #include "core/data_layer.h"
 #include "core/entry.h"
+#include "core/flags.h"
 #include "core/log.h"
 #include "core/random.h"
 #include "core/variables.h"
@@ -696,7 +697,37 @@ struct TWholeLandCase {
     int32_t Number;
     const char* Seed;
     uint64_t Fingerprint;
+    // The switches that send the land down other paths: borders, edges, quality, grey, a map
+    // folder (mask or image) in place of the generator.
+    uint32_t Flags = 0;
+    uint32_t Quality = 0;
+    bool Grey = false;
+    TWorldEdge Edge = weNone;
+    const char* Map = nullptr;
 };
+
+// A hand-drawn map: a ground line across the reference space and a few hills, each stroke
+// reaching over the edges of the play area.
+std::string DrawnStrokes() {
+    std::string Data;
+    auto Point = [&](int X, int Y, int Flags) {
+        Data += static_cast<char>((X >> 8) & 0xFF);
+        Data += static_cast<char>(X & 0xFF);
+        Data += static_cast<char>((Y >> 8) & 0xFF);
+        Data += static_cast<char>(Y & 0xFF);
+        Data += static_cast<char>(Flags);
+    };
+    Point(0, 1900, 0x80 | 40);
+    for (int X = 256; X <= 4096; X += 256) Point(X, 1900 - (X / 256 % 4) * 200, 40);
+    for (int H = 0; H < 6; ++H) {
+        Point(300 + H * 600, 1200, 0x80 | 25);
+        Point(500 + H * 600, 900, 25);
+    }
+    // An eraser stroke through the middle hill.
+    Point(1800, 1000, 0x80 | 0x40 | 8);
+    Point(2100, 1500, 0x40 | 8);
+    return Data;
+}
 
 uint64_t Fnv(uint64_t H, const void* Data, size_t Size) {
     const auto* P = static_cast<const uint8_t*>(Data);
@@ -719,25 +750,49 @@ class WholeLandTest : public GenerateLandTest, public ::testing::WithParamInterf
 TEST_P(WholeLandTest, SameSeedSameThemeGiveTheSameLandAndDraws) {
     const TWholeLandCase& Case = GetParam();
     DataPaths[dpTheme] = DataPaths[dpThemes] + "/" + Case.Theme;
+    if (Case.Map) DataPaths[dpMap] = DataPaths[dpMaps] + "/" + Case.Map;
     MapGen = Case.Gen;
     cFeatureSize = 12;
     TemplateFilter = Case.Filter;
     TemplateNumber = Case.Number;
+    GameFlags = Case.Flags;
+    QualityFlags = Case.Quality;
+    GrayscaleMode = Case.Grey;
+    WorldEdge = Case.Edge;
+    // As in a fresh process: only some sources say whether girders are wanted.
+    MapHasGirders = false;
+    FreeModules({modDrawnLand});
+    if (Case.Gen == mgDrawn) AppendDrawnPoints(DrawnStrokes());
     SeedRandom(Case.Seed, false);
     GenerateLand();
+    FreeModules({modDrawnLand});
+    GrayscaleMode = false;
+    WorldEdge = weNone;
     ASSERT_TRUE(NoFatalError);
     const uint64_t Fingerprint = LandFingerprint();
     EXPECT_EQ(Fingerprint, Case.Fingerprint) << std::hex << Fingerprint;
 }
 
-INSTANTIATE_TEST_SUITE_P(ThemesAndGenerators, WholeLandTest,
-                         ::testing::Values(TWholeLandCase{"Nature", mgRandom, 6, 41, "{whole 1}",
-                                                          0xFDA2CDC7CC3C8902ull},
-                                           TWholeLandCase{"Nature", mgRandom, 0, 0, "{whole 2}", 0xCEFA38CE12D6618Eull},
-                                           TWholeLandCase{"Nature", mgMaze, 0, 0, "{whole 3}", 0x41A76E7B942F4E0Cull},
-                                           TWholeLandCase{"Desert", mgPerlin, 2, 0, "{whole 4}", 0xA1209A7EBE62AEEBull},
-                                           TWholeLandCase{"Desert", mgRandom, 1, 0, "{whole 5}", 0xAB8A0EA9B8898407ull},
-                                           TWholeLandCase{"Snow", mgRandom, 3, 0, "{whole 6}", 0xD414E2EAA5B2C75Aull},
-                                           TWholeLandCase{"Snow", mgMaze, 4, 0, "{whole 7}", 0xA35B97BAFC33FEAFull}));
+INSTANTIATE_TEST_SUITE_P(
+    ThemesAndGenerators, WholeLandTest,
+    ::testing::Values(
+        TWholeLandCase{"Nature", mgRandom, 6, 41, "{whole 1}", 0xFDA2CDC7CC3C8902ull},
+        TWholeLandCase{"Nature", mgRandom, 0, 0, "{whole 2}", 0xCEFA38CE12D6618Eull},
+        TWholeLandCase{"Nature", mgMaze, 0, 0, "{whole 3}", 0x41A76E7B942F4E0Cull},
+        TWholeLandCase{"Desert", mgPerlin, 2, 0, "{whole 4}", 0xA1209A7EBE62AEEBull},
+        TWholeLandCase{"Desert", mgRandom, 1, 0, "{whole 5}", 0xAB8A0EA9B8898407ull},
+        TWholeLandCase{"Snow", mgRandom, 3, 0, "{whole 6}", 0xD414E2EAA5B2C75Aull},
+        TWholeLandCase{"Snow", mgMaze, 4, 0, "{whole 7}", 0xA35B97BAFC33FEAFull},
+        TWholeLandCase{"Nature", mgDrawn, 0, 0, "{whole 8}", 0xCA42C91D2A3B1E59ull},
+        TWholeLandCase{"Nature", mgPerlin, 4, 0, "{whole 9}", 0x168308FD3224866Aull},
+        TWholeLandCase{"Nature", mgPerlin, 0, 0, "{whole 10}", 0x8DB4DB42E26BC9B4ull, gfShoppaBorder, 0, false,
+                       weBounce},
+        TWholeLandCase{"Nature", mgRandom, 6, 41, "{whole 11}", 0xB2A444A7F2643FE0ull, gfBorder | gfBottomBorder},
+        TWholeLandCase{"Desert", mgRandom, 2, 0, "{whole 12}", 0xB5497DD4BDFE4C26ull, 0, 0, true, weWrap},
+        TWholeLandCase{"Snow", mgMaze, 1, 0, "{whole 13}", 0xA6C6A57CDBE9C66Eull, 0, rqHalfColourMap},
+        TWholeLandCase{"Nature", mgRandom, 5, 0, "{whole 14}", 0x2F539031BEF04F78ull, gfShoppaBorder, rqHalfColourMap,
+                       true},
+        TWholeLandCase{"Nature", mgRandom, 0, 0, "{whole 15}", 0xDF784D79C15E3B2Dull, 0, 0, false, weNone, "Caverns"},
+        TWholeLandCase{"Desert", mgRandom, 0, 0, "{whole 16}", 0x3599FC847124B248ull, 0, 0, false, weNone, "Bridges"}));
 
 }  // namespace

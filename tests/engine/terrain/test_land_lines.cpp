@@ -7,6 +7,7 @@
 
 #include "land_fixture.h"
 #include "terrain/land_lines.h"
+#include "terrain/land_paint.h"
 
 namespace {
 
@@ -199,12 +200,12 @@ TEST_F(LinesTest, SweepLeavesTheSameLandAsThePlainRules) {
                 CarveExplosionHole(int32_t(Next(256)), int32_t(Next(256)), 5 + int32_t(Next(30)));
             for (int I = 0; I < 20; ++I) LandDirtyChunks[Next(8)][Next(8)] = 1;
 
-            const std::vector<uint16_t> Words = LandCollision.Cells;
-            const std::vector<uint32_t> Colors = LandColors.Cells;
-            const std::vector<uint8_t> Tags = LandDirtyChunks.Cells;
+            const auto Words = LandCollision.Cells;
+            const auto Colors = LandColors.Cells;
+            const auto Tags = LandDirtyChunks.Cells;
             const bool WantRemoved = ReferenceSweep();
-            const std::vector<uint16_t> WantWords = LandCollision.Cells;
-            const std::vector<uint32_t> WantColors = LandColors.Cells;
+            const auto WantWords = LandCollision.Cells;
+            const auto WantColors = LandColors.Cells;
 
             LandCollision.Cells = Words;
             LandColors.Cells = Colors;
@@ -277,6 +278,42 @@ TEST_F(LinesTest, StrokeCarriesTheCircleAlongTheSegment) {
     EXPECT_EQ(Thin, CellsWith(7).size());
     EXPECT_EQ(CellsWith(7),
               (std::set<std::pair<int32_t, int32_t>>{{10, 10}, {11, 10}, {11, 11}, {12, 11}, {13, 11}, {13, 12}}));
+}
+
+// The stroke must cover exactly the circle's points carried along the segment's walk, leave the
+// same words and count the same changed cells as carrying them point by point: flat, steep and
+// diagonal segments, radius 0, strokes over every edge of the land or wholly outside it, zero
+// length, drawing over land and erasing.
+TEST_F(LinesTest, StrokeIsTheCirclePointsCarriedAlongTheWalk) {
+    uint32_t Seed = 11;
+    auto Next = [&Seed](int32_t Lo, int32_t Hi) {
+        Seed = Seed * 1103515245u + 12345u;
+        return Lo + int32_t((Seed >> 8) % uint32_t(Hi - Lo + 1));
+    };
+    for (int Case = 0; Case < 160; ++Case) {
+        for (uint16_t& V : LandCollision.Cells) V = Next(0, 2) == 0 ? lfBasic : Next(0, 5) == 0 ? lfIndestructible : 0;
+        const int32_t R = Case % 9 == 0 ? 0 : Next(1, Case % 2 ? 90 : 12);
+        const int32_t X1 = Next(-60, LAND_WIDTH + 60), Y1 = Next(-60, LAND_HEIGHT + 60);
+        int32_t X2 = Next(-60, LAND_WIDTH + 60), Y2 = Next(-60, LAND_HEIGHT + 60);
+        if (Case % 10 == 0) {  // a dot: the circle alone
+            X2 = X1;
+            Y2 = Y1;
+        } else if (Case % 4 == 1) {  // shorter than the circle is wide
+            X2 = X1 + Next(-2 * R, 2 * R);
+            Y2 = Y1 + Next(-2 * R, 2 * R);
+        } else if (Case % 7 == 0) {  // nearly flat
+            Y2 = Y1 + Next(-2, 2);
+        }
+        const uint16_t Value = Case % 3 == 0 ? 0 : lfBasic;
+        const auto Before = LandCollision.Cells;
+        const uint32_t Count = DrawLandStroke(X1, Y1, X2, Y2, R, Value);
+        const auto After = LandCollision.Cells;
+        LandCollision.Cells = Before;
+        uint32_t Want = 0;
+        WalkDisc(R, [&](int32_t DX, int32_t DY) { Want += SweepCircleAlongLine(X1, Y1, X2, Y2, DX, DY, Value); });
+        EXPECT_EQ(Count, Want) << Case;
+        EXPECT_TRUE(After == LandCollision.Cells) << Case;
+    }
 }
 
 TEST_F(LinesTest, StrokesAcrossAndBeyondTheEdgeAreClipped) {

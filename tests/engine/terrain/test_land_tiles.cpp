@@ -151,6 +151,36 @@ TEST_F(TilesTest, UploadCreatesReleasesOrKeepsTextures) {
     EXPECT_NE(LandTileTexture(0, 1), nullptr);  // not marked, not judged again
 }
 
+// A crater in a tile that already has a texture must reach the texture: the changed tile's
+// pixels are uploaded into it, without a hook and without making a second texture.
+TEST_F(TilesTest, AChangedTileWithATextureTakesItsNewPixels) {
+    ViewAll();
+    LandTileUploadHook = nullptr;
+    C(0, 0) = C(5, 5) = 0xFF112233u;
+    UpdateLandTexture(0, 1, 0, 1, false);
+    DrawLandTiles(0, 0);
+    const PTexture Made = LandTileTexture(0, 0);
+    ASSERT_NE(Made, nullptr);
+    C(5, 5) = 0;
+    UpdateLandTexture(0, 1, 0, 1, false);
+    GLRecord.Calls.clear();
+    DrawLandTiles(0, 0);
+    EXPECT_EQ(LandTileTexture(0, 0), Made);
+    double Bound = -1;
+    int Uploaded = 0;
+    for (const TGLCall& Call : GLRecord.Calls) {
+        if (Call.Name == "BindTexture") Bound = Call.Args[1];
+        if (Call.Name != "TexImage2D") continue;
+        ++Uploaded;
+        EXPECT_EQ(Bound, Made->texId);
+        ASSERT_EQ(Call.Pixels.size(), 128u * 128u);
+        EXPECT_EQ(Call.Pixels[0], 0xFF112233u);
+        EXPECT_EQ(Call.Pixels[5 * 128 + 5], 0u) << "the crater's cell";
+    }
+    EXPECT_EQ(Uploaded, 1);
+    EXPECT_FALSE(Made->opaque);
+}
+
 // A tile without a translucent cell, under an opaque tint, replaces what is below it: blending
 // goes off for runs of such tiles and back on after them. A tile changed since is not trusted.
 TEST_F(TilesTest, OnlyOpaqueTilesAreDrawnWithoutBlending) {

@@ -228,10 +228,18 @@ TEST_F(PerlinLandTest, GoldenDigests) {
         {0, 12, "{perlin-1}", 2992058596u}, {1, 1, "{perlin-2}", 307362209u},  {2, 25, "{perlin-3}", 1528421562u},
         {3, 12, "{perlin-4}", 1798725689u}, {4, 6, "{perlin-5}", 2288431534u}, {5, 18, "{perlin-6}", 4115457819u},
     };
-    for (const TCase& C : Cases) {
-        Generate(C.Filter, C.Feature, C.Seed);
-        EXPECT_EQ(CollisionDigest(), C.Digest) << "filter " << C.Filter << " feature " << C.Feature;
+    // The same lands from the four-column rows and, where the machine has them, the eight-column
+    // ones.
+    const bool Machine = PerlinUseAvx2;
+    for (const bool Wide : {false, true}) {
+        if (Wide && !Machine) continue;
+        PerlinUseAvx2 = Wide;
+        for (const TCase& C : Cases) {
+            Generate(C.Filter, C.Feature, C.Seed);
+            EXPECT_EQ(CollisionDigest(), C.Digest) << "filter " << C.Filter << " feature " << C.Feature << " " << Wide;
+        }
     }
+    PerlinUseAvx2 = Machine;
 }
 
 using PerlinLandDeathTest = PerlinLandTest;

@@ -537,6 +537,36 @@ TEST_F(ScatterAgreesTest, SpraysAsIfPlacedOneAtATime) {
     EXPECT_EQ(Run(true), Run(false));
 }
 
+// Solid ground wide enough that a spray search finds more positions than its list holds: the
+// full list ends the current column, the scan goes on from the first column with the list
+// full, and stops at the next column that has a position; the draws of the column steps and the
+// choice must come out the same with the map as with the plain search.
+TEST_F(ScatterAgreesTest, SpraysWithAFullCandidateList) {
+    TSurface Pebble = Surf(4, 3, Blue);
+    auto Run = [&](bool Scatter) {
+        MakeLand(2048, 2048);
+        Fill(0, 700, LAND_WIDTH - 1, LAND_HEIGHT - 1, lfBasic, 0xFF204060u);
+        ResetPlacedRects();
+        TSurface Target = Surf(LAND_WIDTH, LAND_HEIGHT, 0xFF336699u);
+        TThemeSprays S;
+        S.Count = 1;
+        S.Sprays[0] = TThemeSpray{Pebble.get(), 4, 3, 3};
+        SeedRandom("full list", false);
+        if (Scatter) {
+            ScatterSprayObjects(Target.get(), S);
+        } else {
+            bool Placed;
+            do {
+                RandomBelow(1);  // the pass's start among one spray
+                Placed = S.Sprays[0].MaxCount != 0 && TryPutSpray(S.Sprays[0], Target.get());
+            } while (Placed);
+        }
+        EXPECT_EQ(PlacedRectCount(), 3);
+        return Fingerprint();
+    };
+    EXPECT_EQ(Run(true), Run(false));
+}
+
 TEST_F(ThemeObjectsTest, SpraysThatCannotBePlacedAreSkipped) {
     TSurface Target = Surf(LAND_WIDTH, LAND_HEIGHT, 0);
     TSurface Huge = Surf(LAND_WIDTH, 8, Red);
