@@ -25,6 +25,7 @@ class TilesTest : public LandTest {
         LandTest::SetUp();
         HeadlessMode = false;
         InitLandTiles();
+        FreeLandTileTextures();  // the drawing keeps them apart from the land's tile records
         Uploads.clear();
         LandTileUploadHook = RecordUpload;
         UseRecordingGL();  // tiles are drawn as they are uploaded
