@@ -19,18 +19,17 @@ namespace {
 void ReadAndBind(std::string_view Text) {
     WriteFuzzFile(false, "misc/keys.csv", Text);
     InitKeyNames();
-    // Emptied in place: a fresh table would be built and copied, 65537 codes each time.
     static TBinds Binds;
-    Binds.Indices.fill(0);
-    for (std::string& Command : Binds.Commands) Command.clear();
-    Binds.LastIndex = 0;
+    ClearBinds(Binds);
+    // A few names: each look-up walks the whole name table, and more names of the same table
+    // reach no other code. The fourth takes over the first one's command, which moves it.
     int32_t Bound = 0;
-    for (int32_t Code = 0; Code < KeyNameCount && Bound < 8 && NoFatalError; ++Code) {
+    for (int32_t Code = 0; Code < KeyNameCount && Bound < 4 && NoFatalError; ++Code) {
         const std::string& Name = KeyNames[static_cast<size_t>(Code)];
         if (Name.empty()) continue;
         const int32_t Found = KeyNameToCode(Name, "mod:ctrl:shift");
         if (Found < 0 || Found >= KeyCodeCount) __builtin_trap();
-        BindCommandToKey(Binds, Name + " fuzz" + std::to_string(Bound % 5));
+        BindCommandToKey(Binds, Name + " fuzz" + std::to_string(Bound % 3));
         BindCommandToKey(Binds, "mod:alt " + Name + " \"say " + Name + "\"");
         ++Bound;
     }

@@ -22,6 +22,7 @@
 #include "core/link_in.h"
 #include "core/locale.h"
 #include "core/variables.h"
+#include "engine_data_folder.h"
 #include "engine_fatal_return.h"
 #include "presentation/fonts.h"
 #include "presentation/keys.h"
@@ -50,7 +51,8 @@ constexpr const char* QueuedGameCommands[] = {
 // and what the game start reads of them, all cheap to start. Each input starts them afresh and
 // frees them. The script host is the costliest to start, and only a stream that loads a script
 // or hands one a parameter changes it, so it is started again only after such an input; the data
-// layer only after a fatal report. There is no log file: its lines are still made, not written.
+// layer only after an input that left a file open. There is no log file: its lines are still
+// made, not written.
 TModuleSet InputModules() {
     TModuleSet Set = RunModules(true);
     for (TModule Kept : {modDataLayer, modLog, modScripting, modSDL}) Set.reset(Kept);
@@ -145,11 +147,11 @@ void FuzzEngineInput(const uint8_t* Data, size_t Size) {
     KeptDown.reset();
     RegisterFatalReturn();
     const size_t ScriptMemoryBefore = ScriptMemory();
-    const bool Fatal = RunCatchingFatal([&] { ConfigureAndRunQueue(Data, Size); });
+    const int FreeDescriptor = LowestFreeDescriptor();
+    RunCatchingFatal([&] { ConfigureAndRunQueue(Data, Size); });
     TModuleSet Release = InputModules();
     if (ScriptActive || ScriptMemory() != ScriptMemoryBefore) Release.set(modScripting);
-    // A fatal report ends the engine where it stands, with a data file it was reading still open.
-    if (Fatal) Release.set(modDataLayer);
+    if (LowestFreeDescriptor() != FreeDescriptor) Release.set(modDataLayer);
     KeptDown = Release & ~InputModules();
     // A fatal report inside the freeing ends the input at the entry, like any other.
     FreeModules(Release);

@@ -16,12 +16,15 @@
 
 namespace {
 
+// A long argument, so that a text with many placeholders reaches the length limits.
+const std::string LongArgument(300, 'b');
+
 void ReadAndUse(std::string_view Text) {
     WriteFuzzFile(false, "Locale/en.txt", Text);
     LoadLocale("en.txt");
     SeedRandom("fuzz", false);
     std::string Sink;
-    for (const std::string& T : MsgTexts) Sink = FillPlaceholders(T, "a", std::string(300, 'b'), "c");
+    for (const std::string& T : MsgTexts) Sink = FillPlaceholders(T, "a", LongArgument, "c");
     for (const std::string& T : AmmoNameTexts) Sink = FillPlaceholdersLong(T, "x", "y");
     for (const std::string& T : GoalTexts) Sink = FillPlaceholders(T, "1");
     for (size_t E = 0; E < eidCount; ++E) {
@@ -33,14 +36,23 @@ void ReadAndUse(std::string_view Text) {
 }  // namespace
 
 void FuzzEngineInput(const uint8_t* Data, size_t Size) {
-    static const bool Mounted = [] {
+    // The modules start once, as a game start has them when it reads the locale, and the reader
+    // changes nothing of theirs. Each input starts from empty tables, as a run does (a text left
+    // by an earlier input would make a finding depend on the inputs before it). The data layer
+    // starts again only after an input that left a file open.
+    static bool Started = false;
+    if (!Started) {
         PreInitVariables();
         MakeFuzzFolders({"Locale"}, {});
-        return true;
-    }();
-    (void)Mounted;
-    InitModules({modDataLayer, modVariables, modCommands});
-    RegisterFatalReturn();
+        InitModules({modDataLayer, modVariables, modCommands});
+        RegisterFatalReturn();
+        Started = true;
+    }
+    ClearLocaleTables();
+    const int FreeDescriptor = LowestFreeDescriptor();
     RunCatchingFatal([&] { ReadAndUse(std::string_view(reinterpret_cast<const char*>(Data), Size)); });
-    FreeModules({modDataLayer, modCommands});
+    if (LowestFreeDescriptor() != FreeDescriptor) {
+        FreeModules({modDataLayer});
+        InitModules({modDataLayer});
+    }
 }

@@ -1,123 +1,111 @@
 // Fuzzes the script host with arbitrary text: as a game script through the checksumming loader,
 // as a locale data file through the data reader, or as a chat input line; whatever loads then
-// runs in the sandbox and calls the API with whatever values it makes, and a few hooks are
-// raised. A fatal report ("Script not found" from ZanborScriptLoad) returns through the shared
-// fuzz entry; a script that runs too long and a Lua panic throw back here; each input starts a
-// fresh state. A crash, a sanitizer report or a hang is a finding.
-#include <unistd.h>
-
+// runs in the engine's sandbox and calls the API with whatever values it makes, and a few hooks
+// are raised. A fatal report ("Script not found" from ZanborScriptLoad) returns through the shared
+// fuzz entry and a Lua panic throws back here. A crash, a sanitizer report or a hang is a finding.
+//
+// The sandbox runs with fuzzing limits (SetScriptLimits): a call into Lua may run 100,000
+// instructions and scripts may hold 16 MiB, so that a script that loops or allocates until it is
+// stopped costs about a millisecond. The engine starts once, as a game run starts it; each input
+// then gets fresh copies of the modules a script can change through the API (settings, commands,
+// teams, gears, ammo and the rest of a game's modules), and the script host is put back from its
+// snapshot (engine_script_reset.h), or built anew after a fatal report or a panic, which unwind
+// through Lua. The data layer is started again only after an input that left a file open.
 #include <cstdint>
-#include <cstdlib>
 #include <lua.hpp>
 #include <string>
 #include <string_view>
 
-#include "core/commands.h"
-#include "core/data_layer.h"
 #include "core/entry.h"
 #include "core/errors.h"
 #include "core/variables.h"
+#include "engine_data_folder.h"
 #include "engine_fatal_return.h"
+#include "engine_script_reset.h"
+#include "scripting/hooks.h"
 #include "scripting/lua_args.h"
 #include "scripting/lua_host.h"
+#include "scripting/lua_sandbox.h"
+#include "scripting/script_load.h"
 
 namespace {
 
-struct TFuzzStop {};
+constexpr uint64_t FuzzInstructionBudget = 100'000;
+constexpr size_t FuzzMemoryLimit = size_t(16) << 20;
 
-// Instructions (in hundreds) a script may run per input, and the memory it may hold.
-constexpr size_t InstructionBudget = 20000;
-constexpr size_t MemoryCap = size_t(64) << 20;
-
-size_t Instructions = 0;
-size_t MemoryUsed = 0;
+struct TLuaPanic {};
 
 int PanicThrows(lua_State*) {
-    throw TFuzzStop{};
+    throw TLuaPanic{};
 }
 
-void CountHook(lua_State*, lua_Debug*) {
-    if (++Instructions > InstructionBudget) throw TFuzzStop{};
+// Every module of a game run but those kept: the data layer (started again only when an input
+// left a file open), the log (none is written), the script host (put back from its snapshot) and
+// SDL (nothing to start).
+TModuleSet InputModules() {
+    TModuleSet Set = RunModules(true);
+    for (TModule Kept : {modDataLayer, modLog, modScripting, modSDL}) Set.reset(Kept);
+    return Set;
 }
 
-void* CappedAlloc(void*, void* Block, size_t OldSize, size_t NewSize) {
-    if (NewSize == 0) {
-        std::free(Block);
-        MemoryUsed -= OldSize;
-        return nullptr;
+// The kept modules the last input brought down: started again with the next input's.
+TModuleSet KeptDown = ModuleSet({modDataLayer, modScripting});
+
+void RunInput(uint8_t Mode, std::string_view Text) {
+    switch (Mode % 3) {
+        case 0:
+            WriteFuzzFile(false, "fuzz.lua", Text);
+            LoadScript("fuzz.lua", false);
+            break;
+        case 1:
+            WriteFuzzFile(false, "Locale/fuzz.lua", Text);
+            LoadScript("Locale/fuzz.lua", false);
+            break;
+        default:
+            ParseLuaInput(Text);
+            break;
     }
-    if (NewSize > OldSize && MemoryUsed + (NewSize - OldSize) > MemoryCap) return nullptr;
-    void* Grown = std::realloc(Block, NewSize);
-    if (Grown != nullptr) MemoryUsed = MemoryUsed - OldSize + NewSize;
-    return Grown;
-}
-
-void WriteDataFile(std::string_view Path, std::string_view Text) {
-    const PDataFile File = OpenDataFileForWrite(Path);
-    if (File == nullptr) return;
-    WriteDataBytes(File, Text.data(), Text.size());
-    CloseDataFile(File);
-}
-
-void InitOnce() {
-    static bool Done = false;
-    if (Done) return;
-    Done = true;
-    // In memory where that is possible: a file is written for every input.
-    const std::string Base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string DataDir = Base + "/zb_fuzz_lua_data_XXXXXX", UserDir = Base + "/zb_fuzz_lua_user_XXXXXX";
-    if (mkdtemp(DataDir.data()) == nullptr || mkdtemp(UserDir.data()) == nullptr) std::abort();
-    PreInitVariables();
-    DataPrefix = DataDir;
-    UserPrefix = UserDir;
-    // The land module starts with no land, as a game does until its land is built.
-    InitModules({modDataLayer, modVariables, modCommands, modLand});
-    MakeDataDir("Locale");
-    RegisterFatalReturn();  // the command registry was started afresh
-}
-
-void FreshState() {
-    InitModules({modScripting});
-    if (LuaState == nullptr) std::abort();
-    lua_atpanic(LuaState, PanicThrows);
-    MemoryUsed = static_cast<size_t>(lua_gc(LuaState, LUA_GCCOUNT, 0)) * 1024 +
-                 static_cast<size_t>(lua_gc(LuaState, LUA_GCCOUNTB, 0));
-    lua_setallocf(LuaState, CappedAlloc, nullptr);
-    Instructions = 0;
-    lua_sethook(LuaState, CountHook, LUA_MASKCOUNT, 100);
+    ScriptActive = true;
+    CallScriptHook("onGameTick");
+    CallScriptHook4("onGearDamage", 1, INT32_MIN, INT32_MAX, -1);
+    PullTickGlobals();
 }
 
 }  // namespace
 
 void FuzzEngineInput(const uint8_t* Data, size_t Size) {
     if (Size == 0) return;
-    InitOnce();
-    FreshState();
-    const std::string_view Text(reinterpret_cast<const char*>(Data) + 1, Size - 1);
-    RunCatchingFatal([&] {
+    static const bool LimitsSet = [] {
+        SetScriptLimits(FuzzInstructionBudget, FuzzMemoryLimit);
+        return true;
+    }();
+    (void)LimitsSet;
+    // The run's settings, as a game without a window has them; the modules start from them.
+    PreInitVariables();
+    MakeFuzzFolders({"Locale"}, {});
+    HeadlessMode = true;
+    InitModules(KeptDown | InputModules());
+    if (KeptDown.test(modScripting) && LuaState != nullptr) {
+        lua_atpanic(LuaState, PanicThrows);
+        TakeScriptSnapshot();
+    }
+    KeptDown.reset();
+    RegisterFatalReturn();  // the command registry was started afresh
+    const int FreeDescriptor = LowestFreeDescriptor();
+    bool Panicked = false;
+    const bool Fatal = RunCatchingFatal([&] {
         try {
-            switch (Data[0] % 3) {
-                case 0:
-                    WriteDataFile("fuzz.lua", Text);
-                    LoadScript("fuzz.lua", false);
-                    break;
-                case 1:
-                    WriteDataFile("Locale/fuzz.lua", Text);
-                    LoadScript("Locale/fuzz.lua", false);
-                    break;
-                default:
-                    ParseLuaInput(Text);
-                    break;
-            }
-            ScriptActive = true;
-            CallScriptHook("onGameTick");
-            CallScriptHook4("onGearDamage", 1, INT32_MIN, INT32_MAX, -1);
-            PullTickGlobals();
-        } catch (const TFuzzStop&) {
-            // Stopped by the budget or a Lua panic.
+            RunInput(Data[0], std::string_view(reinterpret_cast<const char*>(Data) + 1, Size - 1));
+        } catch (const TLuaPanic&) {
+            Panicked = true;
         }
     });
-    // The state goes with the input that made it, a fatal report's included: what an input
-    // allocates it frees, so the fuzzer has no leak to look for after it.
-    FreeModules({modScripting});
+    if (Fatal || Panicked)
+        KeptDown.set(modScripting);
+    else
+        RestoreScriptSnapshot();
+    if (LowestFreeDescriptor() != FreeDescriptor) KeptDown.set(modDataLayer);
+    // What an input allocates it frees (the script's garbage went with the snapshot's
+    // collection), so the fuzzer has no leak to look for after it.
+    FreeModules(InputModules() | KeptDown);
 }

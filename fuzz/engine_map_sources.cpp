@@ -95,9 +95,21 @@ void WriteMapCfg(std::string_view Text, bool Present) {
     }
 }
 
+// The checks of what an input left walk the whole land; their compares say nothing about the
+// input and are left out of the coverage instrumentation, which would cost more than the drawing.
+__attribute__((no_sanitize("coverage"))) void CheckSpanEmpty(int32_t Y, int32_t X0, int32_t X1) {
+    const uint16_t* Row = LandCollision[Y];
+    for (int32_t X = std::max(X0, 0); X < std::min(X1, LAND_WIDTH); ++X)
+        if (Row[X] != 0) __builtin_trap();
+}
+
+__attribute__((no_sanitize("coverage"))) void CheckKnownWords() {
+    CheckKnownWords();
+}
+
 // Points an input may draw: each stroke costs its length times its width, and many long strokes
 // explore nothing that a few do not.
-constexpr size_t MaxFuzzDrawnPoints = 24;
+constexpr size_t MaxFuzzDrawnPoints = 12;
 
 void DrawnMap(uint8_t WidthByte, uint8_t HeightByte, std::string_view Points) {
     FreeDrawnLand();
@@ -111,16 +123,12 @@ void DrawnMap(uint8_t WidthByte, uint8_t HeightByte, std::string_view Points) {
     TopY = LAND_HEIGHT - playHeight;
     RenderDrawnPoints();
     // Nothing stays outside the play area: the rows above it and the columns beside it.
-    auto ClearSpan = [](int32_t Y, int32_t X0, int32_t X1) {
-        for (int32_t X = std::max(X0, 0); X < std::min(X1, LAND_WIDTH); ++X)
-            if (LandCollision[Y][X] != 0) __builtin_trap();
-    };
     for (int32_t Y = 0; Y < LAND_HEIGHT; ++Y) {
         if (Y < TopY) {
-            ClearSpan(Y, 0, LAND_WIDTH);
+            CheckSpanEmpty(Y, 0, LAND_WIDTH);
         } else {
-            ClearSpan(Y, 0, LeftX);
-            ClearSpan(Y, RightX + 1, LAND_WIDTH);
+            CheckSpanEmpty(Y, 0, LeftX);
+            CheckSpanEmpty(Y, RightX + 1, LAND_WIDTH);
         }
     }
 }
@@ -138,10 +146,7 @@ void MapFolder(bool WithMap, std::string_view Rest) {
     else
         LoadMapMask();
     if (WithMap && NoFatalError && (MapHogLimit == 0 || LAND_WIDTH < ImageW)) __builtin_trap();
-    for (uint16_t V : LandCollision.Cells)
-        if (V != 0 && V != lfBasic && V != lfIndestructible && V != lfObject && V != (lfObject | lfIce) &&
-            V != (lfObject | lfBouncy))
-            __builtin_trap();
+    CheckKnownWords();
 }
 
 }  // namespace

@@ -63,8 +63,9 @@ void FuzzEngineInput(const uint8_t* Data, size_t Size) {
     }();
     (void)Mounted;
     // The data layer starts once, and again after an input that ended in a fatal report, which
-    // stops the engine where it stands; the settings, commands and teams an input changes start
-    // afresh for each input.
+    // stops the engine where it stands; the settings, commands, teams and team bindings (the input
+    // module's, which also reads a joining team's file) an input changes start afresh for each
+    // input.
     static bool DataLayerUp = false;
     if (!DataLayerUp) InitModules({modDataLayer});
     DataLayerUp = true;
@@ -87,5 +88,6 @@ void FuzzEngineInput(const uint8_t* Data, size_t Size) {
             ReadTeamBinds(Text);
     });
     DataLayerUp = !Fatal;
-    FreeModules(Fatal ? ModuleSet({modDataLayer, modCommands, modTeams}) : ModuleSet({modCommands, modTeams}));
+    FreeModules(Fatal ? ModuleSet({modDataLayer, modCommands, modInput, modTeams})
+                      : ModuleSet({modCommands, modInput, modTeams}));
 }

@@ -67,10 +67,10 @@ void ReadAndPlace(std::string_view Text, TThemeObjects& Objects, TThemeSprays& S
 
     if (!Broken) {
         // Place each object and spray once on a land with some ground, from a fixed seed. The
-        // land starts as the copy made once of a land with ground below row 64.
+        // land starts as the copy made once of a land with ground below row 32.
         static const std::vector<uint16_t> Ground = [] {
             std::vector<uint16_t> Cells(LandCollision.Cells.size(), 0);
-            for (int32_t Y = 64; Y < LAND_HEIGHT; ++Y)
+            for (int32_t Y = 32; Y < LAND_HEIGHT; ++Y)
                 for (int32_t X = 0; X < LAND_WIDTH; ++X) Cells[size_t(Y) * size_t(LAND_WIDTH) + size_t(X)] = lfBasic;
             return Cells;
         }();
@@ -108,7 +108,9 @@ void FuzzEngineInput(const uint8_t* Data, size_t Size) {
         PreInitVariables();
         InitModules({modVariables, modCommands, modLand});
         RegisterFatalReturn();  // the command registry was started afresh
-        SetLandSize(128, 128);
+        // Small: the placement tries every few cells of the land, and the images are at most 24
+        // cells a side.
+        SetLandSize(64, 64);
         Initialised = true;
     }
     HeadlessMode = true;

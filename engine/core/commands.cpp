@@ -2,7 +2,9 @@
 #include "core/commands.h"
 
 #include <array>
+#include <memory>
 #include <new>
+#include <vector>
 
 #include "core/log.h"
 #include "core/random.h"
@@ -38,6 +40,23 @@ uint32_t CommandNameWord(std::string_view name) {
     return word;
 }
 
+// The entries live in blocks that outlast the registry: freeing the command module keeps them for
+// the next start, so that starting the modules again (a new game in the same process, a test, an
+// input of a fuzz target that restarts the engine's modules) allocates no entry.
+constexpr size_t EntryBlockSize = 128;
+std::vector<std::unique_ptr<TCommandEntry[]>> EntryBlocks;
+size_t EntriesInUse = 0;
+
+PCommandEntry NewEntry() {
+    if (EntriesInUse == EntryBlocks.size() * EntryBlockSize) {
+        TCommandEntry* Block = new (std::nothrow) TCommandEntry[EntryBlockSize];
+        if (Block == nullptr) return nullptr;
+        EntryBlocks.emplace_back(Block);
+    }
+    const size_t Index = EntriesInUse++;
+    return &EntryBlocks[Index / EntryBlockSize][Index % EntryBlockSize];
+}
+
 void LogCommandLine(std::string_view cmd) {
     std::array<char, LogPrefixCommand.size() + MaxCommandLineLength> line{};
     size_t n = 0;
@@ -52,12 +71,12 @@ void LogCommandLine(std::string_view cmd) {
 }  // namespace
 
 void RegisterVariable(std::string_view Name, TCommandHandler Handler, bool Trusted, bool Rand) {
-    PCommandEntry entry = new (std::nothrow) TCommandEntry;
+    PCommandEntry entry = NewEntry();
     if (entry == nullptr) {
         ExecuteCommand("fatal RegisterVariable: value = nil", true);
         return;
     }
-    entry->Name = std::string(Name.substr(0, MaxCommandNameLength));
+    entry->Name.assign(Name.substr(0, MaxCommandNameLength));
     entry->Handler = Handler;
     entry->Trusted = Trusted;
     entry->Rand = Rand;
@@ -154,9 +173,6 @@ void InitCommandModule() {
 }
 
 void FreeCommandModule() {
-    while (CommandList != nullptr) {
-        PCommandEntry next = CommandList->Next;
-        delete CommandList;
-        CommandList = next;
-    }
+    CommandList = nullptr;
+    EntriesInUse = 0;
 }

@@ -2,6 +2,8 @@
 // turn checksum, Adler-32 and the cosmetic random source.
 #include "core/random.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 
@@ -29,16 +31,34 @@ inline uint32_t Step() {
 }  // namespace
 
 void SeedRandom(std::string_view Seed, bool StopAtBar) {
-    RingIndex = 54;
-    const std::size_t Used = Seed.size() < SeedLength ? Seed.size() : SeedLength;
-    std::size_t I = 0;
-    for (; I < Used; ++I) {
-        if (StopAtBar && Seed[I] == '|') break;
-        Ring[I] = static_cast<uint8_t>(Seed[I]);
+    std::size_t Used = Seed.size() < SeedLength ? Seed.size() : SeedLength;
+    if (StopAtBar)
+        for (std::size_t I = 0; I < Used; ++I)
+            if (Seed[I] == '|') {
+                Used = I;
+                break;
+            }
+    const std::string_view Text = Seed.substr(0, Used);
+    // The ring a seeding leaves depends on the seed's text alone. The script loader seeds again
+    // (with the game's seed) before each block of a script it reads, so the last seeding is kept
+    // and the same text again copies its ring instead of running the 2048 steps.
+    static std::array<char, SeedLength> LastText{};
+    static std::size_t LastLength = SeedLength + 1;  // none yet
+    static std::array<uint32_t, 64> LastRing{};
+    if (LastLength == Used && Text == std::string_view(LastText.data(), LastLength)) {
+        std::copy(LastRing.begin(), LastRing.end(), Ring);
+        RingIndex = 54;
+        return;
     }
+    RingIndex = 54;
+    std::size_t I = 0;
+    for (; I < Used; ++I) Ring[I] = static_cast<uint8_t>(Text[I]);
     for (; I <= 54; ++I) Ring[I] = SeedFill;
     // Entries 55..63 keep what they held: the first nine steps overwrite them before reading them.
     for (int N = 0; N < 2048; ++N) Step();
+    std::copy(Text.begin(), Text.end(), LastText.begin());
+    LastLength = Used;
+    std::copy(Ring, Ring + 64, LastRing.begin());
 }
 
 uint32_t RandomBelow(uint32_t M) {

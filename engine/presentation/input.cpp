@@ -125,9 +125,9 @@ void InitInputModule() {
     MouseDeltaX = MouseDeltaY = 0;
     AmmoMenuOpen = false;
     CursorHidden = false;
-    ActiveBinds = TBinds{};
-    TeamSlotBinds.fill(TBinds{});
-    MissionTeamBinds = TBinds{};
+    ClearBinds(ActiveBinds);
+    for (TBinds& Binds : TeamSlotBinds) ClearBinds(Binds);
+    ClearBinds(MissionTeamBinds);
     EffectOutput.UpdateCursorMode = ApplyCursorMode;
     EffectOutput.ReadTeamKeyBinds = ReadTeamBindsFile;
     EffectOutput.UseTeamBinds = UseBindsOfTeam;

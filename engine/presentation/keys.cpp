@@ -3,7 +3,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -118,28 +120,46 @@ void ParseKeyModifiers(std::string_view Modifiers, int32_t& Code) {
     }
 }
 
+void ClearBinds(TBinds& Binds) {
+    // Every command a table holds came into it through a new slot (LastIndex counts them, and
+    // undoing a binding does not count back), so a table with none is empty already: the input
+    // module empties ten tables at each start, most of them never used.
+    if (Binds.LastIndex == 0) return;
+    Binds.Indices.fill(0);
+    for (std::string& Command : Binds.Commands) Command.clear();
+    Binds.LastIndex = 0;
+}
+
+namespace {
+
+// The first slot of Binds that holds Command; BindSlotCount when none does.
+int32_t SlotOfCommand(const TBinds& Binds, std::string_view Command) {
+    return static_cast<int32_t>(std::find(Binds.Commands.begin(), Binds.Commands.end(), Command) -
+                                Binds.Commands.begin());
+}
+
+// The first code of Binds that points at Slot (0 .. 255); -1 when none does. The table has 65537
+// codes: memchr looks through it many bytes at a time.
+int32_t FirstCodeOfSlot(const TBinds& Binds, int32_t Slot) {
+    const void* Found = std::memchr(Binds.Indices.data(), Slot, Binds.Indices.size());
+    return Found == nullptr ? -1 : static_cast<int32_t>(static_cast<const uint8_t*>(Found) - Binds.Indices.data());
+}
+
+}  // namespace
+
 int32_t KeyNameToCode(std::string_view KeyName, std::string_view Modifiers) {
     const std::string name = LowerCase(KeyName);
-    int32_t code = UnknownKeyCode;
-    for (int32_t i = 0; i < KeyNameCount; ++i)
-        if (KeyNames[static_cast<size_t>(i)] == name) {
-            code = i;
-            break;
-        }
+    int32_t code = static_cast<int32_t>(std::find(KeyNames.begin(), KeyNames.end(), name) - KeyNames.begin());
+    if (code == KeyNameCount) code = UnknownKeyCode;
     ParseKeyModifiers(Modifiers, code);
     return code;
 }
 
 int32_t FindKeyForCommand(std::string_view Command) {
-    int32_t slot = -1;
-    for (int32_t s = 0; s < BindSlotCount; ++s)
-        if (ActiveBinds.Commands[static_cast<size_t>(s)] == Command) {
-            slot = s;
-            break;
-        }
-    if (slot < 0) return -1;
-    for (int32_t c = 0; c < KeyCodeCount; ++c)
-        if (ActiveBinds.Indices[static_cast<size_t>(c)] == slot) return c;
+    const int32_t slot = SlotOfCommand(ActiveBinds, Command);
+    if (slot == BindSlotCount) return -1;
+    const int32_t code = FirstCodeOfSlot(ActiveBinds, slot);
+    if (code >= 0) return code;
     CheckOrReport(false, "Inconsistency in key binding registry", true);
     return -1;
 }
@@ -215,7 +235,7 @@ void AddDefaultBind(TBinds& Binds, std::string_view KeyName, std::string_view Co
 }
 
 void InitDefaultBinds() {
-    DefaultKeyBinds = TBinds{};
+    ClearBinds(DefaultKeyBinds);
     const TDefaultBinds& Binds = DefaultBinds();
     const std::vector<int32_t> Codes = DefaultKeyCodes(Binds);
     for (size_t i = 0; i < Codes.size(); ++i) AddDefaultBindToCode(DefaultKeyBinds, Codes[i], Binds.Commands[i]);
@@ -271,7 +291,7 @@ void LoadKeyNameTable() {
 }
 
 void InitKeyNames() {
-    KeyNames.fill(std::string());
+    for (std::string& Name : KeyNames) Name.clear();
     KeyNames[KeyMouseLeft] = "mousel";
     KeyNames[KeyMouseMiddle] = "mousem";
     KeyNames[KeyMouseRight] = "mouser";
@@ -353,19 +373,9 @@ void BindCommandToKey(TBinds& Binds, std::string_view Args) {
         return;
     }
     if (code < 0 || code >= KeyCodeCount) return;
-    int32_t s = BindSlotCount;
-    for (int32_t i = 0; i < BindSlotCount; ++i)
-        if (Binds.Commands[static_cast<size_t>(i)] == command) {
-            s = i;
-            break;
-        }
+    const int32_t s = SlotOfCommand(Binds, command);
     if (s < BindSlotCount) {
-        int32_t old = -1;
-        for (int32_t c = 0; c < KeyCodeCount; ++c)
-            if (Binds.Indices[static_cast<size_t>(c)] == s) {
-                old = c;
-                break;
-            }
+        const int32_t old = FirstCodeOfSlot(Binds, s);
         // Slot 0 (the empty command) is the unbound state and has no key of its own.
         if (s != 0) {
             if (CheckOrReport(old >= 0, "binds registry inconsistency", true)) return;

@@ -38,6 +38,8 @@ extern std::array<std::string, KeyNameCount> KeyNames;
 extern TBinds DefaultKeyBinds;
 extern TBinds ActiveBinds;
 
+// Empties a table in place: a fresh one would be built and copied, 65537 codes and 256 strings.
+void ClearBinds(TBinds& Binds);
 int32_t KeyNameToCode(std::string_view KeyName, std::string_view Modifiers);
 void ParseKeyModifiers(std::string_view Modifiers, int32_t& Code);
 // The first code bound to Command in ActiveBinds; -1 when none.

@@ -132,7 +132,7 @@ void InitSoundModule() {
     AudioReady = false;
     for (TVoicepack& pack : Voicepacks) {
         pack.Name.clear();
-        pack.Chunks.fill(nullptr);
+        pack.Chunks = {};
     }
     VoiceQueue.fill(TVoiceQueueEntry{});
     VoiceNowPlaying = sndNone;

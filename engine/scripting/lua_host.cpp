@@ -322,9 +322,14 @@ void PublishConstants(const std::array<TLuaConstant, N>& Table) {
 
 constexpr std::string_view BinaryChunkRefused = "binary chunks are not accepted";
 // A reader that never ends (a function that always answers a non-empty string, such as an API
-// call returning a number) would grow the chunk until memory runs out; the count hook never sees
-// a reader written in C. No script needs a chunk this large.
+// call returning a number) would grow the chunk until memory runs out. No script needs a chunk
+// this large.
 constexpr size_t MaxReaderChunk = size_t(1) << 20;
+// The count hook never sees a reader written in C, and a script that loads from one in a loop
+// would run for minutes within its budget: each piece is charged about what its call and the
+// conversion of its answer take in instructions, so that such a loop ends about as soon as a loop
+// of instructions does, and its bytes as string.rep charges a copy.
+constexpr uint64_t ReaderPieceCharge = 256;
 
 bool IsBinaryChunk(const char* Text, size_t Len) {
     return Len > 0 && Text[0] == LUA_SIGNATURE[0];
@@ -368,6 +373,7 @@ int LuaTextLoad(lua_State* L) {
             lua_pop(L, 1);
             break;
         }
+        ChargeScriptWork(L, ReaderPieceCharge + Piece / 64);
         Total += Piece;
         if (Total > MaxReaderChunk) luaL_error(L, "chunk too large");
         luaL_addvalue(&Buffer);

@@ -259,9 +259,12 @@ void ClearLandRect(int32_t X, int32_t Y, int32_t Width, int32_t Height) {
     const int32_t X1 = std::max(0, X), Y1 = std::max(0, Y);
     const int32_t X2 = static_cast<int32_t>(std::min<int64_t>(int64_t(X) + Width, LAND_WIDTH));
     const int32_t Y2 = static_cast<int32_t>(std::min<int64_t>(int64_t(Y) + Height, LAND_HEIGHT));
-    for (int32_t Yy = Y1; Yy < Y2; ++Yy)
-        for (int32_t Xx = X1; Xx < X2; ++Xx) {
-            LandCollision[Yy][Xx] = 0;
-            LandColorAt(Xx, Yy) = 0;
-        }
+    if (X1 >= X2 || Y1 >= Y2) return;
+    // Row by row: a drawn map clears the whole land beside its play area this way.
+    const int32_t Shift = LandColorShift;
+    for (int32_t Yy = Y1; Yy < Y2; ++Yy) {
+        std::fill(LandCollision[Yy] + X1, LandCollision[Yy] + X2, uint16_t(0));
+        uint32_t* Colors = LandColors[Yy >> Shift];
+        std::fill(Colors + (X1 >> Shift), Colors + ((X2 - 1) >> Shift) + 1, 0u);
+    }
 }

@@ -200,8 +200,8 @@ void InitAmmoModule() {
     AimAngleMax = 2048;
     FreeAmmoModule();
     SchemeLoadout = SchemeProbability = SchemeDelay = SchemeReinforcement = DefaultScheme;
-    for (auto& Counts : StoreInitialCounts) Counts.fill(0);
-    SchemeCounts.fill(0);
+    StoreInitialCounts = {};
+    SchemeCounts = {};
 }
 
 void FreeAmmoModule() {

@@ -1,6 +1,7 @@
 // See engine_data_folder.h.
 #include "engine_data_folder.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -35,7 +36,11 @@ void MakeSubfolders(const std::string& Root, std::initializer_list<std::string_v
 
 void MakeFuzzFolders(std::initializer_list<std::string_view> DataSubfolders,
                      std::initializer_list<std::string_view> UserSubfolders) {
-    if (!DataFolder.empty()) return;
+    if (!DataFolder.empty()) {
+        DataPrefix = DataFolder;
+        UserPrefix = UserFolder;
+        return;
+    }
     const std::string Base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     DataFolder = MakeFolder(Base, "data");
     UserFolder = MakeFolder(Base, "user");
@@ -44,6 +49,13 @@ void MakeFuzzFolders(std::initializer_list<std::string_view> DataSubfolders,
     MakeSubfolders(UserFolder, UserSubfolders);
     DataPrefix = DataFolder;
     UserPrefix = UserFolder;
+}
+
+int LowestFreeDescriptor() {
+    // A new descriptor is always the lowest free one.
+    const int Probe = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (Probe >= 0) close(Probe);
+    return Probe;
 }
 
 void WriteFuzzFile(bool InUserFolder, std::string_view Path, std::string_view Bytes) {

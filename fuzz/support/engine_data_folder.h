@@ -8,12 +8,17 @@
 #include <string_view>
 
 // Makes the folders on the first call, with the given subfolders in each ("" for none), and
-// points DataPrefix and UserPrefix at them. Call after PreInitVariables; later calls do nothing.
-// The targets start the data layer (modDataLayer) for each input and free it after: a fatal
-// report leaves the file it was reading open, as the engine ends there, and freeing the data
-// layer closes it.
+// points DataPrefix and UserPrefix at them. Call after PreInitVariables; later calls only point
+// the prefixes at the folders again.
 void MakeFuzzFolders(std::initializer_list<std::string_view> DataSubfolders,
                      std::initializer_list<std::string_view> UserSubfolders);
 
 // Writes Bytes as the file Path (relative, "/" separated) of the user folder or the data folder.
 void WriteFuzzFile(bool InUserFolder, std::string_view Path, std::string_view Bytes);
+
+// The lowest file descriptor not in use. A fatal report ends the engine where it stands, in the
+// middle of a file it may be reading: the file stays open, as the engine would end there. The
+// targets keep the data layer from input to input and take this before an input; when it differs
+// after one, a file was left open, and freeing the data layer (which closes every file it opened)
+// and starting it again is what closes it.
+int LowestFreeDescriptor();

@@ -33,15 +33,18 @@ TEST(RandomGenerator, KnownSequencesForSeeds) {
          {61, 53, 4, 75, 83}},
         {"zbengine", true, {1373954662, 1489504637, 876315578, 2053658990, 1854366791}, {31, 24, 12, 49, 38}},
     };
-    for (const auto& C : Cases) {
-        SCOPED_TRACE(C.Seed);
-        // Stale ring entries from earlier draws must not leak into a fresh seeding.
-        for (int I = 0; I < 100; ++I) MixIntoRandom(0xDEADBEEF + I);
-        SeedRandom(C.Seed, C.StopAtBar);
-        EXPECT_EQ(RandomRingIndex(), 54);
-        EXPECT_EQ(Draws(0xFFFFFFFF, 5), C.Wide);
-        EXPECT_EQ(Draws(100, 5), C.Below100);
-    }
+    for (const auto& C : Cases)
+        // The same seed twice in a row: the second seeding starts from the ring the first left,
+        // drawn from and mixed into.
+        for (int Round = 0; Round < 2; ++Round) {
+            SCOPED_TRACE(std::string(C.Seed) + (Round == 0 ? "" : ", again"));
+            // Stale ring entries from earlier draws must not leak into a fresh seeding.
+            for (int I = 0; I < 100; ++I) MixIntoRandom(0xDEADBEEF + I);
+            SeedRandom(C.Seed, C.StopAtBar);
+            EXPECT_EQ(RandomRingIndex(), 54);
+            EXPECT_EQ(Draws(0xFFFFFFFF, 5), C.Wide);
+            EXPECT_EQ(Draws(100, 5), C.Below100);
+        }
 }
 
 TEST(RandomGenerator, SeedTextRules) {

@@ -172,6 +172,24 @@ TEST_F(Keys, BindingMovesACommandBetweenKeysAndReusesFreedSlots) {
     EXPECT_EQ(BoundTo(DefaultKeyBinds, KeyWheelUp), "") << "the command left its old key";
 }
 
+TEST_F(Keys, ClearingEmptiesATableWhoseBindingsWereAllUndone) {
+    TBinds Binds;
+    BindCommandToKey(Binds, "a +attack");
+    BindCommandToKey(Binds, "mod:lctrl s say");
+    BindCommandToKey(Binds, "a");  // undone: the slot count stays
+    ASSERT_EQ(Binds.LastIndex, 2);
+    ClearBinds(Binds);
+    const TBinds Empty;
+    EXPECT_EQ(Binds.Indices, Empty.Indices);
+    EXPECT_EQ(Binds.Commands, Empty.Commands);
+    EXPECT_EQ(Binds.LastIndex, 0);
+    // A copy of the defaults, as the active table gets, empties too.
+    Binds = DefaultKeyBinds;
+    ClearBinds(Binds);
+    EXPECT_EQ(Binds.Indices, Empty.Indices);
+    EXPECT_EQ(Binds.Commands, Empty.Commands);
+}
+
 TEST_F(Keys, TeamBindOnlyWithAnActiveTeam) {
     ExecuteCommand("bind x zoomin", true);  // no team: nothing, no crash
     EXPECT_EQ(BoundTo(DefaultKeyBinds, Code("x")), "");

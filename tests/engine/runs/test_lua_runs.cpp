@@ -75,6 +75,8 @@ const LuaTestCase HostileCases[] = {
     {"hostile_pattern_depth.lua", 61, {InitError + "[string \"//hostile_pattern_depth.lua\"]:10: pattern too complex"}},
     {"hostile_pattern_backtracking.lua", 61, {InitError + Budget}},
     {"hostile_string_rep.lua", 61, {InitError + Budget}},
+    // Before, it ran for more than ten minutes: the pieces a C reader gives were not charged.
+    {"hostile_endless_reader.lua", 61, {InitError + Budget}},
     // Before, the engine's own global writes ran into the handlers: "PANIC: unprotected error".
     {"hostile_global_metatable.lua",
      61,

@@ -266,6 +266,21 @@ TEST_F(SpriteTest, ClearLandRectEmptiesOnlyTheLand) {
     EXPECT_EQ(W(2, 2), lfBasic);
 }
 
+TEST_F(SpriteTest, ClearLandRectOnHalfColoursEmptiesEveryColourCellItTouches) {
+    Reland(256, 256, 0x2);
+    for (int32_t Y = 0; Y < LAND_HEIGHT; ++Y)
+        for (int32_t X = 0; X < LAND_WIDTH; ++X) {
+            LandCollision[Y][X] = lfBasic;
+            LandColorAt(X, Y) = Green;
+        }
+    // Cells 11 .. 13 by 21 .. 22: colour cells 5 .. 6 by 10 .. 11, halves of them included.
+    ClearLandRect(11, 21, 3, 2);
+    EXPECT_EQ(CountWords(0), 6);
+    for (int32_t Y = 9; Y <= 12; ++Y)
+        for (int32_t X = 4; X <= 7; ++X)
+            EXPECT_EQ(LandColors[Y][X], (Y >= 10 && Y <= 11 && X >= 5 && X <= 6) ? 0u : Green) << X << "," << Y;
+}
+
 using SpriteDeathTest = SpriteTest;
 
 TEST_F(SpriteDeathTest, MissingImageIsFatal) {
