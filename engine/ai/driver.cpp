@@ -182,6 +182,14 @@ void RetreatDecision(const TThinkStart& S) {
 
 void ThinkThreadMain() {
     pthread_setname_np(pthread_self(), "think");
+    if (LuaTestMode) {
+        // A Lua test's bot starts work on the next tick, once the game thread waits for it, so
+        // that it reads that tick's clock on every run: a thread that ran ahead while the game
+        // thread still stepped its first tick would read the clock a tick early.
+        std::unique_lock<std::mutex> lock(ThinkMutex);
+        ThinkChanged.wait(lock, [] { return ThinkPhase == tpWorking || AbortThinking.load(); });
+        ThinkPhase = tpWorking;
+    }
     PrepareAIFlights();
     if (ThinkStart.Retreat)
         RetreatDecision(ThinkStart);
@@ -363,7 +371,14 @@ bool BeginThinking(PGear G) {
     SeedAIRandom(DecisionSeed());
     ThinkStartTime = GameTime;
     FreezeAIWorld();
-    ThinkPhase = tpWorking;
+    if (LuaTestMode) {
+        // Woken by the game thread's next serve, whatever the clock reads then.
+        ThinkPhase = tpWaiting;
+        ThinkWakeTime = GameTime;
+        ThinkRefresh = vrNone;
+    } else {
+        ThinkPhase = tpWorking;
+    }
     ThinkThread = new std::thread(ThinkThreadMain);
     return true;
 }

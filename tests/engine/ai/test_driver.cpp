@@ -123,6 +123,23 @@ TEST_F(DriverTest, InALuaTestTheWorldMovesOnlyWhileTheThreadWaits) {
     EXPECT_GT(BotPlan.Actions[0].Time, start) << "due its delay after the clock the thread saw";
 }
 
+// A Lua test's bot reads the clock of the tick after the one it began in, however the threads
+// run: here the thread has all the time it needs to search while the game thread still steps the
+// first tick (the clock moves at its end), and must not read the clock before it moved.
+TEST_F(DriverTest, InALuaTestTheThreadSeesTheSameClockHoweverTheThreadsRun) {
+    AddEnemy(500);
+    LuaTestMode = true;
+    const uint32_t start = GameTime;
+    RunBotTick();
+    ASSERT_TRUE(BotIsThinking());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ++GameTime;
+    --TurnTimeLeft;
+    EXPECT_EQ(ThinkToTheEnd(), 701) << "700 ticks after the tick the thread saw";
+    EXPECT_EQ(GameTime, start + 702);
+    ASSERT_GT(BotPlan.Count, 0u);
+}
+
 TEST_F(DriverTest, TheThinkLimitAndTheTurnsEndCutADecisionShort) {
     AddEnemy(500);
     for (const bool limit : {true, false}) {
