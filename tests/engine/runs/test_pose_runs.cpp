@@ -142,18 +142,41 @@ std::vector<TCell> SheetCells(const TPicture& Sheet) {
     return Cells;
 }
 
+// A cell ready for one picture width: where its pixels lie from the cell's top left corner, and
+// the sum of its squared values.
+struct TPlaced {
+    const TCell* Cell = nullptr;
+    std::vector<size_t> Offset;
+    double Saa = 0;
+};
+
+std::vector<TPlaced> Prepare(const std::vector<const TCell*>& Cells, int W) {
+    std::vector<TPlaced> Out;
+    for (const TCell* C : Cells) {
+        TPlaced T{C, {}, 0};
+        for (size_t i = 0; i < C->At.size(); ++i) {
+            T.Offset.push_back(size_t(C->At[i][1]) * size_t(W) + size_t(C->At[i][0]));
+            T.Saa += C->Value[i] * C->Value[i];
+        }
+        Out.push_back(std::move(T));
+    }
+    return Out;
+}
+
 // The correlation of a cell with the picture at (X, Y), its top left corner.
-double Correlation(const TCell& C, const TPicture& P, int X, int Y) {
-    double Sb = 0, Sbb = 0, Sab = 0, Saa = 0;
-    for (size_t i = 0; i < C.At.size(); ++i) {
-        const double b = P.Lum[size_t(Y + C.At[i][1]) * size_t(P.W) + size_t(X + C.At[i][0])];
+double Correlation(const TPlaced& C, const TPicture& P, int X, int Y) {
+    const double* Lum = P.Lum.data() + size_t(Y) * size_t(P.W) + size_t(X);
+    const double* Value = C.Cell->Value.data();
+    const size_t* Offset = C.Offset.data();
+    double Sb = 0, Sbb = 0, Sab = 0;
+    for (size_t i = 0, n = C.Offset.size(); i < n; ++i) {
+        const double b = Lum[Offset[i]];
         Sb += b;
         Sbb += b * b;
-        Sab += C.Value[i] * b;
-        Saa += C.Value[i] * C.Value[i];
+        Sab += Value[i] * b;
     }
-    const double n = double(C.At.size()), Vb = Sbb - Sb * Sb / n;
-    return Vb <= 1e-9 || Saa <= 1e-9 ? 0.0 : Sab / std::sqrt(Saa * Vb);
+    const double n = double(C.Offset.size()), Vb = Sbb - Sb * Sb / n;
+    return Vb <= 1e-9 || C.Saa <= 1e-9 ? 0.0 : Sab / std::sqrt(C.Saa * Vb);
 }
 
 struct TMatch {
@@ -162,25 +185,44 @@ struct TMatch {
     const TCell* Cell = nullptr;
 };
 
-// The best place in the picture for any of the cells of a pose (every place: a cell one pixel off
-// its place hardly correlates).
-TMatch Find(const std::vector<const TCell*>& Pose, const TPicture& P) {
+// The best of the cells at the places from (X0, Y0) to (X1, Y1), scanned row by row; the first
+// best place wins.
+TMatch BestIn(const std::vector<TPlaced>& Cells, const TPicture& P, int X0, int X1, int Y0, int Y1) {
     TMatch Best;
-    for (int y = 0; y + 32 <= P.H; ++y)
-        for (int x = 0; x + 32 <= P.W; ++x)
-            for (const TCell* C : Pose)
-                if (const double s = Correlation(*C, P, x, y); s > Best.Score) Best = {x, y, s, C};
+    for (int y = Y0; y <= Y1; ++y)
+        for (int x = X0; x <= X1; ++x)
+            for (const TPlaced& C : Cells)
+                if (const double s = Correlation(C, P, x, y); s > Best.Score) Best = {x, y, s, C.Cell};
+    return Best;
+}
+
+// The best place in the picture for any of the cells of a pose (every place: a cell one pixel off
+// its place hardly correlates). Bands of rows are searched at once; the bands' bests are taken in
+// row order, so the answer is the one a single scan gives.
+TMatch Find(const std::vector<const TCell*>& Pose, const TPicture& P) {
+    const std::vector<TPlaced> Cells = Prepare(Pose, P.W);
+    const int Rows = P.H - 32 + 1;
+    const int Bands = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    std::vector<TMatch> Bests(static_cast<size_t>(Bands));
+    std::vector<std::thread> Workers;
+    for (int b = 0; b < Bands; ++b)
+        Workers.emplace_back([&, b] {
+            const int From = Rows * b / Bands, To = Rows * (b + 1) / Bands - 1;
+            if (From <= To) Bests[size_t(b)] = BestIn(Cells, P, 0, P.W - 32, From, To);
+        });
+    for (std::thread& W : Workers) W.join();
+    TMatch Best;
+    for (const TMatch& M : Bests)
+        if (M.Score > Best.Score) Best = M;
     return Best;
 }
 
 // Which of all the cells fits best right around a place.
 TMatch BestCellAt(const std::vector<TCell>& Cells, const TPicture& P, int X, int Y) {
-    TMatch Best;
-    for (int y = std::max(0, Y - 1); y <= std::min(P.H - 32, Y + 1); ++y)
-        for (int x = std::max(0, X - 1); x <= std::min(P.W - 32, X + 1); ++x)
-            for (const TCell& C : Cells)
-                if (const double s = Correlation(C, P, x, y); s > Best.Score) Best = {x, y, s, &C};
-    return Best;
+    std::vector<const TCell*> All;
+    for (const TCell& C : Cells) All.push_back(&C);
+    return BestIn(Prepare(All, P.W), P, std::max(0, X - 1), std::min(P.W - 32, X + 1), std::max(0, Y - 1),
+                  std::min(P.H - 32, Y + 1));
 }
 
 std::vector<const TCell*> CellsOf(const std::vector<TCell>& Cells, std::initializer_list<std::array<int, 2>> Places) {
